@@ -1,0 +1,185 @@
+#include "platform/dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <deque>
+#include <exception>
+
+#include "platform/text.h"
+
+namespace {
+struct Script {
+    bool active = false;
+    std::function<void(const DialogQuestion&)> unexpected;
+    std::deque<int> msgs;
+    std::deque<std::string> inputs, files;
+    std::vector<DialogQuestion> log;
+};
+Script& script() {
+    static Script s;
+    return s;
+}
+QPointer<QWidget>& parent_widget() {
+    static QPointer<QWidget> p;
+    return p;
+}
+
+int first_button(int style) {
+    switch (style & 7) {
+        case mb_ok_cancel: return id_ok;
+        case mb_abort_retry_ignore: return id_abort;
+        case mb_yes_no_cancel:
+        case mb_yes_no: return id_yes;
+        case mb_retry_cancel: return id_retry;
+        default: return id_ok;
+    }
+}
+}  // namespace
+
+void dialogs_set_parent(QWidget* w) { parent_widget() = w; }
+
+int msg_box(const std::string& prompt, int style, const std::string& title) {
+    Script& s = script();
+    if (s.active) {
+        DialogQuestion q{DialogQuestion::Msg, prompt, title, style};
+        s.log.push_back(q);
+        if (s.msgs.empty()) {
+            // A plain message with only OK needs no answer.
+            if ((style & 7) == mb_ok) return id_ok;
+            if (s.unexpected) s.unexpected(q);
+            return first_button(style);
+        }
+        int a = s.msgs.front();
+        s.msgs.pop_front();
+        return a;
+    }
+    QMessageBox box(parent_widget());
+    box.setText(to_q(prompt));
+    box.setWindowTitle(title.empty() ? QStringLiteral("Pelmora") : to_q(title));
+    switch (style & 0x70) {
+        case mb_critical: box.setIcon(QMessageBox::Critical); break;
+        case mb_question: box.setIcon(QMessageBox::Question); break;
+        case mb_exclamation: box.setIcon(QMessageBox::Warning); break;
+        case mb_information: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    struct B { QMessageBox::StandardButton b; int id; };
+    std::vector<B> bs;
+    switch (style & 7) {
+        case mb_ok_cancel: bs = {{QMessageBox::Ok, id_ok}, {QMessageBox::Cancel, id_cancel}}; break;
+        case mb_abort_retry_ignore:
+            bs = {{QMessageBox::Abort, id_abort}, {QMessageBox::Retry, id_retry},
+                  {QMessageBox::Ignore, id_ignore}};
+            break;
+        case mb_yes_no_cancel:
+            bs = {{QMessageBox::Yes, id_yes}, {QMessageBox::No, id_no},
+                  {QMessageBox::Cancel, id_cancel}};
+            break;
+        case mb_yes_no: bs = {{QMessageBox::Yes, id_yes}, {QMessageBox::No, id_no}}; break;
+        case mb_retry_cancel:
+            bs = {{QMessageBox::Retry, id_retry}, {QMessageBox::Cancel, id_cancel}};
+            break;
+        default: bs = {{QMessageBox::Ok, id_ok}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (auto& b : bs) all |= b.b;
+    box.setStandardButtons(all);
+    size_t def = (style & mb_default3) ? 2 : (style & mb_default2) ? 1 : 0;
+    if (def < bs.size()) box.setDefaultButton(bs[def].b);
+    box.exec();
+    auto clicked = box.standardButton(box.clickedButton());
+    for (auto& b : bs)
+        if (b.b == clicked) return b.id;
+    // Closed by Escape or the title bar: Cancel where there is one, else the only button.
+    for (auto& b : bs)
+        if (b.id == id_cancel) return id_cancel;
+    return (style & 7) == mb_yes_no ? id_no : bs.front().id;
+}
+
+std::string input_box(const std::string& prompt, const std::string& title,
+                      const std::string& preset) {
+    Script& s = script();
+    if (s.active) {
+        DialogQuestion q{DialogQuestion::Input, prompt, title, 0};
+        s.log.push_back(q);
+        if (s.inputs.empty()) {
+            if (s.unexpected) s.unexpected(q);
+            return "";
+        }
+        std::string a = s.inputs.front();
+        s.inputs.pop_front();
+        return a;
+    }
+    bool ok = false;
+    QString r = QInputDialog::getText(parent_widget(),
+                                      title.empty() ? QStringLiteral("Pelmora") : to_q(title),
+                                      to_q(prompt), QLineEdit::Normal, to_q(preset), &ok);
+    return ok ? from_q(r) : std::string();
+}
+
+static std::string file_question(DialogQuestion::Kind kind, const std::string& title,
+                                 const std::string& dir, const std::string& filter) {
+    Script& s = script();
+    if (s.active) {
+        DialogQuestion q{kind, title, dir, 0};
+        s.log.push_back(q);
+        if (s.files.empty()) {
+            if (s.unexpected) s.unexpected(q);
+            return "";
+        }
+        std::string a = s.files.front();
+        s.files.pop_front();
+        return a;
+    }
+    QString r = kind == DialogQuestion::OpenFile
+                    ? QFileDialog::getOpenFileName(parent_widget(), to_q(title),
+                                                   QString::fromLocal8Bit(dir), to_q(filter))
+                    : QFileDialog::getSaveFileName(parent_widget(), to_q(title),
+                                                   QString::fromLocal8Bit(dir), to_q(filter));
+    return r.toLocal8Bit().toStdString();
+}
+
+std::string file_dialog_open(const std::string& title, const std::string& dir,
+                             const std::string& filter) {
+    return file_question(DialogQuestion::OpenFile, title, dir, filter);
+}
+
+std::string file_dialog_save(const std::string& title, const std::string& dir,
+                             const std::string& filter) {
+    return file_question(DialogQuestion::SaveFile, title, dir, filter);
+}
+
+void report_fault_text(const std::string& message, const std::string& procedure) {
+    msg_box(message + " in " + procedure, mb_critical);
+}
+
+void report_fault(const std::exception& e, const std::string& procedure) {
+    report_fault_text(e.what(), procedure);
+}
+
+void dialogs_test_mode(std::function<void(const DialogQuestion&)> unexpected) {
+    Script& s = script();
+    s.active = true;
+    s.unexpected = std::move(unexpected);
+}
+void dialogs_expect_msg(int answer) { script().msgs.push_back(answer); }
+void dialogs_expect_input(const std::string& answer) { script().inputs.push_back(answer); }
+void dialogs_expect_file(const std::string& answer) { script().files.push_back(answer); }
+std::vector<DialogQuestion> dialogs_take_log() {
+    std::vector<DialogQuestion> r;
+    r.swap(script().log);
+    return r;
+}
+size_t dialogs_pending() {
+    Script& s = script();
+    return s.msgs.size() + s.inputs.size() + s.files.size();
+}
+void dialogs_reset() {
+    Script& s = script();
+    s.msgs.clear();
+    s.inputs.clear();
+    s.files.clear();
+    s.log.clear();
+}

@@ -1,0 +1,58 @@
+// Every question to the user goes through one function each. Tests answer them from a queue and
+// fail on a question nobody expected (see dialogs_test_mode).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Buttons and icons as the program combines them.
+enum MsgStyle : int {
+    mb_ok = 0, mb_ok_cancel = 1, mb_abort_retry_ignore = 2, mb_yes_no_cancel = 3, mb_yes_no = 4,
+    mb_retry_cancel = 5,
+    mb_critical = 16, mb_question = 32, mb_exclamation = 48, mb_information = 64,
+    mb_default2 = 256, mb_default3 = 512,
+};
+// Answers.
+enum MsgResult : int {
+    id_ok = 1, id_cancel = 2, id_abort = 3, id_retry = 4, id_ignore = 5, id_yes = 6, id_no = 7,
+};
+
+// Shows a message box (cp1252 texts) and returns the button chosen.
+int msg_box(const std::string& prompt, int style = mb_ok, const std::string& title = "");
+// Asks for a line of text; "" when cancelled.
+std::string input_box(const std::string& prompt, const std::string& title = "",
+                      const std::string& preset = "");
+// File dialogs; "" when cancelled. filter is a Qt name filter ("Waypoints (*.wp);;All (*)").
+std::string file_dialog_open(const std::string& title, const std::string& dir,
+                             const std::string& filter);
+std::string file_dialog_save(const std::string& title, const std::string& dir,
+                             const std::string& filter);
+
+// Shows "<message> in <procedure>" as a critical message: the report of a trapped fault.
+void report_fault(const std::exception& e, const std::string& procedure);
+void report_fault_text(const std::string& message, const std::string& procedure);
+
+// Parent window of the dialogs (the main window once it exists).
+void dialogs_set_parent(QWidget* w);
+
+// ---- Scripted answers for tests ----
+struct DialogQuestion {
+    enum Kind { Msg, Input, OpenFile, SaveFile } kind;
+    std::string prompt;
+    std::string title;
+    int style = 0;
+};
+// In test mode no dialog is shown: each question takes the next queued answer; a question with
+// an empty queue calls the handler (the test main makes it a test failure) and is answered with
+// the first button / "".
+void dialogs_test_mode(std::function<void(const DialogQuestion&)> unexpected);
+void dialogs_expect_msg(int answer);
+void dialogs_expect_input(const std::string& answer);
+void dialogs_expect_file(const std::string& answer);
+// Questions asked since the last call (and forgets them).
+std::vector<DialogQuestion> dialogs_take_log();
+// Answers still queued (a test ends with none left over).
+size_t dialogs_pending();
+void dialogs_reset();

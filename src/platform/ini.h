@@ -1,0 +1,35 @@
+// Settings files in the ini layout: "[Section]" lines and "key=value" lines. Section and key
+// names match without regard to case; the first match wins. A write changes only the line it
+// concerns and keeps every other line byte for byte (CR LF or LF as the file has them); the file
+// is replaced by a write to a temporary file and a rename, so a failed write loses nothing.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// Longest value read or written (a buffer of 1024 with its terminating NUL).
+constexpr size_t ini_max_value = 1023;
+
+// Value of key in section, blanks around it removed and one pair of enclosing quotes dropped;
+// 'def' when the section or key is missing. Longer values are cut to max_len characters.
+std::string ini_get(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& def = "", size_t max_len = ini_max_value);
+// Leading decimal integer of the value; 'def' when missing, 0 when the value holds no number.
+int ini_get_int(const std::string& file, const std::string& section, const std::string& key,
+                int def);
+// Key names of a section in file order (empty when the section is missing).
+std::vector<std::string> ini_keys(const std::string& file, const std::string& section);
+// Section names in file order.
+std::vector<std::string> ini_sections(const std::string& file);
+
+// Writes key=value (creating section and file as needed). No value deletes the key. Returns false
+// when the file cannot be written or the value is longer than ini_max_value (nothing is changed).
+bool ini_write(const std::string& file, const std::string& section, const std::string& key,
+               const std::optional<std::string>& value);
+// Deletes a whole section with its keys.
+bool ini_delete_section(const std::string& file, const std::string& section);
+
+// Writes 'data' to 'path' through a temporary file in the same folder and a rename.
+bool write_file_atomic(const std::string& path, const std::string& data);
+// Reads a whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> read_file_bytes(const std::string& path);

@@ -1,0 +1,76 @@
+#include "platform/system.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/runtime.h"
+
+void do_events() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void do_events_for(int ms) {
+    int64_t end = mono_ms() + ms;
+    for (;;) {
+        do_events();
+        int64_t left = end - mono_ms();
+        if (left <= 0) break;
+        QThread::msleep(static_cast<unsigned long>(left < 10 ? left : 10));
+    }
+}
+
+std::string prog_dir() {
+    const char* h = std::getenv("PELMORA_HOME");
+    QString d;
+    if (h && *h) {
+        d = QString::fromLocal8Bit(h);
+    } else {
+        d = QDir::homePath() + "/.local/share/pelmora";
+    }
+    QDir().mkpath(d);
+    while (d.size() > 1 && d.endsWith('/')) d.chop(1);
+    return d.toLocal8Bit().toStdString();
+}
+
+std::string delivered_data_dir() {
+    const char* h = std::getenv("PELMORA_DATA");
+    if (h && *h) return h;
+    QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : ".";
+    QDir d(app + "/data");
+    if (!d.exists()) d = QDir(app + "/../data");
+    return d.absolutePath().toLocal8Bit().toStdString();
+}
+
+std::string find_file_nocase(const std::string& dir, const std::string& name) {
+    QDir d(QString::fromLocal8Bit(dir));
+    QString n = QString::fromLocal8Bit(name);
+    if (d.exists(n)) return dir + "/" + name;
+    const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(n, Qt::CaseInsensitive) == 0) return dir + "/" + e.toLocal8Bit().toStdString();
+    return dir + "/" + name;
+}
+
+std::string prog_file(const std::string& name) { return find_file_nocase(prog_dir(), name); }
+
+int64_t mono_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+double timer_seconds() {
+    QTime t = QTime::currentTime();
+    return t.msecsSinceStartOfDay() / 1000.0;
+}
+
+double now_day_number() {
+    QDateTime n = QDateTime::currentDateTime();
+    QDate d = n.date();
+    return date_serial(d.year(), d.month(), d.day()) + n.time().msecsSinceStartOfDay() / 86400000.0;
+}

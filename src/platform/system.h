@@ -1,0 +1,27 @@
+// Program folder, data-file lookup, letting events run, and the clocks.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Lets pending events run (input, timers, serial receive, repaint), as loops that wait must.
+void do_events();
+// Sleeps for ms milliseconds while letting events run.
+void do_events_for(int ms);
+
+// The program folder: $PELMORA_HOME when set, else ~/.local/share/pelmora; created when missing.
+// Ends with no "/".
+std::string prog_dir();
+// Folder of the delivered data files beside the executable (build/data), or $PELMORA_DATA.
+std::string delivered_data_dir();
+// Path of the file named 'name' in 'dir', matched without regard to case ("SYMBOL_2.INI" finds
+// "symbol_2.ini"); the exact path dir/name when nothing matches.
+std::string find_file_nocase(const std::string& dir, const std::string& name);
+// prog_dir() joined with find_file_nocase.
+std::string prog_file(const std::string& name);
+
+// Monotonic milliseconds, for time-outs, pacing and progress.
+int64_t mono_ms();
+// Time of day in seconds since local midnight (VB's Timer), for what is shown.
+double timer_seconds();
+// Local date and time now as a day number (days since 1899-12-30).
+double now_day_number();

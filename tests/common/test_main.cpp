@@ -1,0 +1,37 @@
+// Test entry: the offscreen platform and one QApplication exist before any test runs; every test
+// gets its own program folder, and an unexpected question to the user fails the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "platform/dialogs.h"
+#include "test_support.h"
+
+namespace {
+class DialogGuard : public ::testing::EmptyTestEventListener {
+    std::unique_ptr<TempHome> home_;
+    void OnTestStart(const ::testing::TestInfo&) override {
+        dialogs_reset();
+        home_ = std::make_unique<TempHome>();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        size_t left = dialogs_pending();
+        dialogs_reset();
+        home_.reset();
+        if (left != 0) ADD_FAILURE() << left << " scripted answer(s) were never asked for";
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("PELMORA_DATA", PELMORA_BINARY_DIR "/data", 0);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    dialogs_test_mode([](const DialogQuestion& q) {
+        ADD_FAILURE() << "unexpected question to the user: " << q.prompt << " / " << q.title;
+    });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogGuard);
+    return RUN_ALL_TESTS();
+}
