@@ -56,8 +56,8 @@ LangMenu& lang_menu() {
     return m;
 }
 
-std::map<std::string, std::function<void(QWidget*)>>& form_hooks() {
-    static std::map<std::string, std::function<void(QWidget*)>> h;
+std::multimap<std::string, std::function<void(QWidget*)>>& form_hooks() {
+    static std::multimap<std::string, std::function<void(QWidget*)>> h;
     return h;
 }
 
@@ -444,7 +444,7 @@ std::string lang_tag_of(const QObject* o) {
 }
 
 void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)> refill) {
-    form_hooks()[object_name] = std::move(refill);
+    form_hooks().emplace(object_name, std::move(refill));
 }
 
 void lang_set_form(QWidget* form) {
@@ -469,8 +469,9 @@ void lang_set_form(QWidget* form) {
             if (!t.empty()) set_tool_tip(o, to_q(res_text(tag_number(t))));
         }
     }
-    auto h = form_hooks().find(from_q(form->objectName()));
-    if (h != form_hooks().end() && h->second) h->second(form);
+    auto [b, e] = form_hooks().equal_range(from_q(form->objectName()));
+    for (auto h = b; h != e; ++h)
+        if (h->second) h->second(form);
 }
 
 void lang_set_forms() {

@@ -77,6 +77,15 @@ void settings_menus_bind(const SettingsMenus& m) {
     for (auto& c : connections()) QObject::disconnect(c);
     connections().clear();
     settings_menus() = m;
+    static bool hooked = false;
+    if (!hooked) {
+        // Captions that carry a setting are put back after the window's tags were applied.
+        hooked = true;
+        lang_form_hook("Form1", [](QWidget*) {
+            settings_menus_refresh();
+            zeit_ls_caption();
+        });
+    }
     SettingsMenus& s = settings_menus();
     for (int i = 0; i < 3; ++i) {
         on_click(s.einh[i], [i] { einh_Click(i); });
