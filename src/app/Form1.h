@@ -7,7 +7,7 @@ class QAction;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit Form1(QWidget* parent = nullptr);
 
     // Menus of the menu bar (entries are added by the subsystems that own them).
