@@ -77,7 +77,7 @@ void log_hex(const std::string& bytes) {
 std::string log_zones(const std::vector<std::string>& items) {
     std::string line;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i) line.resize((line.size() / 14 + 1) * 14, ' ');
+        if (i) line.resize((line.size() + 13) / 14 * 14, ' ');
         line += items[i];
     }
     return line;
