@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "receiver/garmin_link.h"
 
 int16_t log_on = 0;
 
@@ -50,24 +51,6 @@ void log_text(const std::string& text) {
 }
 void log_empty() {
     append("");
-}
-
-std::string hex_dump(const std::string& bytes) {
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 16) {
-        if (i) out += "\r\n";
-        std::string hex, chars;
-        for (size_t j = i; j < bytes.size() && j < i + 16; ++j) {
-            auto c = static_cast<unsigned char>(bytes[j]);
-            char b[4];
-            std::snprintf(b, sizeof b, "%02X ", c);
-            hex += b;
-            chars += (c >= 32 && c <= 122) ? static_cast<char>(c) : '\xB0';
-        }
-        hex.resize(48, ' ');
-        out += hex + " >" + chars + "<";
-    }
-    return out;
 }
 
 void log_hex(const std::string& bytes) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/lang.h"
-#include "platform/system.h"
+#include "app/settings.h"
+#include "platform/serial.h"
 
 bool frame_wayp_modified() {
     return false;
@@ -40,7 +40,9 @@ std::optional<QRect> frame_drawing_panel_rect() {
 bool frame_drawing_panel_open() {
     return false;
 }
-void frame_drawing_panel_save_settings() {}
+void frame_drawing_panel_save_settings() {
+    if (settings_hooks().prof_karte_schreiben) settings_hooks().prof_karte_schreiben();
+}
 bool frame_route_window_loaded() {
     return false;
 }
@@ -75,35 +77,11 @@ std::string frame_printer_prop_list() {
 }
 void frame_printer_properties(const std::string&) {}
 
-void frame_serial_close() {}
+void frame_serial_close() {
+    if (garmin().PortOpen()) garmin().set_PortOpen(false);
+}
 
-std::string frame_ini_path() {
-    return prog_dir() + "/pelmora.ini";
-}
-void frame_set_lang_index(int16_t) {}
 void frame_sellang() {}
-void frame_lang_load() {
-    res_text(11);
-}
-void frame_month_names_build() {}
-void frame_prof_lesen() {}
-int16_t frame_com_port() {
-    return 0;
-}
-void frame_set_com_port(int16_t) {}
-std::string frame_home_zone() {
-    return "0";
-}
-void frame_set_list_zone(const std::string&) {}
-std::string frame_profile_name() {
-    return "";
-}
-bool frame_altitude_column_on() {
-    return false;
-}
-void frame_datum_read() {}
-void frame_wayp_sort_combo_fill() {}
-void frame_scale_reset() {}
 
 void frame_test_trace(const std::string& line) {
     static const bool on = std::getenv("PELMORA_TEST_TRACE") != nullptr;

@@ -52,24 +52,8 @@ void frame_printer_properties(const std::string& name);
 // ---- Serial port ----
 void frame_serial_close();  // closes the port `garmin` when it is open
 
-// ---- Settings, language, datums (settings and geo subsystems) ----
-std::string frame_ini_path();          // the settings file pelmora.ini
-void frame_set_lang_index(int16_t i);  // lang_index
-void frame_sellang();                  // the language dialog (first run)
-void frame_lang_load();                // res_text(11): loads the language file, ticks the menu
-void frame_month_names_build();        // month_names from [Main] Month
-void frame_prof_lesen();               // reads the active profile's settings
-int16_t frame_com_port();              // com_port
-void frame_set_com_port(int16_t port);
-std::string frame_home_zone();
-void frame_set_list_zone(const std::string& zone);  // list_zone and the caption of Zeit_LS
-std::string frame_profile_name();                   // profile_name
-bool frame_altitude_column_on();
-// Reads Datum.ini: datum table, user grids, datum per position format; selects the last datum
-// and the first position format.
-void frame_datum_read();
-void frame_wayp_sort_combo_fill();
-void frame_scale_reset();  // scale_denominator = 50000
+// ---- Language ----
+void frame_sellang();  // the language dialog sellang (first run), shown modally
 
 // ---- Test tracing ----
 // Writes one line to standard error when PELMORA_TEST_TRACE is set, so that a test that starts

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
 
 DesignLayout form1_design;
 
@@ -78,8 +81,16 @@ void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* 
 }
 
 void form1_fill_choices(Form1*) {}
-void form1_profile_menu(Form1*) {}
-void form1_port_menu(Form1*, int) {}
+void form1_settings_hooks(Form1* f) {
+    settings_hooks().col_widths_save = [f] {
+        form1_column_widths_save(f);
+        if (frame_route_window_loaded() && !profile_name.empty())
+            ini_schreiben(profile_name, "col_rou", col_key_text(frame_route_column_widths()));
+    };
+    settings_hooks().col_widths_restore = [f] { form1_column_widths_restore(f); };
+}
+
+void form1_datum_choices(Form1*) {}
 void form1_list_options(Form1*, const std::optional<ListOptions>&) {}
 ListOptions form1_list_options_get(Form1*) {
     return {0, 0, 0};
@@ -114,4 +125,14 @@ void form1_resize(Form1* f) {
     QWidget* client = client_of(f);
     design_apply(form1_design, client->width(), client->height(), child(f, "Rahmen1"),
                  child(f, "Waypl2"), child(f, "wayp_titel"), child(f, "anz"));
+}
+
+void form1_column_widths_restore(Form1* f) {
+    std::string cols = profile_name.empty() ? std::string() : ini_lesen(profile_name, "col_main");
+    form1_column_widths(f, col_main_parse(cols, form1_column_count(f), altitude_column_on != 0));
+}
+
+void form1_column_widths_save(Form1* f) {
+    if (!profile_name.empty())
+        ini_schreiben(profile_name, "col_main", col_key_text(form1_column_widths_get(f)));
 }

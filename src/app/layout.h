@@ -35,9 +35,10 @@ void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* 
                   QWidget* title, QWidget* count);
 
 // ---- start-up steps on the main window's controls ----
-void form1_fill_choices(Form1* f);         // step 7: position formats, refp " "
-void form1_profile_menu(Form1* f);         // step 8
-void form1_port_menu(Form1* f, int port);  // step 11
+void form1_fill_choices(Form1* f);  // step 7: position formats, refp " "
+// Registers the main window's part in the profile switch (column widths saved and restored).
+void form1_settings_hooks(Form1* f);
+void form1_datum_choices(Form1* f);  // steps 13 to 15: the datum list of the loaded table
 void form1_list_options(Form1* f, const std::optional<ListOptions>& o);  // step 16
 // The chosen sort (0 for the texts 1080, 1090, 1100), position format and datum.
 ListOptions form1_list_options_get(Form1* f);
@@ -47,5 +48,9 @@ void form1_place(Form1* f, const WindowPlace& p);  // step 18
 int form1_column_count(Form1* f);
 void form1_column_widths(Form1* f, const std::vector<std::optional<double>>& w);
 std::vector<double> form1_column_widths_get(Form1* f);  // twips
+// col_main of the current profile: restored at start-up and after a profile switch, saved at
+// exit and before a profile switch.
+void form1_column_widths_restore(Form1* f);
+void form1_column_widths_save(Form1* f);
 // The main window's resize handling (after the design is recorded).
 void form1_resize(Form1* f);

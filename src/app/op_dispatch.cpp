@@ -10,6 +10,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "receiver/garmin_ident.h"
 
 namespace {
 std::vector<OpCode>& table() {
@@ -70,7 +71,9 @@ void op_do_W_S() {}  // receiver: G_W_schreiben, G_R_Schreiben; text 2657 when n
 void op_do_R_L() {}  // receiver: G_R_Lesen
 void op_do_T_L() {}  // receiver: G_T_Lesen
 void op_do_T_S() {}  // receiver: G_T_schreiben
-void op_do_COM() {}  // receiver: garmin_port_search
+void op_do_COM() {
+    garmin_port_search();
+}
 void op_do_T_R(const std::string&) {}  // routes: T_to_R
 
 void op_do_CLE() {

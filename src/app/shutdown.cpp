@@ -9,6 +9,7 @@
 #include "app/lang.h"
 #include "app/layout.h"
 #include "app/op.h"
+#include "app/settings.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -73,8 +74,8 @@ bool Form_QueryUnload_steps(Form1* f) {
         return false;
 
     if (!start_dir.empty()) QDir::setCurrent(QString::fromLocal8Bit(start_dir));
-    std::string ini = frame_ini_path();
-    std::string prof = frame_profile_name();
+    std::string ini = ini_path();
+    const std::string& prof = profile_name;
 
     ListOptions o = form1_list_options_get(f);
     ini_write(ini, "Main", "Opt", opt_key_text(o.sort, o.posform, o.datum));
@@ -108,7 +109,7 @@ bool Form_QueryUnload_steps(Form1* f) {
     ini_write(ini, "Main", "pos_main",
               pos_main_text(at.x() * twips, at.y() * twips, state, g.height() * twips,
                             g.width() * twips));
-    if (!prof.empty()) ini_write(ini, prof, "col_main", col_key_text(form1_column_widths_get(f)));
+    form1_column_widths_save(f);
 
     std::string printers = frame_printer_prop_list();
     while (!printers.empty()) {

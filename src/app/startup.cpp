@@ -12,16 +12,20 @@
 #include "app/frame_hooks.h"
 #include "app/lang.h"
 #include "app/layout.h"
+#include "app/settings.h"
+#include "app/settings_menus.h"
+#include "app/zeit.h"
+#include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
 std::string start_dir;
-int32_t system_menu_colour = 0;
 std::string wayp_file_pending;
 std::string track_file_pending;
 int startup_step = -1;
@@ -71,19 +75,6 @@ void install_delivered_files() {
             continue;
         copy_if_missing(d.filePath(f).toLocal8Bit().toStdString(), f.toLocal8Bit().toStdString());
     }
-}
-
-int16_t lang_index_read(const std::string& ini) {
-    int v = ini_get_int(ini, "Main", "Lang3", -1);
-    if (v == -1) {
-        int old = ini_get_int(ini, "Main", "Lang", -1);
-        ini_write(ini, "Main", "Lang", std::nullopt);
-        if (old != -1) {
-            v = 1 - old;
-            ini_write(ini, "Main", "Lang3", str_int(v));
-        }
-    }
-    return static_cast<int16_t>(v);
 }
 
 void recent_file_defaults(const std::string& ini) {
@@ -162,7 +153,7 @@ std::vector<std::optional<double>> col_main_parse(const std::string& text, int c
 void wayp_open_named_file(std::string& text, bool force) {
     if (!text.empty() && text[0] == '"') text = feld_nr(text, '"', 2);
     if (!text.empty() && text != "$$$res_gen$$$") {
-        std::string ini = frame_ini_path();
+        std::string ini = ini_path();
         auto with_folder = [&](const char* key) {
             if (text.find('/') != std::string::npos || text.find('\\') != std::string::npos)
                 return text;
@@ -228,26 +219,28 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         QDir::setCurrent(QString::fromLocal8Bit(prog_dir()));
 
         startup_step = 1;
-        QColor menu = QApplication::palette().color(QPalette::Button);
-        system_menu_colour = menu.red() | (menu.green() << 8) | (menu.blue() << 16);
+        system_menu_colour_init();
+        back_colour = system_menu_colour;
         install_delivered_files();
+        form1_settings_hooks(f);
 
         startup_step = 2;
-        std::string ini = frame_ini_path();
+        std::string ini = ini_path();
         if (QScreen* s = QApplication::primaryScreen()) {
             QRect fg = f->frameGeometry();
             int sh = s->availableGeometry().height();
             if (fg.top() + fg.height() > sh) f->move(fg.left(), sh - fg.height());
         }
-        frame_month_names_build();
-        int16_t lang = lang_index_read(ini);
-        frame_set_lang_index(lang);
+        month_names_init();
+        lang_index = static_cast<int16_t>(lang_index_from_ini());
 
         startup_step = 3;
-        if (lang == -1)
+        if (lang_index == -1) {
             frame_sellang();
-        else
-            frame_lang_load();
+        } else {
+            res_text(11);
+            lang_menu_check(lang_index);
+        }
 
         startup_step = 4;
         recent_file_defaults(ini);
@@ -264,30 +257,24 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         form1_fill_choices(f);
 
         startup_step = 8;
-        form1_profile_menu(f);
+        prof_list_lesen();
 
         startup_step = 9;
-        frame_prof_lesen();
+        prof_lesen();
 
         startup_step = 10;
-        int old_port = ini_get_int(ini, "Main", "Port", 0);
-        if (old_port != 0) {
-            ini_write(ini, "Main", "Port", std::nullopt);
-            if (frame_com_port() == 0) {
-                frame_set_com_port(static_cast<int16_t>(old_port));
-                for (int i = 0;; ++i) {
-                    std::string sec = ini_get(ini, "Main", "Pr_" + std::to_string(i));
-                    if (sec.empty()) break;
-                    ini_write(ini, sec, "Port", str_int(old_port));
-                }
-            }
-        }
+        prof_port_migrate();
 
         startup_step = 11;
-        if (frame_com_port() != 0) form1_port_menu(f, frame_com_port());
+        if (com_port != 0) {
+            garmin().set_CommPort(com_port);
+            for (int i = 1; i <= 8; ++i)
+                if (QAction* a = settings_menus().menu_com[i]) a->setChecked(i == com_port);
+        }
 
         startup_step = 12;
-        frame_set_list_zone(frame_home_zone());
+        list_zone = home_zone;
+        zeit_ls_caption();
         if (!file_exists(find_file_nocase(prog_dir(), "Datum.ini"))) {
             msg_box(res_text(1010, "Datum.ini", QDir::currentPath().toLocal8Bit().toStdString()),
                     mb_critical);
@@ -295,10 +282,11 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         }
 
         startup_step = 13;
-        frame_datum_read();
+        datum_ini_lesen();
+        form1_datum_choices(f);
         startup_step = 15;
-        frame_scale_reset();
-        frame_wayp_sort_combo_fill();
+        scale_denominator = 50000;
+        if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
 
         startup_step = 16;
         form1_list_options(f, list_options_parse(ini_get(ini, "Main", "Opt")));
@@ -316,10 +304,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
                                            form1_design_width(), fg.height() * twips);
             form1_place(f, p);
         }
-        std::string prof = frame_profile_name();
-        std::string cols = prof.empty() ? std::string() : ini_get(ini, prof, "col_main");
-        form1_column_widths(
-            f, col_main_parse(cols, form1_column_count(f), frame_altitude_column_on()));
+        form1_column_widths_restore(f);
 
         steps_show_and_open(f, command_line);
     } catch (const std::exception& e) {

@@ -30,8 +30,6 @@ void install_ini_from_ins(const std::string& base);
 // data files that are missing from the program folder.
 void install_delivered_files();
 
-// Language index from [Main] Lang3, moving an older [Main] Lang over (lang = 1 - old value).
-int16_t lang_index_read(const std::string& ini);
 // Defaults of the recent-file keys Last_W0, Last_T0, Last_K0 when they are empty.
 void recent_file_defaults(const std::string& ini);
 

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/system.h"
+#include "receiver/garmin_link.h"
 #include "test_support.h"
 
 TEST(ComLog, HexDumpLayout) {
@@ -35,6 +36,11 @@ TEST(ComLog, HexDumpLayout) {
              std::string(42, ' ') + " >z\xB0<"},
     };
     for (const Case& c : cases) EXPECT_EQ(hex_dump(c.bytes), c.want);
+    log_on = -1;
+    log_hex(full16 + "z{");
+    log_close();
+    log_on = 0;
+    EXPECT_EQ(read_all(prog_dir() + "/pelmora.log"), cases[3].want + "\r\n");
 }
 
 TEST(ComLog, PrintZonesAndOpeningLine) {
@@ -128,6 +134,7 @@ TEST(About, PictureClickSwitchesTheLogOn) {
 TEST(Help, OpensTheContextOrSaysNoHelpIsInstalled) {
     std::string opened;
     help_set_opener([&](const std::string& url) { opened = url; });
+    const std::string no_help = res_text(996);  // the language table is loaded from here on
     TempHome data;
     std::string old = std::getenv("PELMORA_DATA") ? std::getenv("PELMORA_DATA") : "";
     setenv("PELMORA_DATA", data.path().c_str(), 1);
@@ -135,7 +142,7 @@ TEST(Help, OpensTheContextOrSaysNoHelpIsInstalled) {
     help_show_context(170);
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].prompt, res_text(996));
+    EXPECT_EQ(log[0].prompt, no_help);
     EXPECT_EQ(opened, "");
 
     QDir().mkpath(QString::fromStdString(data.path() + "/help"));

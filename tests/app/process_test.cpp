@@ -64,6 +64,7 @@ std::string make_delivery(TempHome& d, bool with_datum) {
     if (with_datum) write_all(d.file("Datum.ins"), "WGS 84;6378137;298.257223563;0;0;0\r\n");
     write_all(d.file("symbol_2.ins"), "[Symbols]\r\n");
     write_all(d.file("symbol_3.ins"), "[Symbols]\r\n");
+    write_all(d.file("pelmora.res"), read_all(PELMORA_BINARY_DIR "/data/pelmora.res"));
     return d.path();
 }
 }  // namespace

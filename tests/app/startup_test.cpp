@@ -12,26 +12,15 @@
 
 #include "app/frame_hooks.h"
 #include "app/layout.h"
+#include "app/settings.h"
 #include "app/shutdown.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/system.h"
 #include "test_support.h"
 
-TEST(Startup, LanguageIndexMovesTheOlderKey) {
-    std::string ini = frame_ini_path();
-    EXPECT_EQ(lang_index_read(ini), -1);  // first run: nothing chosen
-    EXPECT_EQ(ini_get(ini, "Main", "Lang3"), "");
-
-    ini_write(ini, "Main", "Lang", std::string("0"));
-    EXPECT_EQ(lang_index_read(ini), 1);
-    EXPECT_EQ(read_all(ini).find("Lang3= 1") != std::string::npos, true) << read_all(ini);
-    EXPECT_EQ(ini_get(ini, "Main", "Lang", "gone"), "gone");
-    EXPECT_EQ(lang_index_read(ini), 1);
-}
-
 TEST(Startup, RecentFileDefaultsOnlyWhereEmpty) {
-    std::string ini = frame_ini_path();
+    std::string ini = ini_path();
     ini_write(ini, "Main", "Last_T0", std::string("/data/tour.t|Tour"));
     recent_file_defaults(ini);
     EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");
@@ -100,7 +89,7 @@ TEST(Startup, ListOptions) {
 }
 
 TEST(Startup, NamedFilesOnTheCommandLine) {
-    std::string ini = frame_ini_path();
+    std::string ini = ini_path();
     ini_write(ini, "Main", "Last_W0", std::string("/data/w/old.wp|Waypoints"));
     ini_write(ini, "Main", "Last_T0", std::string("/data/t/old.t|Track"));
     struct Case {
