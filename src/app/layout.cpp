@@ -84,8 +84,9 @@ void form1_fill_choices(Form1*) {}
 void form1_settings_hooks(Form1* f) {
     settings_hooks().col_widths_save = [f] {
         form1_column_widths_save(f);
-        if (frame_route_window_loaded() && !profile_name.empty())
-            ini_schreiben(profile_name, "col_rou", col_key_text(frame_route_column_widths()));
+        if (frame_hooks().route_window_loaded() && !profile_name.empty())
+            ini_schreiben(profile_name, "col_rou",
+                          col_key_text(frame_hooks().route_column_widths()));
     };
     settings_hooks().col_widths_restore = [f] { form1_column_widths_restore(f); };
 }

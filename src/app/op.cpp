@@ -226,7 +226,7 @@ void op::Form_Activate() {
         QRect me = frameGeometry();
         QPoint at;
         std::optional<QRect> panel;
-        if (code[0] == 'T' || code[0] == 'Z') panel = frame_drawing_panel_rect();
+        if (code[0] == 'T' || code[0] == 'Z') panel = frame_hooks().drawing_panel_rect();
         if (panel && code[0] == 'T') {
             at = QPoint(panel->left() + panel->width() - me.width(), panel->top());
         } else if (panel && code[0] == 'Z') {

@@ -82,5 +82,5 @@ void op_do_CLE() {
     o->anz->setText(to_q(res_text(2360)));
     o->face_fill();
     o->repaint();
-    frame_list_view_clear();
+    frame_hooks().list_view_clear();
 }

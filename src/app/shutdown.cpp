@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <algorithm>
+#include <functional>
 
 #include "app/Form1.h"
 #include "app/frame_hooks.h"
@@ -24,7 +25,8 @@ std::string num(double x, bool last) {
 }
 
 // Offers to save a changed store; false when the shutdown is to stop.
-bool offer_save(int question, const std::string& file, bool (*save)(), int failed) {
+bool offer_save(int question, const std::string& file, const std::function<bool()>& save,
+                int failed) {
     int a = msg_box(res_text(question, datei_name(file)), mb_yes_no_cancel | mb_exclamation,
                     res_text(1040));
     if (a == id_cancel) return false;
@@ -67,10 +69,11 @@ std::string col_key_text(const std::vector<double>& widths) {
 }
 
 bool Form_QueryUnload_steps(Form1* f) {
-    if (frame_wayp_last() >= 0 && frame_wayp_modified() &&
-        !offer_save(1030, frame_wayp_datei(), frame_wayp_save, 1050))
+    if (frame_hooks().wayp_last() >= 0 && frame_hooks().wayp_modified() &&
+        !offer_save(1030, frame_hooks().wayp_datei(), frame_hooks().wayp_save, 1050))
         return false;
-    if (frame_track_modified() && !offer_save(1060, frame_track_datei(), frame_track_save, 1070))
+    if (frame_hooks().track_modified() &&
+        !offer_save(1060, frame_hooks().track_datei(), frame_hooks().track_save, 1070))
         return false;
 
     if (!start_dir.empty()) QDir::setCurrent(QString::fromLocal8Bit(start_dir));
@@ -80,19 +83,19 @@ bool Form_QueryUnload_steps(Form1* f) {
     ListOptions o = form1_list_options_get(f);
     ini_write(ini, "Main", "Opt", opt_key_text(o.sort, o.posform, o.datum));
 
-    if (frame_drawing_panel_open()) frame_drawing_panel_save_settings();
-    if (auto r = frame_drawing_panel_rect())
+    if (frame_hooks().drawing_panel_open()) frame_drawing_panel_save_settings();
+    if (auto r = frame_hooks().drawing_panel_rect())
         ini_write(ini, "Main", "pos_mapc", pos_key_text(rect_numbers(*r, false)));
-    if (frame_route_window_loaded()) {
-        if (frame_route_window_normal())
+    if (frame_hooks().route_window_loaded()) {
+        if (frame_hooks().route_window_normal())
             ini_write(ini, "Main", "pos_rou",
-                      pos_key_text(rect_numbers(frame_route_window_rect(), true)));
+                      pos_key_text(rect_numbers(frame_hooks().route_window_rect(), true)));
         if (!prof.empty())
-            ini_write(ini, prof, "col_rou", col_key_text(frame_route_column_widths()));
+            ini_write(ini, prof, "col_rou", col_key_text(frame_hooks().route_column_widths()));
     }
-    if (auto r = frame_wayp_dialog_rect())
+    if (auto r = frame_hooks().wayp_dialog_rect())
         ini_write(ini, "Main", "pos_wp", pos_key_text(rect_numbers(*r, false)));
-    if (auto r = frame_map_window_restore_rect()) {
+    if (auto r = frame_hooks().map_window_restore_rect()) {
         double larger = std::max(r->width(), r->height()) * twips;
         ini_write(ini, "Main", "pos_map",
                   pos_key_text({double(r->left() * twips), double(r->top() * twips), larger}));
@@ -111,12 +114,12 @@ bool Form_QueryUnload_steps(Form1* f) {
                             g.width() * twips));
     form1_column_widths_save(f);
 
-    std::string printers = frame_printer_prop_list();
+    std::string printers = frame_hooks().printer_prop_list();
     while (!printers.empty()) {
         std::string name = feld_next(printers, '\t');
         if (name.empty()) continue;
         if (msg_box(res_text(3818, name), mb_yes_no | mb_question) == id_yes)
-            frame_printer_properties(name);
+            frame_hooks().printer_properties(name);
     }
 
     op_request("CLE");
@@ -125,16 +128,16 @@ bool Form_QueryUnload_steps(Form1* f) {
 
 bool Form_KeyUp_steps(int key_code, int shift) {
     if (key_code != 117 || shift != 2) return false;  // Ctrl+F6
-    return frame_child_window_focus();
+    return frame_hooks().child_window_focus();
 }
 
 void Form_Resize_steps(Form1* f) {
     if (!form1_design.recorded) return;
     if (f->isMinimized()) {
-        frame_child_windows_show(false);
+        frame_hooks().child_windows_show(false);
         op2()->hide();
         return;
     }
-    if (!f->isMaximized()) frame_child_windows_show(true);
+    if (!f->isMaximized()) frame_hooks().child_windows_show(true);
     form1_resize(f);
 }

@@ -169,11 +169,11 @@ void wayp_open_named_file(std::string& text, bool force) {
     }
     if (!wayp_file_pending.empty() || force) {
         frame_test_trace("open waypoint file " + wayp_file_pending);
-        frame_wayp_datei_lesen_click();
+        frame_hooks().wayp_datei_lesen_click();
     }
     if (!track_file_pending.empty()) {
         frame_test_trace("open track file " + track_file_pending);
-        frame_zeich_akt_click();
+        frame_hooks().zeich_akt_click();
     }
 }
 
@@ -236,7 +236,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 3;
         if (lang_index == -1) {
-            frame_sellang();
+            frame_hooks().sellang();
         } else {
             res_text(11);
             lang_menu_check(lang_index);
