@@ -65,16 +65,9 @@ void install_ini_from_ins(const std::string& base) {
 }
 
 void install_delivered_files() {
+    // The tables a user may edit. Everything else delivered (Garmin.ini, the language file) is
+    // read from the delivery itself unless the program folder holds a copy of the user's.
     for (const char* base : {"Datum", "symbol_2", "symbol_3"}) install_ini_from_ins(base);
-    // The other delivered tables and templates, where the program folder lacks them.
-    QDir d(QString::fromLocal8Bit(delivered_data_dir()));
-    const QStringList files = d.entryList(QDir::Files);
-    for (const QString& f : files) {
-        if (f.endsWith(".ins", Qt::CaseInsensitive) || f.endsWith(".txt", Qt::CaseInsensitive) ||
-            f.endsWith(".tsv", Qt::CaseInsensitive))
-            continue;
-        copy_if_missing(d.filePath(f).toLocal8Bit().toStdString(), f.toLocal8Bit().toStdString());
-    }
 }
 
 void recent_file_defaults(const std::string& ini) {

@@ -26,8 +26,7 @@ extern bool startup_finished;
 // program folder holds no such ".ini" yet; an existing ".ini" of the user is never overwritten.
 // Errors are ignored.
 void install_ini_from_ins(const std::string& base);
-// The delivered files: Datum, symbol_2 and symbol_3 (".ins" to ".ini"), and the other delivered
-// data files that are missing from the program folder.
+// The delivered tables Datum, symbol_2 and symbol_3 (".ins" to ".ini").
 void install_delivered_files();
 
 // Defaults of the recent-file keys Last_W0, Last_T0, Last_K0 when they are empty.
