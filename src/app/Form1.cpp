@@ -149,6 +149,8 @@ void Form1::build_menus() {
             Zeit_LZ[static_cast<size_t>(i)] = menu_entry(Zeit_LS, "Zeit_LZ", "", names[i]);
             Zeit_LZ[static_cast<size_t>(i)]->setProperty("Index", i);
         }
+        menu_separator(Zeit_LS);
+        Zeit_LH = menu_entry(Zeit_LS, "Zeit_LH", "8810", "&Hilfe zu Zeitzonen");
     }
     menu_separator(bbb);
     mark_inv = menu_entry(bbb, "mark_inv", "530", "Markierung &umkehren");
@@ -225,11 +227,10 @@ void Form1::build_menus() {
             Zeit_Z[static_cast<size_t>(i)] = menu_entry(Zeit_S, "Zeit_Z", "", names[i]);
             Zeit_Z[static_cast<size_t>(i)]->setProperty("Index", i);
         }
+        menu_separator(Zeit_S);
+        Zeit_H = menu_entry(Zeit_S, "Zeit_H", "8810", "&Hilfe zu Zeitzonen");
     }
     prof_menu = menu_add(mg, "prof_menu", "8807", "&Profile");
-    prof.push_back(menu_entry(prof_menu, "prof", "", "Standard"));
-    prof[0]->setCheckable(true);
-    prof[0]->setProperty("Index", 0);
     prof_sep = menu_separator(prof_menu);
     prof_neu = menu_entry(prof_menu, "prof_neu", "8808", "&Neues Profil...");
     prof_loesch = menu_entry(prof_menu, "prof_loesch", "8809", "Profil &l\xF6schen");

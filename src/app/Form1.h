@@ -65,6 +65,7 @@ class Form1 : public QMainWindow {
     QAction* wayp_neu = nullptr;
     QMenu* Zeit_LS = nullptr;           // time zone of the list
     std::array<QAction*, 6> Zeit_LZ{};  // presets 0..4, 5 other
+    QAction* Zeit_LH = nullptr;         // help on time zones
     QAction* mark_inv = nullptr;
     QAction* mark_g = nullptr;
     QAction* B_alle = nullptr;
@@ -97,9 +98,9 @@ class Form1 : public QMainWindow {
     QAction* pc = nullptr;
     QMenu* Zeit_S = nullptr;  // home time zone
     std::array<QAction*, 6> Zeit_Z{};
-    QMenu* prof_menu = nullptr;   // profiles
-    std::vector<QAction*> prof;   // entry 0 designed; more added by the profile code
-    QAction* prof_sep = nullptr;  // the profile entries go before this separator
+    QAction* Zeit_H = nullptr;    // help on time zones
+    QMenu* prof_menu = nullptr;   // profiles: the profile code inserts the entries prof(0..)
+    QAction* prof_sep = nullptr;  // before this separator
     QAction* prof_neu = nullptr;
     QAction* prof_loesch = nullptr;
     // Language

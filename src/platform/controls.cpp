@@ -520,11 +520,28 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- list entries
 
+namespace {
+// lower_char for every byte, so that comparing long lists costs a table look-up a character.
+struct FoldTable {
+    unsigned char t[256];
+    FoldTable() {
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<unsigned char>(lower_char(static_cast<char>(i)));
+    }
+};
+const FoldTable& fold_table() {
+    static const FoldTable f;
+    return f;
+}
+}  // namespace
+
 int list_compare_nocase(const std::string& a, const std::string& b) {
+    const unsigned char* t = fold_table().t;
     size_t n = std::min(a.size(), b.size());
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     for (size_t i = 0; i < n; ++i) {
-        auto ca = static_cast<unsigned char>(lower_char(a[i]));
-        auto cb = static_cast<unsigned char>(lower_char(b[i]));
+        unsigned char ca = t[pa[i]], cb = t[pb[i]];
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -659,6 +676,7 @@ ListBox::ListBox(QWidget* parent, const char* name) : Ctl<QListWidget>(parent) {
     init_ctl(this, name, CtlKind::ListBox);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    viewport()->setMouseTracking(true);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { ++sel_serial_; });
 }
 

@@ -118,7 +118,10 @@ template <class W>
 class Ctl : public W {
   public:
     template <class... Args>
-    explicit Ctl(Args&&... args) : W(std::forward<Args>(args)...) {}
+    explicit Ctl(Args&&... args) : W(std::forward<Args>(args)...) {
+        // MouseMove is raised while the mouse merely passes over the control, too.
+        this->setMouseTracking(true);
+    }
 
     std::string Tag() const { return ctl_tag(this); }
     void SetTag(const std::string& t) { set_ctl_tag(this, t); }

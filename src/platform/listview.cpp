@@ -152,6 +152,7 @@ ListView::ListView(QWidget* parent, const char* name) : Ctl<QTreeView>(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::SelectedClicked);
+    viewport()->setMouseTracking(true);
     header()->setStretchLastSection(false);
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);
@@ -267,6 +268,7 @@ ListItem* ListView::Add(const std::string& key, const std::string& text) {
     it->lv_ = this;
     it->key_ = key;
     it->cells_.resize(std::max<size_t>(1, cols_.size()));
+    it->tips_.resize(cols_.size());
     it->cells_[0] = text;
     ListItem* p = it.get();
     by_key_.emplace(key, p);
@@ -368,6 +370,10 @@ void ListView::cell_changed(ListItem* it, int col) {
         int to = sorted_place(it, from);
         if (to != from) {
             syncing_ = true;
+            // The view's selection is rebuilt from the marks afterwards: moving a row under a
+            // large selection would make the selection model track every selected cell.
+            bool had_marks = selectionModel()->hasSelection();
+            if (had_marks) selectionModel()->reset();
             model_->move_begin(from, to > from ? to + 1 : to);
             auto hold = std::move(rows_[static_cast<size_t>(from)]);
             rows_.erase(rows_.begin() + from);
@@ -375,6 +381,10 @@ void ListView::cell_changed(ListItem* it, int col) {
             pos_dirty_ = true;
             model_->move_end();
             syncing_ = false;
+            if (had_marks) {
+                sync_view_current();
+                schedule_selection_sync();
+            }
         }
     }
     viewport()->update();
@@ -465,8 +475,13 @@ void ListView::sync_view_selection() {
     }
     bool was = syncing_;
     syncing_ = true;
-    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    // Dropping the old selection without signals and selecting the new one costs one pass;
+    // ClearAndSelect would compare every old range with every new one.
+    selectionModel()->reset();
+    selectionModel()->select(sel, QItemSelectionModel::Select);
     syncing_ = was;
+    sync_view_current();
+    viewport()->update();
 }
 
 void ListView::sync_view_current() {
