@@ -162,6 +162,10 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
     }
     const bool km = ch.grid_dot_km != 0;
     const double latd = phi / grad_faktor, lond = lam / grad_faktor;
+    // Zone and band boundaries are decided on the degrees as format 0 shows them (five
+    // decimals): the single-precision ellipsoid of even the WGS 84 record moves a latitude by
+    // about 1e-6 degrees, which must not carry a point shown as 64.00000 into the zone below.
+    const double zlat = std::round(latd * 1e5) / 1e5, zlon = std::round(lond * 1e5) / 1e5;
     std::string t1 = text1, t2 = text2;
     auto preset_texts = [&](double east, double north) {
         t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
@@ -196,7 +200,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 zn = mem.last_zone_index;
             } else {
                 zn = preset ? cint(val(ch.coord_preset_zone.substr(0, 2)))
-                            : utm_auto_zone(latd, lond);
+                            : utm_auto_zone(zlat, zlon);
                 mem.last_zone_index = static_cast<int16_t>(zn);
             }
             double y, x;
@@ -210,7 +214,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 zone = ch.coord_preset_zone;
                 mem.last_zone_text = zone;
             } else {
-                int b = static_cast<int>(std::floor(latd / 8)) + 13;
+                int b = static_cast<int>(std::floor(zlat / 8)) + 13;
                 std::string z =
                     format_num(zn, "00") + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
                 if (mgrs) {
@@ -259,7 +263,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             if (mem.last_zone_index > 0) {
                 cm = 3.0 * (mem.last_zone_index - 1);
             } else {
-                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(lond / 3);
+                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(zlon / 3);
                 cm = std::clamp(cm, 0.0, 15.0);
                 if (phi < 0) {
                     text1.clear();
