@@ -40,11 +40,12 @@ bool field_ok(const std::string& text) {
     return f.empty() || has_digit(f);
 }
 
-// An optional sign, digits, an optional decimal point, blanks around.
+// An optional sign, digits, an optional decimal point, blanks around (and after the sign).
 bool plain_number(const std::string& s) {
     std::string t = trim_blanks(s);
     size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    while (i < t.size() && t[i] == ' ') ++i;  // "S 00" reads as "- 00"
     bool digits = false, dot = false;
     for (; i < t.size(); ++i) {
         if (t[i] >= '0' && t[i] <= '9') {
