@@ -1,6 +1,7 @@
 // Measures on the sphere of radius 6378137 m: distance and bearing (exact and flat), the
 // destination point (spherical and short-distance), the distance from a leg, the crossing of two
 // legs, the bearing correction and the area of a polygon.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -181,7 +182,10 @@ void dist_to_wgs(float d, float bearing, const Position& start, Position& out, d
     } else if (b == 180) {
         c1 = c0 + sigma;
     } else {
-        const double k1 = arcsin(std::sin(beta) * std::sin(sigma) / std::sin(dlam));
+        // The sine rule can exceed 1 by rounding (due east on the equator gives exactly 1);
+        // that is the right angle, not an invalid argument.
+        const double sk = std::sin(beta) * std::sin(sigma) / std::sin(dlam);
+        const double k1 = arcsin(std::clamp(sk, -1.0, 1.0));
         const double k2 = pi - k1;
         // Bearing from the start to the point at colatitude k, longitude difference dlam.
         auto bearing_to = [&](double k) {
