@@ -97,7 +97,9 @@ void reduce_squares(const std::string& letters, bool british, double& e, double&
 std::string grad_text(double value, const std::string& letter_in, int16_t& format) {
     if (format == -1) format = geo_cur.posform;
     const bool lat = letter_in == "N";
-    const std::string pad = lat ? " " : "0";
+    // Latitudes pad their two degree digits with a blank, longitudes have three.
+    const char* const pic_deg = lat ? " 00" : "000";
+    const char* const pic_dec = lat ? " 00.00000" : "000.00000";
     std::string letter = letter_in;
     if (value < 0) letter = lat ? "S" : "W";
     const double d = std::trunc(value);
@@ -110,10 +112,10 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
     std::string t;
     switch (format) {
         case 0:
-            t = letter + format_num(std::fabs(value), pad + "00.00000") + "\xB0";
+            t = letter + format_num(std::fabs(value), pic_dec) + "\xB0";
             break;
         case 1:
-            t = letter + format_num(D, pad + "00") + "\xB0" + format_num(m, "00.000") + "'";
+            t = letter + format_num(D, pic_deg) + "\xB0" + format_num(m, "00.000") + "'";
             break;
         case 2: {
             double M = std::trunc(static_cast<double>(m));
@@ -126,7 +128,7 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
                     D += 1;
                 }
             }
-            t = letter + format_num(D, pad + "00") + "\xB0" + format_num(M, "00") + "'" +
+            t = letter + format_num(D, pic_deg) + "\xB0" + format_num(M, "00") + "'" +
                 format_num(s, "00.0") + "\"";
             break;
         }

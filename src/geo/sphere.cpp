@@ -358,7 +358,11 @@ std::string area_of_points(const std::vector<Position>& pts, int last) {
 std::string zahl_stellen(double v, int n) {
     int k = v == 0 ? 0 : static_cast<int>(std::floor(std::log(std::fabs(v)) / std::log(10.0)));
     std::string pic = "0";
-    if (n - k - 1 > 0) pic += "." + std::string(static_cast<size_t>(n - k - 1), '0');
+    const int decimals = n - k - 1;
+    if (decimals > 0) {
+        pic += '.';
+        for (int i = 0; i < decimals; ++i) pic += '0';
+    }
     std::string t = format_num(v, pic);
     char dec = locale_decimal();
     if (dec != '.')
