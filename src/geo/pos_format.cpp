@@ -101,7 +101,7 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
     const char* const pic_deg = lat ? " 00" : "000";
     const char* const pic_dec = lat ? " 00.00000" : "000.00000";
     std::string letter = letter_in;
-    if (value < 0) letter = lat ? "S" : "W";
+    if (value < 0) letter.assign(1, lat ? 'S' : 'W');
     const double d = std::trunc(value);
     float m = static_cast<float>(std::fabs(value - d) * 60);
     double D = std::fabs(d);

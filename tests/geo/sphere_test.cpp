@@ -109,16 +109,26 @@ TEST(Sphere, DestinationPoint) {
 }
 
 TEST(Sphere, DestinationAtExactly180East) {
-    // A destination of exactly 180 degrees east is written as 180 degrees west, without a
-    // fault.
-    Position p;
-    dist_to_wgs_dir(0.5f, 90, pos_deg(0, 179.99), p, 1000);
-    const Position start{0, semi(180) - 1000};
-    float d, b;
-    dist_dir_sphere(Position{0, INT32_MIN}, start, d, b, 1);
-    dist_to_wgs_dir(d, 90, start, p, 1);
-    EXPECT_TRUE(p.lon == INT32_MIN || p.lon > 2147483000 || p.lon < -2147483000);
+    // From the last semicircle below 180 degrees east a step of 0.6 semicircles rounds to 2^31,
+    // outside the 32-bit range: it comes back as 180 degrees west, without a fault.
+    const double semicircle_m = 6378137.0 * geo_pi / 2147483648.0;
+    Position p{5, 5};
+    dist_to_wgs_dir(static_cast<float>(0.6 * semicircle_m), 90, Position{0, INT32_MAX}, p, 1);
+    EXPECT_EQ(p.lon, INT32_MIN);
+    EXPECT_EQ(p.lat, 0);
+    Position q{5, 5};
+    geo_cur.dist_unit_m = 1;
+    dist_to_wgs(static_cast<float>(0.6 * semicircle_m), 90, Position{0, INT32_MAX}, q);
+    geo_cur.dist_unit_m = 1000;
+    EXPECT_EQ(q.lon, INT32_MIN);
     EXPECT_EQ(dialogs_take_log().size(), 0u);
+}
+
+TEST_F(GeoTest, TypedLongitudeOf180East) {
+    Position p;
+    ASSERT_TRUE(koord_lesen("", "E180", "N10", p, 0, -1));
+    EXPECT_EQ(p.lon, INT32_MIN);
+    EXPECT_NEAR(deg(p.lat), 10, 1e-6);
 }
 
 TEST(Sphere, DestinationFaultIsReportedByTheWrapper) {
