@@ -4,24 +4,17 @@
 #include <cmath>
 
 #include "geo/geo.h"
+#include "geo/grid_tables.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
 namespace {
 
-const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
-const std::string mgrs_rows = "ABCDEFGHJKLMNPQRSTUVABCDE";
-const std::string bands = "??CDEFGHJKLMNPQRSTUVWXX?";
-const std::string southern_bands = "CDEFGHJKLM";
-const std::string squares_100 = "VWXYZQRSTULMNOPFGHJKABCDE";
-const std::string squares_500 = "STNOHJ";
-constexpr int32_t grid_lat_limit = 1049880896;
+using namespace grid;
 
-int pos_in(const std::string& list, char c) {
-    size_t p = list.find(c);
-    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
-}
+const std::string bands = "??CDEFGHJKLMNPQRSTUVWXX?";
+constexpr int32_t grid_lat_limit = 1049880896;
 
 // Offset of v metres in whole map millimetres at the scale.
 std::string offset_mm(double v) {
@@ -32,17 +25,6 @@ std::string offset_mm(double v) {
 std::string grid_num(double metres, const char* pic_m, const char* pic_km, bool km) {
     return km ? format_num(metres / 1000, pic_km) : format_num(metres, pic_m);
 }
-
-struct LambertZone {
-    float phi1, phi2, lat0;
-    double fe, fn;
-};
-const LambertZone lambert_zones[4] = {
-    {48.59852285f, 50.39591163f, 49.5f, 600000, 1200000},
-    {45.898918964419f, 47.696014502038f, 46.8f, 600000, 2200000},
-    {43.19929127f, 44.99609381f, 44.1f, 600000, 3200000},
-    {41.56038784f, 42.76766347f, 42.165f, 234, 4185861},
-};
 
 int lambert_auto(double phi, double lam) {
     if (phi < 0.738274) return 4;
@@ -316,7 +298,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
             float phi1 = static_cast<float>(lz.phi1 * grad_faktor);
             float phi2 = static_cast<float>(lz.phi2 * grad_faktor);
-            float lon0 = static_cast<float>(0.04079222306609154);
+            float lon0 = static_cast<float>(lambert_lon0);
             double x, y;
             lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lat0, phi1,
                             phi2, lon0);

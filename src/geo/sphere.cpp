@@ -33,6 +33,17 @@ int32_t to_semi_lon(double rad) {
     return clng(r);
 }
 
+// A latitude beyond a pole comes back on the opposite meridian.
+void pole_crossing(double& lat, double& lon) {
+    if (lat > half_pi) {
+        lat = pi - lat;
+        lon += pi;
+    } else if (lat < -half_pi) {
+        lat = -pi - lat;
+        lon += pi;
+    }
+}
+
 int sgn(double x) {
     return x > 0 ? 1 : (x < 0 ? -1 : 0);
 }
@@ -135,13 +146,7 @@ void dist_to_wgs_dir(float d, float bearing, const Position& start, Position& ou
     const double dlam =
         arcsin(std::sin(static_cast<double>(sigma)) * std::sin(beta)) / std::cos(lat0 + dphi / 2);
     double lat1 = lat0 + dphi, lon1 = lon0 + dlam;
-    if (lat1 > half_pi) {
-        lat1 = pi - lat1;
-        lon1 += pi;
-    } else if (lat1 < -half_pi) {
-        lat1 = -pi - lat1;
-        lon1 += pi;
-    }
+    pole_crossing(lat1, lon1);
     if (!std::isfinite(lon1)) throw Fault("Overflow");
     while (lon1 > pi) lon1 -= two_pi;
     while (lon1 < -pi) lon1 += two_pi;
@@ -202,13 +207,7 @@ void dist_to_wgs(float d, float bearing, const Position& start, Position& out, d
         c1 = std::fabs(bearing_to(k1) - beta) <= std::fabs(bearing_to(k2) - beta) ? k1 : k2;
     }
     double lat1 = half_pi - c1;
-    if (lat1 > half_pi) {
-        lat1 = pi - lat1;
-        lon1 += pi;
-    } else if (lat1 < -half_pi) {
-        lat1 = -pi - lat1;
-        lon1 += pi;
-    }
+    pole_crossing(lat1, lon1);
     if (lon1 >= pi) lon1 -= two_pi;
     if (lon1 < -pi) lon1 += two_pi;
     Position r;
