@@ -124,6 +124,11 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
     return t;
 }
 
+std::string grad_text(double value, const std::string& letter, int format) {
+    int16_t f = static_cast<int16_t>(format);
+    return grad_text(value, letter, f);
+}
+
 void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std::string& zone,
                  std::string& text1, std::string& text2, int zone_mode, int format) {
     bool preset = false;

@@ -54,6 +54,7 @@ TEST_F(GeoTest, GradTextFormatMinusOneFollowsTheChoice) {
               "E011\xB0"
               "30.000'");
     EXPECT_EQ(f, 1);
+    EXPECT_EQ(grad_text(-48.5, "N", 0), "S 48.50000\xB0");
 }
 
 TEST_F(GeoTest, FormatMinusOneFollowsTheChoiceAndExplicitFormatWins) {
