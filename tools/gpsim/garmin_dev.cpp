@@ -556,6 +556,12 @@ class GarminDevice : public Device {
     }
 
     void accept(const Pkt& p) {
+        // A new request means the host has moved on: whatever was left of an earlier answer
+        // (a reply it did not acknowledge, an abandoned transfer) is dropped.
+        if (p.id == pid_.cmd || p.id == pid_.product_rqst) {
+            q_.clear();
+            awaiting_ = false;
+        }
         send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
         handle(p);
         pump();
