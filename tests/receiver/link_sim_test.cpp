@@ -258,12 +258,14 @@ TEST_F(SimLink, MagellanVersionAndAcknowledgement) {
     EXPECT_EQ(garmin_ident(0), "GPS 315");
     EXPECT_EQ(symbol_set, 0);
     EXPECT_EQ(prof_writes, 1);
-    std::string sent = mag_sentence("CMD,HANDON");
-    std::string ack = mag_transmit("CMD,HANDON", "CSM");
+    // Hand-shaking starts off: HANDON itself is not acknowledged, the next sentence is.
+    EXPECT_EQ(mag_transmit("CMD,HANDON", ""), "");
+    std::string sent = mag_sentence("CMD,VERSION");
+    std::string ack = mag_transmit("CMD,VERSION", "CSM");
     EXPECT_EQ(ack.substr(0, 11), "$PMGNCSM," + sent.substr(sent.size() - 4, 2));
     sim.stop();
     std::string d = dump();
-    EXPECT_NE(d.find("COMMAND VERSION"), std::string::npos);
+    EXPECT_NE(d.find("COMMAND HANDON"), std::string::npos);
     // The version answer was acknowledged with its checksum digits.
     std::string ver = mag_sentence("VER,24,1.08,GPS 315");
     std::string csm = mag_sentence("CSM," + ver.substr(ver.size() - 4, 2));

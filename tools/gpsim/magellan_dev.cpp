@@ -1,8 +1,9 @@
 // The Magellan device of gpsim: NMEA-style "$PMGN" sentences with XOR checksums. Commands
 // ("$PMGNCMD,...") VERSION, HANDON, HANDOFF, WAYPOINT, ROUTE, TRACK, END; downloads of $PMGNWPL,
-// $PMGNRTE and $PMGNTRK sentences ending with $PMGNCMD,END; uploads of the same sentences. Every
-// sentence with a good checksum is acknowledged with $PMGNCSM and its checksum digits; while
-// hand-shaking is on, each sentence the device sends waits for the host's acknowledgement.
+// $PMGNRTE and $PMGNTRK sentences ending with $PMGNCMD,END; uploads of the same sentences. While
+// hand-shaking is on (after HANDON; it starts off) every sentence with a good checksum is
+// acknowledged with $PMGNCSM and its checksum digits, and each sentence the device sends waits for
+// the host's acknowledgement.
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -152,7 +153,9 @@ class MagellanDevice : public Device {
             }
             return;
         }
-        w_.write(sentence("PMGNCSM," + cs));
+        // Only while hand-shaking is on (it starts off) is a sentence acknowledged, so HANDON
+        // itself is not and HANDOFF is.
+        if (handon_) w_.write(sentence("PMGNCSM," + cs));
         if (v[0] == "PMGNCMD") {
             command(f(v, 1), v);
         } else if (v[0] == "PMGNWPL") {
