@@ -321,6 +321,8 @@ void garmin_comm_attach() {
     };
 }
 
+int CommBusy::depth = 0;
+
 void comm_wait_pass(int ms) {
     do_events();
     garmin().pump(ms);
@@ -342,6 +344,10 @@ std::string garmin_comm(int id, int number, int expected, int ask) {
 
 std::string garmin_comm(int id, const std::string& data, int expected, int ask) {
     if (com_port == 0) return "";
+    // One receive slot, one request at a time: a request started from an event that runs while
+    // another one waits (a menu command clicked again) gets no answer instead of the other's.
+    CommBusy busy;
+    if (!busy.first) return "";
     try {
         SerialPort& port = garmin();
         garmin_comm_attach();

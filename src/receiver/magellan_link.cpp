@@ -22,6 +22,8 @@ std::string mag_sentence(const std::string& body) {
 
 std::string mag_transmit(const std::string& body, const std::string& tag) {
     if (com_port == 0) return "";
+    CommBusy busy;
+    if (!busy.first) return "";
     try {
         SerialPort& port = garmin();
         garmin_comm_attach();

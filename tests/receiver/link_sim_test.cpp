@@ -3,6 +3,7 @@
 // the port search, power off and the clock.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 
@@ -328,6 +329,35 @@ TEST_F(SimLink, PowerOff) {
     EXPECT_FALSE(closed);
     sim.stop();
     EXPECT_NE(dump().find("POWER OFF"), std::string::npos);
+}
+
+TEST_F(SimLink, NmeaSentencesArriveThroughLineMode) {
+    SimProcess sim("nmea", fx("garmin_d108.sim"), {"--interval", "100"});
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    nmea_receive_on = 1;
+    garmin_comm_attach();
+    garmin().set_CommPort(1);
+    garmin().Settings = "4800,n,8,1";
+    garmin().set_PortOpen(true);
+    garmin().RThreshold = 1;
+    int64_t t0 = mono_ms();
+    while (comm_received.find("$GPRMC") == std::string::npos && mono_ms() - t0 < 3000)
+        comm_wait_pass();
+    EXPECT_EQ(comm_received.substr(0, 7), "$GPRMC,");
+    EXPECT_NE(comm_received.find("4807.0380,N,01131.0020,E"), std::string::npos) << comm_received;
+    EXPECT_EQ(comm_received.substr(comm_received.size() - 2), "\r\n");
+}
+
+TEST_F(SimLink, SecondRequestWhileOneWaitsGetsNothing) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "delay:254:300"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    std::string nested = "not run";
+    QTimer::singleShot(50, [&] { nested = garmin_comm(pid_product_rqst, std::string(), 255, 0); });
+    std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    EXPECT_GT(r.size(), 10u);
+    EXPECT_EQ(nested, "");
 }
 
 // ---- clock ----
