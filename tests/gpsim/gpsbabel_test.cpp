@@ -189,9 +189,13 @@ TEST(GpsbabelGarmin, DownloadsWaypointsRoutesAndTrackEqualToTheFixture) {
         expect_points(want.trksegs[s].pts, got.trksegs[s].pts, tol, false, "track");
 }
 
-TEST(GpsbabelGarmin, OlderUnitWithoutProtocolArray) {
+// Units that do not report their protocols (gpsbabel then uses its own table) and an L002 unit.
+class GpsbabelGarminUnits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GpsbabelGarminUnits, DownloadsWaypoints) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
-    SimProcess sim("garmin", fx("garmin_noarray.sim"));
+    std::string fixture = fx(GetParam());
+    SimProcess sim("garmin", fixture);
     ASSERT_TRUE(sim.ok());
     std::string out = prog_dir() + "/out.gpx", err;
     ASSERT_EQ(gpsbabel({"-w", "-i", "garmin", "-f", QString::fromStdString(sim.pty()), "-o", "gpx",
@@ -199,23 +203,15 @@ TEST(GpsbabelGarmin, OlderUnitWithoutProtocolArray) {
                        &err),
               0)
         << err;
-    expect_points(read_fixture(fx("garmin_noarray.sim")).wpts, read_gpx(out).wpts, 1e-6, true,
-                  "waypoints");
+    expect_points(read_fixture(fixture).wpts, read_gpx(out).wpts, 1e-6, true, "waypoints");
 }
 
-TEST(GpsbabelGarmin, L002UnitWithD150Waypoints) {
-    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
-    SimProcess sim("garmin", fx("garmin_l002.sim"));
-    ASSERT_TRUE(sim.ok());
-    std::string out = prog_dir() + "/out.gpx", err;
-    ASSERT_EQ(gpsbabel({"-w", "-i", "garmin", "-f", QString::fromStdString(sim.pty()), "-o", "gpx",
-                        "-F", QString::fromStdString(out)},
-                       &err),
-              0)
-        << err;
-    expect_points(read_fixture(fx("garmin_l002.sim")).wpts, read_gpx(out).wpts, 1e-6, true,
-                  "waypoints");
-}
+INSTANTIATE_TEST_SUITE_P(Fixtures, GpsbabelGarminUnits,
+                         ::testing::Values("garmin_noarray.sim", "garmin_l002.sim"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             return n.substr(0, n.find('.'));
+                         });
 
 TEST(GpsbabelGarmin, UploadArrivesAsSent) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";

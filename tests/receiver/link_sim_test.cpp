@@ -345,7 +345,9 @@ TEST_F(SimLink, NmeaSentencesArriveThroughLineMode) {
     while (comm_received.find("$GPRMC") == std::string::npos && mono_ms() - t0 < 3000)
         comm_wait_pass();
     EXPECT_EQ(comm_received.substr(0, 7), "$GPRMC,");
-    EXPECT_NE(comm_received.find("4807.0380,N,01131.0020,E"), std::string::npos) << comm_received;
+    // Which track point it is depends on when the port opened; all lie at 48°07' N 11°31' E.
+    EXPECT_NE(comm_received.find(",A,4807."), std::string::npos) << comm_received;
+    EXPECT_NE(comm_received.find(",N,01131."), std::string::npos) << comm_received;
     EXPECT_EQ(comm_received.substr(comm_received.size() - 2), "\r\n");
 }
 

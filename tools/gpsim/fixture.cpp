@@ -18,21 +18,6 @@ namespace gpsim {
 
 namespace {
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> r;
-    std::string cur;
-    for (char c : s) {
-        if (c == sep) {
-            r.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    r.push_back(cur);
-    return r;
-}
-
 std::string field(const std::vector<std::string>& f, size_t i) {
     return i < f.size() ? f[i] : "";
 }
@@ -203,6 +188,39 @@ Fault* fault_take(std::vector<Fault>& faults, const std::string& kind, const std
             return &f;
         }
     return nullptr;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> r;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            r.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    r.push_back(cur);
+    return r;
+}
+
+void write_with_faults(Wire& w, std::vector<Fault>& faults, const std::string& target,
+                       const std::string& good, const std::string& bad) {
+    if (fault_take(faults, "badsum", target)) {
+        w.write(bad);
+    } else if (Fault* f = fault_take(faults, "split", target)) {
+        size_t cut = good.size() / 2;
+        w.write(good.substr(0, cut));
+        int64_t until = w.now_ms() + (f->arg > 0 ? f->arg : 60);
+        while (w.now_ms() < until) {
+        }
+        w.write(good.substr(cut));
+    } else if (fault_take(faults, "double", target)) {
+        w.write(good + good);
+    } else {
+        w.write(good);
+    }
 }
 
 std::string hex(const std::string& bytes) {

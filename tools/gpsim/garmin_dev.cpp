@@ -580,20 +580,7 @@ class GarminDevice : public Device {
         std::string tid = std::to_string(p.id);
         last_ = good;
         awaiting_ = true;
-        if (fault_take(faults_, "badsum", tid)) {
-            w_.write(frame(p.id, p.data, true));
-        } else if (Fault* f = fault_take(faults_, "split", tid)) {
-            size_t cut = good.size() / 2;
-            w_.write(good.substr(0, cut));
-            int64_t until = w_.now_ms() + (f->arg > 0 ? f->arg : 60);
-            while (w_.now_ms() < until) {
-            }
-            w_.write(good.substr(cut));
-        } else if (fault_take(faults_, "double", tid)) {
-            w_.write(good + good);
-        } else {
-            w_.write(good);
-        }
+        write_with_faults(w_, faults_, tid, good, frame(p.id, p.data, true));
     }
 
     void handle(const Pkt& p) {

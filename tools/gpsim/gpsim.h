@@ -105,5 +105,10 @@ std::unique_ptr<Device> make_nmea(Wire& w, const Fixture& f, std::vector<Fault>&
 Fault* fault_take(std::vector<Fault>& faults, const std::string& kind, const std::string& target);
 
 std::string hex(const std::string& bytes);
+std::vector<std::string> split(const std::string& s, char sep);
+// Writes what the device sends, as the faults for 'target' say: 'bad' in place of 'good'
+// (badsum), in two writes some milliseconds apart (split), or twice in one write (double).
+void write_with_faults(Wire& w, std::vector<Fault>& faults, const std::string& target,
+                       const std::string& good, const std::string& bad);
 
 }  // namespace gpsim

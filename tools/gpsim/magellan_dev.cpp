@@ -50,18 +50,7 @@ double parse_coord(const std::string& v, const std::string& hemi) {
 }
 
 std::vector<std::string> fields(const std::string& s) {
-    std::vector<std::string> r;
-    std::string cur;
-    for (char c : s) {
-        if (c == ',') {
-            r.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    r.push_back(cur);
-    return r;
+    return split(s, ',');
 }
 
 std::string f(const std::vector<std::string>& v, size_t i) {
@@ -189,20 +178,7 @@ class MagellanDevice : public Device {
             std::string good = sentence(body);
             std::string tag = body.substr(
                 4, body.find(',') == std::string::npos ? std::string::npos : body.find(',') - 4);
-            if (fault_take(faults_, "badsum", tag)) {
-                w_.write(sentence(body, true));
-            } else if (Fault* fl = fault_take(faults_, "split", tag)) {
-                size_t cut = good.size() / 2;
-                w_.write(good.substr(0, cut));
-                int64_t until = w_.now_ms() + (fl->arg > 0 ? fl->arg : 60);
-                while (w_.now_ms() < until) {
-                }
-                w_.write(good.substr(cut));
-            } else if (fault_take(faults_, "double", tag)) {
-                w_.write(good + good);
-            } else {
-                w_.write(good);
-            }
+            write_with_faults(w_, faults_, tag, good, sentence(body, true));
             if (handon_ && body != "PMGNCMD,END") {
                 awaiting_ = true;
                 last_ = good;
