@@ -2,6 +2,7 @@
 // NAK and resend, damaged and split packets, the L002/A011 translation, Magellan sentences,
 // the port search, power off and the clock.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QTimer>
 #include <cstdlib>
@@ -24,6 +25,12 @@
 #include "test_support.h"
 
 namespace {
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 class SimLink : public ::testing::Test {
   protected:
@@ -132,8 +139,10 @@ TEST_F(SimLink, TimeOutAfterOneSecondGivesUpWithXferCmplt) {
     map_ports(1, sim.pty());
     dialogs_expect_msg(id_no);
     int64_t t0 = mono_ms();
+    double cpu0 = cpu_seconds();
     EXPECT_EQ(garmin_comm(pid_command_data, 7, pid_records, -1), "");
     int64_t took = mono_ms() - t0;
+    EXPECT_LT(cpu_seconds() - cpu0, 0.5);  // the wait sleeps on the port, it does not spin
     EXPECT_GE(took, 1000);
     EXPECT_LT(took, 1800);
     EXPECT_EQ(questions(), std::vector<std::string>{res_text(1530, "Garmin")});
@@ -345,7 +354,7 @@ TEST_F(SimLink, NmeaSentencesArriveThroughLineMode) {
     while (comm_received.find("$GPRMC") == std::string::npos && mono_ms() - t0 < 3000)
         comm_wait_pass();
     EXPECT_EQ(comm_received.substr(0, 7), "$GPRMC,");
-    // Which track point it is depends on when the port opened; all lie at 48°07' N 11°31' E.
+    // Which track point it is depends on when the port opened; all lie at 48 07' N, 11 31' E.
     EXPECT_NE(comm_received.find(",A,4807."), std::string::npos) << comm_received;
     EXPECT_NE(comm_received.find(",N,01131."), std::string::npos) << comm_received;
     EXPECT_EQ(comm_received.substr(comm_received.size() - 2), "\r\n");
