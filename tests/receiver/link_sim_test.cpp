@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +123,13 @@ TEST_F(SimLink, MissingGarminIniEndsTheIdentificationNotTheProgram) {
     SimProcess sim("garmin", fx("garmin_noarray.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
+    // Delivered data without the table (the language files stay).
     std::string keep = std::getenv("PELMORA_DATA") ? std::getenv("PELMORA_DATA") : "";
-    setenv("PELMORA_DATA", prog_dir().c_str(), 1);
+    std::string data = prog_dir() + "/data";
+    QDir().mkpath(QString::fromStdString(data));
+    for (const char* f : {"pelmora.res", "pelmora.txt"})
+        QFile::copy(QString::fromStdString(keep + "/" + f), QString::fromStdString(data + "/" + f));
+    setenv("PELMORA_DATA", data.c_str(), 1);
     std::string text = garmin_ident(-1);
     setenv("PELMORA_DATA", keep.c_str(), 1);
     EXPECT_EQ(text, "GPS 12 Software Version 3.50");
@@ -429,7 +436,8 @@ TEST_F(ClockTest, DifferencesRightSetAndAsked) {
     EXPECT_NEAR(set_to[1], receiver_t + 40.0 / 86400, 1e-9);
     auto q = questions();
     ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0].substr(0, res_text(1580, "+5").size()), res_text(1580, "+5"));
+    EXPECT_EQ(q[0], res_text(1580, "+5",
+                             date_text_short(receiver_t) + " " + time_text_short(receiver_t)));
 }
 
 TEST_F(ClockTest, WithoutPrivilegeSaysSoAndGoesOn) {
