@@ -14,7 +14,6 @@ FrameHooks make_defaults() {
     h.wayp_save = [] { return false; };
     h.wayp_datei_lesen_click = [] {};
     h.wayp_last = [] { return -1; };
-    h.list_view_clear = [] {};
     h.track_modified = [] { return false; };
     h.track_datei = [] { return std::string(); };
     h.track_save = [] { return false; };

@@ -17,7 +17,6 @@ struct FrameHooks {
     std::function<bool()> wayp_save;               // Wayp_Datei_Speichern(false): true when saved
     std::function<void()> wayp_datei_lesen_click;  // file-open command: pending file or chooser
     std::function<int()> wayp_last;                // last index of the waypoint store, -1 empty
-    std::function<void()> list_view_clear;         // empties Waypl2's rows (not the store)
 
     // ---- Track ----
     std::function<bool()> track_modified;      // a track exists (track_last >= 0) and changed

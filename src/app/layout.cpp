@@ -5,8 +5,10 @@
 
 #include "app/Form1.h"
 #include "app/frame_hooks.h"
+#include "app/lang.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
+#include "geo/geo.h"
 
 DesignLayout form1_design;
 
@@ -80,7 +82,11 @@ void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* 
     if (count && list) count->resize(list->width(), count->height());
 }
 
-void form1_fill_choices(Form1*) {}
+void form1_fill_choices(Form1* f) {
+    for (const char* name : posform_builtin) f->posform->AddItem(name);
+    f->refp->AddItem(" ");
+    f->refp->SetListIndex(0);
+}
 void form1_settings_hooks(Form1* f) {
     settings_hooks().col_widths_save = [f] {
         form1_column_widths_save(f);
@@ -91,10 +97,28 @@ void form1_settings_hooks(Form1* f) {
     settings_hooks().col_widths_restore = [f] { form1_column_widths_restore(f); };
 }
 
-void form1_datum_choices(Form1*) {}
-void form1_list_options(Form1*, const std::optional<ListOptions>&) {}
-ListOptions form1_list_options_get(Form1*) {
-    return {0, 0, 0};
+void form1_datum_choices(Form1* f) {
+    for (const std::string& n : user_grid_names) f->posform->AddItem(n);
+    f->Datum->Clear();
+    for (const DatumRecord& d : datums) f->Datum->AddItem(d.name);
+    if (geo_cur.datum >= 0 && geo_cur.datum < f->Datum->ListCount())
+        f->Datum->SetListIndex(geo_cur.datum);
+    if (f->posform->ListCount() > 0) f->posform->SetListIndex(0);
+}
+void form1_list_options(Form1* f, const std::optional<ListOptions>& o) {
+    if (!o) return;
+    auto choose = [](ComboBox* c, int i) {
+        if (i >= 0 && i < c->ListCount()) c->SetListIndex(i);
+    };
+    choose(f->sort, o->sort);
+    choose(f->posform, o->posform);
+    choose(f->Datum, o->datum);
+}
+ListOptions form1_list_options_get(Form1* f) {
+    int sort = f->sort->ListIndex();
+    std::string t = f->sort->Text();
+    if (t == res_text(1080) || t == res_text(1090) || t == res_text(1100)) sort = 0;
+    return {sort, f->posform->ListIndex(), f->Datum->ListIndex()};
 }
 
 void form1_design_record(Form1* f) {
@@ -113,12 +137,17 @@ void form1_place(Form1* f, const WindowPlace& p) {
     if (p.state == 2) f->setWindowState(Qt::WindowMaximized);
 }
 
-int form1_column_count(Form1*) {
-    return 0;
+int form1_column_count(Form1* f) {
+    return f->Waypl2->ColumnCount();
 }
-void form1_column_widths(Form1*, const std::vector<std::optional<double>>&) {}
-std::vector<double> form1_column_widths_get(Form1*) {
-    return {};
+void form1_column_widths(Form1* f, const std::vector<std::optional<double>>& w) {
+    for (size_t k = 0; k < w.size() && static_cast<int>(k) < f->Waypl2->ColumnCount(); ++k)
+        if (w[k]) f->Waypl2->SetColumnWidth(static_cast<int>(k), *w[k]);
+}
+std::vector<double> form1_column_widths_get(Form1* f) {
+    std::vector<double> w;
+    for (int k = 0; k < f->Waypl2->ColumnCount(); ++k) w.push_back(f->Waypl2->ColumnWidth(k));
+    return w;
 }
 
 void form1_resize(Form1* f) {

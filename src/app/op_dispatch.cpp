@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/frame_hooks.h"
+#include "app/Form1.h"
 #include "app/lang.h"
 #include "app/op.h"
 #include "platform/helpers.h"
@@ -82,5 +82,6 @@ void op_do_CLE() {
     o->anz->setText(to_q(res_text(2360)));
     o->face_fill();
     o->repaint();
-    frame_hooks().list_view_clear();
+    // The store keeps its waypoints; only the rows go (all at once, however many).
+    form1()->Waypl2->Clear();
 }

@@ -30,6 +30,7 @@ std::string wayp_file_pending;
 std::string track_file_pending;
 int startup_step = -1;
 bool startup_finished = false;
+bool startup_program_ends = false;
 
 namespace {
 constexpr int twips = 15;

@@ -21,6 +21,8 @@ bool Form_Load_steps(Form1* f, const std::string& command_line);
 extern int startup_step;
 // True once the start-up has shown the main window.
 extern bool startup_finished;
+// Set when the program ends inside the start-up (Form_Load): the caller ends it.
+extern bool startup_program_ends;
 
 // Installs a delivered data file base & ".ins" as base & ".ini" in the program folder when the
 // program folder holds no such ".ini" yet; an existing ".ini" of the user is never overwritten.

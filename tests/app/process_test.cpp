@@ -61,7 +61,11 @@ class ProgramRun {
 
 // A delivered-data folder with the three tables the start-up installs.
 std::string make_delivery(TempHome& d, bool with_datum) {
-    if (with_datum) write_all(d.file("Datum.ins"), "WGS 84;6378137;298.257223563;0;0;0\r\n");
+    // A datum table of two datums: the default datum line, then the records.
+    if (with_datum)
+        write_all(d.file("Datum.ins"),
+                  "WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84\r\n"
+                  "WGS 84,0,0,0,0,0\r\nWGS 72,2,0.00031211,0,0,4\r\n");
     write_all(d.file("symbol_2.ins"), "[Symbols]\r\n");
     write_all(d.file("symbol_3.ins"), "[Symbols]\r\n");
     write_all(d.file("pelmora.res"), read_all(PELMORA_BINARY_DIR "/data/pelmora.res"));
@@ -88,7 +92,10 @@ TEST(Process, FirstStartOnAnEmptyFolderEndsFromTheMenuWritingItsSettings) {
     EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");
     EXPECT_EQ(ini_get(ini, "Main", "Last_T0"), "sample.t|Track");
     EXPECT_EQ(ini_get(ini, "Main", "Last_K0"), "sample.cal|maps");
-    EXPECT_NE(read_all(ini).find("Opt= 0 0 0"), std::string::npos) << read_all(ini);
+    // The first position format and the datum of format 0 (WGS 84, index 0).
+    std::string opt = ini_get(ini, "Main", "Opt");
+    ASSERT_GE(opt.size(), 4u);
+    EXPECT_EQ(opt.substr(opt.size() - 4), " 0 0") << opt;
     // The window was put at 0, 0, and that is where it was when the program ended.
     std::string pos = ini_get(ini, "Main", "pos_main");
     EXPECT_EQ(pos.rfind("0.0 0.0 0,", 0), 0u) << pos;

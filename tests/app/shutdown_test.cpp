@@ -39,7 +39,7 @@ class ShutdownSaveTest : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     const SaveCase& c = GetParam();
     Hooks hooks;
-    int saves = 0, list_clears = 0;
+    int saves = 0;
     hooks.h.wayp_last = [] { return 4; };
     hooks.h.wayp_modified = [&] { return c.list_changed; };
     hooks.h.wayp_datei = [] { return std::string("/data/walks/tour.wp"); };
@@ -47,7 +47,9 @@ TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     hooks.h.track_modified = [&] { return c.track_changed; };
     hooks.h.track_datei = [] { return std::string("/data/walks/tour.t"); };
     hooks.h.track_save = [&] { return ++saves, c.save_works; };
-    hooks.h.list_view_clear = [&] { ++list_clears; };
+    form1()->Waypl2->ColumnsClear();
+    form1()->Waypl2->ColumnAdd("Name");
+    form1()->Waypl2->Add("I0", "TOUR");
     for (int a : c.answers) dialogs_expect_msg(a);
 
     bool ends = Form_QueryUnload_steps(form1());
@@ -63,7 +65,8 @@ TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     }
     // Settings are written only by a shutdown that goes through.
     EXPECT_EQ(!ini_get(ini_path(), "Main", "pos_main").empty(), c.ends);
-    EXPECT_EQ(list_clears, c.ends ? 1 : 0);
+    EXPECT_EQ(form1()->Waypl2->Count(), c.ends ? 0 : 1);  // "CLE" empties the list view
+    form1()->Waypl2->Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,6 +99,15 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
 
     Form1* f = form1();
     f->setGeometry(80, 60, 404, 376);
+    // The sort combo shows text 1090: the sort index is written as 0.
+    for (ComboBox* c : {f->sort, f->posform, f->Datum}) {
+        c->Clear();
+        for (const char* t : {"a", "b", "c", "d"}) c->AddItem(t);
+    }
+    f->sort->AddItem(res_text(1090));
+    f->sort->SetListIndex(4);
+    f->posform->SetListIndex(3);
+    f->Datum->SetListIndex(2);
     ASSERT_TRUE(Form_QueryUnload_steps(f));
     EXPECT_EQ(shown, std::vector<std::string>{"PDF"});
     std::string ini = ini_path();
@@ -104,7 +116,13 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
     EXPECT_EQ(ini_get(ini, "Main", "pos_map"), "150.0 300.0 10500.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_rou"), "1.0 2.0 3.0 4.0");
     EXPECT_NE(read_all(ini).find("col_rou=1500.0 900.0 "), std::string::npos) << read_all(ini);
-    EXPECT_NE(read_all(ini).find("Opt= 0 0 0"), std::string::npos);
+    EXPECT_NE(read_all(ini).find("Opt= 0 3 2"), std::string::npos) << read_all(ini);
+    f->sort->SetListIndex(1);
+    dialogs_expect_msg(id_no);
+    dialogs_expect_msg(id_no);
+    ASSERT_TRUE(Form_QueryUnload_steps(f));
+    EXPECT_NE(read_all(ini).find("Opt= 1 3 2"), std::string::npos) << read_all(ini);
+    for (ComboBox* c : {f->sort, f->posform, f->Datum}) c->Clear();
     profile_name.clear();
 }
 

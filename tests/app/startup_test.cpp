@@ -135,7 +135,7 @@ TEST(Startup, DeliveredFilesNeverOverwriteTheUsersCopy) {
     EXPECT_EQ(read_all(prog_dir() + "/Datum.ini"), "delivered datum\n");
     EXPECT_EQ(read_all(prog_dir() + "/symbol_2.ini"), "user symbols\n");
     EXPECT_FALSE(file_exists(prog_dir() + "/Garmin.ini"));  // read from the delivery
-    EXPECT_TRUE(file_exists(data.file("Datum.ins")));  // the delivery stays as it is
+    EXPECT_TRUE(file_exists(data.file("Datum.ins")));       // the delivery stays as it is
     setenv("PELMORA_DATA", old_data.c_str(), 1);
 }
 
