@@ -294,21 +294,3 @@ bool such_match(const std::string& name, const std::string& comment, const std::
     if (in_names && test(name)) return true;
     return in_comments && test(comment);
 }
-
-int route_list_rename(std::string& list, const std::string& old_name, const std::string& new_name) {
-    if (("$" + list).find("$" + old_name + "$") == std::string::npos) return 0;
-    std::string rest = list, out;
-    int n = 0;
-    while (!rest.empty()) {
-        size_t p = rest.find('$');
-        std::string e = rest.substr(0, p);
-        rest = p == std::string::npos ? "" : rest.substr(p + 1);
-        if (e == old_name) {
-            e = new_name;
-            ++n;
-        }
-        out += e + "$";
-    }
-    list = out;
-    return n;
-}

@@ -100,9 +100,3 @@ int column_criterion(int column, int format, bool current_is_first);
 
 bool such_match(const std::string& name, const std::string& comment, const std::string& s,
                 bool at_start, bool in_names, bool in_comments);
-
-// ---- Routes ----
-
-// Rebuilds a "$"-terminated name list with every entry equal to 'old_name' replaced by
-// 'new_name'; returns the number of entries replaced.
-int route_list_rename(std::string& list, const std::string& old_name, const std::string& new_name);

@@ -261,11 +261,4 @@ TEST(Lists, ZonesCriteriaSearchRoutes) {
     EXPECT_TRUE(such_match("X", "ABOUT", "AB", true, true, true));
     EXPECT_FALSE(such_match("X", "ABOUT", "AB", true, true, false));
     EXPECT_FALSE(such_match("abc", "", "AB", false, true, true));
-
-    std::string l = "A$NEW-01$B$NEW-01$";
-    EXPECT_EQ(route_list_rename(l, "NEW-01", "ABC"), 2);
-    EXPECT_EQ(l, "A$ABC$B$ABC$");
-    std::string m = "NEW-011$";
-    EXPECT_EQ(route_list_rename(m, "NEW-01", "ABC"), 0);
-    EXPECT_EQ(m, "NEW-011$");
 }
