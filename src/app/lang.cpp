@@ -332,6 +332,8 @@ bool res_build(const std::string& txt, const std::vector<ResSource>& extra, std:
                 return false;
             }
             auto it = recs.find(n);
+            // Several subsystems share captions such as OK; the same text twice is fine.
+            if (it != recs.end() && it->second.second == rest) continue;
             if (it != recs.end()) {
                 error = where + ": text " + std::to_string(n) + " is defined twice (also at " +
                         it->second.first + ")";
