@@ -41,22 +41,22 @@ struct TaggedForm {
     QAction* action;
     TaggedForm() {
         w.setObjectName("tagged");
-        lang_tag(&w, "4170");
+        lang_tag(&w, "1890");
         frame = new QGroupBox(&w);
-        lang_tag(frame, "4250 4251");
+        lang_tag(frame, "2345 2220");
         check = new QCheckBox(frame);
-        lang_tag(check, "270");
+        lang_tag(check, "680");
         edit = new QLineEdit(&w);
-        lang_tag(edit, "311");
+        lang_tag(edit, "2230");
         button = new QPushButton(&w);
-        lang_tag(button, " 2350 ");
+        lang_tag(button, " 3210 ");
         label = new QLabel(&w);
         lang_tag(label, "1650");
         auto* bar = new QMenuBar(&w);
         menu = bar->addMenu("x");
-        lang_tag(menu, "340");
+        lang_tag(menu, "750");
         action = menu->addAction("y");
-        lang_tag(action, "350 1300");
+        lang_tag(action, "760 1300");
     }
 };
 
@@ -79,26 +79,26 @@ TEST_F(LangFormTest, TagsSetCaptionsAndToolTips) {
     TaggedForm f;
     lang_index = 1;
     lang_set_form(&f.w);
-    EXPECT_EQ(f.w.windowTitle(), QString::fromUtf8("Wegpunkt"));
-    EXPECT_EQ(f.frame->title(), QString::fromUtf8("Nächste"));
-    EXPECT_EQ(f.frame->toolTip(), q(4251));
-    EXPECT_EQ(f.check->text(), QString::fromUtf8("Markierte nach oben"));
+    EXPECT_EQ(f.w.windowTitle(), "Zeitzone");
+    EXPECT_EQ(f.frame->title(), QString::fromUtf8("Höhe"));
+    EXPECT_EQ(f.frame->toolTip(), "Entfernung");
+    EXPECT_EQ(f.check->text(), "&Hintergrund blau");
     EXPECT_EQ(f.check->toolTip(), "");
-    EXPECT_EQ(f.edit->toolTip(), q(311));  // a text box's tag is its tool tip
+    EXPECT_EQ(f.edit->toolTip(), q(2230));  // a text box's tag is its tool tip
     EXPECT_EQ(f.edit->text(), "");
-    EXPECT_EQ(f.button->text(), "Abbrechen");
+    EXPECT_EQ(f.button->text(), "Geschwindigkeit");
     EXPECT_EQ(f.label->text(), "Name");
-    EXPECT_EQ(f.menu->title(), "&Datei");
-    EXPECT_EQ(f.action->text(), QString::fromUtf8("Ö&ffnen..."));
+    EXPECT_EQ(f.menu->title(), "P&rofil");
+    EXPECT_EQ(f.action->text(), "&Neues Profil...");
     EXPECT_EQ(f.action->toolTip(), QString::fromUtf8("Wegpunktdatei öffnen"));
 
     lang_index = 0;
     lang_set_form(&f.w);
-    EXPECT_EQ(f.w.windowTitle(), "Waypoint");
-    EXPECT_EQ(f.frame->title(), "Nearest");
-    EXPECT_EQ(f.check->text(), "Marked to the top");
-    EXPECT_EQ(f.button->text(), "Cancel");
-    EXPECT_EQ(f.menu->title(), "&File");
+    EXPECT_EQ(f.w.windowTitle(), "Time zone");
+    EXPECT_EQ(f.frame->title(), "Altitude");
+    EXPECT_EQ(f.check->text(), "&Blue background");
+    EXPECT_EQ(f.button->text(), "Speed");
+    EXPECT_EQ(f.menu->title(), "P&rofile");
     EXPECT_EQ(f.action->toolTip(), "Open waypoint file");
 }
 
@@ -113,14 +113,14 @@ TEST_F(LangFormTest, MenuSwitchRelabelsEveryWindow) {
     ASSERT_EQ(m_lang_sel().size(), 2u);
     EXPECT_EQ(m_lang_sel()[1]->text(), "&Deutsch");
     m_lang_sel()[1]->trigger();
-    EXPECT_EQ(a.button->text(), "Abbrechen");
+    EXPECT_EQ(a.button->text(), "Geschwindigkeit");
     EXPECT_EQ(b.label->text(), "Name");
-    EXPECT_EQ(b.check->text(), QString::fromUtf8("Markierte nach oben"));
+    EXPECT_EQ(b.check->text(), "&Hintergrund blau");
     EXPECT_EQ(hook_calls, 2);
     EXPECT_EQ(ini_get(ini_path(), "Main", "Lang3", ""), "1");
     m_lang_sel()[0]->trigger();
-    EXPECT_EQ(a.button->text(), "Cancel");
-    EXPECT_EQ(b.check->text(), "Marked to the top");
+    EXPECT_EQ(a.button->text(), "Speed");
+    EXPECT_EQ(b.check->text(), "&Blue background");
     EXPECT_TRUE(m_lang_sel()[0]->isChecked());
     EXPECT_FALSE(m_lang_sel()[1]->isChecked());
     lang_menu_attach(nullptr, nullptr);
