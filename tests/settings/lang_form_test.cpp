@@ -54,9 +54,9 @@ struct TaggedForm {
         lang_tag(label, "1650");
         auto* bar = new QMenuBar(&w);
         menu = bar->addMenu("x");
-        lang_tag(menu, "750");
+        lang_tag(menu, "690");
         action = menu->addAction("y");
-        lang_tag(action, "760 1300");
+        lang_tag(action, "700 1300");
     }
 };
 
@@ -88,8 +88,8 @@ TEST_F(LangFormTest, TagsSetCaptionsAndToolTips) {
     EXPECT_EQ(f.edit->text(), "");
     EXPECT_EQ(f.button->text(), "Geschwindigkeit");
     EXPECT_EQ(f.label->text(), "Name");
-    EXPECT_EQ(f.menu->title(), "P&rofil");
-    EXPECT_EQ(f.action->text(), "&Neues Profil...");
+    EXPECT_EQ(f.menu->title(), "&Backup-Dateien");
+    EXPECT_EQ(f.action->text(), "&Gitterwerte mit Punkt (km)");
     EXPECT_EQ(f.action->toolTip(), QString::fromUtf8("Wegpunktdatei öffnen"));
 
     lang_index = 0;
@@ -98,7 +98,7 @@ TEST_F(LangFormTest, TagsSetCaptionsAndToolTips) {
     EXPECT_EQ(f.frame->title(), "Altitude");
     EXPECT_EQ(f.check->text(), "&Blue background");
     EXPECT_EQ(f.button->text(), "Speed");
-    EXPECT_EQ(f.menu->title(), "P&rofile");
+    EXPECT_EQ(f.menu->title(), "&Backup files");
     EXPECT_EQ(f.action->toolTip(), "Open waypoint file");
 }
 
