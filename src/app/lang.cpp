@@ -134,9 +134,17 @@ void lang_menu_build_entries() {
     lang_menu_check(lang_index);
 }
 
+// The whole command line is the builder's word.
+bool command_line_is_res_gen() {
+    if (res_gen_on_command_line) return true;
+    if (!QCoreApplication::instance()) return false;
+    const QStringList args = QCoreApplication::arguments();
+    return args.size() == 2 && args[1] == QStringLiteral("$$$res_gen$$$");
+}
+
 // Loads the texts of lang_index from pelmora.res; throws on a damaged file.
 void lang_load() {
-    if (!lang_loaded && res_gen_on_command_line) res_file_update();
+    if (!lang_loaded && command_line_is_res_gen()) res_file_update();
     std::string path = res_file_path();
     if (!file_exists(path)) {
         msg_box("File pelmora.res not found", mb_ok | mb_critical);
