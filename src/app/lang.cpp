@@ -207,9 +207,9 @@ bool takes_back_colour(const QObject* o) {
 
 // A window or control whose background is cyan or the system menu colour takes back_colour.
 void apply_back_colour(QWidget* w) {
+    if (system_menu_colour < 0) system_menu_colour_init();
     QPalette p = w->palette();
     QColor c = p.color(w->backgroundRole());
-    if (!w->autoFillBackground() && !w->isWindow()) c = colour_of(system_menu_colour);
     if (c == colour_of(colour_cyan) || c == colour_of(system_menu_colour)) {
         p.setColor(w->backgroundRole(), colour_of(back_colour));
         w->setPalette(p);

@@ -220,32 +220,32 @@ void prof_anz_refresh() {
 
 // ---- Units ----
 
-void einh_Click(int index) {
-    SettingsMenus& s = settings_menus();
-    tick_only(s.einh, index);
-    dist_unit = static_cast<int16_t>(index);
-    if (index != speed_unit &&
-        msg_box(res_text(746, speed_unit_name_of(index)), mb_yes_no | mb_question) == id_yes) {
-        speed_unit = static_cast<int16_t>(index);
-        tick_only(s.einh_s, index);
+namespace {
+// A distance or speed unit chosen: the unit of the other kind with the same index is offered.
+void unit_pair_click(int index, int16_t& chosen, int16_t& other,
+                     QPointer<QAction> (&chosen_menu)[3], QPointer<QAction> (&other_menu)[3],
+                     int question, const std::string& other_name) {
+    tick_only(chosen_menu, index);
+    chosen = static_cast<int16_t>(index);
+    if (index != other &&
+        msg_box(res_text(question, other_name), mb_yes_no | mb_question) == id_yes) {
+        other = static_cast<int16_t>(index);
+        tick_only(other_menu, index);
     }
     prof_schreiben();
     units_set_tables();
     units_changed();
 }
+}  // namespace
+
+void einh_Click(int index) {
+    SettingsMenus& s = settings_menus();
+    unit_pair_click(index, dist_unit, speed_unit, s.einh, s.einh_s, 746, speed_unit_name_of(index));
+}
 
 void einh_s_Click(int index) {
     SettingsMenus& s = settings_menus();
-    tick_only(s.einh_s, index);
-    speed_unit = static_cast<int16_t>(index);
-    if (index != dist_unit &&
-        msg_box(res_text(745, dist_unit_name_of(index)), mb_yes_no | mb_question) == id_yes) {
-        dist_unit = static_cast<int16_t>(index);
-        tick_only(s.einh, index);
-    }
-    prof_schreiben();
-    units_set_tables();
-    units_changed();
+    unit_pair_click(index, speed_unit, dist_unit, s.einh_s, s.einh, 745, dist_unit_name_of(index));
 }
 
 void einh_alt_Click(int index) {

@@ -132,7 +132,8 @@ TEST_F(LangFormTest, BackgroundFollowsTheBlueOption) {
     back_colour = colour_cyan;
     lang_set_form(&f.w);
     EXPECT_EQ(f.check->palette().color(f.check->backgroundRole()), cyan);
-    EXPECT_EQ(f.edit->palette().color(f.edit->backgroundRole()), cyan);
+    // A text box on its own white ground keeps it.
+    EXPECT_EQ(f.edit->palette().color(f.edit->backgroundRole()), QColor(Qt::white));
     EXPECT_EQ(f.w.palette().color(f.w.backgroundRole()), cyan);
     // A control coloured otherwise keeps its colour.
     QPalette p = f.frame->palette();
