@@ -460,3 +460,57 @@ TEST_F(SettingsTest, OptionMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TimeZoneMenus) {
+    prof_lesen();
+    QMenu ls, s;
+    SettingsMenus m;
+    m.Zeit_LS = &ls;
+    m.Zeit_S = &s;
+    for (int i = 0; i < 6; ++i) {
+        m.Zeit_LZ[i] = ls.addAction(QString::number(i));
+        m.Zeit_Z[i] = s.addAction(QString::number(i));
+    }
+    settings_menus_bind(m);
+    int modified = 0;
+    settings_hooks().wayp_modified_set = [&] { ++modified; };
+    list_zone = "+0";
+
+    m.Zeit_Z[1]->trigger();  // Berlin as home: written, shown, the list zone stays
+    EXPECT_EQ(home_zone, "+1 L3 L10");
+    EXPECT_EQ(file_now()["standard"]["Time"], "+1 L3 L10");
+    EXPECT_EQ(s.title(), to_q(res_text(1390, "+1 L3 L10")));
+    EXPECT_EQ(list_zone, "+0");
+    auto q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].title, res_text(1890));
+    EXPECT_NE(q[0].prompt.find(res_text(1860, "+2")), std::string::npos);
+
+    dialogs_expect_input(" +5,5 ");  // another zone, typed with a decimal comma
+    m.Zeit_LZ[5]->trigger();
+    EXPECT_EQ(list_zone, "+5.5");
+    EXPECT_EQ(ls.title(), to_q(res_text(1370, "+5.5")));
+    EXPECT_EQ(modified, 1);
+    q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].prompt, res_text(1360));
+    EXPECT_EQ(q[0].title, "UTC +-");
+    EXPECT_EQ(q[1].prompt, res_text(1880, "+5.5"));
+
+    dialogs_expect_input("");  // cancelled: the zone stays
+    m.Zeit_LZ[5]->trigger();
+    EXPECT_EQ(list_zone, "+5.5");
+    dialogs_take_log();
+
+    // The home zone typed anew starts from what the profile holds.
+    ini_write(ini_path(), "Standard", "Time", "-5 F4 L10");
+    dialogs_expect_input("");
+    m.Zeit_Z[5]->trigger();
+    EXPECT_EQ(home_zone, "-5 F4 L10");
+    EXPECT_EQ(dialogs_take_log()[0].prompt, res_text(1380));
+    settings_menus_bind(SettingsMenus{});
+}
+
+}  // namespace
