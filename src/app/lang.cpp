@@ -39,7 +39,6 @@ int16_t lang_loaded_index = 0;
 int16_t lang_last_number = 0;
 int16_t res_gen_on_command_line = 0;
 std::function<void()> lang_fatal_exit = [] { std::exit(1); };
-std::function<void()> lang_changed_hook;
 
 namespace {
 
@@ -520,7 +519,7 @@ void lang_menu_check(int index) {
 void m_lang_sel_Click(int index) {
     lang_menu_check(index);
     lang_index = static_cast<int16_t>(index);
-    if (lang_changed_hook) lang_changed_hook();
+    if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
     ini_schreiben("Main", "Lang3", str_int(lang_index));
     lang_set_forms();
 }
