@@ -82,17 +82,11 @@ int get_i16(const std::string& d, size_t p) {
 std::string source_to_cp1252(const std::string& s) {
     bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii) return s;
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<uint8_t>(s[i]);
-        size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-        if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size() + (n == 0 ? 1 : 0)) return s;
-        for (size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size() || (static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return s;
-        }
-        i += n + 1;
-    }
-    return from_q(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+    QString u = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    QByteArray back = u.toUtf8();
+    bool utf8 = back.size() == static_cast<qsizetype>(s.size()) &&
+                std::equal(s.begin(), s.end(), back.constData());
+    return utf8 ? from_q(u) : s;
 }
 
 std::vector<std::string> split_source_lines(const std::string& text) {
