@@ -535,7 +535,11 @@ const FoldTable& fold_table() {
 }
 }  // namespace
 
-int list_compare_nocase(const std::string& a, const std::string& b) {
+unsigned char list_fold_char(unsigned char c) {
+    return fold_table().t[c];
+}
+
+int list_compare_nocase(std::string_view a, std::string_view b) {
     const unsigned char* t = fold_table().t;
     size_t n = std::min(a.size(), b.size());
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());

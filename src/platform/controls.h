@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -334,7 +335,9 @@ class TextBox : public Ctl<QLineEdit> {
 // Sorted lists insert each new entry at its place by a comparison of the texts without regard to
 // case (an entry equal to existing ones goes after them); AddItem with an explicit index puts it
 // there. NewIndex is the index of the entry added last. ItemData travels with its entry.
-int list_compare_nocase(const std::string& a, const std::string& b);
+int list_compare_nocase(std::string_view a, std::string_view b);
+// The character a sorted list compares in place of c (its lower case).
+unsigned char list_fold_char(unsigned char c);
 
 // ---- Drop-down combo box ----
 // Style 0: drop-down combo (editable text), 2: drop-down list. ListIndex -1 = no entry chosen.

@@ -52,6 +52,18 @@ TEST_F(ListViewTest, KeysTextsAndToolTips) {
     EXPECT_THROW(lv->Add("I0", "again"), Fault);
     EXPECT_EQ(lv->Item(0)->SubItem(1), "c ALPHA");
     EXPECT_EQ(lv->Item(0)->SubItem(5), "");  // beyond the columns: empty
+    // A text beyond the columns is kept, and the row's other texts and tips stay as they were.
+    lv->Item(0)->SetSubItem(5, "far");
+    lv->Item(0)->SetSubItem(1, "a longer comment than before");
+    lv->Item(0)->SetToolTip(5, "far tip");
+    EXPECT_EQ(lv->Item(0)->SubItem(5), "far");
+    EXPECT_EQ(lv->Item(0)->SubItem(1), "a longer comment than before");
+    EXPECT_EQ(lv->Item(0)->SubItem(2), "b");
+    EXPECT_EQ(lv->Item(0)->ToolTip(0), "tip ALPHA");
+    EXPECT_EQ(lv->Item(0)->ToolTip(5), "far tip");
+    lv->Item(0)->SetSubItem(1, "");
+    EXPECT_EQ(lv->Item(0)->SubItem(1), "");
+    EXPECT_EQ(lv->Item(0)->SubItem(2), "b");
     EXPECT_EQ(lv->model()->data(lv->model()->index(1, 0), Qt::ToolTipRole).toString(), "tip BETA");
     EXPECT_EQ(lv->model()->data(lv->model()->index(1, 1), Qt::DisplayRole).toString(), "c BETA");
     EXPECT_TRUE(lv->isColumnHidden(2));
