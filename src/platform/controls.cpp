@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
+#include <QPointer>
 #include <QVariant>
 
 #include "platform/text.h"
@@ -335,34 +335,55 @@ std::string CommandButton::Caption() const {
 void CommandButton::SetCaption(const std::string& s) {
     setText(to_q(s));
 }
+namespace {
+// Return and Escape that no control of the window took (a text box lets them pass, an item view's
+// editor keeps them) press the window's default and cancel button. A dialog presses its default
+// button itself.
+class WindowKeyButtons : public QObject {
+  public:
+    using QObject::QObject;
+    QPointer<CommandButton> default_button, cancel_button;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & ~Qt::KeypadModifier) return false;
+        CommandButton* b = nullptr;
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !o->inherits("QDialog"))
+            b = default_button;
+        else if (k->key() == Qt::Key_Escape)
+            b = cancel_button;
+        if (!b || !b->isVisible() || !b->isEnabled()) return false;
+        b->Press();
+        return true;
+    }
+};
+WindowKeyButtons* window_key_buttons(QWidget* window) {
+    WindowKeyButtons* f = nullptr;
+    for (QObject* c : window->children())
+        if ((f = dynamic_cast<WindowKeyButtons*>(c))) break;
+    if (!f) {
+        f = new WindowKeyButtons(window);
+        window->installEventFilter(f);
+    }
+    return f;
+}
+}  // namespace
+
 void CommandButton::SetDefault(bool on) {
     setDefault(on);
     setAutoDefault(on);
-    if (!on) return;
-    // Outside a dialog Return does not reach a default button by itself.
-    auto* sc = findChild<QShortcut*>("default_shortcut", Qt::FindDirectChildrenOnly);
-    if (!sc && window() && !window()->inherits("QDialog")) {
-        sc = new QShortcut(QKeySequence(Qt::Key_Return), window());
-        sc->setObjectName("default_shortcut");
-        sc->setParent(this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] {
-            if (isVisible() && isEnabled()) Press();
-        });
-    }
+    WindowKeyButtons* f = window_key_buttons(window());
+    if (on)
+        f->default_button = this;
+    else if (f->default_button == this)
+        f->default_button = nullptr;
 }
 void CommandButton::SetCancel(bool on) {
-    auto* sc = findChild<QShortcut*>("cancel_shortcut", Qt::FindDirectChildrenOnly);
-    if (on && !sc) {
-        sc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        sc->setObjectName("cancel_shortcut");
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] {
-            if (isVisible() && isEnabled()) Press();
-        });
-    } else if (!on && sc) {
-        delete sc;
-    }
+    WindowKeyButtons* f = window_key_buttons(window());
+    if (on)
+        f->cancel_button = this;
+    else if (f->cancel_button == this)
+        f->cancel_button = nullptr;
 }
 void CommandButton::Press() {
     if (isEnabled()) Click();

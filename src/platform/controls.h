@@ -239,7 +239,8 @@ class CommandButton : public Ctl<QPushButton> {
     explicit CommandButton(QWidget* parent = nullptr, const char* name = nullptr);
     std::string Caption() const;
     void SetCaption(const std::string& s);
-    // The window's default button (Return presses it) / cancel button (Escape presses it).
+    // The window's default button (Return presses it) / cancel button (Escape presses it), when
+    // the control that has the focus lets the key pass. Set once the button is in its window.
     void SetDefault(bool on);
     void SetCancel(bool on);
     // Presses the button from code (raises Click when enabled), as Value = True does.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "platform/listview.h"
 #include "platform/twips.h"
 
 namespace {
@@ -368,6 +370,34 @@ TEST(CommandButton, EscapePressesTheCancelButton) {
     win->activateWindow();
     t->setFocus();
     QTest::keyClick(t, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(CommandButton, ReturnPressesTheDefaultButtonUnlessAListEditorTakesIt) {
+    Window win;
+    auto* b = new CommandButton(win.get(), "Edit_w");
+    auto* t = new TextBox(win.get(), "t");
+    auto* lv = new ListView(win.get(), "lv");
+    tw_move(t, 0, 600, 1500, 300);
+    tw_move(lv, 0, 1000, 4000, 2000);
+    lv->ColumnAdd("Name", 1500);
+    lv->Add("I0", "ALPHA");
+    for (QWidget* w :
+         {static_cast<QWidget*>(b), static_cast<QWidget*>(t), static_cast<QWidget*>(lv)})
+        w->show();
+    b->SetDefault(true);
+    int clicks = 0, edits = 0;
+    b->Click = [&] { ++clicks; };
+    lv->AfterLabelEdit = [&](int&, std::string&) { ++edits; };
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    lv->SetCurrentRow(0);
+    lv->StartLabelEdit();
+    auto* ed = lv->findChild<QLineEdit*>();
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edits == 1; }, 1000));
     EXPECT_EQ(clicks, 1);
 }
 
