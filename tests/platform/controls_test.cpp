@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "app/lang.h"
 #include "platform/listview.h"
 #include "platform/twips.h"
 
@@ -444,6 +445,25 @@ TEST(Form1, ControlsMenusAndTagsAsDesigned) {
     EXPECT_TRUE(has_menu);
     EXPECT_TRUE(has_frame);
     EXPECT_GT(tagged, 40);
+}
+
+TEST(Form1, LanguageTextsFollowTheTags) {
+    // The delivered language file, in English and then in German.
+    Form1 f;
+    for (int lang : {0, 1}) {
+        lang_index = static_cast<int16_t>(lang);
+        lang_set_form(&f);
+        EXPECT_EQ(f.Rahmen1->Caption(), res_text(260));
+        EXPECT_EQ(ctl_caption(f.Datei), res_text(340));
+        EXPECT_EQ(ctl_caption(f.Wayp_Datei_lesen), res_text(350));
+        EXPECT_EQ(f.sort_oben->Caption(), res_text(270));
+        EXPECT_EQ(f.refp->toolTip().toStdString(), res_text(311));  // a combo's tag: tool tip
+        EXPECT_EQ(ctl_caption(f.Ende), res_text(8800));
+        EXPECT_EQ(ctl_caption(f.menu_com[3]), "COM&3");  // no tag: the designed caption stays
+    }
+    EXPECT_EQ(ctl_caption(f.Ende), "&Beenden");
+    lang_reset();
+    lang_index = 0;
 }
 
 TEST(Form1, EndeClosesThroughTheUnloadQuery) {
