@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,6 +117,32 @@ void BM_MarkAll(benchmark::State& st) {
     delete lv;
 }
 BENCHMARK(BM_MarkAll)->Unit(benchmark::kMillisecond);
+
+void click(QWidget* w, QPoint p) {
+    QPointF g = w->mapToGlobal(QPointF(p));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), g, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), g, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+// A click on a row of a list with 10 000 separate marks (every tenth row).
+void BM_ClickAfterScatteredMarks(benchmark::State& st) {
+    ListView* lv = make_view();
+    fill(lv, 100000);
+    QApplication::processEvents();
+    for (auto _ : st) {
+        st.PauseTiming();
+        for (int r = 0; r < lv->Count(); ++r) lv->Item(r)->SetSelected(r % 10 == 0);
+        QApplication::processEvents();
+        st.ResumeTiming();
+        click(lv->viewport(), QPoint(20, 30));
+    }
+    delete lv;
+}
+BENCHMARK(BM_ClickAfterScatteredMarks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -551,6 +551,23 @@ void ListView::on_view_selection(const QItemSelection& s, const QItemSelection& 
     apply(s, true);
 }
 
+// A click or key that replaces the selection: with many separate marks the selection model would
+// compare every old range with every new one, so the old marks are dropped here first.
+void ListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if ((command & QItemSelectionModel::Clear) && !syncing_ && sel_count_ > 64 &&
+        selectionModel()->selection().size() > 64) {
+        QModelIndex cur = selectionModel()->currentIndex();
+        syncing_ = true;
+        selectionModel()->reset();
+        if (cur.isValid()) selectionModel()->setCurrentIndex(cur, QItemSelectionModel::NoUpdate);
+        syncing_ = false;
+        for (auto& r : rows_) r->sel_ = false;
+        sel_count_ = 0;
+        viewport()->update();
+    }
+    QTreeView::setSelection(rect, command);
+}
+
 int ListView::CurrentRow() const {
     return current_ ? current_->Index() : -1;
 }

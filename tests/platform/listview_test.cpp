@@ -157,6 +157,24 @@ TEST_F(ListViewTest, MouseClicksSelectAndRaiseItemClickThenClick) {
     EXPECT_EQ(events.back(), "dbl");
 }
 
+TEST_F(ListViewTest, AClickReplacesManyScatteredMarks) {
+    lv->BeginUpdate();
+    for (int i = 0; i < 2000; ++i) {
+        ListItem* it = lv->Add("I" + std::to_string(i), "N" + std::to_string(i));
+        it->SetSelected(i % 4 == 0);
+    }
+    lv->EndUpdate();
+    EXPECT_EQ(lv->SelectedCount(), 500);
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(2));
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    EXPECT_TRUE(lv->Selected(2));
+    EXPECT_FALSE(lv->Selected(0));
+    EXPECT_EQ(lv->CurrentRow(), 2);
+    QTest::keyClick(lv, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(lv->SelectedCount(), 2);
+    EXPECT_EQ(lv->selectionModel()->selectedRows().size(), 2);
+}
+
 TEST_F(ListViewTest, KeysMoveTheCurrentRowAndReachKeyDown) {
     for (int i = 0; i < 3; ++i) add("I" + std::to_string(i), "N" + std::to_string(i), "");
     lv->setFocus();
