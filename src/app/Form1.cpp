@@ -50,6 +50,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     client = new QWidget(this);
     client->setObjectName("Form1_client");
+    client->setFont(design_font());
     setCentralWidget(client);
     build_controls();
     build_menus();

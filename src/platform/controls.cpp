@@ -123,6 +123,13 @@ std::vector<QObject*> ctl_controls(QWidget* window) {
     return out;
 }
 
+QFont design_font() {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
 // ---------------------------------------------------------------- keys
 
 int vb_key_code(const QKeyEvent* e) {
@@ -279,17 +286,11 @@ bool inside(const QWidget* w, const QMouseEvent* e) {
 
 // ---------------------------------------------------------------- Label
 
-Label::Label(QWidget* parent, const char* name) : Ctl<QLabel>(parent) {
+Label::Label(QWidget* parent, const char* name) : CaptionCtl<QLabel>(parent) {
     init_ctl(this, name, CtlKind::Label);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-std::string Label::Caption() const {
-    return from_q(text());
-}
-void Label::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 int Label::Alignment() const {
     return vb_align(alignment());
@@ -308,14 +309,8 @@ void Label::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- Frame
 
-Frame::Frame(QWidget* parent, const char* name) : Ctl<QGroupBox>(parent) {
+Frame::Frame(QWidget* parent, const char* name) : CaptionCtl<QGroupBox>(parent) {
     init_ctl(this, name, CtlKind::Frame);
-}
-std::string Frame::Caption() const {
-    return from_q(title());
-}
-void Frame::SetCaption(const std::string& s) {
-    setTitle(to_q(s));
 }
 void Frame::mouseReleaseEvent(QMouseEvent* e) {
     Ctl<QGroupBox>::mouseReleaseEvent(e);
@@ -324,16 +319,10 @@ void Frame::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- CommandButton
 
-CommandButton::CommandButton(QWidget* parent, const char* name) : Ctl<QPushButton>(parent) {
+CommandButton::CommandButton(QWidget* parent, const char* name) : CaptionCtl<QPushButton>(parent) {
     init_ctl(this, name, CtlKind::CommandButton);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
-}
-std::string CommandButton::Caption() const {
-    return from_q(text());
-}
-void CommandButton::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 namespace {
 // Return and Escape that no control of the window took (a text box lets them pass, an item view's
@@ -391,16 +380,10 @@ void CommandButton::Press() {
 
 // ---------------------------------------------------------------- CheckBox
 
-CheckBox::CheckBox(QWidget* parent, const char* name) : Ctl<QCheckBox>(parent) {
+CheckBox::CheckBox(QWidget* parent, const char* name) : CaptionCtl<QCheckBox>(parent) {
     init_ctl(this, name, CtlKind::CheckBox);
     setTristate(true);
     connect(this, &QCheckBox::clicked, this, [this] { Click(); });
-}
-std::string CheckBox::Caption() const {
-    return from_q(text());
-}
-void CheckBox::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 int CheckBox::Value() const {
     switch (checkState()) {
@@ -424,16 +407,10 @@ void CheckBox::nextCheckState() {
 
 // ---------------------------------------------------------------- OptionButton
 
-OptionButton::OptionButton(QWidget* parent, const char* name) : Ctl<QRadioButton>(parent) {
+OptionButton::OptionButton(QWidget* parent, const char* name) : CaptionCtl<QRadioButton>(parent) {
     init_ctl(this, name, CtlKind::OptionButton);
     setAutoExclusive(false);
     connect(this, &QRadioButton::clicked, this, [this] { Click(); });
-}
-std::string OptionButton::Caption() const {
-    return from_q(text());
-}
-void OptionButton::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 bool OptionButton::Value() const {
     return isChecked();
