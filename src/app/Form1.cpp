@@ -61,6 +61,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     resize(tw_to_px(6060), tw_to_px(5640) + menuBar()->sizeHint().height());
     // Key preview: the window sees key releases before its controls.
     qApp->installEventFilter(this);
+    client->setMouseTracking(true);
 }
 
 Form1::~Form1() {
@@ -271,7 +272,19 @@ void Form1::changeEvent(QEvent* e) {
 }
 
 bool Form1::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyRelease) {
+    // Mouse events on the face only: those a control let pass up are not the window's.
+    auto on_face = [this](QEvent* ev) {
+        return !client->childAt(static_cast<QMouseEvent*>(ev)->position().toPoint());
+    };
+    if (o == client && e->type() == QEvent::MouseMove && on_face(e)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        MouseMove(vb_buttons(m->buttons()), vb_shift(m->modifiers()), m->position().x() * 15.0,
+                  m->position().y() * 15.0);
+    } else if (o == client && e->type() == QEvent::MouseButtonRelease && on_face(e)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && client->rect().contains(m->position().toPoint()))
+            Click();
+    } else if (e->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(o);
         auto* k = static_cast<QKeyEvent*>(e);
         // Each release reaches the focus widget first; take it there once.

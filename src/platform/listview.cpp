@@ -603,6 +603,12 @@ int ListView::TopRow() const {
     return i.isValid() ? i.row() : 0;
 }
 
+int ListView::HitTest(double x_tw, double y_tw) const {
+    if (updating_ > 0) return -1;
+    QModelIndex i = indexAt(QPoint(tw_to_px(x_tw), tw_to_px(y_tw)));
+    return i.isValid() ? i.row() : -1;
+}
+
 // ---- label editing
 
 void ListView::SetLabelEdit(int mode) {

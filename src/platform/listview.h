@@ -125,6 +125,8 @@ class ListView : public Ctl<QTreeView> {
     // ---- scrolling ----
     void EnsureVisible(int row);
     int TopRow() const;  // first visible row, -1 when empty
+    // The row under a point given in twips as the mouse events give it; -1 for none.
+    int HitTest(double x_tw, double y_tw) const;
 
     // ---- sorting ----
     bool Sorted() const { return sorted_; }

@@ -466,6 +466,24 @@ TEST(Form1, LanguageTextsFollowTheTags) {
     lang_index = 0;
 }
 
+TEST(Form1, ClickAndMouseMoveOnTheWindowFace) {
+    Form1 f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    int clicks = 0;
+    double mx = -1;
+    f.Click = [&] { ++clicks; };
+    f.MouseMove = [&](int, int, double x, double) { mx = x; };
+    QPoint face(tw_to_px(100), tw_to_px(5300));  // left of the route button, below the frame
+    QTest::mouseMove(f.client, face);
+    QTest::mouseClick(f.client, Qt::LeftButton, Qt::NoModifier, face);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_DOUBLE_EQ(mx, face.x() * 15.0);
+    // A click on a label is the label's, not the window's.
+    QTest::mouseClick(f.filnam, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Form1, EndeClosesThroughTheUnloadQuery) {
     Form1 f;
     f.show();

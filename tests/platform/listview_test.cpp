@@ -139,6 +139,9 @@ TEST_F(ListViewTest, MouseClicksSelectAndRaiseItemClickThenClick) {
         events.push_back("down" + std::to_string(button) + "/" + std::to_string(shift));
     };
     lv->DblClick = [&] { events.push_back("dbl"); };
+    lv->MouseUp = [&](int, int, double x, double y) {
+        events.push_back("hit" + std::to_string(lv->HitTest(x, y)));
+    };
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(1));
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ControlModifier, row_point(3));
     EXPECT_EQ(lv->SelectedCount(), 2);
@@ -150,10 +153,11 @@ TEST_F(ListViewTest, MouseClicksSelectAndRaiseItemClickThenClick) {
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(0));
     QTest::mouseDClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(0));
     EXPECT_EQ(lv->SelectedCount(), 1);
-    std::vector<std::string> want{"down1/0", "item1", "click", "down1/2", "item3", "click",
-                                  "down1/1", "item4", "click", "down1/0", "item0", "click"};
+    std::vector<std::string> want{"down1/0", "hit1",  "item1",   "click", "down1/2", "hit3",
+                                  "item3",   "click", "down1/1", "hit4",  "item4",   "click",
+                                  "down1/0", "hit0",  "item0",   "click"};
     ASSERT_GE(events.size(), want.size());
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 12), want);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 16), want);
     EXPECT_EQ(events.back(), "dbl");
 }
 
