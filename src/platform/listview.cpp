@@ -644,8 +644,11 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 bool ListView::label_edited(ListItem* it, const QString& text) {
     int cancel = 0;
     std::string t = from_q(text);
+    std::string key = it->Key();
     AfterLabelEdit(cancel, t);
-    if (cancel != 0) return false;
+    // The handler may have rebuilt the list: the row is looked up again by its key.
+    it = FindKey(key);
+    if (cancel != 0 || !it) return false;
     it->SetText(t);
     return true;
 }

@@ -289,6 +289,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelEditTest,
                              return std::string(i.param.name);
                          });
 
+TEST_F(ListViewTest, AfterLabelEditMayRebuildTheList) {
+    add("I0", "OLD", "");
+    lv->AfterLabelEdit = [&](int&, std::string& text) {
+        lv->Clear();  // a re-sort empties and refills the list
+        add("I0", "REBUILT", "");
+        text = "NEW";
+    };
+    lv->SetCurrentRow(0);
+    lv->StartLabelEdit();
+    auto* ed = lv->findChild<QLineEdit*>();
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lv->FindKey("I0")->Text() == "NEW"; }, 1000));
+    EXPECT_EQ(lv->Count(), 1);
+}
+
 TEST_F(ListViewTest, ClickOnTheCurrentSelectedRowStartsEditing) {
     add("I0", "ALPHA", "");
     int befores = 0;
