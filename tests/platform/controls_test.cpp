@@ -475,6 +475,7 @@ TEST(Form1, ClickAndMouseMoveOnTheWindowFace) {
     f.Click = [&] { ++clicks; };
     f.MouseMove = [&](int, int, double x, double) { mx = x; };
     QPoint face(tw_to_px(100), tw_to_px(5300));  // left of the route button, below the frame
+    QTest::mouseMove(f.client, face + QPoint(2, 0));  // a move needs another place to start from
     QTest::mouseMove(f.client, face);
     QTest::mouseClick(f.client, Qt::LeftButton, Qt::NoModifier, face);
     EXPECT_EQ(clicks, 1);
