@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -26,9 +27,10 @@ QString tr_text(int n) {
     return to_q(res_text(n));
 }
 
+// The control's text number, so that lang_set_form can put the current language's text on it.
 template <class W>
 W* tagged(W* w, int text_no) {
-    w->setProperty("tag", text_no);
+    lang_tag(w, std::to_string(text_no));
     return w;
 }
 
@@ -78,8 +80,7 @@ bool leading_int16(const std::string& text, int16_t& out) {
 
 Garmin_prop::Garmin_prop(QWidget* parent) : QDialog(parent) {
     setObjectName("Garmin_prop");
-    setProperty("tag", 1400);
-    setWindowTitle(tr_text(1400));
+    lang_tag(this, "1400");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
@@ -153,6 +154,7 @@ Garmin_prop::Garmin_prop(QWidget* parent) : QDialog(parent) {
         f_pos->addItem(QString::fromLatin1(s));
     f_wp->setCurrentIndex(-1);
     f_pos->setCurrentIndex(-1);
+    lang_set_form(this);
 
     connect(mwp, &QLineEdit::textChanged, this, [this] { mwp_Change(); });
     connect(mrou, &QLineEdit::textChanged, this, [this] { mrou_Change(); });
@@ -205,6 +207,7 @@ void Garmin_prop::fill() {
 
 void Garmin_prop::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (!shown_ && screen()) move(screen()->availableGeometry().center() - rect().center());
     shown_ = true;
     symbol_changed = false;
     capability_changed = false;

@@ -14,6 +14,7 @@
 
 #include "app/lang.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/rx_settings.h"
@@ -50,6 +51,8 @@ class PropDialog : public ::testing::Test {
 TEST_F(PropDialog, FillShowsTheSettings) {
     Garmin_prop d;
     d.fill();
+    EXPECT_EQ(d.windowTitle(), to_q(res_text(1400)));
+    EXPECT_EQ(d.symb[1]->text(), to_q(res_text(1480)));
     EXPECT_TRUE(d.symb[2]->isChecked());
     EXPECT_TRUE(d.prox->isChecked());
     EXPECT_FALSE(d.mprox->isHidden());
