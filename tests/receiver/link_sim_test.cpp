@@ -408,8 +408,8 @@ TEST_F(SimLink, PropertiesCommandShowsTheIdentification) {
             if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
                 poll.stop();
                 shown = p->msg->text();
-                warned = !p->msg->styleSheet().isEmpty();
-                p->Command1_Click();
+                warned = ctl_back_color(p->msg) >= 0;
+                p->Command1->Press();
             }
     });
     poll.start(20);
