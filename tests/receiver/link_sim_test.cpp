@@ -227,6 +227,15 @@ TEST_F(SimLink, PacketInPiecesAndTwoPacketsInOneRead) {
     EXPECT_EQ(garmin_protocols[5][1], 403);
 }
 
+TEST_F(SimLink, RepeatedProductDataIsNotTakenForTheProtocolArray) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "resend:255"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+    EXPECT_EQ(garmin_protocols[0][1], 0);  // from Garmin.ini (product 73)
+    EXPECT_EQ(garmin_protocols[2][1], 103);
+}
+
 TEST_F(SimLink, NakFromTheReceiverEndsOnlyAWaitForAnyPacket) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254", "--fault", "nak:254"},
                    dump_path);
