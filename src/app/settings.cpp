@@ -322,8 +322,12 @@ void prof_lesen() {
         home_zone = ini_lesen(p, "Time");
         com_port = to_i16(val(ini_lesen(p, "Port")));
         if (com_port != 0) {
-            if (garmin().PortOpen()) garmin().set_PortOpen(false);
-            garmin().set_CommPort(com_port);
+            if (settings_hooks().serial_port_set) {
+                settings_hooks().serial_port_set();
+            } else {
+                if (garmin().PortOpen()) garmin().set_PortOpen(false);
+                garmin().set_CommPort(com_port);
+            }
         }
         call(settings_hooks().prof_karte_lesen);
     } else {
