@@ -48,7 +48,8 @@ constexpr int lang_table_step = 100;
 
 struct LangMenu {
     QPointer<QMenu> menu;
-    std::vector<QAction*> entries;  // entry 0 designed, the others created here
+    std::vector<QAction*> entries;            // entry 0 designed, the others created here
+    std::vector<QAction*>* mirror = nullptr;  // the window's own list of the entries
 };
 LangMenu& lang_menu() {
     static LangMenu m;
@@ -124,6 +125,7 @@ void lang_menu_build_entries() {
         QObject::connect(a, &QAction::triggered, a, [idx] { m_lang_sel_Click(idx); });
         m.entries.push_back(a);
     }
+    if (m.mirror) *m.mirror = m.entries;
     lang_menu_check(lang_index);
 }
 
@@ -281,6 +283,7 @@ void lang_reset() {
     if (m.entries.size() > 1) {
         for (size_t i = 1; i < m.entries.size(); ++i) delete m.entries[i];
         m.entries.resize(1);
+        if (m.mirror) *m.mirror = m.entries;
     }
 }
 
@@ -487,11 +490,12 @@ void lang_set_forms() {
 
 // ---- Language menu ----
 
-void lang_menu_attach(QMenu* m_lang, QAction* entry0) {
+void lang_menu_attach(QMenu* m_lang, QAction* entry0, std::vector<QAction*>* mirror) {
     LangMenu& m = lang_menu();
     for (size_t i = 1; i < m.entries.size(); ++i) delete m.entries[i];
     m.entries.clear();
     m.menu = m_lang;
+    m.mirror = mirror;
     if (!m_lang) return;
     if (!entry0) entry0 = m_lang->addAction(QStringLiteral("&English"));
     entry0->setCheckable(true);

@@ -96,8 +96,9 @@ void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)
 
 // ---- Language menu ----
 // The main window's language menu and its designed entry 0 ("&English"); entries 1..lang_count
-// are created from the language file's names (now, or at the first load).
-void lang_menu_attach(QMenu* m_lang, QAction* entry0);
+// are created from the language file's names (now, or at the first load). 'mirror', when given,
+// is the window's own list of the entries, kept equal to m_lang_sel().
+void lang_menu_attach(QMenu* m_lang, QAction* entry0, std::vector<QAction*>* mirror = nullptr);
 std::vector<QAction*>& m_lang_sel();
 // Puts the check mark on entry 'index' only.
 void lang_menu_check(int index);
