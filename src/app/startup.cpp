@@ -245,6 +245,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         if (second) f->setWindowTitle("Pelmora2");
 
         startup_step = 6;  // help: help/pelmora.html of the delivered data (help.h)
+        form1_help_menu_connect(f);
 
         startup_step = 7;
         about_show_splash();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "app/Form1.h"
 #include "app/lang.h"
 #include "app/op_dispatch.h"
 #include "app/op_state.h"
@@ -246,4 +247,21 @@ TEST(ProgressRing, OnTheOperationWindowsFace) {
     EXPECT_EQ(o->face.pixel(5, 2), blue);
     o->face_clear();
     EXPECT_NE(o->face.pixel(5, 2), blue);
+}
+
+TEST(OpWindow, PlacedAtTheMainWindowsTopRightAndOp2WithIt) {
+    Form1* f = form1();
+    f->move(100, 80);
+    QPoint at_op, at_op2;
+    {
+        FakeOp fake("W_O", [&](const std::string&) {
+            at_op = op()->pos();
+            at_op2 = op2()->pos();
+        });
+        op_request("W_O");
+    }
+    QRect fg = f->frameGeometry();
+    EXPECT_EQ(at_op, QPoint(fg.left() + fg.width() - op()->frameGeometry().width(), fg.top()));
+    EXPECT_EQ(at_op2, at_op);
+    op2()->OK_Click();
 }
