@@ -217,6 +217,8 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         back_colour = system_menu_colour;
         install_delivered_files();
         form1_settings_hooks(f);
+        settings_menus_connect(*f);
+        lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0]);
 
         startup_step = 2;
         std::string ini = ini_path();
@@ -235,6 +237,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
             res_text(11);
             lang_menu_check(lang_index);
         }
+        lang_set_form(f);
 
         startup_step = 4;
         recent_file_defaults(ini);
