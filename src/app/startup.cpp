@@ -273,14 +273,16 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         startup_step = 12;
         list_zone = home_zone;
         zeit_ls_caption();
-        if (!file_exists(find_file_nocase(prog_dir(), "Datum.ini"))) {
+        auto datum_missing = [] {
             msg_box(res_text(1010, "Datum.ini", QDir::currentPath().toLocal8Bit().toStdString()),
                     mb_critical);
             return false;
-        }
+        };
+        if (!file_exists(find_file_nocase(prog_dir(), "Datum.ini"))) return datum_missing();
 
         startup_step = 13;
-        datum_ini_lesen();
+        // A Datum.ini that cannot be read is as good as none: without datums nothing works.
+        if (!datum_ini_lesen()) return datum_missing();
         form1_datum_choices(f);
         startup_step = 15;
         scale_denominator = 50000;
