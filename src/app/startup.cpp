@@ -208,6 +208,8 @@ void steps_show_and_open(Form1* f, const std::string& command_line) {
 
 bool Form_Load_steps(Form1* f, const std::string& command_line) {
     startup_step = 0;
+    // The language loader rebuilds the language file first for this one command-line word.
+    if (command_line == "$$$res_gen$$$") res_gen_on_command_line = -1;
     try {
         start_dir = QDir::currentPath().toLocal8Bit().toStdString();
         QDir::setCurrent(QString::fromLocal8Bit(prog_dir()));
