@@ -71,6 +71,8 @@ class op : public QDialog {
     void closeEvent(QCloseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // op ends with its operation only (Esc is the Cancel button).
+    void reject() override {}
 
   private:
     bool dispatching_ = false;

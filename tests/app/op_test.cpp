@@ -52,7 +52,8 @@ TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
             op()->activateWindow();
             do_events_for(30);
             op()->Form_Activate();
-            QTest::mouseClick(op()->Abbr, Qt::LeftButton);
+            QTest::keyClick(op()->anz, Qt::Key_X);       // typed characters are discarded
+            QTest::keyClick(op()->anz, Qt::Key_Escape);  // Esc is the Cancel button
             flag_first = abort_requested;
             anz_first = from_q(op()->anz->text());
             QTest::mouseClick(op()->Abbr, Qt::LeftButton);
@@ -69,6 +70,7 @@ TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
     EXPECT_EQ(akt_during, "");
     EXPECT_EQ(flag_first, -1);
     EXPECT_EQ(anz_first, "");
+    EXPECT_EQ(op2()->anz_text(), "");
     EXPECT_EQ(anz_second, res_text(2360));
     EXPECT_EQ(op()->akt_text(), "OK");
     EXPECT_FALSE(op()->isVisible());
