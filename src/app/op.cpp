@@ -163,6 +163,13 @@ void op::progress_bar(double fraction) {
     do_events();
 }
 
+void op::progress_bar_paced(double fraction) {
+    int64_t now = mono_ms();
+    if (bar_time != 0 && now - bar_time < 1000) return;
+    bar_time = now;
+    progress_bar(fraction);
+}
+
 void op::Abbr_Click() {
     if (abort_requested) anz->setText(to_q(res_text(2360)));
     abort_requested = -1;

@@ -56,6 +56,9 @@ class op : public QDialog {
     void progress_ring(double f);
     // Filled bar from the left over 'fraction' of the face, then lets events run.
     void progress_bar(double fraction);
+    // The same at most once a second (file operations): redraws only when a second has passed
+    // since bar_time, then stores the new time.
+    void progress_bar_paced(double fraction);
     // Fills the face and clears it.
     void face_fill();
     void face_clear();

@@ -249,6 +249,13 @@ TEST(ProgressRing, OnTheOperationWindowsFace) {
     EXPECT_EQ(o->face.pixel(5, 2), blue);
     o->face_clear();
     EXPECT_NE(o->face.pixel(5, 2), blue);
+    // Paced: the second bar within a second is not drawn.
+    o->bar_time = 0;
+    o->progress_bar_paced(0.1);
+    o->progress_bar_paced(0.9);
+    EXPECT_EQ(o->face.pixel(5, 2), blue);
+    EXPECT_NE(o->face.pixel(o->face.width() / 2, 2), blue);
+    o->face_clear();
 }
 
 TEST(OpWindow, PlacedAtTheMainWindowsTopRightAndOp2WithIt) {
