@@ -219,7 +219,6 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         back_colour = system_menu_colour;
         install_delivered_files();
         form1_settings_hooks(f);
-        settings_menus_connect(*f);
         lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0]);
 
         startup_step = 2;
