@@ -30,22 +30,28 @@ int16_t wayp_check_current() {
     return -1;
 }
 
-void wayp_loesch(int16_t& index) {
+std::string wayp_loesch_text(int16_t index) {
     std::string text;
+    WaypRows& rows = wayp_rows();
+    if (index < 0) {
+        for (int r = 0; r < rows.count(); ++r) {
+            if (!rows.selected(r)) continue;
+            if (text.size() >= 140) {
+                text += " ...";
+                break;
+            }
+            text += " " + waypoints[list_row_to_wayp(r)].name;
+        }
+    } else if (index <= wayp_last) {
+        text = waypoints[index].name;
+    }
+    return text;
+}
+
+void wayp_loesch(int16_t& index) {
     try {
         WaypRows& rows = wayp_rows();
-        if (index < 0) {
-            for (int r = 0; r < rows.count(); ++r) {
-                if (!rows.selected(r)) continue;
-                if (text.size() >= 140) {
-                    text += " ...";
-                    break;
-                }
-                text += " " + waypoints[list_row_to_wayp(r)].name;
-            }
-        } else if (index <= wayp_last) {
-            text = waypoints[index].name;
-        }
+        std::string text = wayp_loesch_text(index);
         if (text.empty()) {
             if (index != -2) msg_box(res_text(2050), mb_critical);
             return;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "app/lang.h"
+#include "app/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -450,6 +451,17 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
             ++b.name_match_count;
     } else {
         ++b.kept_count;
+    }
+}
+
+void wayp_insert_noting(WaypointInput& in, int16_t mode) {
+    std::string old_full = wayp_full_name(trim_blanks(in.name), in.comment);
+    wayp_insert(in, mode);
+    if (mode > 0) return;
+    std::string new_full = wayp_full_name(in.name, in.comment);
+    if (new_full != old_full) {
+        op_names_old += old_full + "$";
+        op_names_new += new_full + "$";
     }
 }
 

@@ -83,6 +83,11 @@ inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
     wayp_insert(in, m);
 }
 
+// wayp_insert for the receiver downloads: when the waypoint comes back under another full name,
+// the old and the new name are appended to op_names_old / op_names_new, so that routes read in
+// the same operation follow the rename.
+void wayp_insert_noting(WaypointInput& in, int16_t mode);
+
 // Closes an insert batch when it goes out of scope without having been closed (a reader or paste
 // that fails part-way), so remembered answers and counts never carry into the next batch.
 class WaypInsertBatchGuard {
