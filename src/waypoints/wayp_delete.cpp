@@ -30,7 +30,7 @@ int16_t wayp_check_current() {
     return -1;
 }
 
-std::string wayp_loesch_text(int16_t index) {
+std::string wayp_loesch_text(int32_t index) {
     std::string text;
     WaypRows& rows = wayp_rows();
     if (index < 0) {
@@ -48,7 +48,7 @@ std::string wayp_loesch_text(int16_t index) {
     return text;
 }
 
-void wayp_loesch(int16_t& index) {
+void wayp_loesch(int32_t& index) {
     try {
         WaypRows& rows = wayp_rows();
         std::string text = wayp_loesch_text(index);

@@ -6,14 +6,14 @@
 
 // index >= 0 deletes that waypoint after asking; -1 every marked row after asking; -2 every
 // marked row without any question or message.
-void wayp_loesch(int16_t& index);
-inline void wayp_loesch(int16_t&& index) {
-    int16_t i = index;
+void wayp_loesch(int32_t& index);
+inline void wayp_loesch(int32_t&& index) {
+    int32_t i = index;
     wayp_loesch(i);
 }
 // The names a deletion asks about: the marked names (index < 0) until 140 characters, then
 // " ...", or the name of waypoint index.
-std::string wayp_loesch_text(int16_t index);
+std::string wayp_loesch_text(int32_t index);
 // Empties the list and the routes after offering to save a changed list; false when the user
 // cancelled or the save failed (nothing was cleared).
 bool wayp_list_clear(int16_t no_redraw);

@@ -16,7 +16,7 @@
 
 int16_t sort_hold = 0;
 int16_t wayp_list_busy = 0;
-int16_t wayp_marked_count = 0;
+int32_t wayp_marked_count = 0;
 float wayp_recount_time = 0;
 std::string sort_route_choice;
 WaypListChoice wayp_choice{"", 0, 0, 0, "??????", ""};
@@ -457,9 +457,9 @@ std::vector<std::string> wayp_sort_combo_entries(const std::string& prev_text, i
     return e;
 }
 
-int16_t list_row_to_wayp(int row) {
+int32_t list_row_to_wayp(int row) {
     std::string k = wayp_rows().key_at(row);
-    return static_cast<int16_t>(val(k.substr(1)));
+    return clng(val(k.substr(1)));
 }
 bool list_row_selected(int row) {
     return wayp_rows().selected(row);
@@ -469,15 +469,15 @@ bool wayp_selected(int index) {
     if (r < 0) throw Fault("Element not found");
     return wayp_rows().selected(r);
 }
-int16_t wayp_to_list_row(int index) {
+int32_t wayp_to_list_row(int index) {
     int r = wayp_rows().row_of_key("I" + std::to_string(index));
-    return static_cast<int16_t>(r < 0 ? 0 : r);
+    return r < 0 ? 0 : r;
 }
 
 void wayp_anz() {
     WaypRows& rows = wayp_rows();
     if (rows.count() != wayp_last + 1) return;
-    wayp_marked_count = static_cast<int16_t>(rows.selected_count());
+    wayp_marked_count = rows.selected_count();
     std::string s;
     if (wayp_marked_count > 1)
         s = str_int(wayp_marked_count) + " /" + str_int(wayp_last + 1);

@@ -46,7 +46,7 @@ std::unique_ptr<WaypRows> wayp_rows_memory();
 // ---- List globals ----
 extern int16_t sort_hold;       // 0 full rows, 1 names only, 2 re-sorts ignored
 extern int16_t wayp_list_busy;  // -1 while the program changes rows or marks
-extern int16_t wayp_marked_count;
+extern int32_t wayp_marked_count;
 extern float wayp_recount_time;
 extern std::string sort_route_choice;  // "1" per route that takes part in the nearest-leg sort
 
@@ -82,10 +82,10 @@ void wayp_sort();
 void wayp_sort_do();
 std::vector<std::string> wayp_sort_combo_entries(const std::string& prev_text, int prev_index,
                                                  int& select);
-int16_t list_row_to_wayp(int row);
+int32_t list_row_to_wayp(int row);
 bool list_row_selected(int row);
 bool wayp_selected(int index);
-int16_t wayp_to_list_row(int index);
+int32_t wayp_to_list_row(int index);
 void wayp_anz();
 void wayp_dist_all();
 // Sort key and column 5 of one waypoint (exposed for tests).

@@ -21,8 +21,8 @@
 #include "waypoints/wayp_list.h"
 
 std::vector<WaypointRecord> waypoints;
-int16_t wayp_last = -1;
-int16_t wayp_current = -1;
+int32_t wayp_last = -1;
+int32_t wayp_current = -1;
 int16_t wayp_modified = 0;
 std::string wayp_new_name;
 RefPointRecord ref_point{"??????", 0, 0};
@@ -172,7 +172,7 @@ std::string wayp_full_name(int index) {
     return wayp_full_name(r.name, r.comment);
 }
 
-int16_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last) {
+int32_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last) {
     std::string full = wayp_full_name(name, comment);
     if (last > wayp_last) last = wayp_last;
     if (idx.active) {
@@ -180,13 +180,13 @@ int16_t wayp_find_name(const std::string& name, const std::string& comment, int 
         if (n == idx.by_name.end()) return -1;
         for (int i : n->second) {
             if (i > last) break;
-            if (i != skip && wayp_full_name(i) == full) return static_cast<int16_t>(i);
+            if (i != skip && wayp_full_name(i) == full) return i;
         }
         return -1;
     }
     for (int i = 0; i <= last; ++i)
         if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full)
-            return static_cast<int16_t>(i);
+            return i;
     return -1;
 }
 
@@ -382,7 +382,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
                 case 2:
                     target = -1;
                     wayp_unique_name(in.name, in.comment, -1);
-                    b.search_last = static_cast<int16_t>(wayp_last + 1);
+                    b.search_last = wayp_last + 1;
                     break;
                 default:
                     target = -2;
@@ -395,14 +395,13 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     bool mark = mode <= -2;
     if (target == -1) {
         int n = wayp_last + 1;
-        if (n > 32767) throw Fault("Overflow");
         if (n == 0 && trim_blanks(wayp_refp_text()).empty()) {
             wayp_set_refp_text(in.name);
             ref_point = RefPointRecord{in.name, in.lat, in.lon};
         }
         waypoints.resize(n + 1);
         store_record(n, in);
-        wayp_last = static_cast<int16_t>(n);
+        wayp_last = n;
         idx.add(n);
         wayp_list_row(n, 0);
         if (mark) {

@@ -48,19 +48,19 @@ struct RefPointRecord {
 
 // ---- The store (program-wide, alive for the whole run) ----
 extern std::vector<WaypointRecord> waypoints;  // always wayp_last + 1 elements
-extern int16_t wayp_last;                      // -1 = empty list
-extern int16_t wayp_current;                   // -1 = none; wayp_last + 1 in the dialog = new
+extern int32_t wayp_last;                      // -1 = empty list
+extern int32_t wayp_current;                   // -1 = none; wayp_last + 1 in the dialog = new
 extern int16_t wayp_modified;                  // -1 = changed since read or saved
 extern std::string wayp_new_name;              // proposal for the next new waypoint
 extern RefPointRecord ref_point;
 
 // State of the running insert batch.
 struct InsertBatch {
-    int16_t new_count = 0;
-    int16_t name_match_count = 0;
-    int16_t position_match_count = 0;
-    int16_t kept_count = 0;
-    int16_t search_last = 0;  // 0 = no batch open
+    int32_t new_count = 0;
+    int32_t name_match_count = 0;
+    int32_t position_match_count = 0;
+    int32_t kept_count = 0;
+    int32_t search_last = 0;  // 0 = no batch open
     int16_t update_mode = 0;
     int16_t dup_answers[2] = {0, 0};  // 0 full-name matches, 1 position matches
     std::string routes_note;
@@ -107,7 +107,7 @@ class WaypInsertBatchGuard {
 std::string wayp_full_name(int index);
 std::string wayp_full_name(const std::string& name, const std::string& comment);
 // First index among 0..last, other than skip, whose full name equals that of name and comment.
-int16_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last);
+int32_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last);
 // Changes name until no record other than skip has the same full name.
 void wayp_unique_name(std::string& name, std::string& comment, int skip);
 // Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).

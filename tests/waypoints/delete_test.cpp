@@ -77,7 +77,7 @@ TEST_F(DeleteTest, CancelLeavesEverything) {
 
 TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     fill({"", "A", "B", "C"});
-    int16_t i = 1;
+    int32_t i = 1;
     dialogs_expect_msg(id_ok);
     wayp_loesch(i);
     EXPECT_EQ(names(), (std::vector<std::string>{"", "C", "B"}));

@@ -1,0 +1,108 @@
+// Waypoint store speed: one insert batch of 100 000 waypoints into an empty store and into a
+// store of 100 000, and the rebuild of the main list of 100 000 rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/lang.h"
+#include "waypoints/wayp_env.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+constexpr int kCount = 100000;
+
+WaypointInput make(char prefix, int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d", prefix, i);
+    WaypointInput in;
+    in.name = name;
+    in.comment = "bench";
+    // A grid of positions about 100 m apart, each in its own cell.
+    in.lat = 560000000 + (i / 300) * 10000 + (prefix - 'A') * 5000000;
+    in.lon = 90000000 + (i % 300) * 10000;
+    in.altitude = static_cast<int16_t>(i % 3000);
+    return in;
+}
+
+void reset() {
+    wayp_store_reset();
+    wayp_rows_attach(wayp_rows_memory());
+    wayp_list_reset_headers();
+    wayp_choice.sort_text = res_text(1650);
+    name_length_max = 6;
+}
+
+void fill(char prefix, int16_t mode) {
+    for (int i = 0; i < kCount; ++i) {
+        WaypointInput in = make(prefix, i);
+        wayp_insert(in, mode);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+}
+
+void BM_InsertIntoEmpty(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        fill('A', -1);  // every insert searches the whole list
+        wayp_rows().count();
+        wayp_rows().key_at(0);  // the list in key order
+    }
+    state.counters["waypoints"] = wayp_last + 1;
+}
+
+void BM_InsertIntoFull(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        fill('A', -1);
+        state.ResumeTiming();
+        fill('B', -1);
+        wayp_rows().key_at(0);
+    }
+    state.counters["waypoints"] = wayp_last + 1;
+}
+
+void BM_InsertSameAgain(benchmark::State& state) {
+    // Every incoming waypoint matches a stored one by name and is identical: all kept.
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        fill('A', -1);
+        state.ResumeTiming();
+        fill('A', -3);
+    }
+    state.counters["waypoints"] = wayp_last + 1;
+}
+
+void BM_SortRebuild(benchmark::State& state) {
+    reset();
+    fill('A', -1);
+    wayp_choice.sort_text = res_text(state.range(0));
+    for (auto _ : state) {
+        wayp_sort_do();
+        wayp_rows().key_at(0);
+    }
+    state.counters["rows"] = wayp_rows().count();
+}
+
+}  // namespace
+
+BENCHMARK(BM_InsertIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertIntoFull)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertSameAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortRebuild)->Arg(1650)->Arg(2220)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
