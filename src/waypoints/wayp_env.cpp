@@ -86,7 +86,10 @@ std::string zeit_text(int32_t t, bool date_only) {
 PosTexts wayp_pos_texts(int32_t lat, int32_t lon) {
     PosTexts p;
     double la = lat * 180.0 / 2147483648.0, lo = lon * 180.0 / 2147483648.0;
-    p.t2 = std::string(la < 0 ? "S" : "N") + format_num(std::fabs(la), "0.00000") + "\xB0";
-    p.t1 = std::string(lo < 0 ? "W" : "E") + format_num(std::fabs(lo), "0.00000") + "\xB0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%c%.5f\xB0", la < 0 ? 'S' : 'N', std::fabs(la));
+    p.t2 = buf;
+    std::snprintf(buf, sizeof buf, "%c%.5f\xB0", lo < 0 ? 'W' : 'E', std::fabs(lo));
+    p.t1 = buf;
     return p;
 }

@@ -1,6 +1,7 @@
 #include "waypoints/wayp_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/lang.h"
 #include "app/op_state.h"
@@ -81,9 +82,41 @@ Crit criterion(const std::string& text) {
     return c;
 }
 
-std::string shown(double x, const char* picture) {
-    std::string s = format_num(x, picture);
-    char d = locale_decimal();
+// The fixed pictures of the list ("0.00", "000", "00000.000", "0 "...): int_digits forced digits
+// before the point, dec after it, halves away from zero as format_num rounds them. Rows are
+// built 100 000 at a time, so this avoids the general picture formatter's cost.
+std::string fixed(double x, int int_digits, int dec, const char* tail = "") {
+    static const double pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    double r = std::fabs(x) * pow10[dec];
+    if (!(r < 1e15))
+        return format_num(
+            x, std::string(int_digits, '0') + (dec ? "." : "") + std::string(dec, '0') + tail);
+    double fl = std::floor(r);
+    double frac = r - fl;
+    // A value that prints as an exact half in 15 digits counts as a half.
+    long long v = static_cast<long long>(fl) + (frac >= 0.5 - 1e-9 * std::max(1.0, r) ? 1 : 0);
+    char digits[32];
+    int n = 0;
+    long long t = v;
+    do {
+        digits[n++] = static_cast<char>('0' + t % 10);
+        t /= 10;
+    } while (t > 0);
+    while (n < int_digits + dec) digits[n++] = '0';
+    std::string out;
+    out.reserve(n + 4);
+    if (x < 0 && v != 0) out.push_back('-');
+    for (int i = n - 1; i >= 0; --i) {
+        out.push_back(digits[i]);
+        if (i == dec && dec > 0) out.push_back('.');
+    }
+    out += tail;
+    return out;
+}
+
+std::string shown(double x, int int_digits, int dec, const char* tail = "") {
+    std::string s = fixed(x, int_digits, dec, tail);
+    static const char d = locale_decimal();
     if (d != '.') std::replace(s.begin(), s.end(), '.', d);
     return s;
 }
@@ -249,7 +282,7 @@ void wayp_list_row(int32_t a, int16_t marked) {
     if (w.altitude == -32768) {
         c[2] = " ";
     } else {
-        c[2] = shown(w.altitude / alt_unit_m, "0 ");
+        c[2] = shown(w.altitude / alt_unit_m, 1, 0, " ");
         t[2] = c[2] + alt_unit_name;
     }
     if (symbol_set != 0) {
@@ -267,14 +300,14 @@ void wayp_list_row(int32_t a, int16_t marked) {
     std::string zone_pre = pt.zone.empty() ? "" : pt.zone + "  ";
     Crit cr = criterion(sort_text);
     std::string head5 = dist_unit_name, part;
-    std::string ref_cell = shown(w.ref_distance, "0.00");
-    std::string ref_tip = format_num(w.ref_bearing, "000") + "\xB0  " + ref_cell;
+    std::string ref_cell = shown(w.ref_distance, 1, 2);
+    std::string ref_tip = fixed(w.ref_bearing, 3, 0) + "\xB0  " + ref_cell;
     c[4] = ref_cell;
     t[4] = ref_tip;
     auto dist_crit = [&](double d) {
-        c[4] = shown(d, "0.00");
+        c[4] = shown(d, 1, 2);
         t[4] = c[4];
-        part = format_num(d, "00000.000");
+        part = fixed(d, 5, 3);
     };
     switch (cr) {
         case c_nearest:
@@ -300,7 +333,7 @@ void wayp_list_row(int32_t a, int16_t marked) {
                 c[4] = "-.-";
                 part = "'''";
             } else {
-                c[4] = shown(w.proximity / 10.0, "##0.0");
+                c[4] = shown(w.proximity / 10.0, 1, 1);
                 part = c[4];
             }
             t[4] = c[4];
@@ -308,22 +341,22 @@ void wayp_list_row(int32_t a, int16_t marked) {
         }
         case c_bearing:
             c[4] = ref_tip;
-            part = format_num(w.ref_bearing, "000");
+            part = fixed(w.ref_bearing, 3, 0);
             break;
         case c_comment:
             if (!w.comment.empty()) part = " " + w.comment;
             break;
         case c_alt:
-            part = w.altitude == -32768 ? "999999" : format_num(w.altitude + 32768, "000000");
+            part = w.altitude == -32768 ? "999999" : fixed(w.altitude + 32768, 6, 0);
             break;
         case c_symbol:
             if (symbol_set != 0) part = t[3];
             break;
         case c_dist:
-            part = format_num(w.ref_distance, "00000.000");
+            part = fixed(w.ref_distance, 5, 3);
             break;
         case c_date:
-            part = format_num(w.time, "00000000000");
+            part = fixed(w.time, 11, 0);
             break;
         case c_first:
             part = zone_pre + pt.t1;

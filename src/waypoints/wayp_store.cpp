@@ -185,8 +185,7 @@ int32_t wayp_find_name(const std::string& name, const std::string& comment, int 
         return -1;
     }
     for (int i = 0; i <= last; ++i)
-        if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full)
-            return i;
+        if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full) return i;
     return -1;
 }
 
