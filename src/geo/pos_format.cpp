@@ -1,0 +1,417 @@
+// Position formatting: a WGS 84 position as the zone text and the two coordinate texts of a
+// position format on a datum, with the zone memory that keeps a sequence of positions in one
+// zone, and the offsets from the waypoint dialog's preset in map millimetres.
+#include <cmath>
+
+#include "geo/geo.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+
+namespace {
+
+const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+const std::string mgrs_rows = "ABCDEFGHJKLMNPQRSTUVABCDE";
+const std::string bands = "??CDEFGHJKLMNPQRSTUVWXX?";
+const std::string southern_bands = "CDEFGHJKLM";
+const std::string squares_100 = "VWXYZQRSTULMNOPFGHJKABCDE";
+const std::string squares_500 = "STNOHJ";
+constexpr int32_t grid_lat_limit = 1049880896;
+
+int pos_in(const std::string& list, char c) {
+    size_t p = list.find(c);
+    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+// Offset of v metres in whole map millimetres at the scale.
+std::string offset_mm(double v) {
+    return format_num(round_even(v / scale_denominator * 1000), "0");
+}
+
+// Grid number in metres, or in kilometres with three decimals.
+std::string grid_num(double metres, const char* pic_m, const char* pic_km, bool km) {
+    return km ? format_num(metres / 1000, pic_km) : format_num(metres, pic_m);
+}
+
+struct LambertZone {
+    float phi1, phi2, lat0;
+    double fe, fn;
+};
+const LambertZone lambert_zones[4] = {
+    {48.59852285f, 50.39591163f, 49.5f, 600000, 1200000},
+    {45.898918964419f, 47.696014502038f, 46.8f, 600000, 2200000},
+    {43.19929127f, 44.99609381f, 44.1f, 600000, 3200000},
+    {41.56038784f, 42.76766347f, 42.165f, 234, 4185861},
+};
+
+int lambert_auto(double phi, double lam) {
+    if (phi < 0.738274) return 4;
+    if (phi < 0.754 && lam > 0.1396) return 4;
+    if (phi < 0.793252) return 3;
+    if (phi < 0.840376) return 2;
+    return 1;
+}
+
+// Automatic UTM zone with the Norway and Svalbard exceptions.
+int utm_auto_zone(double latd, double lond) {
+    double cm = 6 * round_even((lond - 3) / 6) + 3;
+    if (lond > 3 && lond < 6 && latd >= 56 && latd < 64) {
+        cm = 9;
+    } else if (latd >= 72) {
+        if (lond >= 0 && lond <= 9)
+            cm = 3;
+        else if (lond >= 9 && lond <= 21)
+            cm = 15;
+        else if (lond >= 21 && lond <= 33)
+            cm = 27;
+        else if (lond >= 33 && lond <= 37)
+            cm = 39;
+    }
+    return static_cast<int>(round_even((cm + 183) / 6));
+}
+
+// The first two digits of a value written with seven digits.
+int first_two(double v) {
+    return static_cast<int>(val(format_num(v, "0000000").substr(0, 2)));
+}
+
+// Takes the squares named by British or Irish letters away from E and N (km).
+void reduce_squares(const std::string& letters, bool british, double& e, double& n) {
+    std::string z = upper(letters);
+    if (british) {
+        int i = pos_in(squares_500, z.empty() ? '\0' : z[0]) - 1;
+        e -= (i % 2) * 500;
+        n -= (i / 2) * 500;
+        int j = pos_in(squares_100, z.size() > 1 ? z[1] : '\0') - 1;
+        e -= (j % 5) * 100;
+        n -= (j / 5) * 100;
+    } else {
+        int j = pos_in(squares_100, z.empty() ? '\0' : z[0]) - 1;
+        e -= (j % 5) * 100;
+        n -= (j / 5) * 100;
+    }
+}
+
+}  // namespace
+
+std::string grad_text(double value, const std::string& letter_in, int16_t& format) {
+    if (format == -1) format = geo_cur.posform;
+    const bool lat = letter_in == "N";
+    const std::string pad = lat ? " " : "0";
+    std::string letter = letter_in;
+    if (value < 0) letter = lat ? "S" : "W";
+    const double d = std::trunc(value);
+    float m = static_cast<float>(std::fabs(value - d) * 60);
+    double D = std::fabs(d);
+    if (m > 59.9994f) {
+        m = 0;
+        D += 1;
+    }
+    std::string t;
+    switch (format) {
+        case 0:
+            t = letter + format_num(std::fabs(value), pad + "00.00000") + "\xB0";
+            break;
+        case 1:
+            t = letter + format_num(D, pad + "00") + "\xB0" + format_num(m, "00.000") + "'";
+            break;
+        case 2: {
+            double M = std::trunc(static_cast<double>(m));
+            float s = static_cast<float>((m - M) * 60);
+            if (s > 59.96f) {
+                s = 0;
+                M += 1;
+                if (M == 60) {
+                    M = 0;
+                    D += 1;
+                }
+            }
+            t = letter + format_num(D, pad + "00") + "\xB0" + format_num(M, "00") + "'" +
+                format_num(s, "00.0") + "\"";
+            break;
+        }
+        default:
+            return "";
+    }
+    const char dec = locale_decimal();
+    if (dec != '.')
+        for (char& c : t)
+            if (c == '.') c = dec;
+    return t;
+}
+
+void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std::string& zone,
+                 std::string& text1, std::string& text2, int zone_mode, int format) {
+    bool preset = false;
+    if (zone_mode <= 0) {
+        preset = ch.relativ == 1 && zone_mode != -1;
+        mem.last_zone_index = ch.zone;
+    }
+    if (ch.datum < 0 || static_cast<size_t>(ch.datum) >= datums.size())
+        throw Fault("Subscript out of range");
+    const DatumRecord& d = datums[static_cast<size_t>(ch.datum)];
+    double phi, lam;
+    wgs_to_datum(pos, d, phi, lam);
+    const int fmt = format == -1 ? ch.posform : format;
+    if (fmt < 0 || fmt > 10 + static_cast<int>(user_grids.size()))
+        throw Fault("Subscript out of range");
+    if (fmt >= 3 && (pos.lat >= grid_lat_limit || pos.lat <= -grid_lat_limit)) {
+        text1.clear();
+        text2.clear();
+        return;
+    }
+    const bool km = ch.grid_dot_km != 0;
+    const double latd = phi / grad_faktor, lond = lam / grad_faktor;
+    std::string t1 = text1, t2 = text2;
+    auto preset_texts = [&](double east, double north) {
+        t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
+        t2 = ch.coord_preset_lat + "\t" + offset_mm(north);
+    };
+
+    switch (fmt) {
+        case 0:
+        case 1:
+        case 2: {
+            if (preset) {
+                Position pre;
+                koord_lesen(ch, ch.coord_preset_zone, ch.coord_preset_lon, ch.coord_preset_lat, pre,
+                            fmt, ch.datum);
+                float dist, dir;
+                dist_dir_approx(pos, pre, dist, dir, ch.dist_unit_m);
+                const double dm = dist * ch.dist_unit_m;
+                preset_texts(dm * std::sin(dir * grad_faktor), dm * std::cos(dir * grad_faktor));
+            } else {
+                int16_t f = static_cast<int16_t>(fmt);
+                t1 = grad_text(lond, "E", f);
+                t2 = grad_text(latd, "N", f);
+            }
+            zone.clear();
+            break;
+        }
+        case 3:
+        case 4: {
+            const bool mgrs = fmt == 4;
+            int zn;
+            if (zone_mode > 0 || mem.last_zone_index > 0) {
+                zn = mem.last_zone_index;
+            } else {
+                zn = preset ? cint(val(ch.coord_preset_zone.substr(0, 2)))
+                            : utm_auto_zone(latd, lond);
+                mem.last_zone_index = static_cast<int16_t>(zn);
+            }
+            double y, x;
+            tm_forward(d, phi, lam, static_cast<float>(6 * zn - 183), y, x);
+            y *= 0.9996;
+            x *= 0.9996;
+            const double E = x + 500000;
+            if (zone_mode > 0) {
+                zone = mem.last_zone_text;
+            } else if (preset) {
+                zone = ch.coord_preset_zone;
+                mem.last_zone_text = zone;
+            } else {
+                int b = static_cast<int>(std::floor(latd / 8)) + 13;
+                std::string z =
+                    format_num(zn, "00") + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
+                if (mgrs) {
+                    int col = ((zn - 1) % 3) * 8 + first_two(E);
+                    z += col >= 1 && col <= 24 ? mgrs_letters.substr(col - 1, 1) : "?";
+                    int r = first_two(y < 0 ? y + 10000000 : y);
+                    int row = (r % 20) + 1 + (zn % 2 == 0 ? 5 : 0);
+                    z += row >= 1 && row <= 25 ? mgrs_rows.substr(row - 1, 1) : "?";
+                }
+                zone = z;
+                mem.last_zone_text = z;
+            }
+            const bool south = zone.size() > 2 && southern_bands.find(zone[2]) != std::string::npos;
+            const int digits = mgrs ? 5 : 7;
+            if (preset) {
+                double east = E - gitter_zahl(ch.coord_preset_lon, digits);
+                double p = gitter_zahl(ch.coord_preset_lat, digits);
+                double north = y;
+                if (mgrs) {
+                    east -= 100000.0 * mgrs_col_index(mem.last_zone_text);
+                    north -= 100000.0 * mgrs_row_offset(mem.last_zone_text);
+                } else if (ch.coord_preset_zone.size() > 2 &&
+                           southern_bands.find(ch.coord_preset_zone[2]) != std::string::npos) {
+                    p -= 10000000;
+                }
+                preset_texts(east, north - p);
+                zone = ch.coord_preset_zone;
+            } else {
+                double e = E, n = y;
+                if (mgrs) {
+                    n = y - 100000.0 * mgrs_row_offset(mem.last_zone_text);
+                    e = E - 100000.0 * mgrs_col_index(mem.last_zone_text);
+                    t2 = grid_num(n, "00000", "00.000", km);
+                    t1 = grid_num(e, "00000", "00.000", km);
+                } else {
+                    if (south) n += 10000000;
+                    t2 = grid_num(n, "0000000", "0000.000", km);
+                    t1 = grid_num(e, "0000000", "0000.000", km);
+                }
+                if (std::fabs(e - 500000) > 2000000) t1.clear();
+            }
+            break;
+        }
+        case 5: {
+            double cm;
+            if (mem.last_zone_index > 0) {
+                cm = 3.0 * (mem.last_zone_index - 1);
+            } else {
+                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(lond / 3);
+                cm = std::clamp(cm, 0.0, 15.0);
+                if (phi < 0) {
+                    text1.clear();
+                    text2.clear();
+                    return;
+                }
+            }
+            double y, x;
+            tm_forward(d, phi, lam, static_cast<float>(cm), y, x);
+            mem.last_zone_index = static_cast<int16_t>(cint(cm / 3 + 1));
+            if (preset) {
+                std::string lon = ch.coord_preset_lon;
+                preset_texts(x + 500000 - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
+                             y - gitter_zahl(ch.coord_preset_lat, 7));
+            } else {
+                std::string digit = num_text(cm / 3);
+                t1 = digit + (km ? format_num(x / 1000 + 500, "000.000")
+                                 : format_num(x + 500000, "000000"));
+                t2 = grid_num(y, "0000000", "0000.000", km);
+                if (std::fabs(x) > 500000) t1.clear();
+            }
+            zone.clear();
+            break;
+        }
+        case 6: {
+            double e, n;
+            swiss_forward(d, phi, lam, e, n);
+            if (preset) {
+                preset_texts(e - gitter_zahl(ch.coord_preset_lon, 6),
+                             n - gitter_zahl(ch.coord_preset_lat, 6));
+            } else {
+                t1 = (e >= 0 && e < 1000000) ? grid_num(e, "000000", "000.000", km) : "";
+                t2 = (n >= 0 && n < 1000000) ? grid_num(n, "000000", "000.000", km) : "";
+            }
+            zone.clear();
+            break;
+        }
+        case 7: {
+            int z;
+            if (mem.last_zone_index >= 1) {
+                z = mem.last_zone_index;
+            } else {
+                z = preset ? static_cast<int>(val(ch.coord_preset_zone)) : lambert_auto(phi, lam);
+                mem.last_zone_index = static_cast<int16_t>(z);
+            }
+            // A zone number without parameters (from an unusable preset) is drawn in zone 2.
+            const LambertZone& lz = lambert_zones[(z >= 1 && z <= 4) ? z - 1 : 1];
+            float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
+            float phi1 = static_cast<float>(lz.phi1 * grad_faktor);
+            float phi2 = static_cast<float>(lz.phi2 * grad_faktor);
+            float lon0 = static_cast<float>(0.04079222306609154);
+            double x, y;
+            lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lat0, phi1,
+                            phi2, lon0);
+            const double e = x + lz.fe, n = y + lz.fn;
+            if (preset) {
+                preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
+                             n - gitter_zahl(ch.coord_preset_lat, 7));
+                zone = ch.coord_preset_zone;
+            } else {
+                t1 = (e >= 0 && e < 2000000) ? grid_num(e, "0000000", "0000.000", km) : "";
+                t2 = (n >= 0 && n < 5000000) ? grid_num(n, "0000000", "0000.000", km) : "";
+                zone = format_num(z, "#");
+            }
+            break;
+        }
+        case 8:
+        case 9: {
+            const bool gb = fmt == 8;
+            double y, x;
+            tm_forward(d, phi, lam, gb ? -2.0f : -8.0f, y, x);
+            const double k0 = gb ? 0.9996 : 1.000035;
+            double N = (y - meridian_arc((gb ? 49.0 : 53.5) * grad_faktor)) * k0;
+            double E = x * k0;
+            N = N / 1000 + (gb ? -100 : 250) + 0.0005;
+            E = E / 1000 + (gb ? 400 : 200) + 0.0005;
+            if (zone_mode <= 0) {
+                if (preset) {
+                    mem.last_zone_text = ch.coord_preset_zone;
+                } else if (gb) {
+                    const int s = static_cast<int>(std::floor(N / 500));
+                    const int t = static_cast<int>(std::floor(E / 500));
+                    if (s < 0 || s > 2 || t < 0 || t > 1) {
+                        text1.clear();
+                        text2.clear();
+                        return;
+                    }
+                    const int r = static_cast<int>(std::floor(N / 100)) % 5;
+                    const int c = static_cast<int>(std::floor(E / 100)) % 5;
+                    mem.last_zone_text = squares_500.substr(static_cast<size_t>(2 * s + t), 1) +
+                                         squares_100.substr(static_cast<size_t>(5 * r + c), 1);
+                } else {
+                    const int n = static_cast<int>(std::floor(N / 100));
+                    const int e = static_cast<int>(std::floor(E / 100));
+                    if (n < 0 || n > 4 || e < 0 || e > 4) {
+                        text1.clear();
+                        text2.clear();
+                        return;
+                    }
+                    mem.last_zone_text = squares_100.substr(static_cast<size_t>(5 * n + e), 1);
+                }
+            }
+            N -= 0.0005;
+            E -= 0.0005;
+            reduce_squares(mem.last_zone_text, gb, E, N);
+            if (preset) {
+                preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 5),
+                             N * 1000 - gitter_zahl(ch.coord_preset_lat, 5));
+                zone = ch.coord_preset_zone;
+            } else {
+                zone = mem.last_zone_text;
+                t1 = km ? format_num(E, "00.000") : format_num(E * 1000, "00000");
+                t2 = km ? format_num(N, "00.000") : format_num(N * 1000, "00000");
+            }
+            break;
+        }
+        case 10: {
+            double x, y;
+            geo_to_nzmg(static_cast<float>(lam), static_cast<float>(phi), x, y);
+            const double e = x + 2510000, n = y + 6023150;
+            if (preset) {
+                preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
+                             n - gitter_zahl(ch.coord_preset_lat, 7));
+            } else {
+                t1 = (e >= 0 && e < 10000000) ? grid_num(e, "0000000", "0000.000", km) : "";
+                t2 = (n >= 0 && n < 10000000) ? grid_num(n, "0000000", "0000.000", km) : "";
+            }
+            zone.clear();
+            break;
+        }
+        default: {
+            const UserGrid& g = user_grids[static_cast<size_t>(fmt - 11)];
+            double y, x;
+            tm_forward(d, phi, lam, g.central_meridian, y, x);
+            const double k0 = g.scale_factor;
+            const double N =
+                ((y - meridian_arc(g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
+            const double E = (k0 * x + g.false_easting) / 1000;
+            if (preset) {
+                preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 7),
+                             N * 1000 - gitter_zahl(ch.coord_preset_lat, 7));
+            } else {
+                t1 = km ? format_num(E, "0000.000") : format_num(E * 1000, "0000000");
+                t2 = km ? format_num(N, "0000.000") : format_num(N * 1000, "0000000");
+            }
+        }
+    }
+    text1 = komma_punkt(t1);
+    text2 = komma_punkt(t2);
+}
+
+void pos_to_text(const Position& pos, std::string& zone, std::string& text1, std::string& text2,
+                 int16_t zone_mode, int16_t format) {
+    pos_to_text(geo_cur, zone_memory, pos, zone, text1, text2, zone_mode, format);
+}

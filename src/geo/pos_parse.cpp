@@ -1,0 +1,368 @@
+// Position parsing: degree texts, grid numbers with their zone and square letters, the
+// reference point "org" and map-millimetre offsets, into a WGS 84 position.
+#include <cmath>
+
+#include "geo/geo.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+
+namespace {
+
+const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+const std::string mgrs_rows_odd = "ABCDEFGHJKLMNPQRSTUV";
+const std::string mgrs_rows_even = "FGHJKLMNPQRSTUVABCDE";
+const std::string utm_bands = "CDEFGHJKLMNPQRSTUVWX";
+const std::string squares_100 = "VWXYZQRSTULMNOPFGHJKABCDE";
+const std::string squares_500 = "STNOHJ";
+const std::string southern_bands = "CDEFGHJKLM";
+
+// 1-based position of c in list, 0 when absent.
+int pos_in(const std::string& list, char c) {
+    size_t p = list.find(c);
+    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+std::string first_field(const std::string& text) {
+    size_t t = text.find('\t');
+    return t == std::string::npos ? text : text.substr(0, t);
+}
+
+bool has_digit(const std::string& s) {
+    for (char c : s)
+        if (c >= '0' && c <= '9') return true;
+    return false;
+}
+
+// A coordinate field that holds text but no digit is not a coordinate.
+bool field_ok(const std::string& text) {
+    std::string f = trim_blanks(first_field(text));
+    return f.empty() || has_digit(f);
+}
+
+// An optional sign, digits, an optional decimal point, blanks around.
+bool plain_number(const std::string& s) {
+    std::string t = trim_blanks(s);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    bool digits = false, dot = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') {
+            digits = true;
+        } else if (t[i] == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+int vb_mod(int a, int b) {
+    return a % b;
+}  // sign of the dividend, as the grids count
+
+struct Parsed {
+    double lat = 0, lon = 0;
+    bool degree = false;
+};
+
+}  // namespace
+
+double grad_lesen(const std::string& text, const std::string& letters) {
+    std::string t = trim_blanks(upper(first_field(text)));
+    size_t h = t.find(letters[0]);
+    if (h != std::string::npos) {
+        t.erase(h, 1);
+    } else {
+        h = t.find(letters[1]);
+        if (h != std::string::npos) {
+            t.erase(h, 1);
+            t = "-" + t;
+        }
+    }
+    t = komma_punkt(t);
+    const size_t len = t.size();
+    size_t i;  // 1-based end of the degrees
+    size_t deg = t.find('\xB0');
+    if (deg != std::string::npos) {
+        i = deg + 1;
+    } else {
+        size_t k = 0;
+        while (k < len && !(t[k] >= '0' && t[k] <= '9')) ++k;
+        while (k < len && ((t[k] >= '0' && t[k] <= '9') || t[k] == '.')) ++k;
+        i = k < len ? k + 1 : len;
+    }
+    double value;
+    bool faulty = false;
+    if (i > 1 && i < len) {
+        double m = val(std::string_view(t).substr(i)) / 60;
+        size_t j = t.find('\'');
+        if (j != std::string::npos && j + 1 > 1 && j + 1 < len)
+            m += val(std::string_view(t).substr(j + 1)) / 3600;
+        if (!t.empty() && t[0] == '-') m = -m;
+        std::string head = t.substr(0, i - 1);
+        faulty = !plain_number(head);
+        value = val(head) + m;
+    } else {
+        value = val(t);
+    }
+    const double limit = letters == "EW" ? 180 : 90;
+    if (faulty || std::fabs(value) > limit) geo_beep();
+    return value * grad_faktor;
+}
+
+int32_t gitter_zahl(const std::string& text, int digits) {
+    std::string t = first_field(komma_punkt(trim_blanks(text)));
+    if (t.find('.') != std::string::npos) return clng(val(t) * 1000);
+    t = trim_blanks(t);
+    int k = digits - static_cast<int>(t.size()) + (val(t) < 0 ? 1 : 0);
+    if (k > 0) t.append(static_cast<size_t>(k), '0');
+    return clng(val(t));
+}
+
+int32_t dist_feld(const std::string& text, int32_t scale) {
+    size_t tab = text.find('\t');
+    if (tab == std::string::npos) return 0;
+    std::string f = trim_blanks(text.substr(tab + 1));
+    if (f.empty()) return 0;
+    return clng(val(f) * scale / 1000);
+}
+
+int32_t dist_feld(const std::string& text) {
+    return dist_feld(text, scale_denominator);
+}
+
+int mgrs_col_index(const std::string& zone) {
+    if (zone.size() < 4) return 0;
+    return vb_mod(pos_in(mgrs_letters, zone[3]) - 1, 8) + 1;
+}
+
+int16_t mgrs_row_offset(const std::string& zone) {
+    if (zone.size() < 4) return 0;
+    const int z = cint(val(zone.substr(0, 2)));
+    const std::string& rows = (z % 2 != 0) ? mgrs_rows_odd : mgrs_rows_even;
+    const int r = vb_mod(pos_in(rows, zone.size() > 4 ? zone[4] : '\0') - 1, 20);
+    const int lower =
+        cint((pos_in(utm_bands, zone.size() > 2 ? zone[2] : '\0') - 11) * 8.855 - 4.4225);
+    int off = r - 100;
+    while (off < lower) off += 20;
+    return static_cast<int16_t>(off);
+}
+
+bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::string& east_in,
+                 const std::string& north_in, Position& pos, int format, int datum) {
+    if (datum == -1) datum = ch.datum;
+    if (format == -1) format = ch.posform;
+    if (datum < 0 || static_cast<size_t>(datum) >= datums.size()) return false;
+    if (format < 0 || format > 10 + static_cast<int>(user_grids.size())) return false;
+    const DatumRecord& d = datums[static_cast<size_t>(datum)];
+
+    std::string zone = zone_in, east = east_in, north = north_in;
+    if (zone == "org") {
+        switch (format) {
+            case 0:
+            case 1:
+            case 2:
+                east = "0" + east;
+                north = "0" + north;
+                break;
+            case 3:
+            case 4:
+                zone = "31N";
+                east = "05" + east;
+                north = "0" + north;
+                break;
+            case 5:
+                zone = zone_in;
+                east = "35" + east;
+                north = "0" + north;
+                break;
+            case 6:
+                east = "6" + east;
+                north = "2" + north;
+                break;
+            case 7:
+                zone = "2";
+                east = "06" + east;
+                north = "22" + north;
+                break;
+            case 8:
+                zone = "SO";
+                east = "0" + east;
+                north = "0" + north;
+                break;
+            case 9:
+                zone = "R";
+                east = "0" + east;
+                north = "0" + north;
+                break;
+            case 10:
+                east = "251" + east;
+                north = "602315" + north;
+                break;
+            default: {
+                const UserGrid& g = user_grids[static_cast<size_t>(format - 11)];
+                east = format_num(g.false_easting, "0000000") + east;
+                double fn = g.false_northing + (g.lat_origin < -45 ? 5000000.0 : 0.0);
+                north = format_num(fn, "0000000") + north;
+            }
+        }
+    }
+    if (!field_ok(east) || !field_ok(north)) return false;
+
+    try {
+        double lat = 0, lon = 0;
+        auto sum_f = [](long long v) {
+            if (v < INT32_MIN || v > INT32_MAX) throw Fault("Overflow");
+            return static_cast<float>(v);
+        };
+        switch (format) {
+            case 0:
+            case 1:
+            case 2:
+                lon = grad_lesen(east, "EW");
+                lat = grad_lesen(north, "NS");
+                break;
+            case 3:
+            case 4: {
+                if (zone.size() < 2 || pos_in(mgrs_letters, zone[1]) > 0) zone = "0" + zone;
+                const double zn = val(zone.substr(0, 2));
+                if (zn != std::floor(zn) || zn < 1 || zn > 60) return false;
+                const float cm = static_cast<float>(zn * 6 - 183);
+                long long e, n;
+                if (format == 3) {
+                    bool south = zone.size() < 3 ||
+                                 southern_bands.find(upper_char(zone[2])) != std::string::npos;
+                    e = static_cast<long long>(gitter_zahl(east, 7)) - 500000 + dist_feld(east);
+                    n = static_cast<long long>(gitter_zahl(north, 7)) + dist_feld(north) -
+                        (south ? 10000000 : 0);
+                } else {
+                    if (zone.size() >= 4) {
+                        if (zone.size() < 5 || pos_in(utm_bands, zone[2]) == 0 ||
+                            pos_in(mgrs_letters, zone[3]) == 0)
+                            return false;
+                        const std::string& rows =
+                            static_cast<int>(zn) % 2 != 0 ? mgrs_rows_odd : mgrs_rows_even;
+                        if (pos_in(rows, zone[4]) == 0) return false;
+                    }
+                    e = static_cast<long long>(gitter_zahl(east, 5)) +
+                        mgrs_col_index(zone) * 100000LL - 500000 + dist_feld(east);
+                    n = static_cast<long long>(gitter_zahl(north, 5)) +
+                        mgrs_row_offset(zone) * 100000LL + dist_feld(north);
+                }
+                tm_inverse(d, static_cast<float>(sum_f(e) / 0.9996f),
+                           static_cast<float>(sum_f(n) / 0.9996f), cm, lat, lon);
+                break;
+            }
+            case 5: {
+                const float cm = static_cast<float>(3 * val(east.substr(0, 1)));
+                long long e =
+                    static_cast<long long>(gitter_zahl(east.empty() ? "" : east.substr(1), 6)) -
+                    500000 + dist_feld(east);
+                long long n = static_cast<long long>(gitter_zahl(north, 7)) + dist_feld(north);
+                tm_inverse(d, sum_f(e), sum_f(n), cm, lat, lon);
+                break;
+            }
+            case 6: {
+                long long e =
+                    static_cast<long long>(gitter_zahl(east, 6)) - 600000 + dist_feld(east);
+                long long n =
+                    static_cast<long long>(gitter_zahl(north, 6)) - 200000 + dist_feld(north);
+                swiss_inverse(d, sum_f(e), sum_f(n), lat, lon);
+                break;
+            }
+            case 7: {
+                static const float par[4][3] = {{48.59852285f, 50.39591163f, 49.5f},
+                                                {45.898918964419f, 47.696014502038f, 46.8f},
+                                                {43.19929127f, 44.99609381f, 44.1f},
+                                                {41.56038784f, 42.76766347f, 42.165f}};
+                static const long long fo[4][2] = {
+                    {600000, 1200000}, {600000, 2200000}, {600000, 3200000}, {234, 4185861}};
+                double zv = val(zone);
+                int z = (zv == 1 || zv == 3 || zv == 4) ? static_cast<int>(zv) : 2;
+                long long e =
+                    static_cast<long long>(gitter_zahl(east, 7)) - fo[z - 1][0] + dist_feld(east);
+                long long n =
+                    static_cast<long long>(gitter_zahl(north, 7)) - fo[z - 1][1] + dist_feld(north);
+                float lat0 = static_cast<float>(par[z - 1][2] * grad_faktor);
+                float phi1 = static_cast<float>(par[z - 1][0] * grad_faktor);
+                float phi2 = static_cast<float>(par[z - 1][1] * grad_faktor);
+                float lon0 = static_cast<float>(0.04079222306609154);
+                lambert_inverse(static_cast<int16_t>(datum), ch.extent_min, ch.extent_max, sum_f(e),
+                                sum_f(n), lon, lat, lat0, phi1, phi2, lon0);
+                break;
+            }
+            case 8:
+            case 9: {
+                std::string z = upper(zone);
+                long long le = 0, ln = 0;
+                if (format == 8) {
+                    if (z.size() < 2) return false;
+                    int i = pos_in(squares_500, z[0]) - 1;
+                    int j = pos_in(squares_100, z[1]) - 1;
+                    if (i < 0 || j < 0) return false;
+                    le = (i % 2) * 500000LL + (j % 5) * 100000LL;
+                    ln = (i / 2) * 500000LL + (j / 5) * 100000LL;
+                } else {
+                    if (z.empty()) return false;
+                    int j = pos_in(squares_100, z[0]) - 1;
+                    if (j < 0) return false;
+                    le = (j % 5) * 100000LL;
+                    ln = (j / 5) * 100000LL;
+                }
+                const bool gb = format == 8;
+                long long e = static_cast<long long>(gitter_zahl(east, 5)) -
+                              (gb ? 400000 : 200000) + dist_feld(east) + le;
+                long long n = static_cast<long long>(gitter_zahl(north, 5)) +
+                              (gb ? 100000 : -250000) + dist_feld(north) + ln;
+                const float k0 = gb ? 0.9996f : 1.000035f;
+                const double lat0 = (gb ? 49.0 : 53.5) * grad_faktor;
+                const float nn = static_cast<float>(sum_f(n) / static_cast<double>(k0) +
+                                                    meridian_arc_inv(d, lat0));
+                const float ee = static_cast<float>(sum_f(e) / static_cast<double>(k0));
+                tm_inverse(d, ee, nn, gb ? -2.0f : -8.0f, lat, lon);
+                break;
+            }
+            case 10: {
+                long long e =
+                    static_cast<long long>(gitter_zahl(east, 7)) - 2510000 + dist_feld(east);
+                long long n =
+                    static_cast<long long>(gitter_zahl(north, 7)) - 6023150 + dist_feld(north);
+                nzmg_to_geo(sum_f(e), sum_f(n), lon, lat);
+                break;
+            }
+            default: {
+                const UserGrid& g = user_grids[static_cast<size_t>(format - 11)];
+                long long e = static_cast<long long>(gitter_zahl(east, 7)) - g.false_easting +
+                              dist_feld(east);
+                long long n = static_cast<long long>(gitter_zahl(north, 7)) - g.false_northing +
+                              dist_feld(north);
+                const double k0 = g.scale_factor;
+                const float nn = static_cast<float>(
+                    sum_f(n) / k0 + meridian_arc_inv(d, g.lat_origin * grad_faktor));
+                const float ee = static_cast<float>(sum_f(e) / k0);
+                tm_inverse(d, ee, nn, g.central_meridian, lat, lon);
+            }
+        }
+        if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
+        Position p = datum_to_wgs(d, lat, lon);
+        if (format <= 2) {
+            const double u = ch.dist_unit_m;
+            double m = dist_feld(east);
+            dist_to_wgs_dir(static_cast<float>(m / u), 90, p, p, u);
+            m = dist_feld(north);
+            dist_to_wgs_dir(static_cast<float>(m / u), 0, p, p, u);
+        }
+        if (p.lat > (1 << 30) || p.lat < -(1 << 30)) return false;
+        pos = p;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool koord_lesen(const std::string& zone, const std::string& east, const std::string& north,
+                 Position& pos, int16_t format, int16_t datum) {
+    return koord_lesen(geo_cur, zone, east, north, pos, format, datum);
+}

@@ -1,0 +1,425 @@
+// Map projections of the grids: transverse Mercator (series form, forward and inverse), the
+// Swiss oblique conformal projection, the Lambert conformal conic with two standard parallels
+// and the New Zealand Map Grid (complex polynomials of its published definition).
+//
+// Accuracy: the transverse Mercator series stop at the fourth power of the longitude
+// difference; they agree with an exact projection to a few centimetres within 3 degrees of the
+// central meridian. Intermediate values are held in single precision where the grids always
+// held them, which limits a round trip to about a metre.
+#include <cmath>
+
+#include "app/comlog.h"
+#include "geo/geo.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr double pi = geo_pi;
+constexpr double half_pi = 1.570796326794895;
+constexpr double quarter_pi = pi / 4;
+
+struct TmSeries {
+    float a = 0, b = 0;
+    float r = 0;      // rectifying radius R'
+    float beta = 0;   // forward: sin 2phi coefficient; inverse: d2
+    float gamma = 0;  // forward: sin 4phi coefficient; inverse: d4
+};
+
+TmSeries tm_series;          // formatting
+TmSeries tm_inverse_series;  // parsing
+
+float rect_radius(const DatumRecord& d) {
+    const double n = d.n;
+    return static_cast<float>((static_cast<double>(d.a) + d.b) / 2 *
+                              (1 + n * n / 4 + n * n * n * n / 64));
+}
+
+void tm_series_refresh(const DatumRecord& d) {
+    if (tm_series.a == d.a && tm_series.b == d.b) return;
+    const double n = d.n;
+    tm_series.a = d.a;
+    tm_series.b = d.b;
+    tm_series.r = rect_radius(d);
+    tm_series.beta =
+        static_cast<float>(-1.5 * n + 9.0 / 16 * n * n * n - 3.0 / 32 * std::pow(n, 5));
+    tm_series.gamma = static_cast<float>(15.0 / 16 * n * n - 15.0 / 32 * std::pow(n, 4));
+}
+
+const DatumRecord& current_datum() {
+    int16_t i = geo_cur.datum;
+    if (i < 0 || static_cast<size_t>(i) >= datums.size()) throw Fault("Subscript out of range");
+    return datums[static_cast<size_t>(i)];
+}
+
+double vpow(double x, double y) {
+    double r = std::pow(x, y);
+    if (std::isnan(r)) throw Fault("Invalid procedure call or argument");
+    return r;
+}
+
+}  // namespace
+
+// ---- Transverse Mercator ----
+
+void tm_forward(const DatumRecord& d, double lat, double lon, float cm, double& y, double& x) {
+    tm_series_refresh(d);
+    const double cl = std::cos(lat);
+    const double arc =
+        static_cast<double>(tm_series.r) *
+        (lat + tm_series.beta * std::sin(2 * lat) + tm_series.gamma * std::sin(4 * lat));
+    const double eta2 = static_cast<double>(d.e2s) * cl * cl;
+    const float t = static_cast<float>(std::tan(lat));
+    const float l = static_cast<float>(lon - cm * grad_faktor);
+    const double a = d.a, b = d.b;
+    const float nu = static_cast<float>(a * a / (b * std::sqrt(1 + eta2)));
+    const double lc = static_cast<double>(l) * cl;
+    const double T = t, NU = nu;
+    y = arc + (T / 2) * NU * lc * lc +
+        (T / 24) * NU * lc * lc * lc * lc * (5 - T * T + 9 * eta2 + 4 * eta2 * eta2);
+    x = NU * lc + (NU / 6) * lc * lc * lc * (1 - T * T + eta2);
+}
+
+void tm_forward(double lat, double lon, float cm, double& y, double& x) {
+    tm_forward(current_datum(), lat, lon, cm, y, x);
+}
+
+double meridian_arc(double lat0) {
+    return static_cast<double>(tm_series.r) *
+           (lat0 + tm_series.beta * std::sin(2 * lat0) + tm_series.gamma * std::sin(4 * lat0));
+}
+
+float meridian_arc_inv(const DatumRecord& d, double lat0) {
+    const double n = d.n;
+    const float r = rect_radius(d);
+    const float beta =
+        static_cast<float>(-1.5 * n + 9.0 / 16 * n * n * n - 3.0 / 32 * std::pow(n, 5));
+    const float gamma0 = static_cast<float>(15.0 / 16 * n * n);
+    return static_cast<float>(static_cast<double>(r) *
+                              (lat0 + beta * std::sin(2 * lat0) + gamma0 * std::sin(4 * lat0)));
+}
+
+void tm_inverse(const DatumRecord& d, float e, float n, float cm, double& lat, double& lon) {
+    TmSeries& s = tm_inverse_series;
+    if (s.a != d.a || s.b != d.b) {
+        const double nn = d.n;
+        s.a = d.a;
+        s.b = d.b;
+        s.r = rect_radius(d);
+        s.beta =
+            static_cast<float>(1.5 * nn - 27.0 / 32 * nn * nn * nn + 269.0 / 512 * std::pow(nn, 5));
+        s.gamma = static_cast<float>(21.0 / 16 * nn * nn - 55.0 / 32 * std::pow(nn, 4));
+    }
+    const float mu = static_cast<float>(static_cast<double>(n) / s.r);
+    const float phif =
+        static_cast<float>(mu + s.beta * std::sin(2.0 * mu) + s.gamma * std::sin(4.0 * mu));
+    const double cf = std::cos(static_cast<double>(phif));
+    const float eta2 = static_cast<float>(static_cast<double>(d.e2s) * cf * cf);
+    const float t = static_cast<float>(std::tan(static_cast<double>(phif)));
+    const double a = d.a, b = d.b;
+    const float nu = static_cast<float>(a * a / (b * std::sqrt(1.0 + eta2)));
+    const double E = e, T = t, NU = nu, H = eta2;
+    lon = cm * grad_faktor + E / (NU * cf) +
+          (-1 - 2 * T * T - H) * E * E * E / (6 * NU * NU * NU * cf);
+    lat = phif + (T / 2) / (NU * NU) * (-1 - H) * E * E +
+          (T / 24) / (NU * NU * NU * NU) *
+              (5 + 3 * T * T + 6 * H - 6 * T * T * H - 3 * H * H - 9 * T * T * H * H) * E * E * E *
+              E;
+}
+
+// ---- Swiss oblique conformal projection ----
+
+namespace {
+
+constexpr float swiss_phi0 = 0.81947404f;
+constexpr double swiss_lam0 = 0.1298452241;
+
+struct SwissConst {
+    float e, alpha, b0, k, r;
+};
+
+SwissConst swiss_const(const DatumRecord& d) {
+    SwissConst c;
+    const double phi0 = swiss_phi0;
+    const double e2s = d.e2s;
+    c.e = static_cast<float>(std::sqrt(static_cast<double>(d.e2)));
+    c.alpha = static_cast<float>(std::sqrt(1 + e2s * std::pow(std::cos(phi0), 4)));
+    c.b0 = static_cast<float>(arcsin(std::sin(phi0) / c.alpha));
+    const double es = c.e * std::sin(phi0);
+    c.k = static_cast<float>(std::tan(quarter_pi + c.b0 / 2.0) /
+                             std::pow(std::tan(quarter_pi + phi0 / 2), c.alpha) *
+                             std::pow((1 + es) / (1 - es), c.alpha * c.e / 2.0));
+    const double a = d.a, b = d.b;
+    c.r = static_cast<float>((a * a / b) / (1 + e2s * std::cos(phi0) * std::cos(phi0)));
+    return c;
+}
+
+}  // namespace
+
+void swiss_forward(const DatumRecord& d, double lat, double lon, double& e, double& n) {
+    const SwissConst c = swiss_const(d);
+    const double es = c.e * std::sin(lat);
+    const double s = std::pow(std::tan(quarter_pi + lat / 2), c.alpha) *
+                     std::pow((1 - es) / (1 + es), c.alpha * c.e / 2.0) * c.k;
+    const float u = static_cast<float>(2 * std::atan(s) - half_pi);
+    const float v = static_cast<float>(c.alpha * (lon - swiss_lam0));
+    const double b0 = c.b0;
+    const float ub = static_cast<float>(
+        arcsin(std::cos(b0) * std::sin(u) - std::sin(b0) * std::cos(u) * std::cos(v)));
+    const float vb = static_cast<float>(
+        std::atan(std::sin(v) / (std::sin(b0) * std::tan(u) + std::cos(b0) * std::cos(v))));
+    e = static_cast<double>(c.r) * vb + 600000;
+    n = static_cast<double>(c.r) * std::log(std::tan(quarter_pi + ub / 2.0)) + 200000;
+}
+
+void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& lon) {
+    const SwissConst c = swiss_const(d);
+    const float bb =
+        static_cast<float>(2 * std::atan(std::exp(n / static_cast<double>(c.r))) - half_pi);
+    const float lb = static_cast<float>(static_cast<double>(e) / c.r);
+    const double b0 = c.b0;
+    const float b = static_cast<float>(
+        arcsin(std::cos(b0) * std::sin(bb) + std::sin(b0) * std::cos(bb) * std::cos(lb)));
+    const float l = static_cast<float>(
+        std::atan(std::sin(lb) / (std::cos(b0) * std::cos(lb) - std::sin(b0) * std::tan(bb))));
+    double phi = b;
+    for (int i = 0; i < 10; ++i) {
+        const float s = static_cast<float>(c.e * std::sin(phi));
+        const float bphi = static_cast<float>(
+            2 * (std::atan(c.k * std::pow((1.0 - s) / (1.0 + s), c.alpha * c.e / 2.0) *
+                           std::pow(std::tan(quarter_pi + phi / 2), c.alpha)) -
+                 quarter_pi));
+        if (std::fabs(bphi - b) < 3e-7f) break;
+        phi = b + phi - bphi;
+    }
+    lat = phi;
+    lon = l / static_cast<double>(c.alpha) + swiss_lam0;
+}
+
+// ---- Lambert conformal conic ----
+
+namespace {
+
+struct LambertCache {
+    int16_t datum = 0;
+    float lat0 = 0, phi1 = 0, phi2 = 0;
+    float e = 0, n = 0, f = 0, rho0 = 0, rho_ref = 0;
+    float a = 0;
+};
+
+LambertCache lam_fwd, lam_inv;
+
+float lam_t(double phi, float e) {
+    const double s = e * std::sin(phi);
+    return static_cast<float>(std::tan(quarter_pi - phi / 2) / vpow((1 - s) / (1 + s), e / 2.0));
+}
+
+// Parameters from the drawn extent for the origin marker; false for an empty extent.
+bool lambert_extent(const Position& mn, const Position& mx, float& lat0, float& phi1, float& phi2,
+                    float& lon0, float& west, float& north) {
+    if (mx.lat <= mn.lat || mx.lon <= mn.lon) return false;
+    const double S = mn.lat * semicircle_rad, W = mn.lon * semicircle_rad;
+    const double N = mx.lat * semicircle_rad, E = mx.lon * semicircle_rad;
+    lat0 = static_cast<float>(S);
+    phi1 = static_cast<float>(0.8 * S + 0.2 * N);
+    phi2 = static_cast<float>(0.2 * S + 0.8 * N);
+    lon0 = static_cast<float>(W / 2 + E / 2);
+    west = static_cast<float>(W);
+    north = static_cast<float>(N);
+    return true;
+}
+
+void lambert_constants(LambertCache& c, int16_t datum, float lat0, float phi1, float phi2,
+                       float north) {
+    if (c.datum == datum && c.lat0 == lat0 && c.phi1 == phi1 && c.phi2 == phi2 && c.a != 0) return;
+    if (datum < 0 || static_cast<size_t>(datum) >= datums.size())
+        throw Fault("Subscript out of range");
+    const DatumRecord& d = datums[static_cast<size_t>(datum)];
+    const float e = static_cast<float>(std::sqrt(static_cast<double>(d.e2)));
+    auto m = [&](double phi) {
+        const double s = std::sin(phi);
+        return static_cast<float>(std::cos(phi) / std::sqrt(1 - static_cast<double>(d.e2) * s * s));
+    };
+    const float m1 = m(phi1), m2 = m(phi2);
+    const float t1 = lam_t(phi1, e), t2 = lam_t(phi2, e), t0 = lam_t(lat0, e);
+    const float n = static_cast<float>(std::log(static_cast<double>(m1) / m2) /
+                                       std::log(static_cast<double>(t1) / t2));
+    if (!std::isfinite(n) || n == 0) throw Fault("Division by zero");
+    const float f = static_cast<float>(m1 / (n * vpow(t1, n)));
+    const float rho0 = static_cast<float>(static_cast<double>(d.a) * f * vpow(t0, n));
+    float rho_ref = rho0;
+    if (lat0 < 0)
+        rho_ref = static_cast<float>(static_cast<double>(d.a) * f * vpow(lam_t(north, e), n));
+    c.datum = datum;
+    c.lat0 = lat0;
+    c.phi1 = phi1;
+    c.phi2 = phi2;
+    c.e = e;
+    c.n = n;
+    c.f = f;
+    c.rho0 = rho0;
+    c.rho_ref = rho_ref;
+    c.a = d.a;
+}
+
+}  // namespace
+
+void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext_max, double lat,
+                     double lon, double& x, double& y, float& lat0, float& phi1, float& phi2,
+                     float& lon0) {
+    try {
+        const bool marker = lat0 == 100.0f;
+        float west = 0, north = 0;
+        if (marker && !lambert_extent(ext_min, ext_max, lat0, phi1, phi2, lon0, west, north)) {
+            x = y = 0;
+            return;
+        }
+        lambert_constants(lam_fwd, datum, lat0, phi1, phi2, north);
+        const LambertCache& c = lam_fwd;
+        const float t = lam_t(lat, c.e);
+        const float rho = static_cast<float>(static_cast<double>(c.a) * c.f * vpow(t, c.n));
+        const float th = static_cast<float>(static_cast<double>(c.n) * (lon - lon0));
+        double xx = rho * std::sin(static_cast<double>(th));
+        double yy = c.rho0 - rho * std::cos(static_cast<double>(th));
+        if (marker) xx -= c.rho_ref * std::sin(static_cast<double>(c.n) * (west - lon0));
+        if (!std::isfinite(xx) || !std::isfinite(yy)) throw Fault("Overflow");
+        x = xx;
+        y = yy;
+    } catch (const std::exception&) {
+        if (log_on)
+            log_text("lambert error " + str_num(timer_seconds(), 7) + str_num(lat) + str_num(lon) +
+                     str_num(lat0, 7) + str_num(phi1, 7) + str_num(phi2, 7));
+        x = y = 0;
+    }
+}
+
+void lambert_inverse(int16_t datum, const Position& ext_min, const Position& ext_max, float x,
+                     float y, double& lon, double& lat, float& lat0, float& phi1, float& phi2,
+                     float& lon0) {
+    const bool marker = lat0 == 100.0f;
+    float west = 0, north = 0;
+    if (marker && !lambert_extent(ext_min, ext_max, lat0, phi1, phi2, lon0, west, north)) {
+        lon = lat = 0;
+        return;
+    }
+    lambert_constants(lam_inv, datum, lat0, phi1, phi2, north);
+    const LambertCache& c = lam_inv;
+    if (marker)
+        x = static_cast<float>(x + c.rho_ref * std::sin((west - lon0) * static_cast<double>(c.n)));
+    const double dy = static_cast<double>(c.rho0) - y;
+    const float rho =
+        static_cast<float>((c.n > 0 ? 1 : -1) * std::sqrt(static_cast<double>(x) * x + dy * dy));
+    if (dy == 0) throw Fault("Division by zero");
+    const float th = static_cast<float>(std::atan(x / dy));
+    const float t = static_cast<float>(vpow(rho / static_cast<double>(c.a) / c.f, 1.0 / c.n));
+    double phi = half_pi - 2 * std::atan(static_cast<double>(t));
+    for (int i = 0; i < 10; ++i) {
+        const float prev = static_cast<float>(phi);
+        const double s = c.e * std::sin(phi);
+        phi = half_pi - 2 * std::atan(t * vpow((1 - s) / (1 + s), c.e / 2.0));
+        if (std::fabs(phi - prev) < 3e-7) break;
+    }
+    lat = phi;
+    lon = th / static_cast<double>(c.n) + lon0;
+}
+
+void lambert_forward(double lat, double lon, double& x, double& y, float& lat0, float& phi1,
+                     float& phi2, float& lon0) {
+    lambert_forward(geo_cur.datum, geo_cur.extent_min, geo_cur.extent_max, lat, lon, x, y, lat0,
+                    phi1, phi2, lon0);
+}
+
+void lambert_inverse(float x, float y, double& lon, double& lat, float& lat0, float& phi1,
+                     float& phi2, float& lon0) {
+    lambert_inverse(geo_cur.datum, geo_cur.extent_min, geo_cur.extent_max, x, y, lon, lat, lat0,
+                    phi1, phi2, lon0);
+}
+
+// ---- New Zealand Map Grid ----
+
+namespace {
+
+struct Cplx {
+    float re = 0, im = 0;
+};
+
+void cadd(Cplx& r, const Cplx& a, const Cplx& b) {
+    r = {a.re + b.re, a.im + b.im};
+}
+void cmul(Cplx& r, const Cplx& a, const Cplx& b) {
+    r = {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+void cdiv(Cplx& r, const Cplx& a, const Cplx& b) {
+    const float d = b.re * b.re + b.im * b.im;
+    if (d == 0) throw Fault("Division by zero");
+    r = {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+}
+void cscale(Cplx& r, float k, const Cplx& a) {
+    r = {k * a.re, k * a.im};
+}
+
+constexpr double nzmg_a = 6378388.0;
+constexpr double nzmg_lon0 = 3.019419605950187;  // 173 degrees east
+
+const double nz_a[10] = {0.6399175073, -0.1358797613, 0.063294409, -0.02526853, 0.0117879,
+                         -0.0055161,   0.0026906,     -0.001333,   0.00067,     -0.00034};
+const Cplx nz_b[6] = {{0.7557853228f, 0.0f},         {0.249204646f, 0.003371507f},
+                      {-0.001541739f, 0.041058560f}, {-0.10162907f, 0.01727609f},
+                      {-0.26623489f, -0.36249218f},  {-0.6870983f, -1.1651967f}};
+const Cplx nz_c[6] = {{1.3231270439f, 0.0f},         {-0.577245789f, -0.007809598f},
+                      {0.508307513f, -0.112208952f}, {-0.15094762f, 0.18200602f},
+                      {1.01418179f, 1.64497696f},    {1.9660549f, 2.5127645f}};
+const double nz_d[9] = {1.5627014243, 0.5185406398, -0.03333098, -0.1052906, -0.0368594,
+                        0.007317,     0.01220,      0.00394,     -0.0013};
+
+}  // namespace
+
+void geo_to_nzmg(float lon, float lat, double& easting, double& northing) {
+    const float dphi = static_cast<float>((lat / grad_faktor + 41) * 0.036);
+    double dpsi = 0, pw = 1;
+    for (int i = 0; i < 10; ++i) {
+        pw *= dphi;
+        dpsi += nz_a[i] * pw;
+    }
+    const Cplx zeta{static_cast<float>(dpsi), static_cast<float>(lon - nzmg_lon0)};
+    Cplx z, power{1, 0}, term;
+    for (int k = 0; k < 6; ++k) {
+        cmul(power, power, zeta);
+        cmul(term, nz_b[k], power);
+        cadd(z, z, term);
+    }
+    easting = static_cast<double>(z.im) * nzmg_a;
+    northing = static_cast<double>(z.re) * nzmg_a;
+}
+
+void nzmg_to_geo(float easting, float northing, double& lon, double& lat) {
+    const Cplx z{static_cast<float>(northing / nzmg_a), static_cast<float>(easting / nzmg_a)};
+    Cplx zeta, power{1, 0}, term;
+    for (int k = 0; k < 6; ++k) {
+        cmul(power, power, z);
+        cmul(term, nz_c[k], power);
+        cadd(zeta, zeta, term);
+    }
+    for (int it = 0; it < 2; ++it) {
+        Cplx num = z, den, pw{1, 0};  // pw = zeta^(k-1)
+        for (int k = 1; k <= 6; ++k) {
+            cmul(term, nz_b[k - 1], pw);
+            cscale(term, static_cast<float>(k), term);
+            cadd(den, den, term);
+            cmul(pw, pw, zeta);  // zeta^k
+            if (k >= 2) {
+                cmul(term, nz_b[k - 1], pw);
+                cscale(term, static_cast<float>(k - 1), term);
+                cadd(num, num, term);
+            }
+        }
+        cdiv(zeta, num, den);
+    }
+    double dphi = 0, pw = 1;
+    for (int i = 0; i < 9; ++i) {
+        pw *= zeta.re;
+        dphi += nz_d[i] * pw;
+    }
+    lat = (dphi / 0.036 - 41) * grad_faktor;
+    lon = zeta.im + nzmg_lon0;
+}

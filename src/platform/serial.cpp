@@ -1,0 +1,265 @@
+#include "platform/serial.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ini.h"
+#include "platform/system.h"
+
+namespace {
+
+speed_t speed_code(int speed) {
+    switch (speed) {
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
+    }
+}
+
+// ttyS2 before ttyS10.
+bool natural_less(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isdigit(static_cast<unsigned char>(a[i])) &&
+            isdigit(static_cast<unsigned char>(b[j]))) {
+            size_t i2 = i, j2 = j;
+            while (i2 < a.size() && isdigit(static_cast<unsigned char>(a[i2]))) ++i2;
+            while (j2 < b.size() && isdigit(static_cast<unsigned char>(b[j2]))) ++j2;
+            std::string na = a.substr(i, i2 - i), nb = b.substr(j, j2 - j);
+            na.erase(0, std::min(na.find_first_not_of('0'), na.size() - 1));
+            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size() - 1));
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = i2;
+            j = j2;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::vector<std::string> devices_named(const char* pattern) {
+    QDir d("/dev");
+    std::vector<std::string> r;
+    for (const QString& e : d.entryList({QString::fromLatin1(pattern)}, QDir::System))
+        r.push_back(e.toStdString());
+    std::sort(r.begin(), r.end(), natural_less);
+    return r;
+}
+
+// A legacy ttyS node exists whether or not a UART sits behind it; the kernel reports type 0 then.
+bool ttys_has_hardware(const std::string& name) {
+    auto t = read_file_bytes("/sys/class/tty/" + name + "/type");
+    if (!t) return true;
+    return val(*t) != 0;
+}
+
+}  // namespace
+
+int serial_settings_speed(const std::string& settings) {
+    int v = static_cast<int>(val(settings));
+    return speed_code(v) == B0 ? 0 : v;
+}
+
+std::vector<std::string> serial_devices_found() {
+    std::vector<std::string> r;
+    for (const auto& n : devices_named("ttyS*"))
+        if (ttys_has_hardware(n)) r.push_back("/dev/" + n);
+    for (const auto& n : devices_named("ttyUSB*")) r.push_back("/dev/" + n);
+    for (const auto& n : devices_named("ttyACM*")) r.push_back("/dev/" + n);
+    return r;
+}
+
+std::string serial_port_device(int n) {
+    if (n < 1 || n > 8) return "";
+    std::string v = ini_get(prog_file("pelmora.ini"), "Main", "COM" + std::to_string(n));
+    if (!v.empty()) return v;
+    auto found = serial_devices_found();
+    return static_cast<size_t>(n) <= found.size() ? found[n - 1] : "";
+}
+
+std::vector<std::string> serial_port_list() {
+    std::vector<std::string> r;
+    for (int n = 1; n <= 8; ++n) r.push_back(serial_port_device(n));
+    return r;
+}
+
+SerialPort& garmin() {
+    static SerialPort* p = new SerialPort;  // lives for the whole run
+    return *p;
+}
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void SerialPort::set_CommPort(int n) {
+    if (n == comm_port_) return;
+    if (PortOpen()) set_PortOpen(false);
+    comm_port_ = n;
+}
+
+void SerialPort::set_PortOpen(bool open) {
+    if (!open) {
+        if (fd_ < 0) return;
+        delete notifier_;
+        notifier_ = nullptr;
+        ::close(fd_);
+        fd_ = -1;
+        device_.clear();
+        in_buf_.clear();
+        return;
+    }
+    if (fd_ >= 0) throw SerialFault(serial_err_already_open, "Port already open");
+    std::string dev = serial_port_device(comm_port_);
+    if (dev.empty()) throw SerialFault(serial_err_invalid_port, "Invalid port number");
+    int speed = serial_settings_speed(Settings);
+    if (speed == 0) throw SerialFault(380, "Invalid property value");
+    int fd = ::open(dev.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        if (e == ENOENT || e == ENXIO || e == ENODEV)
+            throw SerialFault(serial_err_invalid_port, "Invalid port number");
+        throw SerialFault(serial_err_unavailable, dev + ": " + std::strerror(e));
+    }
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        int e = errno;
+        ::close(fd);
+        throw SerialFault(serial_err_invalid_port, dev + ": " + std::strerror(e));
+    }
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~(CSTOPB | PARENB | CSIZE | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, speed_code(speed));
+    cfsetospeed(&tio, speed_code(speed));
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        int e = errno;
+        ::close(fd);
+        throw SerialFault(serial_err_unavailable, dev + ": " + std::strerror(e));
+    }
+    // Receivers powered from the modem lines need DTR and RTS; a pty has no modem lines, which
+    // is no reason to fail.
+    int bits = TIOCM_DTR | TIOCM_RTS;
+    (void)ioctl(fd, TIOCMBIS, &bits);
+    tcflush(fd, TCIOFLUSH);
+    fd_ = fd;
+    device_ = dev;
+    in_buf_.clear();
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { on_readable(); });
+}
+
+void SerialPort::Output(const std::string& bytes) {
+    if (fd_ < 0) throw SerialFault(serial_err_not_open, "Operation not valid: Port is closed");
+    size_t done = 0;
+    int64_t deadline = mono_ms() + 5000;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw SerialFault(serial_err_write, device_ + ": " + std::strerror(errno));
+        int64_t left = deadline - mono_ms();
+        if (left <= 0) throw SerialFault(serial_err_write, device_ + ": write timed out");
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 100)));
+    }
+}
+
+std::string SerialPort::Input() {
+    std::string r;
+    r.swap(in_buf_);
+    return r;
+}
+
+void SerialPort::read_available() {
+    if (fd_ < 0) return;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            in_buf_.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // The other end went away (a pty whose master closed reads EIO): stop listening
+            // rather than wake up for it forever.
+            if (notifier_) notifier_->setEnabled(false);
+        }
+        break;
+    }
+}
+
+void SerialPort::dispatch() {
+    if (in_event_ || RThreshold <= 0 || in_buf_.empty()) return;
+    if (static_cast<int>(in_buf_.size()) < RThreshold) return;
+    if (!OnComm) return;
+    in_event_ = true;
+    try {
+        OnComm(2);
+    } catch (...) {
+        in_event_ = false;
+        throw;
+    }
+    in_event_ = false;
+}
+
+void SerialPort::on_readable() {
+    read_available();
+    dispatch();
+}
+
+void SerialPort::pump(int ms) {
+    if (fd_ < 0) {
+        if (ms > 0) {
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, ms);
+        }
+        return;
+    }
+    if (notifier_ && !notifier_->isEnabled()) {
+        if (ms > 0) ::poll(nullptr, 0, ms);
+        return;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, ms < 0 ? 0 : ms);
+    if (r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) read_available();
+    dispatch();
+}

@@ -1,0 +1,411 @@
+#include "receiver/garmin_link.h"
+
+#include <exception>
+
+#include "app/comlog.h"
+#include "app/lang.h"
+#include "app/op_state.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "receiver/rx_settings.h"
+
+std::string comm_received;
+int16_t garmin_skip_ack = 0;
+int16_t garmin_retry_ok = 0;
+std::string comm_last_error;
+int16_t garmin_protocols[6][4] = {};
+
+namespace {
+
+constexpr char DLE = 0x10;
+constexpr char ETX = 0x03;
+const char* const nak_hex = "10 15 02 22 00 C7 10 03";
+const char* const xfer_cmplt_hex = "10 0C 02 07 00 EB 10 03";
+
+std::string comm_buffer;
+
+uint8_t ub(char c) {
+    return static_cast<uint8_t>(c);
+}
+
+bool ends_with_crlf(const std::string& s) {
+    return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n';
+}
+
+void log_dump(const std::string& bytes) {
+    if (!bytes.empty()) log_text(hex_dump(bytes));
+}
+
+void send_nak_on_damage() {
+    if (!garmin_retry_ok) return;
+    garmin().Output(hex_bytes(nak_hex));
+    if (log_on) {
+        log_empty();
+        log_event(" transmit nak");
+    }
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The checksum digits behind a "*": what arrived of them, read as hex (Val("&H" + two chars)).
+int star_value(const std::string& s, size_t from) {
+    int v = 0;
+    for (size_t i = from; i < s.size() && i < from + 2; ++i) {
+        int d = hex_digit(s[i]);
+        if (d < 0) break;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+bool line_checksum_ok(const std::string& s) {
+    int x = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '$') {
+            x = 0;
+        } else if (c == '*') {
+            if (star_value(s, i + 1) != x) return false;
+            i += 2;
+        } else {
+            x ^= ub(c);
+        }
+    }
+    return true;
+}
+
+void line_mode(int& step) {
+    step = 4;
+    size_t p = comm_buffer.find('$');
+    if (p == std::string::npos) {
+        comm_buffer.clear();
+        return;
+    }
+    comm_buffer.erase(0, p);
+    if (!ends_with_crlf(comm_buffer)) return;
+    comm_received.swap(comm_buffer);
+    comm_buffer.clear();
+    if (log_on) {
+        log_empty();
+        log_event(" nmea receive");
+        log_dump(comm_received);
+    }
+    if (!line_checksum_ok(comm_received)) {
+        log_event(" checksum error");
+        log_dump(comm_received);
+        comm_received.clear();
+    }
+}
+
+// Position just behind the first unstuffed DLE ETX from position 1 on, or npos while the frame
+// is still incomplete. A doubled DLE is data, whatever follows it, so a frame cut right behind a
+// stuffed "10 10 03" is not taken for complete.
+size_t frame_end(const std::string& s) {
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] != DLE) continue;
+        if (i + 1 >= s.size()) return std::string::npos;
+        if (s[i + 1] == DLE) {
+            ++i;
+            continue;
+        }
+        if (s[i + 1] == ETX) return i + 2;
+    }
+    return std::string::npos;
+}
+
+void damaged(int& step) {
+    step = 33;
+    log_event(" Error");
+    comm_buffer.clear();
+    send_nak_on_damage();
+}
+
+void packet_mode(int& step) {
+    step = 5;
+    size_t p = comm_buffer.find(DLE);
+    if (p == std::string::npos) {
+        comm_buffer.clear();
+        return;
+    }
+    comm_buffer.erase(0, p);
+    step = 9;
+    if (garmin_skip_ack && comm_buffer.size() >= 8 && ub(comm_buffer[1]) == pid_ack) {
+        size_t size = ub(comm_buffer[2]);
+        if (size < 1 || size > 4) size = 1;
+        comm_buffer.erase(0, std::min(comm_buffer.size(), size + 6));
+    }
+    step = 17;
+    int threshold = 1;
+    if (comm_buffer.size() >= 3)
+        threshold = std::max(
+            1, static_cast<int>(ub(comm_buffer[2]) + 6) - static_cast<int>(comm_buffer.size()));
+    step = 22;
+    garmin().RThreshold = threshold;
+    step = 23;
+    if (comm_buffer.size() < 6 || comm_buffer[0] != DLE) return;
+    size_t end = frame_end(comm_buffer);
+    if (end == std::string::npos) return;
+    step = 24;
+    std::string pk;
+    pk.reserve(end);
+    pk += comm_buffer[0];
+    for (size_t i = 1; i < end; ++i) {
+        pk += comm_buffer[i];
+        if (comm_buffer[i] == DLE && i + 1 < end - 2 && comm_buffer[i + 1] == DLE) ++i;
+    }
+    step = 29;
+    // Whatever followed the frame in the same input is dropped: the receiver sends one packet
+    // and then waits for our acknowledgement.
+    size_t n = ub(pk[2]) + 6u;
+    if (pk.size() != n) {
+        damaged(step);
+        comm_received.clear();
+        return;
+    }
+    step = 44;
+    unsigned sum = 0;
+    for (size_t i = 1; i + 2 < n; ++i) sum += ub(pk[i]);
+    if (sum % 256 != 0) {
+        step = 48;
+        damaged(step);
+        comm_received.clear();
+        return;
+    }
+    step = 59;
+    comm_received = pk;
+    if (log_on) {
+        log_empty();
+        log_event(" receive");
+        log_dump(comm_received);
+    }
+    comm_buffer.clear();
+}
+
+}  // namespace
+
+void garmin_link_reset() {
+    comm_buffer.clear();
+    comm_received.clear();
+    garmin_skip_ack = 0;
+}
+
+int garmin_pid_map(int id) {
+    if (garmin_protocols[0][0] != 2) return id;
+    switch (id) {
+        case 10:
+            return 11;
+        case 14:
+            return 20;
+        case 17:
+            return 24;
+        case 27:
+            return 35;
+        case 29:
+            return 37;
+        case 30:
+            return 39;
+        case 35:
+            return 43;
+        default:
+            return id;
+    }
+}
+
+int garmin_cmd_map(int number) {
+    if (garmin_protocols[1][0] != 11) return number;
+    switch (number) {
+        case 4:
+            return 8;
+        case 5:
+            return 20;
+        case 7:
+            return 21;
+        case 8:
+            return 26;
+        default:
+            return number;
+    }
+}
+
+std::string hex_bytes(const std::string& text) {
+    std::string t = text, r;
+    while (!t.empty()) {
+        std::string f = trim_blanks(feld_next(t, ' '));
+        if (f.empty()) continue;
+        int v = 0;
+        for (char c : f) {
+            int d = hex_digit(c);
+            if (d < 0) break;
+            v = v * 16 + d;
+        }
+        r += static_cast<char>(v & 0xFF);
+    }
+    return r;
+}
+
+std::string hex_dump(const std::string& bytes) {
+    static const char* hx = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 16) {
+        if (i) out += "\r\n";
+        std::string chars;
+        size_t j = i;
+        for (; j < bytes.size() && j < i + 16; ++j) {
+            uint8_t c = ub(bytes[j]);
+            out += hx[c >> 4];
+            out += hx[c & 15];
+            out += ' ';
+            chars += (c >= 32 && c <= 122) ? static_cast<char>(c) : '\xB0';
+        }
+        out.append(3 * (i + 16 - j), ' ');
+        out += " >" + chars + "<";
+    }
+    return out;
+}
+
+std::string garmin_frame(int id, const std::string& data) {
+    std::string body;
+    body += static_cast<char>(id & 0xFF);
+    body += static_cast<char>(data.size() & 0xFF);
+    body += data;
+    unsigned sum = 0;
+    for (char c : body) sum += ub(c);
+    body += static_cast<char>((256 - sum % 256) % 256);
+    std::string r(1, DLE);
+    for (char c : body) {
+        r += c;
+        if (c == DLE) r += DLE;
+    }
+    r += DLE;
+    r += ETX;
+    return r;
+}
+
+void Garmin_OnComm(const std::string& input) {
+    int step = 2;
+    try {
+        comm_buffer += input;
+        step = 3;
+        if (comm_buffer.empty()) return;
+        step = 4;
+        if (transfer_protocol > 0 || nmea_receive_on)
+            line_mode(step);
+        else
+            packet_mode(step);
+    } catch (const std::exception& e) {
+        msg_box(std::string(e.what()) + "in Garmin_OnComm at " + std::to_string(step), mb_critical);
+        if (log_on) {
+            log_empty();
+            log_event(" error state " + std::to_string(step));
+            log_text("len(inz)=" + std::to_string(input.size()));
+            log_text("len(st)=" + std::to_string(comm_buffer.size()));
+            log_text("inz=");
+            log_dump(input);
+            log_text("st=");
+            log_dump(comm_buffer);
+        }
+    }
+}
+
+void garmin_comm_attach() {
+    garmin().OnComm = [](int ev) {
+        if (ev == 2) Garmin_OnComm(garmin().Input());
+    };
+}
+
+void comm_wait_pass(int ms) {
+    do_events();
+    garmin().pump(ms);
+}
+
+void comm_report_fault(const std::exception& e, std::string& last, const std::string& suffix) {
+    std::string text = e.what();
+    auto* sf = dynamic_cast<const SerialFault*>(&e);
+    bool silent = (sf && sf->number() == serial_err_invalid_port) || text == last;
+    if (!silent) msg_box(text + suffix, mb_critical);
+    last = text;
+}
+
+std::string garmin_comm(int id, int number, int expected, int ask) {
+    int v = garmin_cmd_map(number);
+    std::string data{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+    return garmin_comm(id, data, expected, ask);
+}
+
+std::string garmin_comm(int id, const std::string& data, int expected, int ask) {
+    if (com_port == 0) return "";
+    try {
+        SerialPort& port = garmin();
+        garmin_comm_attach();
+        if (port.CommPort() != com_port) port.set_CommPort(com_port);
+        if (!port.PortOpen()) {
+            port.Settings = "9600,n,8,1";
+            port.set_PortOpen(true);
+        }
+        int pid = garmin_pid_map(id);
+        int exp = expected < 0 ? expected : garmin_pid_map(expected);
+        std::string frame = garmin_frame(pid, data);
+        port.RThreshold = 1;
+        if (log_on) {
+            log_empty();
+            log_event(" transmit");
+            log_dump(frame);
+        }
+        port.Output(frame);
+        comm_received.clear();
+        garmin_skip_ack = exp != pid_ack ? -1 : 0;
+        int64_t t0 = mono_ms();
+        int retries = 0;
+        int last_id = 0;
+        bool product_wait = exp == pid_protocol_array || exp == pid_product_data;
+        int end_id = product_wait ? pid_product_data : pid_xfer_cmplt;
+        for (;;) {
+            if (last_id == exp || (exp == wait_any && last_id > 0) || last_id == end_id ||
+                exp == wait_none) {
+                comm_last_error.clear();
+                return comm_received;
+            }
+            int64_t left = 1000 - (mono_ms() - t0);
+            comm_wait_pass(static_cast<int>(std::clamp<int64_t>(left + 1, 0, 10)));
+            if (mono_ms() - t0 > 1000) {
+                if (log_on) log_event(" Garmin timeout");
+                if (ask == -1 && !garmin_retry_ok && !abort_requested) {
+                    int a = msg_box(res_text(1530, receiver_brand), mb_yes_no | mb_critical);
+                    garmin_retry_ok = a == id_yes ? -1 : 0;
+                }
+                if (garmin_retry_ok && retries < 3 && !abort_requested) {
+                    ++retries;
+                    t0 = mono_ms();
+                    comm_received.clear();
+                    port.RThreshold = 1;
+                    port.Output(hex_bytes(nak_hex));
+                    if (log_on) {
+                        log_empty();
+                        log_event(" transmit nak");
+                    }
+                } else {
+                    if (ask == -1) {
+                        port.Output(hex_bytes(xfer_cmplt_hex));
+                        if (log_on) {
+                            log_empty();
+                            log_event(" transmit Xfer_Cmplt");
+                        }
+                    }
+                    return "";
+                }
+            }
+            if (comm_received.size() >= 2) last_id = ub(comm_received[1]);
+        }
+    } catch (const std::exception& e) {
+        comm_report_fault(e, comm_last_error, " in garmin_comm");
+        return "";
+    }
+}

@@ -1,0 +1,63 @@
+// The Garmin link layer: framed packets (DLE framing and stuffing, two's-complement checksum,
+// ACK/NAK) over the program's serial port, a synchronous request with its one-second time-out,
+// the retry question and the give-up, and the receive handler that assembles Garmin packets (or,
+// for Magellan and NMEA, "$" sentences) into the single receive slot comm_received.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The last complete item the receive handler delivered: one unstuffed Garmin packet (DLE, id,
+// size, data, checksum, DLE, ETX), or in line mode the text from "$" to the final CR LF; "" after
+// a damaged packet or a bad sentence checksum.
+extern std::string comm_received;
+// -1: the reply now expected is not an ACK, so a leading ACK is skipped.
+extern int16_t garmin_skip_ack;
+// -1 after Yes to the time-out question: later time-outs retry with a NAK up to 3 times.
+extern int16_t garmin_retry_ok;
+// Text of the last run-time error of garmin_comm (shown once, not once per request).
+extern std::string comm_last_error;
+
+// Link protocol in (0,0) and command protocol in (1,0); see garmin_ident.h.
+extern int16_t garmin_protocols[6][4];
+
+constexpr int pid_ack = 6;
+constexpr int pid_command_data = 10;
+constexpr int pid_xfer_cmplt = 12;
+constexpr int pid_date_time_data = 14;
+constexpr int pid_position_data = 17;
+constexpr int pid_nak = 21;
+constexpr int pid_records = 27;
+constexpr int pid_protocol_array = 253;
+constexpr int pid_product_rqst = 254;
+constexpr int pid_product_data = 255;
+constexpr int wait_any = -1;
+constexpr int wait_none = -2;
+
+// Sends one packet (id and expected id in L001 numbering) and waits for the reply. 'data' is sent
+// as it is; the number form sends the A010 command number (translated for A011) as two bytes.
+// expected: the id that ends the wait, wait_any, or wait_none. ask -1: inside a transfer (a
+// time-out may ask to retry; giving up sends Xfer_Cmplt). Returns the reply packet or "".
+std::string garmin_comm(int id, const std::string& data, int expected, int ask);
+std::string garmin_comm(int id, int number, int expected, int ask);
+
+// The receive handler: appends input and delivers at most one item into comm_received.
+void Garmin_OnComm(const std::string& input);
+// Installs Garmin_OnComm as the receive event of the serial port. The link does this itself
+// before each request; the live position calls it before it opens the port for NMEA.
+void garmin_comm_attach();
+
+int garmin_pid_map(int id);
+int garmin_cmd_map(int number);
+// "10 15 02" -> the bytes 0x10 0x15 0x02.
+std::string hex_bytes(const std::string& text);
+// 16 bytes a line: "XX " each, " >", the characters (32..122, else the degree sign), "<".
+std::string hex_dump(const std::string& bytes);
+// The stuffed wire frame of a packet (used by the link and its tests).
+std::string garmin_frame(int id, const std::string& data);
+// Clears the receive accumulator (a new run of tests, a port change).
+void garmin_link_reset();
+// One pass of a reply wait: lets events run and sleeps on the port for at most 'ms' milliseconds
+// (returning as soon as bytes arrive), so a wait neither blocks the window nor spins.
+void comm_wait_pass(int ms = 10);
+// Shows a trapped serial fault once: nothing for an invalid port number or a repeat of 'last'.
+void comm_report_fault(const std::exception& e, std::string& last, const std::string& suffix);

@@ -1,0 +1,78 @@
+#include "receiver/magellan_link.h"
+
+#include "app/comlog.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "receiver/garmin_link.h"
+#include "receiver/rx_settings.h"
+
+std::string mag_last_error;
+
+std::string mag_checksum(const std::string& text) {
+    unsigned x = 0;
+    for (char c : text) x ^= static_cast<uint8_t>(c);
+    static const char* hx = "0123456789ABCDEF";
+    return std::string{hx[(x >> 4) & 15], hx[x & 15]};
+}
+
+std::string mag_sentence(const std::string& body) {
+    std::string s = "PMGN" + body;
+    return "$" + s + "*" + mag_checksum(s) + "\r\n";
+}
+
+std::string mag_transmit(const std::string& body, const std::string& tag) {
+    if (com_port == 0) return "";
+    try {
+        SerialPort& port = garmin();
+        garmin_comm_attach();
+        if (port.CommPort() != com_port) port.set_CommPort(com_port);
+        if (!port.PortOpen()) {
+            port.Settings = transfer_protocol == 2 ? "9600,n,8,1" : "4800,n,8,1";
+            port.set_PortOpen(true);
+        }
+        std::string sentence = mag_sentence(body);
+        std::string digits = sentence.substr(sentence.size() - 4, 2);
+        port.RThreshold = 1;
+        if (log_on) {
+            log_empty();
+            log_event(" Mag transmit");
+            log_text(sentence);
+        }
+        comm_received.clear();
+        port.Output(sentence);
+        int64_t t0 = mono_ms();
+        if (tag.empty()) {
+            mag_last_error.clear();
+            return "";
+        }
+        const std::string first = "$PMGN" + tag;
+        const std::string second = tag == "WPL" ? "$GPWPL" : "";
+        for (;;) {
+            size_t p = comm_received.find(first);
+            if (p == std::string::npos && !second.empty()) p = comm_received.find(second);
+            if (p == std::string::npos) p = comm_received.find("$PMGNCMD");
+            if (p != std::string::npos) {
+                if (tag == "CSM" &&
+                    comm_received.substr(std::min(p + 9, comm_received.size()), 2) != digits) {
+                    log_event(" Mag bad acknowledge response");
+                    if (log_on) log_text(hex_dump(comm_received));
+                    return "";
+                }
+                size_t e = comm_received.find("\r\n", p);
+                std::string line = comm_received.substr(p, e == std::string::npos ? e : e - p);
+                comm_received = line;
+                mag_last_error.clear();
+                return line;
+            }
+            int64_t left = 3000 - (mono_ms() - t0);
+            comm_wait_pass(static_cast<int>(std::clamp<int64_t>(left + 1, 0, 10)));
+            if (mono_ms() - t0 > 3000) {
+                log_event(" Mag timeout");
+                return "";
+            }
+        }
+    } catch (const std::exception& e) {
+        comm_report_fault(e, mag_last_error, "");
+        return "";
+    }
+}

@@ -1,0 +1,16 @@
+// Magellan sentences: "$PMGN" + body + "*" + two hex digits of the XOR checksum + CR LF, sent on
+// the same port and received through the line mode of the receive handler.
+#pragma once
+#include <string>
+
+// Text of the last run-time error of mag_transmit (shown once, not once per request).
+extern std::string mag_last_error;
+
+// Sends "$PMGN" + body and waits up to 3 s for the sentence named by 'tag' ("" no wait, "CSM",
+// "VER", "WPL", "RTE", "TRK"); a "$PMGNCMD" sentence ends every wait. Returns the matching line
+// without its CR LF, or "" (no port, no wait, time-out, wrong acknowledgement, fault).
+std::string mag_transmit(const std::string& body, const std::string& tag);
+// "$PMGN" + body + "*" + checksum + CR LF.
+std::string mag_sentence(const std::string& body);
+// The two upper-case hex digits of the XOR of every character of 'text'.
+std::string mag_checksum(const std::string& text);

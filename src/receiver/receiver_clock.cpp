@@ -1,0 +1,143 @@
+#include "receiver/receiver_clock.h"
+
+#include <errno.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+#include <cstring>
+
+#include "app/lang.h"
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "receiver/garmin_link.h"
+#include "receiver/packet_codec.h"
+#include "receiver/rx_settings.h"
+
+int16_t pc_clock_done = 0;
+
+namespace {
+
+QDateTime day_to_qdt(double d) {
+    DateParts p = date_split(d);
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+}
+
+// Setting the system clock needs CAP_SYS_TIME on Linux.
+bool system_clock_set(double local_day, std::string& error) {
+    QDateTime local = day_to_qdt(local_day);
+    qint64 ms = local.toMSecsSinceEpoch();
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    if (clock_settime(CLOCK_REALTIME, &ts) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+ClockHooks make_defaults() {
+    ClockHooks h;
+    h.pc_now = [] { return now_day_number(); };
+    h.pc_set = system_clock_set;
+    return h;
+}
+
+std::string read_clock_packet() {
+    std::string r = garmin_comm(pid_command_data, 5, pid_date_time_data, 0);
+    if (r.size() < 6) return "";
+    return r.substr(3, r.size() - 6);
+}
+
+// Sets the clock; on a missing privilege says so and goes on. Returns whether it was set.
+bool set_clock(double t) {
+    std::string err;
+    if (clock_hooks().pc_set(t, err)) return true;
+    msg_box(res_text(1575, err), mb_exclamation);
+    return false;
+}
+
+struct BusyCursor {
+    BusyCursor() {
+        if (QApplication::instance()) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor() {
+        if (QApplication::instance()) QApplication::restoreOverrideCursor();
+    }
+};
+
+}  // namespace
+
+ClockHooks& clock_hooks() {
+    static ClockHooks h = make_defaults();
+    return h;
+}
+
+bool d600_decode(const std::string& data, double& t) {
+    if (data.size() < 8) return false;
+    int month = static_cast<uint8_t>(data[0]);
+    int day = static_cast<uint8_t>(data[1]);
+    int year = get_int16(std::string_view(data).substr(2, 2));
+    int hour = static_cast<uint8_t>(data[4]);
+    int minute = static_cast<uint8_t>(data[6]);
+    int second = static_cast<uint8_t>(data[7]);
+    if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 ||
+        minute > 59 || second > 59 || year < 1900)
+        return false;
+    t = date_serial(year, month, day) + time_serial(hour, minute, second);
+    return true;
+}
+
+int32_t garmin_zeit() {
+    double t = 0;
+    if (!d600_decode(read_clock_packet(), t)) return 0;
+    double s = std::round((t - receiver_epoch) * 86400.0);
+    if (s < -2147483648.0 || s > 2147483647.0) return 0;
+    return static_cast<int32_t>(s);
+}
+
+std::string garmin_uhr() {
+    if (transfer_protocol != 0) return "";
+    std::string data;
+    {
+        BusyCursor busy;
+        data = read_clock_packet();
+        garmin().set_PortOpen(false);
+    }
+    double t = 0;
+    if (data.empty() || !d600_decode(data, t)) return "";
+    t += zone_offset_for(home_zone, t);
+    DateParts p = date_split(t);
+    if (p.hour * 3600 + p.minute * 60 + p.second >= 23 * 3600 + 59 * 60 + 58) return "";
+    double d = t - clock_hooks().pc_now();
+    double ds = std::round(d * 86400.0);
+    if (std::fabs(ds) < 5) {
+        pc_clock_done = -1;
+        return res_text(1560);
+    }
+    if (std::fabs(ds) < 300) {
+        if (!set_clock(t)) return "";
+        pc_clock_done = -1;
+        long a = static_cast<long>(std::fabs(ds));
+        char b[64];
+        std::snprintf(b, sizeof b, "%02ld:%02ld:%02ld", a / 3600, a / 60 % 60, a % 60);
+        return res_text(1570, ds >= 0 ? "+" : "-", b);
+    }
+    long m = std::lround(ds / 60.0);
+    std::string ms = (m > 0 ? "+" : "") + std::to_string(m);
+    QDateTime q = day_to_qdt(t);
+    QLocale loc;
+    std::string when = from_q(loc.toString(q.date(), QLocale::ShortFormat)) + " " +
+                       from_q(loc.toString(q.time(), QLocale::ShortFormat));
+    if (msg_box(res_text(1580, ms, when), mb_ok_cancel | mb_exclamation) != id_ok) return "";
+    // The user may have taken a while: keep the difference measured before the question.
+    if (!set_clock(clock_hooks().pc_now() + d)) return "";
+    pc_clock_done = -1;
+    return "";
+}

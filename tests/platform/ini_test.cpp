@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/ini.h"
+#include "test_support.h"
+
+namespace {
+class Ini : public ::testing::Test {
+protected:
+    TempHome home;
+    std::string file = home.file("pelmora.ini");
+    std::string original = read_all(fixture_path("platform/windows.ini"));
+    void SetUp() override { write_all(file, original); }
+};
+}  // namespace
+
+TEST_F(Ini, ReadsWithoutRegardToCaseAndFirstMatchWins) {
+    EXPECT_EQ(ini_get(file, "main", "LANG"), "1");
+    EXPECT_EQ(ini_get(file, "WALKING", "flags"), "12");  // the second [walking] is never read
+    EXPECT_EQ(ini_get(file, "Walking", "Units"), "3");
+    EXPECT_EQ(ini_get(file, "Walking", "Time"), "+1 L3 L10");
+    EXPECT_EQ(ini_get(file, "Walking", "Quoted"), "  padded  ");
+    EXPECT_EQ(ini_get(file, "Main", "Last_W0"), "C:\\GPS\\tour.wp");
+    EXPECT_EQ(ini_get(file, "Main", "; a comment"), "");
+    EXPECT_EQ(ini_get(file, "Main", "missing", "dflt"), "dflt");
+    EXPECT_EQ(ini_get(file, "Nosuch", "Lang", "d"), "d");
+    EXPECT_EQ(ini_get(home.file("absent.ini"), "Main", "Lang", "d"), "d");
+    EXPECT_EQ(ini_get_int(file, "Walking", "Units", 7), 3);
+    EXPECT_EQ(ini_get_int(file, "Walking", "Time", 7), 1);
+    EXPECT_EQ(ini_get_int(file, "Main", "Pr_act", 7), 0);
+    EXPECT_EQ(ini_get_int(file, "Main", "missing", 7), 7);
+}
+
+TEST_F(Ini, ListsKeysAndSections) {
+    EXPECT_EQ(ini_keys(file, "MAIN"), (std::vector<std::string>{"Lang", "Pr_act", "Last_W0"}));
+    EXPECT_TRUE(ini_keys(file, "none").empty());
+    EXPECT_EQ(ini_sections(file), (std::vector<std::string>{"Main", "Walking", "walking"}));
+}
+
+TEST_F(Ini, WriteChangesOnlyItsLine) {
+    ASSERT_TRUE(ini_write(file, "WALKING", "flags", std::string("13")));
+    std::string want = original;
+    want.replace(want.find("Flags=12"), 8, "flags=13");
+    EXPECT_EQ(read_all(file), want);
+
+    // A new key goes behind the last key of its section, in the file's CR LF form.
+    ASSERT_TRUE(ini_write(file, "Main", "Port", std::string(" 2")));
+    EXPECT_NE(read_all(file).find("Last_W0=C:\\GPS\\tour.wp\r\nPort= 2\r\n\r\n[Walking]"),
+              std::string::npos);
+    EXPECT_EQ(ini_get(file, "Main", "Port"), "2");
+}
+
+TEST_F(Ini, DeletesKeysAndSections) {
+    ASSERT_TRUE(ini_write(file, "Main", "pr_act", std::nullopt));
+    EXPECT_EQ(ini_get(file, "Main", "Pr_act", "gone"), "gone");
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "1");
+    ASSERT_TRUE(ini_delete_section(file, "walking"));
+    EXPECT_EQ(ini_sections(file), (std::vector<std::string>{"Main", "walking"}));
+    EXPECT_EQ(ini_get(file, "Walking", "Flags"), "99");
+    // Deleting what is not there changes nothing.
+    std::string before = read_all(file);
+    ASSERT_TRUE(ini_write(file, "Main", "nokey", std::nullopt));
+    ASSERT_TRUE(ini_delete_section(file, "nosection"));
+    EXPECT_EQ(read_all(file), before);
+}
+
+TEST_F(Ini, NewFileAndNewSection) {
+    std::string f2 = home.file("new.ini");
+    ASSERT_TRUE(ini_write(f2, "Main", "Lang", std::string("2")));
+    ASSERT_TRUE(ini_write(f2, "Prof", "Flags", std::string("5")));
+    EXPECT_EQ(read_all(f2), "[Main]\r\nLang=2\r\n[Prof]\r\nFlags=5\r\n");
+}
+
+TEST_F(Ini, ValueLengthLimit) {
+    std::string v1023(1023, 'x');
+    ASSERT_TRUE(ini_write(file, "Main", "Long", v1023));
+    EXPECT_EQ(ini_get(file, "Main", "Long"), v1023);
+    std::string before = read_all(file);
+    EXPECT_FALSE(ini_write(file, "Main", "Long", std::string(1024, 'y')));
+    EXPECT_EQ(read_all(file), before);
+}
+
+TEST_F(Ini, LfOnlyFilesKeepTheirLineEnds) {
+    write_all(file, "[A]\nx=1\n");
+    ASSERT_TRUE(ini_write(file, "A", "y", std::string("2")));
+    EXPECT_EQ(read_all(file), "[A]\nx=1\ny=2\n");
+}
