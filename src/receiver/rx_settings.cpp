@@ -5,15 +5,8 @@
 
 #include "platform/runtime.h"
 
-int16_t com_port = 0;
-int16_t transfer_protocol = 0;
-int16_t position_protocol = 0;
-int16_t limit_waypoints = 512, limit_proximity = 0, limit_routes = 20, limit_route_points = 30,
-        limit_track_points = 1024, name_length_max = 6, route_names_unique = 0;
-int16_t receiver_proximity = 0, receiver_altitude = 0, symbol_set = 0, altitude_column_on = 0;
-std::string receiver_brand = "Garmin";
-int16_t pc_clock_option = 0;
-std::string list_zone = "+0", home_zone = "+0";
+// The receiver settings themselves (limits, protocols, name length, zones) live in
+// app/settings.cpp.
 int16_t nmea_receive_on = 0;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/lang.h"
 #include "app/op_state.h"
+#include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -19,8 +20,6 @@ int16_t route_point_current = 0;
 int16_t route_window_open = 0;
 int16_t route_window_loaded = 0;
 int16_t route_list_drag = 0;
-int16_t route_names_unique = 0;
-int16_t limit_route_points = 250;
 
 std::string route_name16(const std::string& name) {
     std::string s = name.substr(0, std::min<size_t>(16, name.size()));

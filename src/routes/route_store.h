@@ -21,8 +21,6 @@ extern int16_t route_point_current;
 extern int16_t route_window_open;  // -1 while the route window is shown
 extern int16_t route_window_loaded;
 extern int16_t route_list_drag;
-extern int16_t route_names_unique;  // profile option: make similar route names distinct
-extern int16_t limit_route_points;
 
 // A route name kept at 16 characters: blank-filled or cut.
 std::string route_name16(const std::string& name);

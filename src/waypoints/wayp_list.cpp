@@ -5,6 +5,7 @@
 
 #include "app/lang.h"
 #include "app/op_state.h"
+#include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -20,7 +21,7 @@ int16_t wayp_list_busy = 0;
 int32_t wayp_marked_count = 0;
 float wayp_recount_time = 0;
 std::string sort_route_choice;
-WaypListChoice wayp_choice{"", 0, 0, 0, "??????", ""};
+WaypListChoice wayp_choice{"", 0, "??????", ""};
 
 namespace {
 
@@ -122,10 +123,10 @@ std::string shown(double x, int int_digits, int dec, const char* tail = "") {
 }
 
 int posform_index() {
-    return controls.posform_index ? controls.posform_index() : wayp_choice.posform_index;
+    return controls.posform_index ? controls.posform_index() : geo_cur.posform;
 }
 int zone_index() {
-    return controls.zone_index ? controls.zone_index() : wayp_choice.zone_index;
+    return controls.zone_index ? controls.zone_index() : geo_cur.zone;
 }
 int sort_oben() {
     return controls.sort_oben ? controls.sort_oben() : wayp_choice.sort_oben;
@@ -296,7 +297,6 @@ void wayp_list_row(int32_t a, int16_t marked) {
         while (!n.empty()) name_key += feld_next(n, '-') + " ";
     }
     PosTexts pt = wayp_pos_texts(w.lat, w.lon);
-    bool grid = pf > 2;
     std::string zone_pre = pt.zone.empty() ? "" : pt.zone + "  ";
     Crit cr = criterion(sort_text);
     std::string head5 = dist_unit_name, part;
@@ -367,7 +367,7 @@ void wayp_list_row(int32_t a, int16_t marked) {
         default:
             break;
     }
-    c[5] = zone_pre + (grid ? pt.t1 + "  " + pt.t2 : pt.t2 + "  " + pt.t1);
+    c[5] = zone_pre + (pf > 2 ? pt.t1 + "  " + pt.t2 : pt.t2 + "  " + pt.t1);
     t[5] = c[5];
     c[6] = zeit_text(w.time, true);
     t[6] = zeit_text(w.time, false);

@@ -53,8 +53,6 @@ extern std::string sort_route_choice;  // "1" per route that takes part in the n
 // The settings the list reads from the main window's controls.
 struct WaypListChoice {
     std::string sort_text;  // Form1.sort's text
-    int posform_index = 0;
-    int zone_index = 0;
     int sort_oben = 0;      // marked rows to the top
     std::string refp_text;  // Form1.refp's text
     std::string anz_text;   // Form1.anz's caption

@@ -10,6 +10,7 @@
 
 #include "app/lang.h"
 #include "app/op_state.h"
+#include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -17,6 +18,7 @@
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
+#include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 
@@ -488,3 +490,20 @@ void wayp_store_reset() {
     insert_batch = InsertBatch{};
     idx.drop();
 }
+
+void wayp_rx_hooks_install();
+
+namespace {
+// The settings and the receiver identification reach the list through their hooks.
+struct HookInstaller {
+    HookInstaller() {
+        SettingsHooks& s = settings_hooks();
+        s.wayp_dist_all = [] { wayp_dist_all(); };
+        s.wayp_names_shorten = [](int mode) { wayp_names_shorten(static_cast<int16_t>(mode)); };
+        s.wayp_modified_set = [] { wayp_modified = -1; };
+        s.sort_hold_set = [] { sort_hold = 2; };
+        wayp_rx_hooks_install();
+    }
+};
+const HookInstaller hook_installer;
+}  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/lang.h"
+#include "app/settings.h"
+#include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -17,6 +19,8 @@ class RouteTest : public ::testing::Test {
         wayp_store_reset();
         wayp_rows_attach(wayp_rows_memory());
         route_names_unique = 0;
+        datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
+        geo_cur.datum = 0;
     }
     RouteRecord& add(const std::string& name, const std::string& points) {
         route_ensure(route_last + 1);

@@ -185,7 +185,7 @@ TEST_F(ListTest, SortComboEntries) {
     symbol_set = 1;
     altitude_column_on = -1;
     receiver_proximity = -1;
-    wayp_choice.posform_index = 4;
+    geo_cur.posform = 4;
     e = wayp_sort_combo_entries(res_text(2260), 3, sel);
     std::vector<std::string> want;
     for (int n : {1650, 2330, 180, 2345, 2220, 2230, 1080, 2260, 960, 950, 1450, 1090, 1100, 2340})

@@ -12,6 +12,7 @@
 
 #include "app/lang.h"
 #include "app/op_state.h"
+#include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
@@ -56,7 +57,12 @@ class WaypTest : public ::testing::Test {
         dist_unit_m = 1000;
         lang_index = 0;
         symb_reset();
-        wayp_choice = WaypListChoice{res_text(1650), 0, 0, 0, "??????", ""};
+        wayp_choice = WaypListChoice{res_text(1650), 0, "??????", ""};
+        datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
+        datum_wgs84 = 0;
+        geo_cur.datum = 0;
+        geo_cur.posform = 0;
+        geo_cur.zone = 0;
         einfueg_q_reset();
         einfueg_q_on_unexpected([] { ADD_FAILURE() << "duplicate dialog shown unexpectedly"; });
     }
