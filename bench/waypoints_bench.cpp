@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "app/lang.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
 #include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -101,7 +103,18 @@ BENCHMARK(BM_SortRebuild)->Arg(1650)->Arg(2220)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A program folder of its own; the language file comes from the build's data folder.
+    char home[] = "/tmp/pelmora-bench-XXXXXX";
+    if (mkdtemp(home)) setenv("PELMORA_HOME", home, 1);
     QApplication app(argc, argv);
+    // No question may stop a measurement: report it and end.
+    dialogs_test_mode([](const DialogQuestion& q) {
+        std::fprintf(stderr, "unexpected question: %s\n", q.prompt.c_str());
+        std::exit(1);
+    });
+    datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
+    datum_wgs84 = 0;
+    geo_cur.datum = 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

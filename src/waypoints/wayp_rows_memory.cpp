@@ -18,7 +18,7 @@ class MemRows : public WaypRows {
         bool sel = false;
         uint64_t seq = 0;
     };
-    mutable std::vector<Row> rows_;
+    mutable std::vector<std::unique_ptr<Row>> rows_;  // pointers: sorting moves no strings
     mutable bool sorted_ = true;
     mutable std::unordered_map<std::string, int> pos_;
     mutable bool pos_ok_ = true;
@@ -30,21 +30,23 @@ class MemRows : public WaypRows {
     void order() const {
         if (!sorted_) {
             std::stable_sort(rows_.begin(), rows_.end(),
-                             [](const Row& a, const Row& b) { return a.fold < b.fold; });
+                             [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                                 return a->fold < b->fold;
+                             });
             sorted_ = true;
             pos_ok_ = false;
         }
         if (!pos_ok_) {
             pos_.clear();
             pos_.reserve(rows_.size() * 2);
-            for (size_t i = 0; i < rows_.size(); ++i) pos_[rows_[i].key] = static_cast<int>(i);
+            for (size_t i = 0; i < rows_.size(); ++i) pos_[rows_[i]->key] = static_cast<int>(i);
             pos_ok_ = true;
         }
     }
     Row& at(int row) const {
         order();
         if (row < 0 || row >= static_cast<int>(rows_.size())) throw std::out_of_range("row");
-        return rows_[row];
+        return *rows_[row];
     }
 
   public:
@@ -56,13 +58,13 @@ class MemRows : public WaypRows {
         selected_ = 0;
     }
     void add(const std::string& key, const Cells& cells, const Tips& tips) override {
-        Row r;
-        r.key = key;
-        r.fold = upper(cells[7]);
-        r.cells = cells;
-        r.tips = tips;
-        r.seq = ++seq_;
-        bool in_order = sorted_ && (rows_.empty() || !(r.fold < rows_.back().fold));
+        auto r = std::make_unique<Row>();
+        r->key = key;
+        r->fold = upper(cells[7]);
+        r->cells = cells;
+        r->tips = tips;
+        r->seq = ++seq_;
+        bool in_order = sorted_ && (rows_.empty() || !(r->fold < rows_.back()->fold));
         rows_.push_back(std::move(r));
         if (in_order && pos_ok_)
             pos_[key] = static_cast<int>(rows_.size()) - 1;
@@ -93,7 +95,7 @@ class MemRows : public WaypRows {
     }
     void unselect_all() override {
         if (selected_ == 0) return;
-        for (auto& r : rows_) r.sel = false;
+        for (auto& r : rows_) r->sel = false;
         selected_ = 0;
     }
     int selected_count() const override { return selected_; }

@@ -45,21 +45,54 @@ bool same_cell(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2) {
 // Lookup index of the store by full name and by position cell, each an ascending list of
 // indexes. It is used while an insert batch (or a bulk rename) runs, during which only this
 // module changes records; outside it the lookups scan the store.
+// Ascending indexes under one key; most keys hold a single index, which needs no allocation.
+struct IndexList {
+    int first = -1;
+    std::vector<int> more;
+    template <class F>
+    int find_first(int last, F ok) const {
+        if (first < 0 || first > last) return -1;
+        if (ok(first)) return first;
+        for (int i : more) {
+            if (i > last) break;
+            if (ok(i)) return i;
+        }
+        return -1;
+    }
+    void put(int i) {
+        if (first < 0) {
+            first = i;
+        } else if (i < first) {
+            more.insert(more.begin(), first);
+            first = i;
+        } else if (more.empty() || more.back() < i) {
+            more.push_back(i);
+        } else {
+            more.insert(std::lower_bound(more.begin(), more.end(), i), i);
+        }
+    }
+    void take(int i) {
+        if (first == i) {
+            if (more.empty()) {
+                first = -1;
+            } else {
+                first = more.front();
+                more.erase(more.begin());
+            }
+            return;
+        }
+        auto it = std::lower_bound(more.begin(), more.end(), i);
+        if (it != more.end() && *it == i) more.erase(it);
+    }
+};
+
 struct StoreIndex {
     bool active = false;
-    std::unordered_map<std::string, std::vector<int>> by_name;
-    std::unordered_map<int64_t, std::vector<int>> by_cell;
+    std::unordered_map<std::string, IndexList> by_name;
+    std::unordered_map<int64_t, IndexList> by_cell;
 
-    static void put(std::vector<int>& v, int i) {
-        if (v.empty() || v.back() < i)
-            v.push_back(i);
-        else
-            v.insert(std::lower_bound(v.begin(), v.end(), i), i);
-    }
-    static void take(std::vector<int>& v, int i) {
-        auto it = std::lower_bound(v.begin(), v.end(), i);
-        if (it != v.end() && *it == i) v.erase(it);
-    }
+    static void put(IndexList& v, int i) { v.put(i); }
+    static void take(IndexList& v, int i) { v.take(i); }
     void add(int i) {
         const WaypointRecord& r = waypoints[i];
         put(by_name[wayp_full_name(r.name, r.comment)], i);
@@ -92,11 +125,8 @@ int find_cell(int32_t lat, int32_t lon, int last) {
     if (idx.active) {
         auto c = idx.by_cell.find(cell_key(lat, lon));
         if (c == idx.by_cell.end()) return -1;
-        for (int i : c->second) {
-            if (i > last) break;
-            if (same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon)) return i;
-        }
-        return -1;
+        return c->second.find_first(
+            last, [&](int i) { return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon); });
     }
     for (int i = 0; i <= last && i <= wayp_last; ++i)
         if (same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon)) return i;
@@ -180,11 +210,8 @@ int32_t wayp_find_name(const std::string& name, const std::string& comment, int 
     if (idx.active) {
         auto n = idx.by_name.find(full);
         if (n == idx.by_name.end()) return -1;
-        for (int i : n->second) {
-            if (i > last) break;
-            if (i != skip && wayp_full_name(i) == full) return i;
-        }
-        return -1;
+        return n->second.find_first(last,
+                                    [&](int i) { return i != skip && wayp_full_name(i) == full; });
     }
     for (int i = 0; i <= last; ++i)
         if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full) return i;
