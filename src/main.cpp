@@ -1,13 +1,60 @@
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/Form1.h"
+#include "app/comlog.h"
+#include "app/startup.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/single_instance.h"
+
+namespace {
+// For tests that start the program as a process: PELMORA_TEST_ANSWERS holds the answers to its
+// questions, comma-separated ("yes", "no", "ok", "cancel", or "file:<path>" for a file dialog).
+// The questions are then written to standard error instead of being shown.
+void test_answers(const char* answers) {
+    dialogs_test_mode([](const DialogQuestion& q) {
+        std::fprintf(stderr, "unanswered: %s\n", q.prompt.c_str());
+    });
+    std::string rest = answers;
+    while (!rest.empty()) {
+        std::string a = feld_next(rest, ',');
+        if (a.rfind("file:", 0) == 0)
+            dialogs_expect_file(a.substr(5));
+        else
+            dialogs_expect_msg(a == "yes"      ? id_yes
+                               : a == "no"     ? id_no
+                               : a == "cancel" ? id_cancel
+                                               : id_ok);
+    }
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pelmora");
+    // The main window's shutdown ends the program; op2 or another window left up does not keep
+    // it running, and nothing else ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const char* answers = std::getenv("PELMORA_TEST_ANSWERS");
+    if (answers) test_answers(answers);
+
     Form1* w = form1();
     dialogs_set_parent(w);
-    w->show();
-    return QApplication::exec();
+    w->Form_Load();
+    int rc = 0;
+    if (!startup_program_ends) {
+        // For tests: chooses File / Exit once the start-up is done.
+        if (std::getenv("PELMORA_TEST_EXIT")) QTimer::singleShot(0, w, [w] { w->Ende->trigger(); });
+        rc = QApplication::exec();
+    }
+    single_instance_stop();
+    log_close();
+    if (answers)
+        for (const DialogQuestion& q : dialogs_take_log())
+            std::fprintf(stderr, "question: %s\n", q.prompt.c_str());
+    return rc;
 }

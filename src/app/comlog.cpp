@@ -1,19 +1,40 @@
 #include "app/comlog.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
 #include <cstdio>
 
+#include "app/lang.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/text.h"
+#include "receiver/garmin_link.h"
 
 int16_t log_on = 0;
 
 namespace {
+FILE* log_file = nullptr;
+std::string log_dir;  // program folder the open log belongs to
+
+// The log channel, opened on first use after the switch (and again when the program folder
+// changed, as it does between tests).
+FILE* channel() {
+    std::string dir = prog_dir();
+    if (log_file && dir == log_dir) return log_file;
+    if (log_file) std::fclose(log_file);
+    log_dir = dir;
+    log_file = std::fopen(find_file_nocase(dir, "pelmora.log").c_str(), "ab");
+    return log_file;
+}
+
 void append(const std::string& line) {
-    if (!log_on) return;
-    FILE* f = std::fopen(prog_file("pelmora.log").c_str(), "ab");
-    if (!f) return;
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fwrite("\r\n", 1, 2, f);
-    std::fclose(f);
+    if (!log_on || !channel()) return;
+    std::fwrite(line.data(), 1, line.size(), log_file);
+    std::fwrite("\r\n", 1, 2, log_file);
+    std::fflush(log_file);
 }
 }  // namespace
 
@@ -25,17 +46,53 @@ void log_event(const std::string& text) {
     append(b + text);
 }
 
-void log_text(const std::string& text) { append(text); }
-void log_empty() { append(""); }
+void log_text(const std::string& text) {
+    append(text);
+}
+void log_empty() {
+    append("");
+}
 
 void log_hex(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); i += 16) {
-        std::string line;
-        for (size_t j = i; j < bytes.size() && j < i + 16; ++j) {
-            char b[4];
-            std::snprintf(b, sizeof b, "%02X ", static_cast<unsigned char>(bytes[j]));
-            line += b;
-        }
-        append(line);
+    if (!bytes.empty()) append(hex_dump(bytes));
+}
+
+std::string log_zones(const std::vector<std::string>& items) {
+    std::string line;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) line.resize((line.size() + 13) / 14 * 14, ' ');
+        line += items[i];
     }
+    return line;
+}
+
+std::string log_num(double x) {
+    return str_num(x) + " ";
+}
+
+std::string log_open_line(const std::string& date, const std::string& time) {
+    return log_zones({"***** open", date, time, log_num(205)}) + "a";
+}
+
+void log_switch_on() {
+    if (log_on) return;
+    if (msg_box(res_text(50), mb_ok_cancel) != id_ok) return;
+    log_on = -1;
+    std::string path = prog_file("pelmora.log");
+    QFileInfo fi(QString::fromLocal8Bit(path));
+    if (fi.exists() && fi.lastModified().secsTo(QDateTime::currentDateTime()) > 86400) {
+        if (msg_box(res_text(51), mb_ok_cancel) == id_ok) std::remove(path.c_str());
+    }
+    log_close();
+    QDateTime now = QDateTime::currentDateTime();
+    QLocale loc = QLocale::system();
+    append("");
+    append(log_open_line(from_q(loc.toString(now.date(), QLocale::ShortFormat)),
+                         from_q(loc.toString(now.time(), QLocale::ShortFormat))));
+}
+
+void log_close() {
+    if (log_file) std::fclose(log_file);
+    log_file = nullptr;
+    log_dir.clear();
 }

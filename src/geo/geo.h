@@ -152,6 +152,8 @@ void pos_to_text(const Position& pos, std::string& zone, std::string& text1, std
 // ("W122°30'00.0\""); letter "N" for a latitude, "E" for a longitude; any other format gives "".
 // Format -1 is replaced by geo_cur.posform and written back. Texts are cp1252 ("°" is 0xB0).
 std::string grad_text(double value, const std::string& letter, int16_t& format);
+// The same for a format given by value (-1 still means geo_cur.posform).
+std::string grad_text(double value, const std::string& letter, int format);
 
 // Reads position texts of a format on a datum into a WGS 84 position. format and datum -1 mean
 // the choice's. The zone text "org" asks for the fixed reference point of the format; each

@@ -4,24 +4,17 @@
 #include <cmath>
 
 #include "geo/geo.h"
+#include "geo/grid_tables.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
 namespace {
 
-const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
-const std::string mgrs_rows = "ABCDEFGHJKLMNPQRSTUVABCDE";
-const std::string bands = "??CDEFGHJKLMNPQRSTUVWXX?";
-const std::string southern_bands = "CDEFGHJKLM";
-const std::string squares_100 = "VWXYZQRSTULMNOPFGHJKABCDE";
-const std::string squares_500 = "STNOHJ";
-constexpr int32_t grid_lat_limit = 1049880896;
+using namespace grid;
 
-int pos_in(const std::string& list, char c) {
-    size_t p = list.find(c);
-    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
-}
+const std::string bands = "??CDEFGHJKLMNPQRSTUVWXX?";
+constexpr int32_t grid_lat_limit = 1049880896;
 
 // Offset of v metres in whole map millimetres at the scale.
 std::string offset_mm(double v) {
@@ -32,17 +25,6 @@ std::string offset_mm(double v) {
 std::string grid_num(double metres, const char* pic_m, const char* pic_km, bool km) {
     return km ? format_num(metres / 1000, pic_km) : format_num(metres, pic_m);
 }
-
-struct LambertZone {
-    float phi1, phi2, lat0;
-    double fe, fn;
-};
-const LambertZone lambert_zones[4] = {
-    {48.59852285f, 50.39591163f, 49.5f, 600000, 1200000},
-    {45.898918964419f, 47.696014502038f, 46.8f, 600000, 2200000},
-    {43.19929127f, 44.99609381f, 44.1f, 600000, 3200000},
-    {41.56038784f, 42.76766347f, 42.165f, 234, 4185861},
-};
 
 int lambert_auto(double phi, double lam) {
     if (phi < 0.738274) return 4;
@@ -97,9 +79,11 @@ void reduce_squares(const std::string& letters, bool british, double& e, double&
 std::string grad_text(double value, const std::string& letter_in, int16_t& format) {
     if (format == -1) format = geo_cur.posform;
     const bool lat = letter_in == "N";
-    const std::string pad = lat ? " " : "0";
+    // Latitudes pad their two degree digits with a blank, longitudes have three.
+    const char* const pic_deg = lat ? " 00" : "000";
+    const char* const pic_dec = lat ? " 00.00000" : "000.00000";
     std::string letter = letter_in;
-    if (value < 0) letter = lat ? "S" : "W";
+    if (value < 0) letter.assign(1, lat ? 'S' : 'W');
     const double d = std::trunc(value);
     float m = static_cast<float>(std::fabs(value - d) * 60);
     double D = std::fabs(d);
@@ -110,10 +94,10 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
     std::string t;
     switch (format) {
         case 0:
-            t = letter + format_num(std::fabs(value), pad + "00.00000") + "\xB0";
+            t = letter + format_num(std::fabs(value), pic_dec) + "\xB0";
             break;
         case 1:
-            t = letter + format_num(D, pad + "00") + "\xB0" + format_num(m, "00.000") + "'";
+            t = letter + format_num(D, pic_deg) + "\xB0" + format_num(m, "00.000") + "'";
             break;
         case 2: {
             double M = std::trunc(static_cast<double>(m));
@@ -126,7 +110,7 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
                     D += 1;
                 }
             }
-            t = letter + format_num(D, pad + "00") + "\xB0" + format_num(M, "00") + "'" +
+            t = letter + format_num(D, pic_deg) + "\xB0" + format_num(M, "00") + "'" +
                 format_num(s, "00.0") + "\"";
             break;
         }
@@ -138,6 +122,11 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
         for (char& c : t)
             if (c == '.') c = dec;
     return t;
+}
+
+std::string grad_text(double value, const std::string& letter, int format) {
+    int16_t f = static_cast<int16_t>(format);
+    return grad_text(value, letter, f);
 }
 
 void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std::string& zone,
@@ -162,6 +151,10 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
     }
     const bool km = ch.grid_dot_km != 0;
     const double latd = phi / grad_faktor, lond = lam / grad_faktor;
+    // Zone and band boundaries are decided on the degrees as format 0 shows them (five
+    // decimals): the single-precision ellipsoid of even the WGS 84 record moves a latitude by
+    // about 1e-6 degrees, which must not carry a point shown as 64.00000 into the zone below.
+    const double zlat = std::round(latd * 1e5) / 1e5, zlon = std::round(lond * 1e5) / 1e5;
     std::string t1 = text1, t2 = text2;
     auto preset_texts = [&](double east, double north) {
         t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
@@ -196,7 +189,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 zn = mem.last_zone_index;
             } else {
                 zn = preset ? cint(val(ch.coord_preset_zone.substr(0, 2)))
-                            : utm_auto_zone(latd, lond);
+                            : utm_auto_zone(zlat, zlon);
                 mem.last_zone_index = static_cast<int16_t>(zn);
             }
             double y, x;
@@ -210,7 +203,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 zone = ch.coord_preset_zone;
                 mem.last_zone_text = zone;
             } else {
-                int b = static_cast<int>(std::floor(latd / 8)) + 13;
+                int b = static_cast<int>(std::floor(zlat / 8)) + 13;
                 std::string z =
                     format_num(zn, "00") + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
                 if (mgrs) {
@@ -259,7 +252,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             if (mem.last_zone_index > 0) {
                 cm = 3.0 * (mem.last_zone_index - 1);
             } else {
-                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(lond / 3);
+                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(zlon / 3);
                 cm = std::clamp(cm, 0.0, 15.0);
                 if (phi < 0) {
                     text1.clear();
@@ -310,7 +303,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
             float phi1 = static_cast<float>(lz.phi1 * grad_faktor);
             float phi2 = static_cast<float>(lz.phi2 * grad_faktor);
-            float lon0 = static_cast<float>(0.04079222306609154);
+            float lon0 = static_cast<float>(lambert_lon0);
             double x, y;
             lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lat0, phi1,
                             phi2, lon0);

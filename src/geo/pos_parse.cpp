@@ -3,25 +3,14 @@
 #include <cmath>
 
 #include "geo/geo.h"
+#include "geo/grid_tables.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
 namespace {
 
-const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
-const std::string mgrs_rows_odd = "ABCDEFGHJKLMNPQRSTUV";
-const std::string mgrs_rows_even = "FGHJKLMNPQRSTUVABCDE";
-const std::string utm_bands = "CDEFGHJKLMNPQRSTUVWX";
-const std::string squares_100 = "VWXYZQRSTULMNOPFGHJKABCDE";
-const std::string squares_500 = "STNOHJ";
-const std::string southern_bands = "CDEFGHJKLM";
-
-// 1-based position of c in list, 0 when absent.
-int pos_in(const std::string& list, char c) {
-    size_t p = list.find(c);
-    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
-}
+using namespace grid;
 
 std::string first_field(const std::string& text) {
     size_t t = text.find('\t');
@@ -40,11 +29,12 @@ bool field_ok(const std::string& text) {
     return f.empty() || has_digit(f);
 }
 
-// An optional sign, digits, an optional decimal point, blanks around.
+// An optional sign, digits, an optional decimal point, blanks around (and after the sign).
 bool plain_number(const std::string& s) {
     std::string t = trim_blanks(s);
     size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    while (i < t.size() && t[i] == ' ') ++i;  // "S 00" reads as "- 00"
     bool digits = false, dot = false;
     for (; i < t.size(); ++i) {
         if (t[i] >= '0' && t[i] <= '9') {
@@ -160,53 +150,26 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
 
     std::string zone = zone_in, east = east_in, north = north_in;
     if (zone == "org") {
-        switch (format) {
-            case 0:
-            case 1:
-            case 2:
-                east = "0" + east;
-                north = "0" + north;
-                break;
-            case 3:
-            case 4:
-                zone = "31N";
-                east = "05" + east;
-                north = "0" + north;
-                break;
-            case 5:
-                zone = zone_in;
-                east = "35" + east;
-                north = "0" + north;
-                break;
-            case 6:
-                east = "6" + east;
-                north = "2" + north;
-                break;
-            case 7:
-                zone = "2";
-                east = "06" + east;
-                north = "22" + north;
-                break;
-            case 8:
-                zone = "SO";
-                east = "0" + east;
-                north = "0" + north;
-                break;
-            case 9:
-                zone = "R";
-                east = "0" + east;
-                north = "0" + north;
-                break;
-            case 10:
-                east = "251" + east;
-                north = "602315" + north;
-                break;
-            default: {
-                const UserGrid& g = user_grids[static_cast<size_t>(format - 11)];
-                east = format_num(g.false_easting, "0000000") + east;
-                double fn = g.false_northing + (g.lat_origin < -45 ? 5000000.0 : 0.0);
-                north = format_num(fn, "0000000") + north;
-            }
+        // The fixed point of each format: zone text (nullptr keeps the caller's) and the
+        // prefixes put in front of the east and north texts.
+        struct Org {
+            const char *zone, *east, *north;
+        };
+        static const Org orgs[11] = {
+            {nullptr, "0", "0"}, {nullptr, "0", "0"},       {nullptr, "0", "0"},
+            {"31N", "05", "0"},  {"31N", "05", "0"},        {nullptr, "35", "0"},
+            {nullptr, "6", "2"}, {"2", "06", "22"},         {"SO", "0", "0"},
+            {"R", "0", "0"},     {nullptr, "251", "602315"}};
+        if (format <= 10) {
+            const Org& o = orgs[format];
+            if (o.zone) zone = o.zone;
+            east = o.east + east;
+            north = o.north + north;
+        } else {
+            const UserGrid& g = user_grids[static_cast<size_t>(format - 11)];
+            east = format_num(g.false_easting, "0000000") + east;
+            double fn = g.false_northing + (g.lat_origin < -45 ? 5000000.0 : 0.0);
+            north = format_num(fn, "0000000") + north;
         }
     }
     if (!field_ok(east) || !field_ok(north)) return false;
@@ -273,22 +236,17 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                 break;
             }
             case 7: {
-                static const float par[4][3] = {{48.59852285f, 50.39591163f, 49.5f},
-                                                {45.898918964419f, 47.696014502038f, 46.8f},
-                                                {43.19929127f, 44.99609381f, 44.1f},
-                                                {41.56038784f, 42.76766347f, 42.165f}};
-                static const long long fo[4][2] = {
-                    {600000, 1200000}, {600000, 2200000}, {600000, 3200000}, {234, 4185861}};
                 double zv = val(zone);
                 int z = (zv == 1 || zv == 3 || zv == 4) ? static_cast<int>(zv) : 2;
-                long long e =
-                    static_cast<long long>(gitter_zahl(east, 7)) - fo[z - 1][0] + dist_feld(east);
-                long long n =
-                    static_cast<long long>(gitter_zahl(north, 7)) - fo[z - 1][1] + dist_feld(north);
-                float lat0 = static_cast<float>(par[z - 1][2] * grad_faktor);
-                float phi1 = static_cast<float>(par[z - 1][0] * grad_faktor);
-                float phi2 = static_cast<float>(par[z - 1][1] * grad_faktor);
-                float lon0 = static_cast<float>(0.04079222306609154);
+                const LambertZone& lz = lambert_zones[z - 1];
+                long long e = static_cast<long long>(gitter_zahl(east, 7)) -
+                              static_cast<long long>(lz.fe) + dist_feld(east);
+                long long n = static_cast<long long>(gitter_zahl(north, 7)) -
+                              static_cast<long long>(lz.fn) + dist_feld(north);
+                float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
+                float phi1 = static_cast<float>(lz.phi1 * grad_faktor);
+                float phi2 = static_cast<float>(lz.phi2 * grad_faktor);
+                float lon0 = static_cast<float>(lambert_lon0);
                 lambert_inverse(static_cast<int16_t>(datum), ch.extent_min, ch.extent_max, sum_f(e),
                                 sum_f(n), lon, lat, lat0, phi1, phi2, lon0);
                 break;

@@ -1,6 +1,7 @@
 // Measures on the sphere of radius 6378137 m: distance and bearing (exact and flat), the
 // destination point (spherical and short-distance), the distance from a leg, the crossing of two
 // legs, the bearing correction and the area of a polygon.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,6 +31,17 @@ int32_t to_semi_lon(double rad) {
     double r = round_even(rad / semicircle_rad);
     if (r == 2147483648.0) return INT32_MIN;
     return clng(r);
+}
+
+// A latitude beyond a pole comes back on the opposite meridian.
+void pole_crossing(double& lat, double& lon) {
+    if (lat > half_pi) {
+        lat = pi - lat;
+        lon += pi;
+    } else if (lat < -half_pi) {
+        lat = -pi - lat;
+        lon += pi;
+    }
 }
 
 int sgn(double x) {
@@ -134,13 +146,7 @@ void dist_to_wgs_dir(float d, float bearing, const Position& start, Position& ou
     const double dlam =
         arcsin(std::sin(static_cast<double>(sigma)) * std::sin(beta)) / std::cos(lat0 + dphi / 2);
     double lat1 = lat0 + dphi, lon1 = lon0 + dlam;
-    if (lat1 > half_pi) {
-        lat1 = pi - lat1;
-        lon1 += pi;
-    } else if (lat1 < -half_pi) {
-        lat1 = -pi - lat1;
-        lon1 += pi;
-    }
+    pole_crossing(lat1, lon1);
     if (!std::isfinite(lon1)) throw Fault("Overflow");
     while (lon1 > pi) lon1 -= two_pi;
     while (lon1 < -pi) lon1 += two_pi;
@@ -181,7 +187,10 @@ void dist_to_wgs(float d, float bearing, const Position& start, Position& out, d
     } else if (b == 180) {
         c1 = c0 + sigma;
     } else {
-        const double k1 = arcsin(std::sin(beta) * std::sin(sigma) / std::sin(dlam));
+        // The sine rule can exceed 1 by rounding (due east on the equator gives exactly 1);
+        // that is the right angle, not an invalid argument.
+        const double sk = std::sin(beta) * std::sin(sigma) / std::sin(dlam);
+        const double k1 = arcsin(std::clamp(sk, -1.0, 1.0));
         const double k2 = pi - k1;
         // Bearing from the start to the point at colatitude k, longitude difference dlam.
         auto bearing_to = [&](double k) {
@@ -198,13 +207,7 @@ void dist_to_wgs(float d, float bearing, const Position& start, Position& out, d
         c1 = std::fabs(bearing_to(k1) - beta) <= std::fabs(bearing_to(k2) - beta) ? k1 : k2;
     }
     double lat1 = half_pi - c1;
-    if (lat1 > half_pi) {
-        lat1 = pi - lat1;
-        lon1 += pi;
-    } else if (lat1 < -half_pi) {
-        lat1 = -pi - lat1;
-        lon1 += pi;
-    }
+    pole_crossing(lat1, lon1);
     if (lon1 >= pi) lon1 -= two_pi;
     if (lon1 < -pi) lon1 += two_pi;
     Position r;
@@ -354,7 +357,11 @@ std::string area_of_points(const std::vector<Position>& pts, int last) {
 std::string zahl_stellen(double v, int n) {
     int k = v == 0 ? 0 : static_cast<int>(std::floor(std::log(std::fabs(v)) / std::log(10.0)));
     std::string pic = "0";
-    if (n - k - 1 > 0) pic += "." + std::string(static_cast<size_t>(n - k - 1), '0');
+    const int decimals = n - k - 1;
+    if (decimals > 0) {
+        pic += '.';
+        for (int i = 0; i < decimals; ++i) pic += '0';
+    }
     std::string t = format_num(v, pic);
     char dec = locale_decimal();
     if (dec != '.')

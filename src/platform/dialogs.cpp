@@ -28,17 +28,24 @@ QPointer<QWidget>& parent_widget() {
 
 int first_button(int style) {
     switch (style & 7) {
-        case mb_ok_cancel: return id_ok;
-        case mb_abort_retry_ignore: return id_abort;
+        case mb_ok_cancel:
+            return id_ok;
+        case mb_abort_retry_ignore:
+            return id_abort;
         case mb_yes_no_cancel:
-        case mb_yes_no: return id_yes;
-        case mb_retry_cancel: return id_retry;
-        default: return id_ok;
+        case mb_yes_no:
+            return id_yes;
+        case mb_retry_cancel:
+            return id_retry;
+        default:
+            return id_ok;
     }
 }
 }  // namespace
 
-void dialogs_set_parent(QWidget* w) { parent_widget() = w; }
+void dialogs_set_parent(QWidget* w) {
+    parent_widget() = w;
+}
 
 int msg_box(const std::string& prompt, int style, const std::string& title) {
     Script& s = script();
@@ -59,29 +66,49 @@ int msg_box(const std::string& prompt, int style, const std::string& title) {
     box.setText(to_q(prompt));
     box.setWindowTitle(title.empty() ? QStringLiteral("Pelmora") : to_q(title));
     switch (style & 0x70) {
-        case mb_critical: box.setIcon(QMessageBox::Critical); break;
-        case mb_question: box.setIcon(QMessageBox::Question); break;
-        case mb_exclamation: box.setIcon(QMessageBox::Warning); break;
-        case mb_information: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case mb_critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case mb_question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case mb_exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case mb_information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
-    struct B { QMessageBox::StandardButton b; int id; };
+    struct B {
+        QMessageBox::StandardButton b;
+        int id;
+    };
     std::vector<B> bs;
     switch (style & 7) {
-        case mb_ok_cancel: bs = {{QMessageBox::Ok, id_ok}, {QMessageBox::Cancel, id_cancel}}; break;
+        case mb_ok_cancel:
+            bs = {{QMessageBox::Ok, id_ok}, {QMessageBox::Cancel, id_cancel}};
+            break;
         case mb_abort_retry_ignore:
-            bs = {{QMessageBox::Abort, id_abort}, {QMessageBox::Retry, id_retry},
+            bs = {{QMessageBox::Abort, id_abort},
+                  {QMessageBox::Retry, id_retry},
                   {QMessageBox::Ignore, id_ignore}};
             break;
         case mb_yes_no_cancel:
-            bs = {{QMessageBox::Yes, id_yes}, {QMessageBox::No, id_no},
+            bs = {{QMessageBox::Yes, id_yes},
+                  {QMessageBox::No, id_no},
                   {QMessageBox::Cancel, id_cancel}};
             break;
-        case mb_yes_no: bs = {{QMessageBox::Yes, id_yes}, {QMessageBox::No, id_no}}; break;
+        case mb_yes_no:
+            bs = {{QMessageBox::Yes, id_yes}, {QMessageBox::No, id_no}};
+            break;
         case mb_retry_cancel:
             bs = {{QMessageBox::Retry, id_retry}, {QMessageBox::Cancel, id_cancel}};
             break;
-        default: bs = {{QMessageBox::Ok, id_ok}}; break;
+        default:
+            bs = {{QMessageBox::Ok, id_ok}};
+            break;
     }
     QMessageBox::StandardButtons all;
     for (auto& b : bs) all |= b.b;
@@ -164,9 +191,15 @@ void dialogs_test_mode(std::function<void(const DialogQuestion&)> unexpected) {
     s.active = true;
     s.unexpected = std::move(unexpected);
 }
-void dialogs_expect_msg(int answer) { script().msgs.push_back(answer); }
-void dialogs_expect_input(const std::string& answer) { script().inputs.push_back(answer); }
-void dialogs_expect_file(const std::string& answer) { script().files.push_back(answer); }
+void dialogs_expect_msg(int answer) {
+    script().msgs.push_back(answer);
+}
+void dialogs_expect_input(const std::string& answer) {
+    script().inputs.push_back(answer);
+}
+void dialogs_expect_file(const std::string& answer) {
+    script().files.push_back(answer);
+}
 std::vector<DialogQuestion> dialogs_take_log() {
     std::vector<DialogQuestion> r;
     r.swap(script().log);

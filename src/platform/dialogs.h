@@ -9,14 +9,28 @@ class QWidget;
 
 // Buttons and icons as the program combines them.
 enum MsgStyle : int {
-    mb_ok = 0, mb_ok_cancel = 1, mb_abort_retry_ignore = 2, mb_yes_no_cancel = 3, mb_yes_no = 4,
+    mb_ok = 0,
+    mb_ok_cancel = 1,
+    mb_abort_retry_ignore = 2,
+    mb_yes_no_cancel = 3,
+    mb_yes_no = 4,
     mb_retry_cancel = 5,
-    mb_critical = 16, mb_question = 32, mb_exclamation = 48, mb_information = 64,
-    mb_default2 = 256, mb_default3 = 512,
+    mb_critical = 16,
+    mb_question = 32,
+    mb_exclamation = 48,
+    mb_information = 64,
+    mb_default2 = 256,
+    mb_default3 = 512,
 };
 // Answers.
 enum MsgResult : int {
-    id_ok = 1, id_cancel = 2, id_abort = 3, id_retry = 4, id_ignore = 5, id_yes = 6, id_no = 7,
+    id_ok = 1,
+    id_cancel = 2,
+    id_abort = 3,
+    id_retry = 4,
+    id_ignore = 5,
+    id_yes = 6,
+    id_no = 7,
 };
 
 // Shows a message box (cp1252 texts) and returns the button chosen.

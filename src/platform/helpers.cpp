@@ -52,7 +52,9 @@ std::string feld_nr(std::string text, char sep, int n) {
 }
 
 namespace {
-size_t last_sep(const std::string& p) { return p.find_last_of("/\\"); }
+size_t last_sep(const std::string& p) {
+    return p.find_last_of("/\\");
+}
 }  // namespace
 
 std::string datei_ext(const std::string& path) {
@@ -145,14 +147,36 @@ void umlaut_ersatz(char& c, char& first) {
     first = 0;
     c = upper_char(c);
     switch (static_cast<unsigned char>(c)) {
-        case 0xC4: first = 'A'; c = 'E'; break;  // Ä
-        case 0xD6: first = 'O'; c = 'E'; break;  // Ö
-        case 0xDC: first = 'U'; c = 'E'; break;  // Ü
-        case 0xDF: first = 'S'; c = 'S'; break;  // ß
-        case 0xC5: first = 'A'; c = 'A'; break;  // Å
-        case 0xD8: first = 'O'; c = 'E'; break;  // Ø
-        case 0xC6: first = 'A'; c = 'E'; break;  // Æ
-        default: break;
+        case 0xC4:
+            first = 'A';
+            c = 'E';
+            break;  // Ä
+        case 0xD6:
+            first = 'O';
+            c = 'E';
+            break;  // Ö
+        case 0xDC:
+            first = 'U';
+            c = 'E';
+            break;  // Ü
+        case 0xDF:
+            first = 'S';
+            c = 'S';
+            break;  // ß
+        case 0xC5:
+            first = 'A';
+            c = 'A';
+            break;  // Å
+        case 0xD8:
+            first = 'O';
+            c = 'E';
+            break;  // Ø
+        case 0xC6:
+            first = 'A';
+            c = 'E';
+            break;  // Æ
+        default:
+            break;
     }
 }
 
@@ -229,7 +253,9 @@ std::string text_breite(const std::string& text, int width) {
     return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
 }
 
-std::string text_breite(double value, int width) { return text_breite(num_text(value), width); }
+std::string text_breite(double value, int width) {
+    return text_breite(num_text(value), width);
+}
 
 std::string dauer_text(int32_t seconds) {
     int32_t d = seconds / 86400;

@@ -34,9 +34,9 @@ bool name_gleich(const std::string& a, const std::string& b);
 
 // Numbers and scales.
 std::string zahl_format(double value, int limit);  // "0.0 " below limit, "0 " from it on
-std::string massstab_text(int32_t n);               // "1 : 25 000"
-int32_t massstab_zahl(const std::string& text);     // 0 when unreadable
-std::string komma_punkt(const std::string& text);   // first "," -> "."
+std::string massstab_text(int32_t n);              // "1 : 25 000"
+int32_t massstab_zahl(const std::string& text);    // 0 when unreadable
+std::string komma_punkt(const std::string& text);  // first "," -> "."
 std::string text_breite(const std::string& text, int width);
 std::string text_breite(double value, int width);
 std::string dauer_text(int32_t seconds);

@@ -140,8 +140,8 @@ std::string ini_get(const std::string& file, const std::string& section, const s
         std::string v;
         auto k = key_of(ls[i].text, &v);
         if (k && equal_nocase(*k, key)) {
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') ||
-                                  (v.front() == '\'' && v.back() == '\'')))
+            if (v.size() >= 2 &&
+                ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
                 v = v.substr(1, v.size() - 2);
             if (v.size() > max_len) v.resize(max_len);
             return v;

@@ -53,7 +53,9 @@ double val(std::string_view s) {
     return std::strtod(buf.c_str(), nullptr);
 }
 
-double round_even(double x) { return std::nearbyint(x); }  // default mode rounds to even
+double round_even(double x) {
+    return std::nearbyint(x);
+}  // default mode rounds to even
 
 namespace {
 template <typename T>
@@ -81,9 +83,15 @@ void sig_digits(double x, int sig, std::string& digits, int& exp10) {
 }
 }  // namespace
 
-int16_t cint(double x) { return checked<int16_t>(x); }
-int32_t clng(double x) { return checked<int32_t>(x); }
-uint8_t cbyte(double x) { return checked<uint8_t>(x); }
+int16_t cint(double x) {
+    return checked<int16_t>(x);
+}
+int32_t clng(double x) {
+    return checked<int32_t>(x);
+}
+uint8_t cbyte(double x) {
+    return checked<uint8_t>(x);
+}
 
 std::string num_text(double x, int digits) {
     if (x == 0 || !std::isfinite(x)) return "0";
@@ -116,7 +124,9 @@ std::string str_num(double x, int digits) {
     return t[0] == '-' ? t : " " + t;
 }
 
-std::string str_int(long long x) { return x < 0 ? std::to_string(x) : " " + std::to_string(x); }
+std::string str_int(long long x) {
+    return x < 0 ? std::to_string(x) : " " + std::to_string(x);
+}
 
 std::string format_num(double x, std::string_view pic) {
     // Picture: prefix literals, integer part (0 and #), optional ".", fraction part, suffix.
@@ -157,7 +167,8 @@ std::string format_num(double x, std::string_view pic) {
         intd = d.substr(0, static_cast<size_t>(e));
         fracd = d.substr(static_cast<size_t>(e));
     }
-    bool up = static_cast<int>(fracd.size()) > decimals && fracd[static_cast<size_t>(decimals)] >= '5';
+    bool up =
+        static_cast<int>(fracd.size()) > decimals && fracd[static_cast<size_t>(decimals)] >= '5';
     if (static_cast<int>(fracd.size()) > decimals) fracd.resize(static_cast<size_t>(decimals));
     fracd.resize(static_cast<size_t>(decimals), '0');
     std::string all = intd + fracd;
@@ -222,7 +233,9 @@ double time_serial(int hour, int minute, int second) {
     return (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
 
-bool is_leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap_year(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
     static const int n[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -9,7 +9,7 @@
 
 // A run-time fault: carries the message text shown to the user ("<message> in <procedure>").
 class Fault : public std::runtime_error {
-public:
+  public:
     explicit Fault(const std::string& msg) : std::runtime_error(msg) {}
 };
 

@@ -218,11 +218,11 @@ void SerialPort::read_available() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            // The other end went away (a pty whose master closed reads EIO): stop listening
-            // rather than wake up for it forever.
-            if (notifier_) notifier_->setEnabled(false);
-        }
+        // A raw terminal with VMIN 0 reads 0 when nothing waits. An error means the other end
+        // went away (a pty whose master closed reads EIO): stop listening rather than wake up
+        // for it forever.
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && notifier_)
+            notifier_->setEnabled(false);
         break;
     }
 }

@@ -11,8 +11,7 @@
 #include "platform/runtime.h"
 
 void do_events() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void do_events_for(int ms) {
@@ -53,11 +52,14 @@ std::string find_file_nocase(const std::string& dir, const std::string& name) {
     if (d.exists(n)) return dir + "/" + name;
     const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& e : entries)
-        if (e.compare(n, Qt::CaseInsensitive) == 0) return dir + "/" + e.toLocal8Bit().toStdString();
+        if (e.compare(n, Qt::CaseInsensitive) == 0)
+            return dir + "/" + e.toLocal8Bit().toStdString();
     return dir + "/" + name;
 }
 
-std::string prog_file(const std::string& name) { return find_file_nocase(prog_dir(), name); }
+std::string prog_file(const std::string& name) {
+    return find_file_nocase(prog_dir(), name);
+}
 
 int64_t mono_ms() {
     using namespace std::chrono;

@@ -278,7 +278,8 @@ void gar_ident_Click() {
         dlg.fill();
         dlg.exec();
     }
-    if (name_length_max < old_len) receiver_hooks().wayp_names_shorten(name_length_max);
+    if (name_length_max < old_len && settings_hooks().wayp_names_shorten)
+        settings_hooks().wayp_names_shorten(name_length_max);
     garmin().set_PortOpen(false);
 }
 

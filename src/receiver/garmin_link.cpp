@@ -321,6 +321,19 @@ void garmin_comm_attach() {
     };
 }
 
+int CommBusy::depth = 0;
+
+SerialPort& comm_port_ready(const char* settings) {
+    SerialPort& port = garmin();
+    garmin_comm_attach();
+    if (port.CommPort() != com_port) port.set_CommPort(com_port);
+    if (!port.PortOpen()) {
+        port.Settings = settings;
+        port.set_PortOpen(true);
+    }
+    return port;
+}
+
 void comm_wait_pass(int ms) {
     do_events();
     garmin().pump(ms);
@@ -342,14 +355,12 @@ std::string garmin_comm(int id, int number, int expected, int ask) {
 
 std::string garmin_comm(int id, const std::string& data, int expected, int ask) {
     if (com_port == 0) return "";
+    // One receive slot, one request at a time: a request started from an event that runs while
+    // another one waits (a menu command clicked again) gets no answer instead of the other's.
+    CommBusy busy;
+    if (!busy.first) return "";
     try {
-        SerialPort& port = garmin();
-        garmin_comm_attach();
-        if (port.CommPort() != com_port) port.set_CommPort(com_port);
-        if (!port.PortOpen()) {
-            port.Settings = "9600,n,8,1";
-            port.set_PortOpen(true);
-        }
+        SerialPort& port = comm_port_ready("9600,n,8,1");
         int pid = garmin_pid_map(id);
         int exp = expected < 0 ? expected : garmin_pid_map(expected);
         std::string frame = garmin_frame(pid, data);

@@ -59,5 +59,16 @@ void garmin_link_reset();
 // One pass of a reply wait: lets events run and sleeps on the port for at most 'ms' milliseconds
 // (returning as soon as bytes arrive), so a wait neither blocks the window nor spins.
 void comm_wait_pass(int ms = 10);
+class SerialPort;
+// The port of com_port with the receive handler installed, opened with 'settings' when closed
+// (an open port keeps the settings it was opened with). Throws SerialFault.
+SerialPort& comm_port_ready(const char* settings);
+// Marks a request in progress; 'first' is false for a request started while another waits.
+struct CommBusy {
+    static int depth;
+    bool first;
+    CommBusy() : first(depth == 0) { ++depth; }
+    ~CommBusy() { --depth; }
+};
 // Shows a trapped serial fault once: nothing for an invalid port number or a repeat of 'last'.
 void comm_report_fault(const std::exception& e, std::string& last, const std::string& suffix);

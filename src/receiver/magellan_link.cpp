@@ -22,14 +22,10 @@ std::string mag_sentence(const std::string& body) {
 
 std::string mag_transmit(const std::string& body, const std::string& tag) {
     if (com_port == 0) return "";
+    CommBusy busy;
+    if (!busy.first) return "";
     try {
-        SerialPort& port = garmin();
-        garmin_comm_attach();
-        if (port.CommPort() != com_port) port.set_CommPort(com_port);
-        if (!port.PortOpen()) {
-            port.Settings = transfer_protocol == 2 ? "9600,n,8,1" : "4800,n,8,1";
-            port.set_PortOpen(true);
-        }
+        SerialPort& port = comm_port_ready(transfer_protocol == 2 ? "9600,n,8,1" : "4800,n,8,1");
         std::string sentence = mag_sentence(body);
         std::string digits = sentence.substr(sentence.size() - 4, 2);
         port.RThreshold = 1;

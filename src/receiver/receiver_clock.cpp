@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <cmath>
 #include <cstring>
 
@@ -131,10 +130,7 @@ std::string garmin_uhr() {
     }
     long m = std::lround(ds / 60.0);
     std::string ms = (m > 0 ? "+" : "") + std::to_string(m);
-    QDateTime q = day_to_qdt(t);
-    QLocale loc;
-    std::string when = from_q(loc.toString(q.date(), QLocale::ShortFormat)) + " " +
-                       from_q(loc.toString(q.time(), QLocale::ShortFormat));
+    std::string when = date_text_short(t) + " " + time_text_short(t);
     if (msg_box(res_text(1580, ms, when), mb_ok_cancel | mb_exclamation) != id_ok) return "";
     // The user may have taken a while: keep the difference measured before the question.
     if (!set_clock(clock_hooks().pc_now() + d)) return "";

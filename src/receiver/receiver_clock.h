@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "app/zeit.h"
+
 // -1 once garmin_uhr found the PC clock right or set it in this run.
 extern int16_t pc_clock_done;
-// 1989-12-31 00:00 as a day number.
-constexpr double receiver_epoch = 32873.0;
 
 // Sets the PC clock from the receiver; returns the line to show, or "".
 std::string garmin_uhr();

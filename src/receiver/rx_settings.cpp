@@ -3,23 +3,20 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "platform/runtime.h"
+#include "app/zeit.h"
 
-// The receiver settings themselves (limits, protocols, name length, zones) live in
-// app/settings.cpp.
 int16_t nmea_receive_on = 0;
 
 namespace {
 ReceiverHooks make_defaults() {
     ReceiverHooks h;
-    h.prof_schreiben = [] {};
-    // Without the zone rules of the application frame: the whole hours the zone text begins with.
-    h.time_zone_offset = [](double) { return val(list_zone) / 24.0; };
+    h.prof_schreiben = [] { prof_schreiben(); };
     h.wayp_count = [] { return 0; };
     h.wayp_name = [](int) { return std::string(); };
-    h.wayp_names_shorten = [](int) {};
     h.op_status = [](const std::string&) {};
-    h.properties_applied = [](bool) {};
+    h.properties_applied = [](bool) {
+        if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
+    };
     h.receiver_menu_update = [] {};
     h.main_window_close = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -42,7 +39,7 @@ double zone_offset_for(const std::string& zone, double date) {
     list_zone = zone;
     double r = 0;
     try {
-        r = receiver_hooks().time_zone_offset(date);
+        r = time_zone_offset(date, false);
     } catch (...) {
         list_zone = keep;
         throw;

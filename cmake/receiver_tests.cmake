@@ -1,0 +1,10 @@
+# The receiver and simulator tests run tools/gpsim: build it before them. The test targets are
+# created after this file is included, so the dependency is added at the end of the directory.
+function(pelmora_receiver_test_deps)
+  foreach(t test_receiver test_gpsim)
+    if(TARGET ${t} AND TARGET gpsim)
+      add_dependencies(${t} gpsim)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL pelmora_receiver_test_deps)

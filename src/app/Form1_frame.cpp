@@ -1,0 +1,31 @@
+// Frame handlers of the main window: start-up, shutdown, layout on resize, window keys.
+#include <QApplication>
+
+#include "app/Form1.h"
+#include "app/op.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+
+void Form1::Form_Load() {
+    QStringList args = QCoreApplication::arguments();
+    std::string command_line;
+    for (int i = 1; i < args.size(); ++i)
+        command_line += (i > 1 ? " " : "") + args[i].toLocal8Bit().toStdString();
+    if (!Form_Load_steps(this, command_line)) startup_program_ends = true;
+}
+
+bool Form1::Form_QueryUnload() {
+    if (!Form_QueryUnload_steps(this)) return true;
+    // The shutdown has run to its end: the program ends (also with op2 still up).
+    op2()->hide();
+    if (startup_finished) QCoreApplication::quit();
+    return false;
+}
+
+void Form1::Form_Resize() {
+    Form_Resize_steps(this);
+}
+
+void Form1::Form_KeyUp(int key, int shift) {
+    Form_KeyUp_steps(key, shift);
+}

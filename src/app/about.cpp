@@ -1,0 +1,189 @@
+#include "app/about.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/Form1.h"
+#include "app/comlog.h"
+#include "app/lang.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace {
+constexpr int twips = 15;
+QRect tw(int left, int top, int width, int height) {
+    return QRect(left / twips, top / twips, width / twips, height / twips);
+}
+
+// The background: a sky-to-land gradient with a faint grid of meridians and parallels.
+QPixmap background_picture(QSize s) {
+    QPixmap pm(s);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, s.height());
+    g.setColorAt(0, QColor(0, 255, 255));
+    g.setColorAt(1, QColor(170, 230, 200));
+    p.fillRect(pm.rect(), g);
+    p.setPen(QPen(QColor(0, 160, 200, 90), 1));
+    for (int x = 0; x < s.width(); x += 28) p.drawLine(x, 0, x, s.height());
+    for (int y = 0; y < s.height(); y += 28) p.drawLine(0, y, s.width(), y);
+    return pm;
+}
+
+// The small picture: a receiver's track between three waypoints.
+QPixmap small_picture(QSize s) {
+    QPixmap pm(s);
+    pm.fill(QColor(255, 255, 224));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 160), 1));
+    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    QPainterPath track;
+    track.moveTo(s.width() * 0.12, s.height() * 0.8);
+    track.cubicTo(s.width() * 0.35, s.height() * 0.1, s.width() * 0.6, s.height() * 0.95,
+                  s.width() * 0.88, s.height() * 0.25);
+    p.setPen(QPen(QColor(200, 0, 0), 2));
+    p.drawPath(track);
+    p.setBrush(QColor(0, 0, 255));
+    p.setPen(Qt::NoPen);
+    for (QPointF pt :
+         {QPointF(s.width() * 0.12, s.height() * 0.8), QPointF(s.width() * 0.5, s.height() * 0.55),
+          QPointF(s.width() * 0.88, s.height() * 0.25)})
+        p.drawEllipse(pt, 3, 3);
+    return pm;
+}
+}  // namespace
+
+about::about(QWidget* parent) : QDialog(parent) {
+    setObjectName("about");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle("Pelmora");
+    setModal(true);
+    setFixedSize(tw(0, 0, 6720, 5232).size());
+    move(QPoint(180 / twips, 1308 / twips));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 255, 255));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f("Liberation Sans");
+    f.setPointSizeF(7.8);
+    f.setBold(true);
+    setFont(f);
+
+    try {
+        Image1 = new QLabel(this);
+        Image1->setObjectName("Image1");
+        Image1->setGeometry(tw(0, 0, 6800, 5295));
+        Image1->setPixmap(background_picture(Image1->size()));
+
+        struct L {
+            int left, top, width, height, tag;
+        };
+        const L layout[7] = {{540, 240, 5652, 312, 0},   {540, 600, 5652, 312, 0},
+                             {540, 960, 5652, 312, 20},  {534, 1320, 5652, 312, 13},
+                             {534, 1680, 5652, 312, 12}, {540, 3000, 5655, 555, 0},
+                             {540, 3600, 5655, 315, 14}};
+        for (int i = 0; i < 7; ++i) {
+            auto* l = new QLabel(this);
+            l->setObjectName(QString("Vers_%1").arg(i));
+            l->setGeometry(tw(layout[i].left, layout[i].top, layout[i].width, layout[i].height));
+            l->setAlignment(Qt::AlignCenter);
+            if (layout[i].tag) l->setText(to_q(res_text(layout[i].tag)));
+            Vers[i] = l;
+        }
+        QFont big = font();
+        big.setPointSizeF(9.6);
+        Vers[0]->setFont(big);
+        Vers[1]->setText("GPS data manager for Garmin and Magellan receivers");
+        Vers[5]->setWordWrap(true);
+        Vers[5]->setText(
+            "Waypoints, routes and tracks: from the receiver, in files, on the map "
+            "and on paper");
+
+        Bild = new QLabel(this);
+        Bild->setObjectName("Bild");
+        Bild->setGeometry(tw(2700, 2040, 1320, 885));
+        Bild->setPixmap(small_picture(Bild->size()));
+        Bild->setCursor(Qt::PointingHandCursor);
+        Bild->installEventFilter(this);
+        Bild->hide();
+
+        OK = new QPushButton(to_q(res_text(30)), this);
+        OK->setObjectName("OK");
+        OK->setGeometry(tw(480, 4260, 5715, 315));
+        OK->setDefault(true);
+        OK->hide();
+        connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+    } catch (const std::exception& e) {
+        report_fault(e, "About_Form_Load");
+    }
+}
+
+void about::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void about::Form_Activate() {
+    if (revealing_ || !isVisible()) return;
+    revealing_ = true;
+    QPointer<about> self(this);
+    try {
+        Bild->move((width() - Bild->width()) / 2, Bild->y());
+        Vers[0]->setText(to_q("Pelmora " + res_text(60, "205a")));
+        for (int i = 1; i <= 6; ++i) Vers[i]->hide();
+        for (int i = 1; i <= 6; ++i) {
+            do_events_for(300);
+            if (!self || !isVisible()) return;
+            Vers[i]->show();
+            if (i == 4) Bild->show();
+        }
+        if (!OK->isVisible()) {
+            do_events_for(2000);
+            if (!self) return;
+            hide();
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "About_Form_Activate");
+    }
+    if (self) revealing_ = false;
+}
+
+bool about::eventFilter(QObject* o, QEvent* e) {
+    if (o == Bild && e->type() == QEvent::MouseButtonRelease) {
+        Bild_Click();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void about::Bild_Click() {
+    log_switch_on();
+}
+
+void about::OK_Click() {
+    hide();
+}
+
+namespace {
+void show_about(bool with_ok) {
+    auto* a = new about(form1()->isVisible() ? form1() : nullptr);
+    QPointer<about> guard(a);
+    if (with_ok) a->OK->show();
+    a->exec();
+    if (guard) delete guard.data();
+}
+}  // namespace
+
+void about_show_splash() {
+    show_about(false);
+}
+void about_show_box() {
+    show_about(true);
+}

@@ -1,0 +1,57 @@
+#include "app/frame_hooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/settings.h"
+#include "platform/serial.h"
+
+namespace {
+FrameHooks make_defaults() {
+    FrameHooks h;
+    h.wayp_modified = [] { return false; };
+    h.wayp_datei = [] { return std::string(); };
+    h.wayp_save = [] { return false; };
+    h.wayp_datei_lesen_click = [] {};
+    h.wayp_last = [] { return -1; };
+    h.track_modified = [] { return false; };
+    h.track_datei = [] { return std::string(); };
+    h.track_save = [] { return false; };
+    h.zeich_akt_click = [] {};
+    h.drawing_panel_rect = [] { return std::optional<QRect>(); };
+    h.drawing_panel_open = [] { return false; };
+    h.route_window_loaded = [] { return false; };
+    h.route_window_open = [] { return false; };
+    h.route_window_normal = [] { return true; };
+    h.route_window_rect = [] { return QRect(); };
+    h.route_column_widths = [] { return std::vector<double>(); };
+    h.wayp_dialog_rect = [] { return std::optional<QRect>(); };
+    h.map_window_restore_rect = [] { return std::optional<QRect>(); };
+    h.child_windows_show = [](bool) {};
+    h.child_window_focus = [] { return false; };
+    h.printer_prop_list = [] { return std::string(); };
+    h.printer_properties = [](const std::string&) {};
+    h.sellang = [] {};
+    return h;
+}
+}  // namespace
+
+FrameHooks& frame_hooks() {
+    static FrameHooks h = make_defaults();
+    return h;
+}
+
+void frame_drawing_panel_save_settings() {
+    if (settings_hooks().prof_karte_schreiben) settings_hooks().prof_karte_schreiben();
+}
+
+void frame_serial_close() {
+    if (garmin().PortOpen()) garmin().set_PortOpen(false);
+}
+
+void frame_test_trace(const std::string& line) {
+    static const bool on = std::getenv("PELMORA_TEST_TRACE") != nullptr;
+    if (!on) return;
+    std::fprintf(stderr, "trace: %s\n", line.c_str());
+    std::fflush(stderr);
+}

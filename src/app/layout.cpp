@@ -1,0 +1,168 @@
+#include "app/layout.h"
+
+#include <QMainWindow>
+#include <cmath>
+
+#include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/lang.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
+#include "geo/geo.h"
+
+DesignLayout form1_design;
+
+namespace {
+constexpr int twips = 15;
+int px(double tw) {
+    return static_cast<int>(std::lround(tw / twips));
+}
+
+QWidget* client_of(Form1* f) {
+    return f->centralWidget() ? f->centralWidget() : f;
+}
+// A control of the main window itself (op and the other windows owned by it have controls of
+// the same names).
+QWidget* child(Form1* f, const char* name) {
+    const auto all = f->findChildren<QWidget*>(name);
+    for (QWidget* w : all)
+        if (w->window() == f) return w;
+    return nullptr;
+}
+}  // namespace
+
+void design_record(DesignLayout& d, QWidget* client, QWidget* frame, QWidget* list) {
+    d.controls.clear();
+    d.design_top.clear();
+    d.design_left.clear();
+    auto add = [&](QWidget* parent) {
+        const auto kids = parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* w : kids) {
+            if (w->isWindow()) continue;
+            d.controls.push_back(w);
+            d.design_top.push_back(w->y() * twips);
+            d.design_left.push_back(w->x() * twips);
+        }
+    };
+    add(client);
+    if (frame) add(frame);
+    d.design_height = client->height() * twips;
+    d.design_width = client->width() * twips;
+    if (frame) {
+        d.frame_design_height = frame->height() * twips;
+        d.frame_design_width = frame->width() * twips;
+    }
+    if (list) {
+        d.list_design_height = list->height() * twips;
+        d.list_design_width = list->width() * twips;
+    }
+    d.window_minimum = client->window()->size();
+    d.recorded = true;
+}
+
+void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* list,
+                  QWidget* title, QWidget* count) {
+    if (!d.recorded) return;
+    double H = h * twips, W = w * twips;
+    for (size_t k = 0; k < d.controls.size(); ++k) {
+        QWidget* c = d.controls[k];
+        int x = c->x(), y = c->y();
+        if (d.design_top[k] > 2500) y = px(H + d.design_top[k] - d.design_height);
+        if (c->objectName().contains("_akt") || d.design_left[k] > 3500)
+            x = px(W + d.design_left[k] - d.design_width);
+        if (x != c->x() || y != c->y()) c->move(x, y);
+    }
+    if (frame)
+        frame->resize(px(W + d.frame_design_width - d.design_width),
+                      px(H + d.frame_design_height - d.design_height));
+    if (list)
+        list->resize(px(W + d.list_design_width - d.design_width),
+                     px(H + d.list_design_height - d.design_height));
+    if (title && frame) title->resize(frame->width(), title->height());
+    if (count && list) count->resize(list->width(), count->height());
+}
+
+void form1_fill_choices(Form1* f) {
+    for (const char* name : posform_builtin) f->posform->AddItem(name);
+    f->refp->AddItem(" ");
+    f->refp->SetListIndex(0);
+}
+void form1_settings_hooks(Form1* f) {
+    settings_hooks().col_widths_save = [f] {
+        form1_column_widths_save(f);
+        if (frame_hooks().route_window_loaded() && !profile_name.empty())
+            ini_schreiben(profile_name, "col_rou",
+                          col_key_text(frame_hooks().route_column_widths()));
+    };
+    settings_hooks().col_widths_restore = [f] { form1_column_widths_restore(f); };
+}
+
+void form1_datum_choices(Form1* f) {
+    for (const std::string& n : user_grid_names) f->posform->AddItem(n);
+    f->Datum->Clear();
+    for (const DatumRecord& d : datums) f->Datum->AddItem(d.name);
+    if (geo_cur.datum >= 0 && geo_cur.datum < f->Datum->ListCount())
+        f->Datum->SetListIndex(geo_cur.datum);
+    if (f->posform->ListCount() > 0) f->posform->SetListIndex(0);
+}
+void form1_list_options(Form1* f, const std::optional<ListOptions>& o) {
+    if (!o) return;
+    auto choose = [](ComboBox* c, int i) {
+        if (i >= 0 && i < c->ListCount()) c->SetListIndex(i);
+    };
+    choose(f->sort, o->sort);
+    choose(f->posform, o->posform);
+    choose(f->Datum, o->datum);
+}
+ListOptions form1_list_options_get(Form1* f) {
+    int sort = f->sort->ListIndex();
+    std::string t = f->sort->Text();
+    if (t == res_text(1080) || t == res_text(1090) || t == res_text(1100)) sort = 0;
+    return {sort, f->posform->ListIndex(), f->Datum->ListIndex()};
+}
+
+void form1_design_record(Form1* f) {
+    QWidget* client = client_of(f);
+    design_record(form1_design, client, child(f, "Rahmen1"), child(f, "Waypl2"));
+    f->setMinimumSize(form1_design.window_minimum);
+}
+
+double form1_design_width() {
+    return form1_design.recorded ? form1_design.window_minimum.width() * twips : 6060;
+}
+
+void form1_place(Form1* f, const WindowPlace& p) {
+    f->move(px(p.left), px(p.top));
+    if (p.sized) f->resize(px(p.width), px(p.height));
+    if (p.state == 2) f->setWindowState(Qt::WindowMaximized);
+}
+
+int form1_column_count(Form1* f) {
+    return f->Waypl2->ColumnCount();
+}
+void form1_column_widths(Form1* f, const std::vector<std::optional<double>>& w) {
+    for (size_t k = 0; k < w.size() && static_cast<int>(k) < f->Waypl2->ColumnCount(); ++k)
+        if (w[k]) f->Waypl2->SetColumnWidth(static_cast<int>(k), *w[k]);
+}
+std::vector<double> form1_column_widths_get(Form1* f) {
+    std::vector<double> w;
+    for (int k = 0; k < f->Waypl2->ColumnCount(); ++k) w.push_back(f->Waypl2->ColumnWidth(k));
+    return w;
+}
+
+void form1_resize(Form1* f) {
+    if (!form1_design.recorded) return;
+    QWidget* client = client_of(f);
+    design_apply(form1_design, client->width(), client->height(), child(f, "Rahmen1"),
+                 child(f, "Waypl2"), child(f, "wayp_titel"), child(f, "anz"));
+}
+
+void form1_column_widths_restore(Form1* f) {
+    std::string cols = profile_name.empty() ? std::string() : ini_lesen(profile_name, "col_main");
+    form1_column_widths(f, col_main_parse(cols, form1_column_count(f), altitude_column_on != 0));
+}
+
+void form1_column_widths_save(Form1* f) {
+    if (!profile_name.empty())
+        ini_schreiben(profile_name, "col_main", col_key_text(form1_column_widths_get(f)));
+}

@@ -1,0 +1,373 @@
+#include "app/op.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+#include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/lang.h"
+#include "app/op_dispatch.h"
+#include "app/op_state.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+int32_t op_bar_width = 0;
+int32_t op_bar_height = 0;
+float op2_height = 432;
+int16_t last_op_kind = 0;
+
+namespace {
+constexpr int twips = 15;  // twips per pixel
+const QColor light_cyan(192, 255, 255);
+const QColor fore_blue(0, 0, 255);
+constexpr double pi = 3.14159265358979;
+
+QRect tw(int left, int top, int width, int height) {
+    return QRect(left / twips, top / twips, (width + twips / 2) / twips,
+                 (height + twips / 2) / twips);
+}
+
+void set_background(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// Filled pie sector of the ring's ellipse from angle a1 to a2 (radians, counter-clockwise from
+// 3 o'clock as seen on the screen).
+void ring_sector(QImage& face, const RingState& r, double a1, double a2, QRgb colour) {
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor::fromRgb(colour));
+    p.setBrush(QColor::fromRgb(colour));
+    double ry = 0.2 * r.radius;
+    QRectF box(r.cx - r.radius, r.cy - ry, 2 * r.radius, 2 * ry);
+    int start = static_cast<int>(std::lround(a1 * 180.0 / pi * 16));
+    int span = static_cast<int>(std::lround((a2 - a1) * 180.0 / pi * 16));
+    if (span >= 360 * 16)
+        p.drawEllipse(box);
+    else
+        p.drawPie(box, start, span);
+}
+}  // namespace
+
+void progress_ring_draw(QImage& face, RingState& ring, double f, QRgb colour) {
+    if (f <= 0.01) {
+        ring.first_quarter = false;
+        return;
+    }
+    double c = f > 1 ? 1 : f;
+    if (c <= 0.25) {
+        ring_sector(face, ring, 2 * pi * (0.25 - c), pi / 2, colour);
+        ring.first_quarter = false;
+        return;
+    }
+    if (!ring.first_quarter) {
+        ring_sector(face, ring, 0.0001, pi / 2, colour);
+        ring.first_quarter = true;
+    }
+    if (c >= 1)
+        ring_sector(face, ring, 0, 2 * pi, colour);
+    else if (c > 0.255)
+        ring_sector(face, ring, 2 * pi * (1.25 - c), 2 * pi, colour);
+}
+
+// ---------------------------------------------------------------- op
+
+op::op(QWidget* parent) : QDialog(parent) {
+    setObjectName("op");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle("Pelmora");
+    setModal(true);
+    QRect r = tw(0, 0, 4992, 456);
+    setFixedSize(r.size());
+    set_background(this, light_cyan);
+
+    anz = new QLineEdit(this);
+    anz->setObjectName("anz");
+    anz->setGeometry(tw(240, 120, 3492, 192));
+    anz->setFrame(false);
+    set_background(anz, light_cyan);
+    anz->installEventFilter(this);
+
+    Abbr = new QPushButton(to_q(res_text(2350)), this);
+    Abbr->setObjectName("Abbr");
+    Abbr->setGeometry(tw(3948, 84, 852, 252));
+    Abbr->setAutoDefault(false);
+    connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
+
+    // Below the visible face: holds the focus so that it is never on Abbr.
+    Dummy = new QPushButton(this);
+    Dummy->setObjectName("Dummy");
+    Dummy->setGeometry(tw(3960, 660, 200, 200));
+    Dummy->setAutoDefault(false);
+
+    akt = new QLabel(this);
+    akt->setObjectName("akt");
+    akt->setGeometry(tw(1920, 720, 1000, 200));
+
+    face = QImage(size(), QImage::Format_RGB32);
+    face.fill(light_cyan);
+    ring.cx = face.width() / 2.0;
+    ring.cy = face.height() / 2.0;
+    ring.radius = face.width() / 2.0;
+}
+
+std::string op::akt_text() const {
+    return from_q(akt->text());
+}
+void op::set_akt(const std::string& code) {
+    akt->setText(to_q(code));
+}
+
+void op::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, face);
+}
+
+void op::face_clear() {
+    face.fill(light_cyan);
+    update();
+}
+
+void op::face_fill() {
+    face.fill(fore_blue);
+    update();
+}
+
+void op::progress_ring(double f) {
+    progress_ring_draw(face, ring, f, fore_blue.rgb());
+    update();
+}
+
+void op::progress_bar(double fraction) {
+    if (fraction < 0) fraction = 0;
+    if (fraction > 1) fraction = 1;
+    {
+        QPainter p(&face);
+        p.fillRect(QRectF(0, 0, face.width() * fraction, face.height()), fore_blue);
+    }
+    update();
+    do_events();
+}
+
+void op::Abbr_Click() {
+    if (abort_requested) anz->setText(to_q(res_text(2360)));
+    abort_requested = -1;
+}
+
+void op::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Activation is not reliable on every platform: start the operation once op is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) Form_Activate();
+    });
+}
+
+void op::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Form_Activate();
+}
+
+void op::closeEvent(QCloseEvent* e) {
+    // op ends with its operation, never by the window manager's close.
+    e->ignore();
+}
+
+void op::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (Abbr->isVisible()) Abbr_Click();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool op::eventFilter(QObject* o, QEvent* e) {
+    if (o == anz && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape) return false;  // still the Cancel button
+        if (!k->text().isEmpty()) return true;         // typed characters are discarded
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void op::Form_Activate() {
+    // Renewed activations while an operation runs (after a dialog of the operation closes) find
+    // `akt` emptied; the running flag also covers "COM", which keeps its code.
+    std::string code = akt_text();
+    if (code.empty() || code == "OK" || dispatching_) return;
+    dispatching_ = true;
+    try {
+        face_clear();
+        Dummy->setFocus();
+        abort_requested = 0;
+        op_bar_width = width() * twips;
+        op_bar_height = height() * twips;
+        anz->setText("");
+        class op2* o2 = ::op2();
+        o2->set_height_twips(op2_height);
+        o2->set_anz("");
+        o2->set_anz2("");
+        Abbr->setVisible(true);
+
+        // Placement: by the drawing panel for track and drawing codes, else at the main window's
+        // top right corner; op2 takes the same place.
+        QRect me = frameGeometry();
+        QPoint at;
+        std::optional<QRect> panel;
+        if (code[0] == 'T' || code[0] == 'Z') panel = frame_hooks().drawing_panel_rect();
+        if (panel && code[0] == 'T') {
+            at = QPoint(panel->left() + panel->width() - me.width(), panel->top());
+        } else if (panel && code[0] == 'Z') {
+            at = QPoint((panel->width() - me.width()) / 2 + panel->left(),
+                        panel->top() + 6700 / twips);
+        } else {
+            QRect f = form1()->frameGeometry();
+            at = QPoint(f.left() + f.width() - me.width(), f.top());
+        }
+        move(at);
+        o2->move(at);
+
+        std::string params = code.size() > 3 ? code.substr(3) : std::string();
+        if (code.compare(0, 3, "COM") != 0) set_akt("");
+        if (OpCode* row = op_code_find(code)) {
+            row->run(params);
+            if (row->closes_port) frame_serial_close();
+            if (row->kind >= 0) last_op_kind = row->kind;
+        }
+    } catch (const std::exception& e) {
+        report_fault_text(e.what(), "op/form_activate/" + akt_text());
+    }
+    op_names_old.clear();
+    op_names_new.clear();
+    dispatching_ = false;
+    hide();
+    face_clear();
+}
+
+// ---------------------------------------------------------------- op2
+
+op2::op2(QWidget* parent) : QDialog(parent) {
+    setObjectName("op2");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle("Pelmora");
+    setModal(false);
+    setFixedSize(tw(0, 0, 4968, 432).size());
+    set_background(this, fore_blue);
+    setMouseTracking(true);
+
+    OK = new QPushButton(to_q(res_text(30)), this);
+    OK->setObjectName("OK");
+    OK->setGeometry(tw(3948, 84, 852, 252));
+    OK->setDefault(true);
+    OK->installEventFilter(this);
+    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+
+    anz = new QLabel(this);
+    anz->setObjectName("anz");
+    anz->setGeometry(tw(240, 120, 3495, 195));
+    set_background(anz, light_cyan);
+    anz->setMouseTracking(true);
+    anz->installEventFilter(this);
+
+    anz2 = new QLabel(this);
+    anz2->setObjectName("anz2");
+    anz2->setGeometry(tw(240, 480, 4575, 195));
+    set_background(anz2, light_cyan);
+
+    installEventFilter(this);
+    op2_height = 432;
+}
+
+void op2::set_anz(const std::string& s) {
+    anz->setText(to_q(s));
+}
+void op2::set_anz2(const std::string& s) {
+    anz2->setText(to_q(s));
+}
+std::string op2::anz_text() const {
+    return from_q(anz->text());
+}
+std::string op2::anz2_text() const {
+    return from_q(anz2->text());
+}
+
+void op2::set_height_twips(double h) {
+    setFixedHeight(static_cast<int>(std::lround(h / twips)));
+}
+
+void op2::show_second_line(const std::string& s) {
+    set_anz2(s);
+    set_height_twips(op2_height * 1.7);
+}
+
+void op2::OK_Click() {
+    hide();
+    last_op_kind = 0;
+}
+
+void op2::mouse_moved(int which, int64_t now_ms) {
+    int64_t& last = last_move_[which ? 1 : 0];
+    if (last < 0 || now_ms - last > 1000) {
+        last = now_ms;
+        return;
+    }
+    last = -1;
+    OK_Click();
+}
+
+void op2::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    OK_Click();
+}
+
+bool op2::eventFilter(QObject* o, QEvent* e) {
+    if (o == OK && e->type() == QEvent::KeyPress) {
+        OK_Click();
+        return true;
+    }
+    if (e->type() == QEvent::MouseMove && (o == this || o == anz)) mouse_moved(o == anz, mono_ms());
+    return QDialog::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- accessors, requests
+
+class op* op() {
+    static QPointer<class op> w;
+    if (!w) w = new class op(form1());
+    return w;
+}
+
+class op2* op2() {
+    static QPointer<class op2> w;
+    if (!w) w = new class op2(form1());
+    return w;
+}
+
+bool op_shows_op2(const std::string& code) {
+    OpCode* row = op_code_find(code);
+    return row && row->shows_op2;
+}
+
+void op_request(const std::string& code) {
+    class op* o = op();
+    if (o->isVisible()) {
+        // A request from inside a running operation runs at once, without a second modal op.
+        if (OpCode* row = op_code_find(code)) row->run(code.size() > 3 ? code.substr(3) : "");
+        return;
+    }
+    o->set_akt(code);
+    if (op_shows_op2(code)) op2()->show();
+    o->exec();
+}

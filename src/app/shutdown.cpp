@@ -1,0 +1,143 @@
+#include "app/shutdown.h"
+
+#include <QApplication>
+#include <QDir>
+#include <algorithm>
+#include <functional>
+
+#include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/lang.h"
+#include "app/layout.h"
+#include "app/op.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/runtime.h"
+
+namespace {
+constexpr int twips = 15;
+
+std::string num(double x, bool last) {
+    return komma_punkt(format_num(x, last ? "0.0" : "0.0 "));
+}
+
+// Offers to save a changed store; false when the shutdown is to stop.
+bool offer_save(int question, const std::string& file, const std::function<bool()>& save,
+                int failed) {
+    int a = msg_box(res_text(question, datei_name(file)), mb_yes_no_cancel | mb_exclamation,
+                    res_text(1040));
+    if (a == id_cancel) return false;
+    if (a == id_yes && !save()) {
+        msg_box(res_text(failed), mb_critical);
+        return false;
+    }
+    return true;
+}
+
+std::vector<double> rect_numbers(const QRect& r, bool size) {
+    std::vector<double> v = {double(r.left() * twips), double(r.top() * twips)};
+    if (size) {
+        v.push_back(r.height() * twips);
+        v.push_back(r.width() * twips);
+    }
+    return v;
+}
+}  // namespace
+
+std::string opt_key_text(int sort, int posform, int datum) {
+    return str_int(sort) + str_int(posform) + str_int(datum);
+}
+
+std::string pos_key_text(const std::vector<double>& numbers) {
+    std::string s;
+    for (size_t i = 0; i < numbers.size(); ++i) s += num(numbers[i], i + 1 == numbers.size());
+    return s;
+}
+
+std::string pos_main_text(double left, double top, int state, double height, double width) {
+    return num(left, false) + num(top, false) + std::to_string(state) + "," + num(height, false) +
+           num(width, true);
+}
+
+std::string col_key_text(const std::vector<double>& widths) {
+    std::string s;
+    for (double w : widths) s += num(w, false);
+    return s;
+}
+
+bool Form_QueryUnload_steps(Form1* f) {
+    if (frame_hooks().wayp_last() >= 0 && frame_hooks().wayp_modified() &&
+        !offer_save(1030, frame_hooks().wayp_datei(), frame_hooks().wayp_save, 1050))
+        return false;
+    if (frame_hooks().track_modified() &&
+        !offer_save(1060, frame_hooks().track_datei(), frame_hooks().track_save, 1070))
+        return false;
+
+    if (!start_dir.empty()) QDir::setCurrent(QString::fromLocal8Bit(start_dir));
+    std::string ini = ini_path();
+    const std::string& prof = profile_name;
+
+    ListOptions o = form1_list_options_get(f);
+    ini_write(ini, "Main", "Opt", opt_key_text(o.sort, o.posform, o.datum));
+
+    if (frame_hooks().drawing_panel_open()) frame_drawing_panel_save_settings();
+    if (auto r = frame_hooks().drawing_panel_rect())
+        ini_write(ini, "Main", "pos_mapc", pos_key_text(rect_numbers(*r, false)));
+    if (frame_hooks().route_window_loaded()) {
+        if (frame_hooks().route_window_normal())
+            ini_write(ini, "Main", "pos_rou",
+                      pos_key_text(rect_numbers(frame_hooks().route_window_rect(), true)));
+        if (!prof.empty())
+            ini_write(ini, prof, "col_rou", col_key_text(frame_hooks().route_column_widths()));
+    }
+    if (auto r = frame_hooks().wayp_dialog_rect())
+        ini_write(ini, "Main", "pos_wp", pos_key_text(rect_numbers(*r, false)));
+    if (auto r = frame_hooks().map_window_restore_rect()) {
+        double larger = std::max(r->width(), r->height()) * twips;
+        ini_write(ini, "Main", "pos_map",
+                  pos_key_text({double(r->left() * twips), double(r->top() * twips), larger}));
+    }
+
+    // The main window: a minimised window counts as normal; a maximised one keeps state 2 and
+    // its normal bounds are written.
+    int state = f->isMaximized() ? 2 : 0;
+    QRect g = (f->isMaximized() || f->isMinimized()) ? f->normalGeometry() : f->geometry();
+    if (g.isEmpty()) g = f->geometry();
+    QPoint frame_offset = f->geometry().topLeft() - f->pos();
+    QPoint at = g.topLeft() - frame_offset;
+    if (f->isMinimized()) f->showNormal();
+    ini_write(ini, "Main", "pos_main",
+              pos_main_text(at.x() * twips, at.y() * twips, state, g.height() * twips,
+                            g.width() * twips));
+    form1_column_widths_save(f);
+
+    std::string printers = frame_hooks().printer_prop_list();
+    while (!printers.empty()) {
+        std::string name = feld_next(printers, '\t');
+        if (name.empty()) continue;
+        if (msg_box(res_text(3818, name), mb_yes_no | mb_question) == id_yes)
+            frame_hooks().printer_properties(name);
+    }
+
+    op_request("CLE");
+    return true;
+}
+
+bool Form_KeyUp_steps(int key_code, int shift) {
+    if (key_code != 117 || shift != 2) return false;  // Ctrl+F6
+    return frame_hooks().child_window_focus();
+}
+
+void Form_Resize_steps(Form1* f) {
+    if (!form1_design.recorded) return;
+    if (f->isMinimized()) {
+        frame_hooks().child_windows_show(false);
+        op2()->hide();
+        return;
+    }
+    if (!f->isMaximized()) frame_hooks().child_windows_show(true);
+    form1_resize(f);
+}

@@ -1,0 +1,37 @@
+// Letter schemes and zone constants shared by position parsing and formatting (internal to
+// src/geo).
+#pragma once
+#include <string>
+
+namespace grid {
+
+inline const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // columns, no I and O
+inline const std::string mgrs_rows = "ABCDEFGHJKLMNPQRSTUVABCDE";    // rows, even zones +5
+inline const std::string mgrs_rows_odd = "ABCDEFGHJKLMNPQRSTUV";
+inline const std::string mgrs_rows_even = "FGHJKLMNPQRSTUVABCDE";
+inline const std::string utm_bands = "CDEFGHJKLMNPQRSTUVWX";
+inline const std::string southern_bands = "CDEFGHJKLM";
+inline const std::string squares_100 = "VWXYZQRSTULMNOPFGHJKABCDE";  // rows from south
+inline const std::string squares_500 = "STNOHJ";
+
+// 1-based position of c in list, 0 when absent.
+inline int pos_in(const std::string& list, char c) {
+    size_t p = list.find(c);
+    return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+// The French Lambert zones 1 to 4: standard parallels and latitude of origin in degrees, false
+// origin in metres; the central meridian of Paris for all.
+struct LambertZone {
+    float phi1, phi2, lat0;
+    double fe, fn;
+};
+inline const LambertZone lambert_zones[4] = {
+    {48.59852285f, 50.39591163f, 49.5f, 600000, 1200000},
+    {45.898918964419f, 47.696014502038f, 46.8f, 600000, 2200000},
+    {43.19929127f, 44.99609381f, 44.1f, 600000, 3200000},
+    {41.56038784f, 42.76766347f, 42.165f, 234, 4185861},
+};
+constexpr double lambert_lon0 = 0.04079222306609154;  // 2.3372222 degrees
+
+}  // namespace grid

@@ -1,0 +1,917 @@
+#include "platform/controls.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QVariant>
+
+#include "platform/text.h"
+
+// ---------------------------------------------------------------- tags, kinds, captions
+
+std::string ctl_tag(const QObject* o) {
+    return o ? from_q(o->property("Tag").toString()) : std::string();
+}
+void set_ctl_tag(QObject* o, const std::string& tag) {
+    o->setProperty("Tag", to_q(tag));
+}
+
+void set_ctl_kind(QObject* o, CtlKind k) {
+    o->setProperty("CtlKind", static_cast<int>(k));
+}
+
+CtlKind ctl_kind(const QObject* o) {
+    if (!o) return CtlKind::Other;
+    QVariant v = o->property("CtlKind");
+    if (v.isValid()) return static_cast<CtlKind>(v.toInt());
+    if (qobject_cast<const QAction*>(o) || qobject_cast<const QMenu*>(o)) return CtlKind::MenuEntry;
+    if (auto* w = qobject_cast<const QWidget*>(o); w && w->isWindow()) return CtlKind::Window;
+    return CtlKind::Other;
+}
+
+std::string ctl_name(const QObject* o) {
+    return o->objectName().toStdString();
+}
+
+std::string ctl_caption(const QObject* o) {
+    if (auto* m = qobject_cast<const QMenu*>(o)) return from_q(m->title());
+    if (auto* a = qobject_cast<const QAction*>(o)) return from_q(a->text());
+    if (auto* b = qobject_cast<const QAbstractButton*>(o)) return from_q(b->text());
+    if (auto* l = qobject_cast<const QLabel*>(o)) return from_q(l->text());
+    if (auto* g = qobject_cast<const QGroupBox*>(o)) return from_q(g->title());
+    if (auto* t = qobject_cast<const QLineEdit*>(o)) return from_q(t->text());
+    if (auto* w = qobject_cast<const QWidget*>(o); w && w->isWindow())
+        return from_q(w->windowTitle());
+    return {};
+}
+
+void set_ctl_caption(QObject* o, const std::string& cp1252) {
+    QString s = to_q(cp1252);
+    if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->setTitle(s);
+    } else if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setText(s);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(s);
+    } else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(s);
+    } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        g->setTitle(s);
+    } else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow()) {
+        w->setWindowTitle(s);
+    }
+}
+
+void set_ctl_tool_tip(QObject* o, const std::string& cp1252) {
+    QString s = to_q(cp1252);
+    if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->menuAction()->setToolTip(s);
+    } else if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setToolTip(s);
+    } else if (auto* w = qobject_cast<QWidget*>(o)) {
+        w->setToolTip(s);
+    }
+}
+
+int32_t ctl_back_color(const QWidget* w) {
+    QVariant v = w->property("BackColor");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void set_ctl_back_color(QWidget* w, int32_t bgr) {
+    w->setProperty("BackColor", bgr);
+    QPalette p = w->palette();
+    if (bgr < 0) {
+        w->setPalette(QPalette());
+        w->setAutoFillBackground(false);
+        return;
+    }
+    QColor c(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    // Edit fields paint their face with Base, the rest with Window.
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) {
+        p.setColor(QPalette::Base, c);
+    } else {
+        p.setColor(QPalette::Window, c);
+        p.setColor(QPalette::Button, c);
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QWidget* ctl_window(const QObject* o) {
+    for (const QObject* p = o; p; p = p->parent()) {
+        auto* w = qobject_cast<const QWidget*>(p);
+        if (!w || qobject_cast<const QMenu*>(w)) continue;
+        return const_cast<QWidget*>(w->window());
+    }
+    return nullptr;
+}
+
+std::vector<QObject*> ctl_controls(QWidget* window) {
+    std::vector<QObject*> out;
+    const auto all = window->findChildren<QObject*>();
+    for (QObject* o : all) {
+        bool ours = o->property("CtlKind").isValid() ||
+                    ((qobject_cast<QAction*>(o) || qobject_cast<QMenu*>(o)) &&
+                     o->property("Tag").isValid());
+        if (!ours || o == window) continue;
+        if (ctl_window(o) != window) continue;
+        out.push_back(o);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- keys
+
+int vb_key_code(const QKeyEvent* e) {
+    int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // same codes as 'A'..'Z'
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Plus:
+            return 107;
+        case Qt::Key_Minus:
+            return 109;
+        case Qt::Key_Comma:
+            return 188;
+        case Qt::Key_Period:
+            return 190;
+        default:
+            return 0;
+    }
+}
+
+int vb_key_ascii(const QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Tab:
+            return 9;
+        default:
+            break;
+    }
+    bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) return e->key() - Qt::Key_A + 1;
+    const QString t = e->text();
+    if (t.size() != 1) return -1;
+    QChar c = t.at(0);
+    if (c.unicode() < 32 && !ctrl) return -1;
+    return static_cast<unsigned char>(from_q_char(c));
+}
+
+int vb_shift(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+int vb_button(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+int vb_buttons(Qt::MouseButtons b) {
+    return ((b & Qt::LeftButton) ? 1 : 0) | ((b & Qt::RightButton) ? 2 : 0) |
+           ((b & Qt::MiddleButton) ? 4 : 0);
+}
+
+QKeyEvent key_event_for_ascii(int ascii, const QKeyEvent* orig) {
+    int key = Qt::Key_unknown;
+    QString text;
+    switch (ascii) {
+        case 8:
+            key = Qt::Key_Backspace;
+            break;
+        case 9:
+            key = Qt::Key_Tab;
+            break;
+        case 13:
+            key = Qt::Key_Return;
+            break;
+        case 27:
+            key = Qt::Key_Escape;
+            break;
+        default: {
+            QChar c = to_q_char(static_cast<char>(ascii));
+            text = QString(c);
+            ushort u = c.toUpper().unicode();
+            if (u >= 32 && u < 127) key = u;
+        }
+    }
+    return QKeyEvent(orig->type(), key, Qt::NoModifier, text, orig->isAutoRepeat());
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+template <class T>
+void init_ctl(T* w, const char* name, CtlKind k) {
+    if (name) w->setObjectName(QString::fromLatin1(name));
+    set_ctl_kind(w, k);
+}
+Qt::Alignment h_align(int a) {
+    return a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+int vb_align(Qt::Alignment a) {
+    if (a & Qt::AlignRight) return 1;
+    if (a & Qt::AlignHCenter) return 2;
+    return 0;
+}
+bool inside(const QWidget* w, const QMouseEvent* e) {
+    return w->rect().contains(e->position().toPoint());
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Label
+
+Label::Label(QWidget* parent, const char* name) : Ctl<QLabel>(parent) {
+    init_ctl(this, name, CtlKind::Label);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+std::string Label::Caption() const {
+    return from_q(text());
+}
+void Label::SetCaption(const std::string& s) {
+    setText(to_q(s));
+}
+int Label::Alignment() const {
+    return vb_align(alignment());
+}
+void Label::SetAlignment(int a) {
+    setAlignment(h_align(a) | Qt::AlignTop);
+}
+void Label::mouseReleaseEvent(QMouseEvent* e) {
+    Ctl<QLabel>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && inside(this, e)) Click();
+}
+void Label::mouseDoubleClickEvent(QMouseEvent* e) {
+    Ctl<QLabel>::mouseDoubleClickEvent(e);
+    DblClick();
+}
+
+// ---------------------------------------------------------------- Frame
+
+Frame::Frame(QWidget* parent, const char* name) : Ctl<QGroupBox>(parent) {
+    init_ctl(this, name, CtlKind::Frame);
+}
+std::string Frame::Caption() const {
+    return from_q(title());
+}
+void Frame::SetCaption(const std::string& s) {
+    setTitle(to_q(s));
+}
+void Frame::mouseReleaseEvent(QMouseEvent* e) {
+    Ctl<QGroupBox>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && inside(this, e)) Click();
+}
+
+// ---------------------------------------------------------------- CommandButton
+
+CommandButton::CommandButton(QWidget* parent, const char* name) : Ctl<QPushButton>(parent) {
+    init_ctl(this, name, CtlKind::CommandButton);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { Click(); });
+}
+std::string CommandButton::Caption() const {
+    return from_q(text());
+}
+void CommandButton::SetCaption(const std::string& s) {
+    setText(to_q(s));
+}
+void CommandButton::SetDefault(bool on) {
+    setDefault(on);
+    setAutoDefault(on);
+    if (!on) return;
+    // Outside a dialog Return does not reach a default button by itself.
+    auto* sc = findChild<QShortcut*>("default_shortcut", Qt::FindDirectChildrenOnly);
+    if (!sc && window() && !window()->inherits("QDialog")) {
+        sc = new QShortcut(QKeySequence(Qt::Key_Return), window());
+        sc->setObjectName("default_shortcut");
+        sc->setParent(this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, [this] {
+            if (isVisible() && isEnabled()) Press();
+        });
+    }
+}
+void CommandButton::SetCancel(bool on) {
+    auto* sc = findChild<QShortcut*>("cancel_shortcut", Qt::FindDirectChildrenOnly);
+    if (on && !sc) {
+        sc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        sc->setObjectName("cancel_shortcut");
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, [this] {
+            if (isVisible() && isEnabled()) Press();
+        });
+    } else if (!on && sc) {
+        delete sc;
+    }
+}
+void CommandButton::Press() {
+    if (isEnabled()) Click();
+}
+
+// ---------------------------------------------------------------- CheckBox
+
+CheckBox::CheckBox(QWidget* parent, const char* name) : Ctl<QCheckBox>(parent) {
+    init_ctl(this, name, CtlKind::CheckBox);
+    setTristate(true);
+    connect(this, &QCheckBox::clicked, this, [this] { Click(); });
+}
+std::string CheckBox::Caption() const {
+    return from_q(text());
+}
+void CheckBox::SetCaption(const std::string& s) {
+    setText(to_q(s));
+}
+int CheckBox::Value() const {
+    switch (checkState()) {
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 0;
+    }
+}
+void CheckBox::SetValue(int v) {
+    if (v < 0 || v > 2) throw std::invalid_argument("Invalid property value");
+    if (v == Value()) return;
+    setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    Click();
+}
+void CheckBox::nextCheckState() {
+    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+}
+
+// ---------------------------------------------------------------- OptionButton
+
+OptionButton::OptionButton(QWidget* parent, const char* name) : Ctl<QRadioButton>(parent) {
+    init_ctl(this, name, CtlKind::OptionButton);
+    setAutoExclusive(false);
+    connect(this, &QRadioButton::clicked, this, [this] { Click(); });
+}
+std::string OptionButton::Caption() const {
+    return from_q(text());
+}
+void OptionButton::SetCaption(const std::string& s) {
+    setText(to_q(s));
+}
+bool OptionButton::Value() const {
+    return isChecked();
+}
+void OptionButton::SetValue(bool v) {
+    if (!v) {
+        setChecked(false);
+        return;
+    }
+    setChecked(true);
+    clear_siblings();
+    Click();
+}
+void OptionButton::nextCheckState() {
+    setChecked(true);
+    clear_siblings();
+}
+void OptionButton::clear_siblings() {
+    if (!parentWidget()) return;
+    const auto sibs =
+        parentWidget()->findChildren<OptionButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (OptionButton* b : sibs)
+        if (b != this) b->setChecked(false);
+}
+
+int OptionGroup::Add(OptionButton* b) {
+    int i = Count();
+    items_.push_back(b);
+    b->Click = [this, i] { Click(i); };
+    return i;
+}
+int OptionGroup::Value() const {
+    for (int i = 0; i < Count(); ++i)
+        if (items_[static_cast<size_t>(i)]->Value()) return i;
+    return -1;
+}
+void OptionGroup::SetValue(int i) {
+    if (i < 0) {
+        for (OptionButton* b : items_) b->SetValue(false);
+        return;
+    }
+    (*this)[i]->SetValue(true);
+}
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(QWidget* parent, const char* name) : Ctl<QLineEdit>(parent) {
+    init_ctl(this, name, CtlKind::TextBox);
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+std::string TextBox::Text() const {
+    return from_q(text());
+}
+void TextBox::SetText(const std::string& s) {
+    QString q = to_q(s);
+    if (q == text()) return;
+    setText(q);
+}
+int TextBox::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+void TextBox::SetSelStart(int n) {
+    deselect();
+    setCursorPosition(std::clamp(n, 0, static_cast<int>(text().size())));
+}
+int TextBox::SelLength() const {
+    return hasSelectedText() ? selectionLength() : 0;
+}
+void TextBox::SetSelLength(int n) {
+    int start = SelStart();
+    n = std::clamp(n, 0, static_cast<int>(text().size()) - start);
+    if (n == 0) {
+        deselect();
+        setCursorPosition(start);
+    } else {
+        setSelection(start, n);
+    }
+}
+std::string TextBox::SelText() const {
+    return from_q(selectedText());
+}
+void TextBox::SetSelText(const std::string& s) {
+    insert(to_q(s));
+}
+int TextBox::MaxLength() const {
+    return maxLength() >= 32767 ? 0 : maxLength();
+}
+void TextBox::SetMaxLength(int n) {
+    setMaxLength(n <= 0 ? 32767 : n);
+}
+int TextBox::Alignment() const {
+    return vb_align(alignment());
+}
+void TextBox::SetAlignment(int a) {
+    setAlignment(h_align(a) | Qt::AlignVCenter);
+}
+void TextBox::mouseReleaseEvent(QMouseEvent* e) {
+    Ctl<QLineEdit>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && inside(this, e)) Click();
+}
+void TextBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    Ctl<QLineEdit>::mouseDoubleClickEvent(e);
+    DblClick();
+}
+
+// ---------------------------------------------------------------- list entries
+
+namespace {
+// lower_char for every byte, so that comparing long lists costs a table look-up a character.
+struct FoldTable {
+    unsigned char t[256];
+    FoldTable() {
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<unsigned char>(lower_char(static_cast<char>(i)));
+    }
+};
+const FoldTable& fold_table() {
+    static const FoldTable f;
+    return f;
+}
+}  // namespace
+
+int list_compare_nocase(const std::string& a, const std::string& b) {
+    const unsigned char* t = fold_table().t;
+    size_t n = std::min(a.size(), b.size());
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = t[pa[i]], cb = t[pb[i]];
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+namespace {
+// Place of a new entry in a sorted list: after every entry that compares equal or below.
+template <class GetText>
+int sorted_place(int count, const std::string& text, GetText get) {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (list_compare_nocase(get(mid), text) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- ComboBox
+
+ComboBox::ComboBox(QWidget* parent, const char* name, int style) : Ctl<QComboBox>(parent) {
+    init_ctl(this, name, CtlKind::ComboBox);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(16);
+    SetStyle(style);
+    connect(this, &QComboBox::activated, this, [this] { Click(); });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (style_ == 0) Change();
+    });
+}
+
+void ComboBox::SetStyle(int style) {
+    style_ = style;
+    QSignalBlocker b(this);
+    std::string keep = style == 0 && isEditable() ? from_q(currentText()) : std::string();
+    setEditable(style == 0);
+    if (style == 0 && lineEdit()) lineEdit()->setText(to_q(keep));
+}
+
+void ComboBox::set_index_quiet(int i) {
+    QSignalBlocker b(this);
+    QString edit = isEditable() ? currentText() : QString();
+    setCurrentIndex(i);
+    if (isEditable() && i < 0) setEditText(edit);
+}
+
+void ComboBox::AddItem(const std::string& text, int index) {
+    int cur = currentIndex();
+    int at = index >= 0 ? std::min(index, count())
+             : sorted_  ? sorted_place(count(), text, [this](int i) { return List(i); })
+                        : count();
+    {
+        QSignalBlocker b(this);
+        QString edit = isEditable() ? currentText() : QString();
+        insertItem(at, to_q(text), QVariant(static_cast<int>(0)));
+        if (isEditable()) setEditText(edit);
+    }
+    new_index_ = at;
+    set_index_quiet(cur < 0 ? -1 : (at <= cur ? cur + 1 : cur));
+}
+
+void ComboBox::RemoveItem(int index) {
+    if (index < 0 || index >= count()) throw std::out_of_range("Invalid procedure call");
+    int cur = currentIndex();
+    {
+        QSignalBlocker b(this);
+        QString edit = isEditable() ? currentText() : QString();
+        removeItem(index);
+        if (isEditable()) setEditText(edit);
+    }
+    set_index_quiet(cur == index ? -1 : (index < cur ? cur - 1 : cur));
+}
+
+void ComboBox::Clear() {
+    QSignalBlocker b(this);
+    QString edit = isEditable() ? currentText() : QString();
+    clear();
+    if (isEditable()) setEditText(edit);
+    new_index_ = -1;
+}
+
+std::string ComboBox::List(int i) const {
+    if (i < 0 || i >= count()) return {};
+    return from_q(itemText(i));
+}
+void ComboBox::SetList(int i, const std::string& text) {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    QSignalBlocker b(this);
+    setItemText(i, to_q(text));
+}
+int32_t ComboBox::ItemData(int i) const {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    return itemData(i).toInt();
+}
+void ComboBox::SetItemData(int i, int32_t d) {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    setItemData(i, QVariant(static_cast<int>(d)));
+}
+void ComboBox::SetListIndex(int i) {
+    if (i < -1 || i >= count()) throw std::out_of_range("Invalid property value");
+    if (i == currentIndex()) return;
+    set_index_quiet(i);
+    if (style_ == 0 && i >= 0) Change();
+    Click();
+}
+std::string ComboBox::Text() const {
+    return from_q(currentText());
+}
+void ComboBox::SetText(const std::string& s) {
+    if (style_ == 0) {
+        if (lineEdit() && from_q(lineEdit()->text()) != s) lineEdit()->setText(to_q(s));
+        return;
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (list_compare_nocase(List(i), s) == 0) {
+            SetListIndex(i);
+            return;
+        }
+    }
+}
+void ComboBox::showPopup() {
+    DropDown();
+    QComboBox::showPopup();
+}
+
+// ---------------------------------------------------------------- ListBox
+
+ListBox::ListBox(QWidget* parent, const char* name) : Ctl<QListWidget>(parent) {
+    init_ctl(this, name, CtlKind::ListBox);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    viewport()->setMouseTracking(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] { ++sel_serial_; });
+}
+
+void ListBox::AddItem(const std::string& text, int index) {
+    int at = index >= 0 ? std::min(index, count())
+             : sorted_  ? sorted_place(count(), text, [this](int i) { return List(i); })
+                        : count();
+    QSignalBlocker b(this);
+    auto* it = new QListWidgetItem(to_q(text));
+    it->setData(Qt::UserRole, 0);
+    insertItem(at, it);
+    new_index_ = at;
+}
+
+void ListBox::RemoveItem(int index) {
+    if (index < 0 || index >= count()) throw std::out_of_range("Invalid procedure call");
+    QSignalBlocker b(this);
+    int cur = currentRow();
+    delete takeItem(index);
+    if (cur == index) {
+        setCurrentRow(-1);
+        if (multi_ == 0) clearSelection();
+    }
+}
+
+void ListBox::Clear() {
+    QSignalBlocker b(this);
+    clear();
+    new_index_ = -1;
+}
+
+std::string ListBox::List(int i) const {
+    if (i < 0 || i >= count()) return {};
+    return from_q(item(i)->text());
+}
+void ListBox::SetList(int i, const std::string& text) {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    item(i)->setText(to_q(text));
+}
+int32_t ListBox::ItemData(int i) const {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    return item(i)->data(Qt::UserRole).toInt();
+}
+void ListBox::SetItemData(int i, int32_t d) {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    item(i)->setData(Qt::UserRole, static_cast<int>(d));
+}
+int ListBox::ListIndex() const {
+    if (multi_ != 0) return currentRow();
+    const auto sel = selectedItems();
+    return sel.isEmpty() ? -1 : row(sel.front());
+}
+void ListBox::SetListIndex(int i) {
+    if (i < -1 || i >= count()) throw std::out_of_range("Invalid property value");
+    if (i == ListIndex()) return;
+    {
+        QSignalBlocker b(this);
+        if (i < 0) {
+            setCurrentRow(-1);
+            if (multi_ == 0) clearSelection();
+        } else if (multi_ == 0) {
+            setCurrentRow(i);
+        } else {
+            setCurrentRow(i, QItemSelectionModel::NoUpdate);
+        }
+    }
+    Click();
+}
+void ListBox::SetMultiSelect(int m) {
+    multi_ = m;
+    setSelectionMode(m == 0   ? QAbstractItemView::SingleSelection
+                     : m == 1 ? QAbstractItemView::MultiSelection
+                              : QAbstractItemView::ExtendedSelection);
+}
+bool ListBox::Selected(int i) const {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    return item(i)->isSelected();
+}
+void ListBox::SetSelected(int i, bool on) {
+    if (i < 0 || i >= count()) throw std::out_of_range("Invalid procedure call");
+    if (multi_ == 0) {
+        if (on)
+            SetListIndex(i);
+        else if (i == ListIndex())
+            SetListIndex(-1);
+        return;
+    }
+    if (item(i)->isSelected() == on) return;
+    {
+        QSignalBlocker b(this);
+        item(i)->setSelected(on);
+        setCurrentRow(i, QItemSelectionModel::NoUpdate);
+    }
+    Click();
+}
+int ListBox::SelCount() const {
+    return static_cast<int>(selectedItems().size());
+}
+int ListBox::TopIndex() const {
+    QListWidgetItem* it = itemAt(2, 2);
+    return it ? row(it) : (count() > 0 ? 0 : -1);
+}
+void ListBox::SetTopIndex(int i) {
+    if (i < 0 || i >= count()) return;
+    scrollToItem(item(i), QAbstractItemView::PositionAtTop);
+}
+std::string ListBox::Text() const {
+    return List(ListIndex());
+}
+
+void ListBox::click_if_changed(Snap before) {
+    Snap now = snap();
+    if (now.row != before.row || now.sel != before.sel) Click();
+}
+void ListBox::mousePressEvent(QMouseEvent* e) {
+    Snap s = snap();
+    Ctl<QListWidget>::mousePressEvent(e);
+    click_if_changed(s);
+}
+void ListBox::mouseReleaseEvent(QMouseEvent* e) {
+    Snap s = snap();
+    Ctl<QListWidget>::mouseReleaseEvent(e);
+    click_if_changed(s);
+}
+void ListBox::mouseMoveEvent(QMouseEvent* e) {
+    Snap s = snap();
+    Ctl<QListWidget>::mouseMoveEvent(e);
+    if (e->buttons() & Qt::LeftButton) click_if_changed(s);
+}
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    Ctl<QListWidget>::mouseDoubleClickEvent(e);
+    if (itemAt(e->position().toPoint())) DblClick();
+}
+void ListBox::keyPressEvent(QKeyEvent* e) {
+    Snap s = snap();
+    Ctl<QListWidget>::keyPressEvent(e);
+    click_if_changed(s);
+}
+
+// ---------------------------------------------------------------- ScrollBar
+
+ScrollBar::ScrollBar(Qt::Orientation o, QWidget* parent, const char* name)
+    : Ctl<QScrollBar>(o, parent) {
+    init_ctl(this, name, CtlKind::ScrollBar);
+    setRange(0, 32767);
+    setTracking(true);
+    connect(this, &QScrollBar::valueChanged, this, [this] {
+        if (isSliderDown())
+            Scroll();
+        else
+            Change();
+    });
+    connect(this, &QScrollBar::sliderPressed, this, [this] { drag_start_ = value(); });
+    connect(this, &QScrollBar::sliderReleased, this, [this] {
+        if (value() != drag_start_) Change();
+    });
+}
+void ScrollBar::SetMin(int v) {
+    int before = value();
+    {
+        QSignalBlocker b(this);
+        setRange(v, std::max(v, maximum()));
+    }
+    if (value() != before) Change();
+}
+void ScrollBar::SetMax(int v) {
+    int before = value();
+    {
+        QSignalBlocker b(this);
+        setRange(std::min(v, minimum()), v);
+    }
+    if (value() != before) Change();
+}
+void ScrollBar::SetValue(int v) {
+    if (v < minimum() || v > maximum()) throw std::out_of_range("Invalid property value");
+    setValue(v);
+}
+
+// ---------------------------------------------------------------- Timer
+
+Timer::Timer(QObject* parent, const char* name, int interval_ms) : QObject(parent) {
+    if (name) setObjectName(QString::fromLatin1(name));
+    set_ctl_kind(this, CtlKind::Timer);
+    interval_ = interval_ms;
+    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    apply();
+}
+void Timer::SetInterval(int ms) {
+    interval_ = ms;
+    apply();
+}
+void Timer::SetEnabled(bool on) {
+    enabled_ = on;
+    apply();
+}
+void Timer::apply() {
+    if (enabled_ && interval_ > 0)
+        timer_.start(interval_);
+    else
+        timer_.stop();
+}
+
+// ---------------------------------------------------------------- menus
+
+QMenu* menu_add(QWidget* parent, const char* name, const std::string& tag,
+                const std::string& caption) {
+    QMenu* m = nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(parent)) {
+        m = bar->addMenu(to_q(caption));
+    } else if (auto* pm = qobject_cast<QMenu*>(parent)) {
+        m = pm->addMenu(to_q(caption));
+    } else {
+        m = new QMenu(to_q(caption), parent);
+    }
+    if (name) {
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+    }
+    set_ctl_tag(m, tag);
+    return m;
+}
+
+QAction* menu_entry(QMenu* menu, const char* name, const std::string& tag,
+                    const std::string& caption, const QKeySequence& key) {
+    QAction* a = menu->addAction(to_q(caption));
+    a->setParent(menu);
+    if (name) a->setObjectName(QString::fromLatin1(name));
+    set_ctl_tag(a, tag);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    return a;
+}
+
+QAction* menu_separator(QMenu* menu) {
+    return menu->addSeparator();
+}

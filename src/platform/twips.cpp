@@ -1,0 +1,45 @@
+#include "platform/twips.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+int tw_to_px(double tw) {
+    return static_cast<int>(std::lround(tw / twips_per_pixel));
+}
+double px_to_tw(int px) {
+    return static_cast<double>(px) * twips_per_pixel;
+}
+
+double tw_left(const QWidget* w) {
+    return px_to_tw(w->pos().x());
+}
+double tw_top(const QWidget* w) {
+    return px_to_tw(w->pos().y());
+}
+double tw_width(const QWidget* w) {
+    return px_to_tw(w->width());
+}
+double tw_height(const QWidget* w) {
+    return px_to_tw(w->height());
+}
+
+void set_tw_left(QWidget* w, double tw) {
+    w->move(tw_to_px(tw), w->pos().y());
+}
+void set_tw_top(QWidget* w, double tw) {
+    w->move(w->pos().x(), tw_to_px(tw));
+}
+void set_tw_width(QWidget* w, double tw) {
+    w->resize(std::max(0, tw_to_px(tw)), w->height());
+}
+void set_tw_height(QWidget* w, double tw) {
+    w->resize(w->width(), std::max(0, tw_to_px(tw)));
+}
+
+void tw_move(QWidget* w, double left, double top, double width, double height) {
+    w->move(tw_to_px(left), tw_to_px(top));
+    int pw = width < 0 ? w->width() : tw_to_px(width);
+    int ph = height < 0 ? w->height() : tw_to_px(height);
+    w->resize(pw, ph);
+}

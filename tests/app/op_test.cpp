@@ -1,0 +1,249 @@
+// The operation window: one run per request however often op is activated, Cancel, results
+// read by the requester, the progress ring, and the ways op2 closes.
+#include "app/op.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "app/lang.h"
+#include "app/op_dispatch.h"
+#include "app/op_state.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace {
+// Puts a fake operation in place of a code's row for the life of the object.
+class FakeOp {
+  public:
+    FakeOp(const char* code, std::function<void(const std::string&)> fn)
+        : row_(op_code_find(code)), saved_(row_->run) {
+        row_->run = std::move(fn);
+    }
+    ~FakeOp() { row_->run = saved_; }
+
+  private:
+    OpCode* row_;
+    std::function<void(const std::string&)> saved_;
+};
+}  // namespace
+
+TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
+    int runs = 0;
+    std::string params, akt_during, anz_first, anz_second;
+    int16_t flag_first = 0;
+    {
+        FakeOp fake("W_C", [&](const std::string& p) {
+            ++runs;
+            params = p;
+            akt_during = op()->akt_text();
+            // A dialog of the operation opens and closes: op becomes active again.
+            QDialog d(op());
+            d.show();
+            do_events();
+            d.close();
+            op()->activateWindow();
+            do_events_for(30);
+            op()->Form_Activate();
+            QTest::mouseClick(op()->Abbr, Qt::LeftButton);
+            flag_first = abort_requested;
+            anz_first = from_q(op()->anz->text());
+            QTest::mouseClick(op()->Abbr, Qt::LeftButton);
+            anz_second = from_q(op()->anz->text());
+            op()->set_akt("OK");  // what a successful file write leaves
+        });
+        abort_requested = -1;  // left over from an earlier operation: cleared at the start
+        op_names_old = "A$";
+        op_names_new = "B$";
+        op_request("W_CWR");
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(params, "WR");
+    EXPECT_EQ(akt_during, "");
+    EXPECT_EQ(flag_first, -1);
+    EXPECT_EQ(anz_first, "");
+    EXPECT_EQ(anz_second, res_text(2360));
+    EXPECT_EQ(op()->akt_text(), "OK");
+    EXPECT_FALSE(op()->isVisible());
+    EXPECT_TRUE(op2()->isVisible());
+    EXPECT_EQ(op_names_old, "");
+    EXPECT_EQ(op_names_new, "");
+    EXPECT_EQ(last_op_kind, 1);
+    // An activation after the end (akt "OK") starts nothing.
+    op()->Form_Activate();
+    EXPECT_EQ(runs, 1);
+    op2()->OK_Click();
+    EXPECT_FALSE(op2()->isVisible());
+    EXPECT_EQ(last_op_kind, 0);
+}
+
+TEST(OpWindow, FailedOperationReportsWithCodeAndHides) {
+    {
+        FakeOp fake("T_O", [](const std::string&) {
+            op()->set_akt("X");
+            throw std::runtime_error("Bad file");
+        });
+        op_request("T_O");
+    }
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, "Bad file in op/form_activate/X");
+    EXPECT_FALSE(op()->isVisible());
+    op2()->OK_Click();
+}
+
+TEST(OpWindow, CodesWithoutOp2AndUnknownCodesRunNothingVisible) {
+    op2()->OK_Click();
+    int runs = 0;
+    {
+        FakeOp fake("SOR", [&](const std::string&) { ++runs; });
+        op_request("SOR");
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(op2()->isVisible());
+    op_request("XYZ");  // names no operation: ends at once
+    EXPECT_FALSE(op()->isVisible());
+    op_request("CLE");
+    EXPECT_FALSE(op()->isVisible());
+    EXPECT_FALSE(op2()->isVisible());
+}
+
+TEST(OpWindow, RangeDrawingParameters) {
+    ZbeParams z = op_zbe_params(" 1 10 250");
+    EXPECT_EQ(z.mode, 1);
+    EXPECT_EQ(z.first, 10);
+    EXPECT_EQ(z.last, 250);
+}
+
+TEST(OpWindow, Op2ClosesOnSecondMouseMoveWithinOneSecondOrKey) {
+    struct Case {
+        int which1, which2;
+        int64_t gap_ms;
+        bool closes;
+    };
+    const Case cases[] = {
+        {0, 0, 500, true}, {1, 1, 500, true}, {0, 0, 2000, false}, {0, 1, 500, false}};
+    int64_t t = 100000;
+    for (const Case& c : cases) {
+        class op2* w = op2();
+        w->show();
+        last_op_kind = 2;
+        t += 10000;  // long after the movements of the case before
+        w->mouse_moved(c.which1, t);
+        w->mouse_moved(c.which2, t + c.gap_ms);
+        EXPECT_EQ(!w->isVisible(), c.closes) << c.which1 << c.which2 << " " << c.gap_ms;
+        EXPECT_EQ(last_op_kind, c.closes ? 0 : 2);
+        w->OK_Click();
+    }
+    op2()->show();
+    op2()->OK->setFocus();
+    QTest::keyClick(op2()->OK, Qt::Key_A);
+    EXPECT_FALSE(op2()->isVisible());
+}
+
+TEST(OpWindow, SecondLineEnlargesOp2) {
+    op2()->show_second_line("Clock set");
+    EXPECT_EQ(op2()->height(), static_cast<int>(std::lround(432 * 1.7 / 15)));
+    op_request("SOR");  // the next operation resets it
+    EXPECT_EQ(op2()->height(), static_cast<int>(std::lround(432 / 15.0)));
+    EXPECT_EQ(op2()->anz2_text(), "");
+}
+
+// ---- progress ring ----
+
+namespace {
+const QRgb white = qRgb(255, 255, 255);
+const QRgb blue = qRgb(0, 0, 255);
+
+struct Ring {
+    QImage img{333, 30, QImage::Format_RGB32};
+    RingState st;
+    Ring() {
+        img.fill(white);
+        st.cx = 333 / 2.0;
+        st.cy = 15;
+        st.radius = 333 / 2.0;
+    }
+    // Pixel at the ellipse's parametric angle deg (counter-clockwise from 3 o'clock), at 'part'
+    // of the way from the centre to the rim.
+    bool filled(double deg, double part = 0.4) const {
+        double a = deg * 3.14159265358979 / 180;
+        int x = static_cast<int>(st.cx + part * st.radius * std::cos(a));
+        int y = static_cast<int>(st.cy - part * 0.2 * st.radius * std::sin(a));
+        return img.pixel(x, y) == blue;
+    }
+    int count() const {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == blue;
+        return n;
+    }
+};
+}  // namespace
+
+TEST(ProgressRing, SectorsGrowClockwiseFromTwelve) {
+    Ring r;
+    progress_ring_draw(r.img, r.st, 0.2, blue);
+    // 0.2 of the ring: from 18 degrees to 90 degrees.
+    EXPECT_TRUE(r.filled(80));
+    EXPECT_TRUE(r.filled(30));
+    EXPECT_FALSE(r.filled(10));
+    EXPECT_FALSE(r.filled(100));
+    EXPECT_FALSE(r.filled(270));
+
+    progress_ring_draw(r.img, r.st, 0.252, blue);  // the first quarter and nothing else
+    EXPECT_TRUE(r.filled(5));
+    EXPECT_TRUE(r.filled(45));
+    EXPECT_FALSE(r.filled(350));
+    EXPECT_FALSE(r.filled(180));
+    EXPECT_TRUE(r.st.first_quarter);
+
+    // Later calls above 0.25 do not draw the quarter again.
+    r.img.fill(white);
+    progress_ring_draw(r.img, r.st, 0.3, blue);
+    EXPECT_FALSE(r.filled(45));
+    EXPECT_TRUE(r.filled(348));
+    EXPECT_FALSE(r.filled(330));
+    // A call at or below 0.25 clears the flag: the next call above draws the quarter again.
+    progress_ring_draw(r.img, r.st, 0.1, blue);
+    r.img.fill(white);
+    progress_ring_draw(r.img, r.st, 0.3, blue);
+    EXPECT_TRUE(r.filled(45));
+}
+
+TEST(ProgressRing, LimitsAndNothingAtTheStart) {
+    Ring whole;
+    progress_ring_draw(whole.img, whole.st, 1.5, blue);
+    for (double deg : {10.0, 100.0, 200.0, 300.0, 359.0}) EXPECT_TRUE(whole.filled(deg)) << deg;
+    EXPECT_EQ(whole.img.pixel(2, 1), white);  // outside the ellipse
+
+    Ring none;
+    none.st.first_quarter = true;
+    progress_ring_draw(none.img, none.st, 0.005, blue);
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_FALSE(none.st.first_quarter);
+
+    Ring half;
+    progress_ring_draw(half.img, half.st, 0.5, blue);
+    EXPECT_TRUE(half.filled(45));
+    EXPECT_TRUE(half.filled(300));
+    EXPECT_FALSE(half.filled(200));
+}
+
+TEST(ProgressRing, OnTheOperationWindowsFace) {
+    class op* o = op();
+    o->face_clear();
+    o->ring.first_quarter = false;
+    o->progress_ring(1.0);
+    EXPECT_EQ(o->face.pixel(o->face.width() / 2, o->face.height() / 2), blue);
+    o->progress_bar(0.5);
+    EXPECT_EQ(o->face.pixel(5, 2), blue);
+    o->face_clear();
+    EXPECT_NE(o->face.pixel(5, 2), blue);
+}

@@ -1,0 +1,159 @@
+// The program as a process: first start on an empty program folder, the end without Datum.ini,
+// and a second start that hands its file over to the running instance.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QLocalServer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/single_instance.h"
+#include "platform/system.h"
+#include "test_support.h"
+
+namespace {
+const QString program = QStringLiteral(PELMORA_BINARY_DIR "/pelmora");
+
+// A started program with its own standard error collected.
+class ProgramRun {
+  public:
+    ProgramRun(const std::string& home, const std::string& data, const std::string& answers,
+               const QStringList& args = {}, bool exit_after_start = false) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PELMORA_HOME", QString::fromStdString(home));
+        env.insert("PELMORA_DATA", QString::fromStdString(data));
+        env.insert("PELMORA_TEST_ANSWERS", QString::fromStdString(answers));
+        env.insert("PELMORA_TEST_TRACE", "1");
+        if (exit_after_start) env.insert("PELMORA_TEST_EXIT", "1");
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForStarted(10000);
+    }
+    ~ProgramRun() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    // Waits until standard error holds 'text'.
+    bool wait_for(const std::string& text, int ms = 20000) {
+        int64_t end = mono_ms() + ms;
+        while (mono_ms() < end) {
+            if (err().find(text) != std::string::npos) return true;
+            if (p.state() == QProcess::NotRunning) break;
+            p.waitForReadyRead(100);
+        }
+        return err().find(text) != std::string::npos;
+    }
+    bool finish(int ms = 30000) { return p.waitForFinished(ms); }
+    std::string err() {
+        out_ += p.readAllStandardError().toStdString();
+        return out_;
+    }
+    QProcess p;
+
+  private:
+    std::string out_;
+};
+
+// A delivered-data folder with the three tables the start-up installs.
+std::string make_delivery(TempHome& d, bool with_datum) {
+    // A datum table of two datums: the default datum line, then the records.
+    if (with_datum)
+        write_all(d.file("Datum.ins"),
+                  "WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84,WGS 84\r\n"
+                  "WGS 84,0,0,0,0,0\r\nWGS 72,2,0.00031211,0,0,4\r\n");
+    write_all(d.file("symbol_2.ins"), "[Symbols]\r\n");
+    write_all(d.file("symbol_3.ins"), "[Symbols]\r\n");
+    write_all(d.file("pelmora.res"), read_all(PELMORA_BINARY_DIR "/data/pelmora.res"));
+    return d.path();
+}
+}  // namespace
+
+TEST(Process, FirstStartOnAnEmptyFolderEndsFromTheMenuWritingItsSettings) {
+    std::string home = prog_dir();
+    TempHome delivery;
+    std::string data = make_delivery(delivery, true);
+    setenv("PELMORA_HOME", home.c_str(), 1);
+    // pos_main from an earlier run with the window off the screen's top left.
+    ini_write(home + "/pelmora.ini", "Main", "pos_main", std::string("-500 -20 0,5640.0 6060.0"));
+
+    ProgramRun r(home, data, "", {}, true);
+    ASSERT_TRUE(r.finish()) << r.err();
+    EXPECT_EQ(r.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(r.p.exitCode(), 0) << r.err();
+    std::string ini = home + "/pelmora.ini";
+    EXPECT_TRUE(file_exists(home + "/Datum.ini"));
+    EXPECT_TRUE(file_exists(home + "/symbol_2.ini"));
+    EXPECT_TRUE(file_exists(home + "/symbol_3.ini"));
+    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_T0"), "sample.t|Track");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_K0"), "sample.cal|maps");
+    // The first position format and the datum of format 0 (WGS 84, index 0).
+    std::string opt = ini_get(ini, "Main", "Opt");
+    ASSERT_GE(opt.size(), 4u);
+    EXPECT_EQ(opt.substr(opt.size() - 4), " 0 0") << opt;
+    // The window was put at 0, 0, and that is where it was when the program ended.
+    std::string pos = ini_get(ini, "Main", "pos_main");
+    EXPECT_EQ(pos.rfind("0.0 0.0 0,", 0), 0u) << pos;
+}
+
+TEST(Process, WithoutDatumIniTheProgramEndsBeforeTheWindowShows) {
+    std::string home = prog_dir();
+    TempHome delivery;
+    std::string data = make_delivery(delivery, false);
+    ProgramRun r(home, data, "");
+    ASSERT_TRUE(r.finish()) << r.err();
+    EXPECT_EQ(r.p.exitStatus(), QProcess::NormalExit);
+    std::string err = r.err();
+    // Message 1010 names the file; the window was never shown, nothing asked for a file.
+    EXPECT_TRUE(err.find("question: Missing text 1010") != std::string::npos ||
+                err.find("Datum.ini") != std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("open waypoint file"), std::string::npos) << err;
+    EXPECT_FALSE(file_exists(home + "/Datum.ini"));
+}
+
+TEST(Process, SecondStartHandsItsFileToTheRunningInstance) {
+    std::string home = prog_dir();
+    TempHome delivery;
+    std::string data = make_delivery(delivery, true);
+    setenv("PELMORA_HOME", home.c_str(), 1);
+    std::string socket = single_instance_socket_path();
+    ASSERT_FALSE(socket.empty());
+
+    ProgramRun first(home, data, "");
+    ASSERT_TRUE(first.wait_for("trace: listening")) << first.err();
+    ASSERT_TRUE(first.wait_for("trace: open waypoint file \n")) << first.err();
+
+    std::string wp = home + "/Tour 1.wp";
+    ProgramRun second(home, data, "no", {QString::fromStdString(wp)});
+    ASSERT_TRUE(second.finish()) << second.err();
+    EXPECT_EQ(second.p.exitCode(), 0);
+    EXPECT_NE(second.err().find("trace: handed over"), std::string::npos) << second.err();
+
+    EXPECT_TRUE(first.wait_for("trace: handover " + wp)) << first.err();
+    EXPECT_TRUE(first.wait_for("trace: raise")) << first.err();
+    EXPECT_TRUE(first.wait_for("trace: open waypoint file " + wp)) << first.err();
+    EXPECT_EQ(first.p.state(), QProcess::Running);
+
+    // A running instance that does not answer: the second start says so and still ends.
+    ::kill(static_cast<pid_t>(first.p.processId()), SIGSTOP);
+    ProgramRun third(home, data, "no", {QString::fromStdString(wp)});
+    ASSERT_TRUE(third.finish()) << third.err();
+    EXPECT_NE(third.err().find("trace: hand-over not answered"), std::string::npos) << third.err();
+    ::kill(static_cast<pid_t>(first.p.processId()), SIGCONT);
+
+    // Answered Yes: a second, independent instance runs on.
+    ProgramRun fourth(home, data, "yes", {}, true);
+    ASSERT_TRUE(fourth.finish()) << fourth.err();
+    EXPECT_EQ(fourth.err().find("handed over"), std::string::npos) << fourth.err();
+    EXPECT_NE(fourth.err().find("trace: open waypoint file"), std::string::npos) << fourth.err();
+
+    first.p.kill();
+    first.p.waitForFinished(5000);
+    QLocalServer::removeServer(QString::fromStdString(socket));
+}

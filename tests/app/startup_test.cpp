@@ -1,0 +1,194 @@
+// Start-up and shutdown rules that work on settings texts: language index, recent-file defaults,
+// window place, column widths, list options, named files; the keys written at exit; the resize
+// rules over the design layout; installing the delivered files.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QPushButton>
+#include <QWidget>
+#include <cstdlib>
+
+#include "app/frame_hooks.h"
+#include "app/layout.h"
+#include "app/settings.h"
+#include "app/shutdown.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/system.h"
+#include "test_support.h"
+
+TEST(Startup, RecentFileDefaultsOnlyWhereEmpty) {
+    std::string ini = ini_path();
+    ini_write(ini, "Main", "Last_T0", std::string("/data/tour.t|Tour"));
+    recent_file_defaults(ini);
+    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_T0"), "/data/tour.t|Tour");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_K0"), "sample.cal|maps");
+}
+
+struct PlaceCase {
+    const char* name;
+    const char* text;
+    double left, top;
+    int state;
+    bool sized;
+    double height, width;
+};
+
+class WindowPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(WindowPlaceTest, RestoresAndClampsOntoTheScreen) {
+    const PlaceCase& c = GetParam();
+    // Screen 19200 x 14400 twips (1280 x 960), designed width 6060, window height 5640.
+    WindowPlace p = pos_main_parse(c.text, 19200, 14400, 6060, 5640);
+    EXPECT_DOUBLE_EQ(p.left, c.left);
+    EXPECT_DOUBLE_EQ(p.top, c.top);
+    EXPECT_EQ(p.state, c.state);
+    EXPECT_EQ(p.sized, c.sized);
+    if (c.sized) {
+        EXPECT_DOUBLE_EQ(p.height, c.height);
+        EXPECT_DOUBLE_EQ(p.width, c.width);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, WindowPlaceTest,
+    ::testing::Values(
+        PlaceCase{"Written", "1200.0 800.0 0,5640.0 6060.0", 1200, 800, 0, true, 5640, 6060},
+        PlaceCase{"NegativeToZero", "-500 -20 0,5640.0 6060.0", 0, 0, 0, true, 5640, 6060},
+        PlaceCase{"RightEdge", "18000 100 0,5640 6060", 19200 - 6060, 100, 0, true, 5640, 6060},
+        PlaceCase{"BottomEdge", "100 12000 2,9000 9000", 100, 14400 - 5640, 2, true, 9000, 9000},
+        PlaceCase{"SizeNotClamped", "0 0 0,30000 40000", 0, 0, 0, true, 30000, 40000},
+        PlaceCase{"NoSize", "300 400 2", 300, 400, 2, false, 0, 0}),
+    [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
+
+TEST(Startup, ColumnWidthsWithAndWithoutTheAltitudeColumn) {
+    auto w = col_main_parse("1000.0 900.0 800.0 700.0 600.0 500.0 400.0 ", 8, true);
+    ASSERT_EQ(w.size(), 8u);
+    const double want[8] = {1000, 900, 500, 800, 700, 600, 500, 400};
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_TRUE(w[k].has_value()) << k;
+        EXPECT_DOUBLE_EQ(*w[k], want[k]) << k;
+    }
+    auto v = col_main_parse("1000.0 900.0 800.0 700.0 600.0 500.0 400.0 ", 8, false);
+    EXPECT_DOUBLE_EQ(*v[2], 800);
+    EXPECT_FALSE(v[7].has_value());  // the text ran out: column 8 keeps its width
+    auto e = col_main_parse("", 8, true);
+    for (auto& x : e) EXPECT_FALSE(x.has_value());
+}
+
+TEST(Startup, ListOptions) {
+    auto o = list_options_parse(" 2 0 5");
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->sort, 2);
+    EXPECT_EQ(o->posform, 0);
+    EXPECT_EQ(o->datum, 5);
+    EXPECT_FALSE(list_options_parse(""));
+}
+
+TEST(Startup, NamedFilesOnTheCommandLine) {
+    std::string ini = ini_path();
+    ini_write(ini, "Main", "Last_W0", std::string("/data/w/old.wp|Waypoints"));
+    ini_write(ini, "Main", "Last_T0", std::string("/data/t/old.t|Track"));
+    struct Case {
+        const char* text;
+        const char* wayp;
+        const char* track;
+    };
+    const Case cases[] = {
+        {"/home/u/Tour.WP", "/home/u/Tour.WP", ""},
+        {"\"/home/u/a b.wp\" ignored", "/home/u/a b.wp", ""},
+        {"x.wp", "/data/w/x.wp", ""},
+        {"walk.t", "", "/data/t/walk.t"},
+        {"notes.txt", "", ""},
+        {"$$$res_gen$$$", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        wayp_file_pending.clear();
+        track_file_pending.clear();
+        std::string t = c.text;
+        wayp_open_named_file(t, true);
+        EXPECT_EQ(wayp_file_pending, c.wayp) << c.text;
+        EXPECT_EQ(track_file_pending, c.track) << c.text;
+    }
+    wayp_file_pending.clear();
+    track_file_pending.clear();
+}
+
+TEST(Startup, DeliveredFilesNeverOverwriteTheUsersCopy) {
+    std::string home = prog_dir();
+    TempHome data;  // a delivered-data folder of its own
+    write_all(data.file("Datum.ins"), "delivered datum\n");
+    write_all(data.file("symbol_2.ins"), "delivered symbols\n");
+    write_all(data.file("Garmin.ini"), "delivered garmin\n");
+    // TempHome set PELMORA_HOME to 'data'; the program folder of the test is the one before.
+    setenv("PELMORA_HOME", home.c_str(), 1);
+    std::string old_data = std::getenv("PELMORA_DATA") ? std::getenv("PELMORA_DATA") : "";
+    setenv("PELMORA_DATA", data.path().c_str(), 1);
+    EXPECT_NE(prog_dir(), data.path());
+    write_all(prog_dir() + "/symbol_2.ini", "user symbols\n");
+
+    install_delivered_files();
+    EXPECT_EQ(read_all(prog_dir() + "/Datum.ini"), "delivered datum\n");
+    EXPECT_EQ(read_all(prog_dir() + "/symbol_2.ini"), "user symbols\n");
+    EXPECT_FALSE(file_exists(prog_dir() + "/Garmin.ini"));  // read from the delivery
+    EXPECT_TRUE(file_exists(data.file("Datum.ins")));       // the delivery stays as it is
+    setenv("PELMORA_DATA", old_data.c_str(), 1);
+}
+
+TEST(Shutdown, KeyTexts) {
+    EXPECT_EQ(pos_main_text(1200, 800, 0, 5640, 6060), "1200.0 800.0 0,5640.0 6060.0");
+    EXPECT_EQ(pos_main_text(0, 15.5, 2, 9000, 12000.25), "0.0 15.5 2,9000.0 12000.3");
+    EXPECT_EQ(opt_key_text(2, 0, 5), " 2 0 5");
+    EXPECT_EQ(opt_key_text(-1, 11, 0), "-1 11 0");
+    EXPECT_EQ(pos_key_text({1200, 800}), "1200.0 800.0");
+    EXPECT_EQ(pos_key_text({1200, 800, 4000, 6000}), "1200.0 800.0 4000.0 6000.0");
+    EXPECT_EQ(col_key_text({1500, 900}), "1500.0 900.0 ");
+}
+
+TEST(Layout, ControlsFollowTheWindowEdges) {
+    // A client area of 6060 x 5640 twips with controls placed as the main window's.
+    QWidget client;
+    client.resize(404, 376);
+    auto* title = new QWidget(&client);
+    title->setGeometry(12, 20, 381, 19);
+    auto* profil = new QWidget(&client);
+    profil->setGeometry(240, 0, 157, 13);  // left 3600: follows the right edge
+    auto* frame = new QFrame(&client);
+    frame->setObjectName("Rahmen1");
+    frame->setGeometry(12, 48, 381, 289);
+    auto* list = new QWidget(frame);
+    list->setGeometry(16, 72, 369, 145);
+    auto* count = new QWidget(frame);
+    count->setGeometry(4, 8, 361, 13);
+    auto* sort = new QWidget(frame);
+    sort->setGeometry(12, 180, 133, 19);  // top 2700: follows the bottom edge
+    auto* edit = new QPushButton(frame);
+    edit->setGeometry(240, 176, 125, 21);  // both
+    auto* routes = new QPushButton(&client);
+    routes->setObjectName("Routen_akt");
+    routes->setGeometry(88, 344, 141, 21);  // "_akt": follows the right edge too
+
+    DesignLayout d;
+    design_record(d, &client, frame, list);
+    ASSERT_TRUE(d.recorded);
+    EXPECT_EQ(d.design_width, 404 * 15);
+    design_apply(d, 404 + 100, 376 + 60, frame, list, title, count);
+    EXPECT_EQ(profil->pos(), QPoint(340, 0));
+    EXPECT_EQ(sort->pos(), QPoint(12, 240));
+    EXPECT_EQ(edit->pos(), QPoint(340, 236));
+    EXPECT_EQ(routes->pos(), QPoint(188, 404));
+    EXPECT_EQ(list->pos(), QPoint(16, 72));  // top 1080, left 240: stays
+    EXPECT_EQ(frame->size(), QSize(481, 349));
+    EXPECT_EQ(list->size(), QSize(469, 205));
+    EXPECT_EQ(title->width(), 481);
+    EXPECT_EQ(count->width(), 469);
+    // Back to the designed size: everything where it was designed.
+    design_apply(d, 404, 376, frame, list, title, count);
+    EXPECT_EQ(sort->pos(), QPoint(12, 180));
+    EXPECT_EQ(routes->pos(), QPoint(88, 344));
+    EXPECT_EQ(frame->size(), QSize(381, 289));
+}

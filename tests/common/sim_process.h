@@ -1,0 +1,45 @@
+// Runs tools/gpsim (a simulated receiver on a pty) for the life of the object.
+#pragma once
+#include <QProcess>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+class SimProcess {
+  public:
+    // device: "garmin", "magellan" or "nmea"; fixture: path; extra: more arguments (faults).
+    SimProcess(const std::string& device, const std::string& fixture,
+               const std::vector<std::string>& extra = {}, const std::string& dump = "") {
+        QStringList args{"--device", QString::fromStdString(device), "--fixture",
+                         QString::fromStdString(fixture)};
+        if (!dump.empty()) args << "--dump" << QString::fromStdString(dump);
+        for (const auto& e : extra) args << QString::fromStdString(e);
+        proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));
+        proc_.setArguments(args);
+        proc_.setProcessChannelMode(QProcess::SeparateChannels);
+        proc_.start();
+        if (!proc_.waitForStarted(5000)) return;
+        while (!proc_.canReadLine() && proc_.waitForReadyRead(5000)) {
+        }
+        QString line = QString::fromLocal8Bit(proc_.readLine()).trimmed();
+        if (line.startsWith("PTY ")) pty_ = line.mid(4).toStdString();
+    }
+    ~SimProcess() { stop(); }
+    void stop() {
+        if (proc_.state() == QProcess::NotRunning) return;
+        proc_.closeWriteChannel();
+        if (!proc_.waitForFinished(3000)) {
+            proc_.kill();
+            proc_.waitForFinished(3000);
+        }
+    }
+    const std::string& pty() const { return pty_; }
+    bool ok() const { return !pty_.empty(); }
+    std::string error_text() { return proc_.readAllStandardError().toStdString(); }
+
+  private:
+    QProcess proc_;
+    std::string pty_;
+};

@@ -1,0 +1,145 @@
+// Coordinate tables made once with PROJ and GeographicLib (tests/fixtures/geo/make_fixtures.py):
+// every grid is written and read back against them within the tolerance each table states.
+#include <fstream>
+#include <sstream>
+
+#include "geo_test_util.h"
+#include "platform/runtime.h"
+
+namespace {
+
+struct GridRow {
+    std::string table;
+    int line = 0;
+    int format = 0;
+    std::string datum;
+    double lat = 0, lon = 0;
+    std::string zone;
+    double e = 0, n = 0, tol = 0;
+};
+
+void PrintTo(const GridRow& r, std::ostream* os) {
+    *os << r.table << " line " << r.line << ": " << r.lat << " " << r.lon << " " << r.zone << " "
+        << r.e << " " << r.n;
+}
+
+std::vector<GridRow> load_rows(const char* file) {
+    std::vector<GridRow> rows;
+    std::ifstream in(std::string(PELMORA_SOURCE_DIR "/tests/fixtures/geo/") + file);
+    std::string line;
+    int format = 0, no = 0;
+    std::string datum;
+    while (std::getline(in, line)) {
+        ++no;
+        if (line.rfind("# format ", 0) == 0) {
+            std::istringstream h(line.substr(9));
+            h >> format;
+            std::string rest;
+            std::getline(h, rest);
+            datum = rest.substr(rest.find("datum ") + 6);
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string x;
+        while (std::getline(ss, x, '\t')) f.push_back(x);
+        GridRow r;
+        r.table = std::string(file).substr(0, std::string(file).find('.'));
+        r.line = no;
+        r.format = format;
+        r.datum = datum;
+        r.lat = val(f.at(0));
+        r.lon = val(f.at(1));
+        r.zone = f.at(2);
+        r.e = val(f.at(3));
+        r.n = val(f.at(4));
+        r.tol = val(f.at(5));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<GridRow> all_rows() {
+    std::vector<GridRow> all;
+    for (const char* f : {"utm.tsv", "mgrs.tsv", "gk.tsv", "swiss.tsv", "lambert.tsv",
+                          "british.tsv", "irish.tsv", "nzmg.tsv", "usergrid.tsv"}) {
+        auto r = load_rows(f);
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
+}
+
+const char* picture(int format, bool east) {
+    switch (format) {
+        case 4:
+        case 8:
+        case 9:
+            return "00000";
+        case 6:
+            return "000000";
+        default:
+            return east || format != 6 ? "0000000" : "000000";
+    }
+}
+
+class GridTable : public GeoTest, public ::testing::WithParamInterface<GridRow> {};
+
+}  // namespace
+
+TEST_P(GridTable, WritesTheGridValues) {
+    const GridRow& r = GetParam();
+    geo_cur.datum = D(r.datum.c_str());
+    geo_cur.posform = static_cast<int16_t>(r.format);
+    std::string zone, t1, t2;
+    pos_to_text(pos_deg(r.lat, r.lon), zone, t1, t2, 0, -1);
+    EXPECT_EQ(zone, r.zone);
+    ASSERT_FALSE(t1.empty());
+    ASSERT_FALSE(t2.empty());
+    // The texts are whole metres: half a metre of rounding on top of the table's tolerance.
+    EXPECT_NEAR(val(t1), r.e, r.tol + 0.5) << t1;
+    EXPECT_NEAR(val(t2), r.n, r.tol + 0.5) << t2;
+}
+
+TEST_P(GridTable, ReadsTheGridValues) {
+    const GridRow& r = GetParam();
+    const int16_t datum = D(r.datum.c_str());
+    Position p{12345, 67890};
+    ASSERT_TRUE(koord_lesen(r.zone, format_num(r.e, picture(r.format, true)),
+                            format_num(r.n, picture(r.format, false)), p,
+                            static_cast<int16_t>(r.format), datum));
+    EXPECT_LE(metres_apart(p, pos_deg(r.lat, r.lon)), r.tol + 0.71)
+        << deg(p.lat) << " " << deg(p.lon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GridTable, ::testing::ValuesIn(all_rows()),
+                         [](const ::testing::TestParamInfo<GridRow>& i) {
+                             return i.param.table + "_line" + std::to_string(i.param.line);
+                         });
+
+TEST_F(GeoTest, DatumShiftsAgreeWithProj) {
+    std::ifstream in(PELMORA_SOURCE_DIR "/tests/fixtures/geo/shift.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream ss(line);
+        std::string name, a, b, c, d;
+        std::getline(ss, name, '\t');
+        std::getline(ss, a, '\t');
+        std::getline(ss, b, '\t');
+        std::getline(ss, c, '\t');
+        std::getline(ss, d, '\t');
+        const int16_t i = D(name.c_str());
+        const Position w = pos_deg(val(a), val(b));
+        double lat, lon;
+        wgs_to_datum(w, i, lat, lon);
+        const double k = 6378137.0 * M_PI / 180;
+        EXPECT_NEAR(lat / grad_faktor, val(c), 0.25 / k) << line;
+        EXPECT_NEAR(lon / grad_faktor, val(d), 0.25 / k / std::cos(val(a) * M_PI / 180)) << line;
+        const Position back = datum_to_wgs(i, val(c) * grad_faktor, val(d) * grad_faktor);
+        EXPECT_LE(metres_apart(back, w), 0.6) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 10);
+}

@@ -1,0 +1,168 @@
+// The projections: inverse transverse Mercator, Swiss, Lambert conformal conic with its caches
+// and origin marker, and the New Zealand Map Grid.
+#include "geo_test_util.h"
+
+namespace {
+const DatumRecord& rec(const char* name) {
+    return datums[static_cast<size_t>(datum_index(name))];
+}
+}  // namespace
+
+TEST_F(GeoTest, InverseTransverseMercatorAtTheOrigin) {
+    double lat, lon;
+    tm_inverse(rec("WGS 84"), 0, 0, 9, lat, lon);
+    EXPECT_EQ(lat, 0);
+    EXPECT_NEAR(lon / grad_faktor, 9, 1e-12);
+    Position p;
+    ASSERT_TRUE(koord_lesen("32N", "0500000", "0", p, 3, -1));
+    EXPECT_NEAR(deg(p.lat), 0, 1e-6);
+    EXPECT_NEAR(deg(p.lon), 9, 1e-6);
+}
+
+TEST_F(GeoTest, TransverseMercatorForwardAndBack) {
+    const DatumRecord& d = rec("Potsdam (Rauenberg)");
+    struct C {
+        double dlon, tol;
+    };
+    // E and N are single precision: a northing of 5500 km is held to about 0.3 m.
+    for (C c : {C{1, 0.3}, C{3, 0.5}, C{4.5, 1.5}}) {
+        const double lat = 50 * grad_faktor, lon = (9 + c.dlon) * grad_faktor;
+        double y, x, la, lo;
+        tm_forward(d, lat, lon, 9, y, x);
+        tm_inverse(d, static_cast<float>(x), static_cast<float>(y), 9, la, lo);
+        const double err = std::hypot((la - lat) * 6378137, (lo - lon) * 6378137 * std::cos(lat));
+        EXPECT_LE(err, c.tol) << c.dlon;
+    }
+}
+
+TEST_F(GeoTest, SeriesCachesFollowTheEllipsoid) {
+    // Alternating datums with different ellipsoids gives each its own values; two datums with
+    // the same ellipsoid give the same.
+    const Position p = pos_deg(50, 10);
+    std::string z, a1, a2, b1, b2, c1, c2;
+    geo_cur.datum = D("Potsdam (Rauenberg)");
+    pos_to_text(p, z, a1, a2, 0, 3);
+    geo_cur.datum = D("European 1950");
+    pos_to_text(p, z, b1, b2, 0, 3);
+    geo_cur.datum = D("Potsdam (Rauenberg)");
+    pos_to_text(p, z, c1, c2, 0, 3);
+    EXPECT_EQ(a1 + a2, c1 + c2);
+    EXPECT_NE(a2, b2);
+    double la1, lo1, la2, lo2;
+    tm_inverse(rec("Potsdam"), 1000, 5500000, 9, la1, lo1);
+    tm_inverse(rec("Tokyo"), 1000, 5500000, 9, la2, lo2);
+    EXPECT_EQ(la1, la2);  // both Bessel
+}
+
+TEST_F(GeoTest, SwissOrigin) {
+    double lat, lon;
+    swiss_inverse(rec("CH-1903"), 0, 0, lat, lon);
+    EXPECT_NEAR(lat / grad_faktor, 46.952404, 2e-5);
+    EXPECT_NEAR(lon / grad_faktor, 7.4395833, 1e-6);
+    double e, n;
+    swiss_forward(rec("CH-1903"), 0.81947404f, 0.1298452241, e, n);
+    // The sphere latitude is held in single precision: some decimetres.
+    EXPECT_NEAR(e, 600000, 0.5);
+    EXPECT_NEAR(n, 200000, 0.5);
+}
+
+TEST_F(GeoTest, LambertWithExplicitParameters) {
+    const int16_t ntf = D("NTF");
+    float lat0 = static_cast<float>(46.8 * grad_faktor),
+          p1 = static_cast<float>(45.9 * grad_faktor), p2 = static_cast<float>(47.7 * grad_faktor),
+          lon0 = 0.0407922f;
+    double x, y;
+    lambert_forward(ntf, {}, {}, lat0, lon0, x, y, lat0, p1, p2, lon0);
+    EXPECT_NEAR(x, 0, 1e-6);
+    EXPECT_NEAR(y, 0, 0.5);
+    lambert_forward(ntf, {}, {}, lat0 + 0.01, lon0, x, y, lat0, p1, p2, lon0);
+    EXPECT_NEAR(x, 0, 1e-6);
+    EXPECT_GT(y, 0);
+    const double la = 47.3 * grad_faktor, lo = 4.1 * grad_faktor;
+    lambert_forward(ntf, {}, {}, la, lo, x, y, lat0, p1, p2, lon0);
+    double bla, blo;
+    lambert_inverse(ntf, {}, {}, static_cast<float>(x), static_cast<float>(y), blo, bla, lat0, p1,
+                    p2, lon0);
+    EXPECT_NEAR(bla, la, 3e-7);
+    EXPECT_NEAR(blo, lo, 3e-7);
+}
+
+TEST_F(GeoTest, LambertCacheFollowsTheDatum) {
+    float lat0 = static_cast<float>(46.8 * grad_faktor),
+          p1 = static_cast<float>(45.9 * grad_faktor), p2 = static_cast<float>(47.7 * grad_faktor),
+          lon0 = 0.0407922f;
+    double x1, y1, x2, y2, x3, y3;
+    const double la = 47.3 * grad_faktor, lo = 4.1 * grad_faktor;
+    geo_cur.datum = D("NTF");
+    lambert_forward(la, lo, x1, y1, lat0, p1, p2, lon0);
+    geo_cur.datum = datum_wgs84;
+    lambert_forward(la, lo, x2, y2, lat0, p1, p2, lon0);
+    geo_cur.datum = D("NTF");
+    lambert_forward(la, lo, x3, y3, lat0, p1, p2, lon0);
+    EXPECT_NE(y1, y2);
+    EXPECT_EQ(y1, y3);
+    EXPECT_EQ(x1, x3);
+}
+
+TEST_F(GeoTest, LambertOriginMarkerTakesTheExtent) {
+    // Empty or inverted extent: both outputs 0, no error.
+    float lat0 = 100.0f, p1 = 0, p2 = 0, lon0 = 0;
+    double x = 5, y = 5;
+    lambert_forward(datum_wgs84, pos_deg(48, 8), pos_deg(48, 8), 0.8, 0.1, x, y, lat0, p1, p2,
+                    lon0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    double lo = 5, la = 5;
+    lambert_inverse(datum_wgs84, pos_deg(48, 8), pos_deg(47, 9), 10, 10, lo, la, lat0, p1, p2,
+                    lon0);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(la, 0);
+    // A valid northern extent: the parameters come back, the south-west corner is x = 0 and the
+    // southern edge at the central meridian y = 0.
+    geo_cur.extent_min = pos_deg(47, 8);
+    geo_cur.extent_max = pos_deg(49, 12);
+    lat0 = 100.0f;
+    lambert_forward(47 * grad_faktor, 8 * grad_faktor, x, y, lat0, p1, p2, lon0);
+    EXPECT_NEAR(lat0, 47 * grad_faktor, 1e-6);
+    EXPECT_NEAR(p1, 47.4 * grad_faktor, 1e-6);
+    EXPECT_NEAR(p2, 48.6 * grad_faktor, 1e-6);
+    EXPECT_NEAR(lon0, 10 * grad_faktor, 1e-6);
+    EXPECT_NEAR(x, 0, 0.5);
+    lat0 = 100.0f;
+    lambert_forward(47 * grad_faktor, 10 * grad_faktor, x, y, lat0, p1, p2, lon0);
+    EXPECT_NEAR(y, 0, 0.5);
+    // And back.
+    lat0 = 100.0f;
+    lambert_forward(48.3 * grad_faktor, 9.1 * grad_faktor, x, y, lat0, p1, p2, lon0);
+    lat0 = 100.0f;
+    lambert_inverse(static_cast<float>(x), static_cast<float>(y), lo, la, lat0, p1, p2, lon0);
+    EXPECT_NEAR(la / grad_faktor, 48.3, 1e-5);
+    EXPECT_NEAR(lo / grad_faktor, 9.1, 1e-5);
+}
+
+TEST_F(GeoTest, LambertFailureGivesZeroSilently) {
+    // Equal standard parallels have no cone constant here: x and y become 0, no message.
+    float lat0 = 0.8f, p1 = 0.8f, p2 = 0.8f, lon0 = 0;
+    double x = 1, y = 1;
+    lambert_forward(datum_wgs84, {}, {}, 0.81, 0.01, x, y, lat0, p1, p2, lon0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(dialogs_take_log().size(), 0u);
+}
+
+TEST_F(GeoTest, NewZealandMapGridOriginAndRoundTrip) {
+    double e, n, lon, lat;
+    geo_to_nzmg(static_cast<float>(173 * grad_faktor), static_cast<float>(-41 * grad_faktor), e, n);
+    EXPECT_NEAR(e, 0, 0.5);
+    EXPECT_NEAR(n, 0, 0.5);
+    nzmg_to_geo(0, 0, lon, lat);
+    EXPECT_NEAR(lat / grad_faktor, -41, 1e-6);
+    EXPECT_NEAR(lon / grad_faktor, 173, 1e-6);
+    for (auto [la, lo] : {std::pair{-36.85, 174.76}, {-45.88, 170.5}, {-46.4, 168.35}}) {
+        geo_to_nzmg(static_cast<float>(lo * grad_faktor), static_cast<float>(la * grad_faktor), e,
+                    n);
+        nzmg_to_geo(static_cast<float>(e), static_cast<float>(n), lon, lat);
+        EXPECT_NEAR((lat / grad_faktor - la) * 111000, 0, 1.5);
+        EXPECT_NEAR((lon / grad_faktor - lo) * 111000 * std::cos(la * M_PI / 180), 0, 1.5);
+    }
+}

@@ -1,0 +1,276 @@
+// gpsbabel, a real Garmin and Magellan host, against the simulator: it must identify the
+// simulated unit and read waypoints, routes and tracks equal to the fixture, and what it sends
+// must arrive in the simulator as it was sent. This proves the simulator speaks the protocols.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/system.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+namespace {
+
+struct Pt {
+    std::string name, cmt, time;
+    double lat = 0, lon = 0;
+    double ele = NAN;
+};
+struct Seq {
+    std::string name;
+    std::vector<Pt> pts;
+};
+struct Data {
+    std::vector<Pt> wpts;
+    std::vector<Seq> rtes, trksegs;
+};
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> r;
+    std::stringstream ss(s);
+    std::string f;
+    while (std::getline(ss, f, sep)) r.push_back(f);
+    if (!s.empty() && s.back() == sep) r.push_back("");
+    return r;
+}
+
+Pt pt_of(const std::vector<std::string>& f, bool track) {
+    Pt p;
+    auto at = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
+    if (track) {
+        p.lat = std::stod(at(0));
+        p.lon = std::stod(at(1));
+        if (!at(2).empty()) p.ele = std::stod(at(2));
+        p.time = at(3);
+    } else {
+        p.name = at(0);
+        p.lat = std::stod(at(1));
+        p.lon = std::stod(at(2));
+        if (!at(3).empty()) p.ele = std::stod(at(3));
+        p.cmt = at(4);
+    }
+    return p;
+}
+
+// The records of a fixture (or of a simulator dump, which uses the same lines).
+Data read_fixture(const std::string& path) {
+    Data d;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t sp = line.find(' ');
+        if (sp == std::string::npos) continue;
+        std::string tag = line.substr(0, sp), rest = line.substr(sp + 1);
+        auto f = split(rest, '|');
+        if (tag == "WPT") d.wpts.push_back(pt_of(f, false));
+        if (tag == "RTE") d.rtes.push_back({f.size() > 1 ? f[1] : "", {}});
+        if (tag == "RPT" && !d.rtes.empty()) d.rtes.back().pts.push_back(pt_of(f, false));
+        if (tag == "TPT") {
+            if (d.trksegs.empty() || (f.size() > 4 && f[4] == "1")) d.trksegs.push_back({});
+            d.trksegs.back().pts.push_back(pt_of(f, true));
+        }
+    }
+    return d;
+}
+
+Data read_gpx(const std::string& path) {
+    Data d;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return d;
+    QXmlStreamReader x(&file);
+    Pt* cur = nullptr;
+    Seq* seq = nullptr;
+    std::string where;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            QStringView n = x.name();
+            if (n == u"wpt" || n == u"rtept" || n == u"trkpt") {
+                Pt p;
+                p.lat = x.attributes().value("lat").toDouble();
+                p.lon = x.attributes().value("lon").toDouble();
+                if (n == u"wpt") {
+                    d.wpts.push_back(p);
+                    cur = &d.wpts.back();
+                } else if (seq) {
+                    seq->pts.push_back(p);
+                    cur = &seq->pts.back();
+                }
+            } else if (n == u"rte") {
+                d.rtes.push_back({});
+                seq = &d.rtes.back();
+            } else if (n == u"trkseg") {
+                d.trksegs.push_back({});
+                seq = &d.trksegs.back();
+            } else if (n == u"name" && cur) {
+                cur->name = x.readElementText().toStdString();
+            } else if (n == u"name" && seq && seq->pts.empty()) {
+                seq->name = x.readElementText().toStdString();
+            } else if (n == u"cmt" && cur) {
+                cur->cmt = x.readElementText().toStdString();
+            } else if (n == u"ele" && cur) {
+                cur->ele = x.readElementText().toDouble();
+            } else if (n == u"time" && cur) {
+                cur->time = x.readElementText().toStdString();
+            }
+        } else if (x.isEndElement()) {
+            QStringView n = x.name();
+            if (n == u"wpt" || n == u"rtept" || n == u"trkpt") cur = nullptr;
+            if (n == u"rte" || n == u"trkseg") seq = nullptr;
+        }
+    }
+    return d;
+}
+
+void expect_points(const std::vector<Pt>& want, const std::vector<Pt>& got, double tol, bool names,
+                   const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (names) {
+            EXPECT_EQ(got[i].name, want[i].name) << what << " " << i;
+        }
+        EXPECT_NEAR(got[i].lat, want[i].lat, tol) << what << " " << want[i].name;
+        EXPECT_NEAR(got[i].lon, want[i].lon, tol) << what << " " << want[i].name;
+        if (!std::isnan(want[i].ele) && !std::isnan(got[i].ele)) {
+            EXPECT_NEAR(got[i].ele, want[i].ele, 0.51) << what << " " << want[i].name;
+        }
+        if (!want[i].time.empty()) {
+            EXPECT_EQ(got[i].time.substr(0, 19), want[i].time.substr(0, 19)) << what << " " << i;
+        }
+    }
+}
+
+bool have_gpsbabel() {
+    return QFile::exists("/usr/bin/gpsbabel");
+}
+
+// Runs gpsbabel; returns its exit code (-1 when it did not end within the time).
+int gpsbabel(const QStringList& args, std::string* err = nullptr) {
+    QProcess p;
+    p.start("/usr/bin/gpsbabel", args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (err) *err = p.readAllStandardError().toStdString();
+    return p.exitCode();
+}
+
+std::string fx(const char* name) {
+    return fixture_path(std::string("receiver/") + name);
+}
+
+TEST(GpsbabelGarmin, DownloadsWaypointsRoutesAndTrackEqualToTheFixture) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    SimProcess sim("garmin", fx("garmin_d108.sim"));
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    std::string out = prog_dir() + "/out.gpx", err;
+    ASSERT_EQ(gpsbabel({"-w", "-r", "-t", "-i", "garmin", "-f", QString::fromStdString(sim.pty()),
+                        "-o", "gpx", "-F", QString::fromStdString(out)},
+                       &err),
+              0)
+        << err;
+    Data want = read_fixture(fx("garmin_d108.sim")), got = read_gpx(out);
+    const double tol = 1e-6;  // one semicircle is 8.4e-8 degrees
+    expect_points(want.wpts, got.wpts, tol, true, "waypoints");
+    for (size_t i = 0; i < want.wpts.size() && i < got.wpts.size(); ++i)
+        EXPECT_EQ(got.wpts[i].cmt, want.wpts[i].cmt);
+    ASSERT_EQ(got.rtes.size(), want.rtes.size());
+    EXPECT_EQ(got.rtes[0].name, want.rtes[0].name);
+    expect_points(want.rtes[0].pts, got.rtes[0].pts, tol, true, "route");
+    ASSERT_EQ(got.trksegs.size(), want.trksegs.size());
+    for (size_t s = 0; s < want.trksegs.size(); ++s)
+        expect_points(want.trksegs[s].pts, got.trksegs[s].pts, tol, false, "track");
+}
+
+// Units that do not report their protocols (gpsbabel then uses its own table) and an L002 unit.
+class GpsbabelGarminUnits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GpsbabelGarminUnits, DownloadsWaypoints) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    std::string fixture = fx(GetParam());
+    SimProcess sim("garmin", fixture);
+    ASSERT_TRUE(sim.ok());
+    std::string out = prog_dir() + "/out.gpx", err;
+    ASSERT_EQ(gpsbabel({"-w", "-i", "garmin", "-f", QString::fromStdString(sim.pty()), "-o", "gpx",
+                        "-F", QString::fromStdString(out)},
+                       &err),
+              0)
+        << err;
+    expect_points(read_fixture(fixture).wpts, read_gpx(out).wpts, 1e-6, true, "waypoints");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GpsbabelGarminUnits,
+                         ::testing::Values("garmin_noarray.sim", "garmin_l002.sim"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
+TEST(GpsbabelGarmin, UploadArrivesAsSent) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    std::string err;
+    ASSERT_EQ(
+        gpsbabel({"-w", "-r", "-t", "-i", "gpx", "-f", QString::fromStdString(fx("upload.gpx")),
+                  "-o", "garmin", "-F", QString::fromStdString(sim.pty())},
+                 &err),
+        0)
+        << err;
+    sim.stop();
+    Data want = read_gpx(fx("upload.gpx")), got = read_fixture(dump);
+    expect_points(want.wpts, got.wpts, 1e-6, true, "uploaded waypoints");
+    ASSERT_EQ(got.rtes.size(), 1u);
+    expect_points(want.rtes[0].pts, got.rtes[0].pts, 1e-6, true, "uploaded route");
+    std::string d = read_all(dump);
+    EXPECT_NE(d.find("RTE 0|UPTOUR"), std::string::npos) << d;
+    ASSERT_FALSE(got.trksegs.empty());
+    expect_points(want.trksegs[0].pts, got.trksegs[0].pts, 1e-6, false, "uploaded track");
+}
+
+TEST(GpsbabelMagellan, DownloadsWaypointsRoutesAndTrack) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    SimProcess sim("magellan", fx("garmin_d108.sim"));
+    ASSERT_TRUE(sim.ok());
+    std::string out = prog_dir() + "/out.gpx", err;
+    ASSERT_EQ(gpsbabel({"-w", "-r", "-t", "-i", "magellan", "-f", QString::fromStdString(sim.pty()),
+                        "-o", "gpx", "-F", QString::fromStdString(out)},
+                       &err),
+              0)
+        << err;
+    Data want = read_fixture(fx("garmin_d108.sim")), got = read_gpx(out);
+    const double tol = 1.0e-5;  // positions travel as thousandths of a minute
+    expect_points(want.wpts, got.wpts, tol, true, "waypoints");
+    ASSERT_EQ(got.rtes.size(), 1u);
+    expect_points(want.rtes[0].pts, got.rtes[0].pts, tol, true, "route");
+    std::vector<Pt> want_trk, got_trk;
+    for (auto& s : want.trksegs) want_trk.insert(want_trk.end(), s.pts.begin(), s.pts.end());
+    for (auto& s : got.trksegs) got_trk.insert(got_trk.end(), s.pts.begin(), s.pts.end());
+    expect_points(want_trk, got_trk, tol, false, "track");
+}
+
+TEST(GpsbabelMagellan, UploadArrivesAsSent) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    std::string err;
+    ASSERT_EQ(gpsbabel({"-w", "-i", "gpx", "-f", QString::fromStdString(fx("upload.gpx")), "-o",
+                        "magellan", "-F", QString::fromStdString(sim.pty())},
+                       &err),
+              0)
+        << err;
+    sim.stop();
+    Data want = read_gpx(fx("upload.gpx")), got = read_fixture(dump);
+    expect_points(want.wpts, got.wpts, 1e-5, true, "uploaded waypoints");
+}
+
+}  // namespace

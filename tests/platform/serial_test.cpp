@@ -1,0 +1,131 @@
+// The serial port layer: port numbers to devices, settings strings, faults, and the receive event
+// with its threshold, on a pseudo terminal.
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/ini.h"
+#include "platform/system.h"
+
+namespace {
+
+struct Pty {
+    int master = -1, keep = -1;
+    std::string slave;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        slave = ptsname(master);
+        keep = ::open(slave.c_str(), O_RDWR | O_NOCTTY);  // keeps the master from reading EIO
+        termios t{};
+        tcgetattr(keep, &t);
+        cfmakeraw(&t);
+        tcsetattr(keep, TCSANOW, &t);
+    }
+    ~Pty() {
+        ::close(keep);
+        ::close(master);
+    }
+    void send(const std::string& s) {
+        ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
+    }
+    std::string take() {
+        std::string r;
+        char b[256];
+        int64_t end = mono_ms() + 500;
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        while (mono_ms() < end) {
+            ssize_t n = ::read(master, b, sizeof b);
+            if (n > 0)
+                r.append(b, n);
+            else if (!r.empty())
+                break;
+            else
+                usleep(5000);
+        }
+        return r;
+    }
+};
+
+TEST(Serial, SettingsSpeed) {
+    EXPECT_EQ(serial_settings_speed("9600,n,8,1"), 9600);
+    EXPECT_EQ(serial_settings_speed("4800,n,8,1"), 4800);
+    EXPECT_EQ(serial_settings_speed("115200"), 115200);
+    EXPECT_EQ(serial_settings_speed("1234,n,8,1"), 0);
+    EXPECT_EQ(serial_settings_speed("fast"), 0);
+}
+
+TEST(Serial, PortNumbersMapThroughTheSettingsFile) {
+    ini_write(prog_file("pelmora.ini"), "Main", "COM2", "/dev/pts/77");
+    EXPECT_EQ(serial_port_device(2), "/dev/pts/77");
+    EXPECT_EQ(serial_port_device(0), "");
+    EXPECT_EQ(serial_port_device(9), "");
+    auto found = serial_devices_found();
+    auto list = serial_port_list();
+    ASSERT_EQ(list.size(), 8u);
+    EXPECT_EQ(list[1], "/dev/pts/77");
+    EXPECT_EQ(list[0], found.empty() ? "" : found[0]);
+    for (size_t i = 1; i < found.size(); ++i) {
+        // ttyS2 before ttyS10
+        const std::string &a = found[i - 1], &b = found[i];
+        if (a.substr(0, 9) == b.substr(0, 9) && a.size() != b.size()) {
+            EXPECT_LT(a.size(), b.size());
+        }
+    }
+}
+
+TEST(Serial, FaultsCarryTheirNumbers) {
+    SerialPort p;
+    ini_write(prog_file("pelmora.ini"), "Main", "COM3", "/nonexistent/ttyX");
+    p.set_CommPort(3);
+    try {
+        p.set_PortOpen(true);
+        FAIL() << "opened a device that does not exist";
+    } catch (const SerialFault& f) {
+        EXPECT_EQ(f.number(), serial_err_invalid_port);
+    }
+    try {
+        p.Output("x");
+        FAIL();
+    } catch (const SerialFault& f) {
+        EXPECT_EQ(f.number(), serial_err_not_open);
+    }
+}
+
+TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
+    Pty pty;
+    ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
+    SerialPort p;
+    p.set_CommPort(1);
+    p.Settings = "4800,n,8,1";
+    p.set_PortOpen(true);  // modem-line ioctls fail on a pty: no reason to fail the open
+    ASSERT_TRUE(p.PortOpen());
+    std::string got;
+    int events = 0;
+    p.OnComm = [&](int ev) {
+        ASSERT_EQ(ev, 2);
+        ++events;
+        got += p.Input();
+    };
+    p.RThreshold = 5;
+    pty.send("abc");
+    for (int i = 0; i < 10; ++i) p.pump(10);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(p.InBufferCount(), 3);
+    pty.send("de");
+    for (int i = 0; i < 10 && events == 0; ++i) p.pump(10);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(got, "abcde");
+    p.Output(std::string("\x10\x03\x00\xFF", 4));
+    EXPECT_EQ(pty.take(), std::string("\x10\x03\x00\xFF", 4));
+    // Changing the port number closes the port.
+    p.set_CommPort(2);
+    EXPECT_FALSE(p.PortOpen());
+}
+
+}  // namespace

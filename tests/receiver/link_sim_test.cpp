@@ -1,0 +1,470 @@
+// The link against the simulated receiver on a pty: identification, time-outs and give-up,
+// NAK and resend, damaged and split packets, the L002/A011 translation, Magellan sentences,
+// the port search, power off and the clock.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/comlog.h"
+#include "app/lang.h"
+#include "app/op_state.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "receiver/garmin_ident.h"
+#include "receiver/garmin_link.h"
+#include "receiver/magellan_link.h"
+#include "receiver/receiver_clock.h"
+#include "receiver/rx_settings.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+namespace {
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+class SimLink : public ::testing::Test {
+  protected:
+    std::string dump_path;
+    int prof_writes = 0;
+    std::vector<std::string> status;
+
+    void SetUp() override {
+        reset();
+        dump_path = prog_dir() + "/sim_dump.txt";
+        receiver_hooks().prof_schreiben = [this] { ++prof_writes; };
+        receiver_hooks().op_status = [this](const std::string& s) { status.push_back(s); };
+    }
+    void TearDown() override {
+        reset();
+        receiver_hooks().prof_schreiben = [] {};
+        receiver_hooks().op_status = [](const std::string&) {};
+    }
+    static void reset() {
+        garmin().set_PortOpen(false);
+        garmin_link_reset();
+        garmin_retry_ok = 0;
+        comm_last_error.clear();
+        mag_last_error.clear();
+        transfer_protocol = 0;
+        receiver_brand = "Garmin";
+        nmea_receive_on = 0;
+        abort_requested = 0;
+        log_on = 0;
+        com_port = 0;
+        receiver_proximity = receiver_altitude = symbol_set = 0;
+        name_length_max = 6;
+        pc_clock_done = 0;
+        home_zone = "+0";
+        std::memset(garmin_protocols, 0, sizeof garmin_protocols);
+    }
+    // Port n goes to 'pty'; every other port to a device that does not exist.
+    void map_ports(int n, const std::string& pty) {
+        for (int p = 1; p <= 8; ++p)
+            ini_write(prog_file("pelmora.ini"), "Main", "COM" + std::to_string(p),
+                      p == n ? pty : "/nonexistent/tty" + std::to_string(p));
+        com_port = static_cast<int16_t>(n);
+    }
+    std::string dump() { return read_all(dump_path); }
+    std::string fx(const char* name) { return fixture_path(std::string("receiver/") + name); }
+    std::vector<std::string> questions() {
+        std::vector<std::string> r;
+        for (auto& q : dialogs_take_log()) r.push_back(q.prompt);
+        return r;
+    }
+};
+
+TEST_F(SimLink, IdentifiesByProtocolArray) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+    EXPECT_EQ(garmin_ident(0), "GPSMAP SIM ");
+    const int16_t expect[6][4] = {{1, -1, 73, 350},     {10, 0, 0, 0},      {100, 108, 0, 0},
+                                  {201, 202, 108, 210}, {301, 310, 301, 0}, {400, 403, 0, 0}};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(garmin_protocols[r][c], expect[r][c]) << r << c;
+    EXPECT_EQ(receiver_proximity, -1);
+    EXPECT_EQ(receiver_altitude, -1);
+    EXPECT_EQ(symbol_set, 2);
+    EXPECT_EQ(prof_writes, 1);  // the capabilities changed once, then stayed
+    EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(SimLink, IdentifiesByGarminIniWhenNoArrayComes) {
+    SimProcess sim("garmin", fx("garmin_noarray.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    int64_t t0 = mono_ms();
+    EXPECT_EQ(garmin_ident(0), "GPS 12 ");
+    EXPECT_GE(mono_ms() - t0, 1000);  // the wait for the array
+    EXPECT_EQ(garmin_protocols[0][0], 1);
+    EXPECT_EQ(garmin_protocols[0][1], 0);
+    EXPECT_EQ(garmin_protocols[1][0], 10);
+    EXPECT_EQ(garmin_protocols[2][1], 103);
+    EXPECT_EQ(garmin_protocols[3][0], 200);
+    EXPECT_EQ(symbol_set, 1);
+    EXPECT_EQ(receiver_altitude, 0);
+    EXPECT_EQ(receiver_proximity, 0);
+}
+
+TEST_F(SimLink, MissingGarminIniEndsTheIdentificationNotTheProgram) {
+    SimProcess sim("garmin", fx("garmin_noarray.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    // Delivered data without the table (the language files stay).
+    std::string keep = std::getenv("PELMORA_DATA") ? std::getenv("PELMORA_DATA") : "";
+    std::string data = prog_dir() + "/data";
+    QDir().mkpath(QString::fromStdString(data));
+    for (const char* f : {"pelmora.res", "pelmora.txt"})
+        QFile::copy(QString::fromStdString(keep + "/" + f), QString::fromStdString(data + "/" + f));
+    setenv("PELMORA_DATA", data.c_str(), 1);
+    std::string text = garmin_ident(-1);
+    setenv("PELMORA_DATA", keep.c_str(), 1);
+    EXPECT_EQ(text, "GPS 12 Software Version 3.50");
+    EXPECT_EQ(garmin_protocols[0][0], 0);  // nothing usable: the transfer will refuse
+    auto q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, res_text(1010, "Garmin.ini", prog_dir()));
+    EXPECT_EQ(q[0].style & 0x70, mb_critical);
+}
+
+TEST_F(SimLink, TimeOutAfterOneSecondGivesUpWithXferCmplt) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:10"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    dialogs_expect_msg(id_no);
+    int64_t t0 = mono_ms();
+    double cpu0 = cpu_seconds();
+    EXPECT_EQ(garmin_comm(pid_command_data, 7, pid_records, -1), "");
+    int64_t took = mono_ms() - t0;
+    EXPECT_LT(cpu_seconds() - cpu0, 0.5);  // the wait sleeps on the port, it does not spin
+    EXPECT_GE(took, 1000);
+    EXPECT_LT(took, 1800);
+    EXPECT_EQ(questions(), std::vector<std::string>{res_text(1530, "Garmin")});
+    EXPECT_EQ(garmin_retry_ok, 0);
+    do_events_for(150);
+    sim.stop();
+    std::string d = dump();
+    // The request, then the fixed transfer end, exactly as on the wire.
+    EXPECT_NE(d.find("RAW 10 0A 02 07 00 ED 10 03"), std::string::npos) << d;
+    size_t give_up = d.rfind("RAW ");
+    ASSERT_NE(give_up, std::string::npos);
+    EXPECT_EQ(d.substr(give_up, 27), "RAW 10 0C 02 07 00 EB 10 03");
+}
+
+TEST_F(SimLink, QuietRequestGivesUpWithoutQuestionOrXferCmplt) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:all"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_ident(-1), "");
+    do_events_for(100);
+    sim.stop();
+    EXPECT_EQ(dump().find("RAW 10 0C"), std::string::npos);
+}
+
+TEST_F(SimLink, YesToTheQuestionRetriesWithNakUntilTheLateAnswer) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "delay:10:1400"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    dialogs_expect_msg(id_yes);
+    std::string r = garmin_comm(pid_command_data, 7, pid_records, -1);
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_records);
+    EXPECT_EQ(garmin_retry_ok, -1);
+    sim.stop();
+    EXPECT_NE(dump().find("RAW 10 15 02 22 00 C7 10 03"), std::string::npos);
+}
+
+TEST_F(SimLink, DamagedPacketIsRefusedWithNakAndResent) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "badsum:255"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    garmin_retry_ok = -1;
+    log_on = -1;
+    int64_t t0 = mono_ms();
+    EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+    EXPECT_LT(mono_ms() - t0, 900);  // the resend came at once, no time-out
+    EXPECT_EQ(garmin_protocols[2][1], 108);
+    sim.stop();
+    EXPECT_NE(dump().find("RAW 10 15 02 22 00 C7 10 03"), std::string::npos);
+    std::string log = read_all(prog_file("pelmora.log"));
+    EXPECT_NE(log.find(" Error"), std::string::npos);
+    EXPECT_NE(log.find(" transmit nak"), std::string::npos);
+}
+
+TEST_F(SimLink, DamagedPacketWithoutRetriesTimesOut) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "badsum:255"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0), "");
+    sim.stop();
+    EXPECT_EQ(dump().find("RAW 10 15"), std::string::npos);  // no NAK was sent
+}
+
+TEST_F(SimLink, PacketInPiecesAndTwoPacketsInOneRead) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"),
+                   {"--fault", "split:255:80", "--fault", "double:253"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+    EXPECT_EQ(garmin_protocols[0][1], -1);
+    EXPECT_EQ(garmin_protocols[5][1], 403);
+}
+
+TEST_F(SimLink, NakFromTheReceiverEndsOnlyAWaitForAnyPacket) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254", "--fault", "nak:254"},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0), "");
+    std::string r = garmin_comm(pid_product_rqst, std::string(), wait_any, 0);
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_nak);
+}
+
+TEST_F(SimLink, L002ReceiverGetsTranslatedIdsAndCommands) {
+    SimProcess sim("garmin", fx("garmin_l002.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_ident(0), "SIM L002 ");
+    EXPECT_EQ(garmin_protocols[0][0], 2);
+    EXPECT_EQ(garmin_protocols[1][0], 11);
+    EXPECT_EQ(receiver_altitude, -1);   // D150
+    EXPECT_EQ(receiver_proximity, -1);  // D450
+    EXPECT_EQ(symbol_set, 0);
+    int32_t t = garmin_zeit();
+    double expect = (date_serial(2024, 5, 1) + time_serial(12, 34, 56) - receiver_epoch) * 86400;
+    EXPECT_EQ(t, static_cast<int32_t>(expect));
+    sim.stop();
+    // Command_Data is id 11 on L002 and the time command 20 on A011.
+    EXPECT_NE(dump().find("10 0B 02 14 00 DF 10 03"), std::string::npos) << dump();
+}
+
+TEST_F(SimLink, LongNamesAreReportedForSixCharacterReceivers) {
+    SimProcess sim("garmin", fx("garmin_noarray.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    name_length_max = 10;
+    std::vector<std::string> names{"SHORT", "MUCHLONGER", "LONGERSTILL"};
+    receiver_hooks().wayp_count = [&] { return static_cast<int>(names.size()); };
+    receiver_hooks().wayp_name = [&](int i) { return names[i]; };
+    garmin_ident(0);
+    receiver_hooks().wayp_count = [] { return 0; };
+    EXPECT_EQ(questions(), std::vector<std::string>{res_text(2037)});  // once, not per name
+}
+
+TEST_F(SimLink, MagellanVersionAndAcknowledgement) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(2, sim.pty());
+    transfer_protocol = 1;
+    symbol_set = 2;
+    EXPECT_EQ(garmin_ident(-1), "GPS 315 1.08");
+    EXPECT_EQ(garmin_ident(0), "GPS 315");
+    EXPECT_EQ(symbol_set, 0);
+    EXPECT_EQ(prof_writes, 1);
+    // Hand-shaking starts off: HANDON itself is not acknowledged, the next sentence is.
+    EXPECT_EQ(mag_transmit("CMD,HANDON", ""), "");
+    std::string sent = mag_sentence("CMD,VERSION");
+    std::string ack = mag_transmit("CMD,VERSION", "CSM");
+    EXPECT_EQ(ack.substr(0, 11), "$PMGNCSM," + sent.substr(sent.size() - 4, 2));
+    sim.stop();
+    std::string d = dump();
+    EXPECT_NE(d.find("COMMAND HANDON"), std::string::npos);
+    // The version answer was acknowledged with its checksum digits.
+    std::string ver = mag_sentence("VER,24,1.08,GPS 315");
+    std::string csm = mag_sentence("CSM," + ver.substr(ver.size() - 4, 2));
+    std::string h;
+    for (char c : csm) {
+        static const char* hx = "0123456789ABCDEF";
+        h += std::string{hx[static_cast<uint8_t>(c) >> 4], hx[c & 15], ' '};
+    }
+    h.pop_back();
+    EXPECT_NE(d.find("RAW " + h), std::string::npos) << h;
+}
+
+TEST_F(SimLink, MagellanBadChecksumIsNoAnswer) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {"--fault", "badsum:VER"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    transfer_protocol = 2;
+    int64_t t0 = mono_ms();
+    EXPECT_EQ(mag_transmit("CMD,VERSION", "VER"), "");
+    EXPECT_GE(mono_ms() - t0, 3000);
+}
+
+TEST_F(SimLink, PortSearchFindsTheReceiver) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(3, sim.pty());
+    com_port = 0;
+    garmin_port_search();
+    EXPECT_EQ(com_port, 3);
+    ASSERT_EQ(status.size(), 6u);
+    EXPECT_EQ(status.front(), res_text(2370, " 8"));
+    EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(SimLink, PortSearchWithoutReceiver) {
+    map_ports(1, "/nonexistent/tty1");
+    garmin_port_search();
+    EXPECT_EQ(com_port, 0);
+    EXPECT_EQ(status.size(), 8u);
+    EXPECT_EQ(questions(), std::vector<std::string>{res_text(1110)});
+}
+
+TEST_F(SimLink, PortSearchStopsOnCancel) {
+    map_ports(1, "/nonexistent/tty1");
+    abort_requested = -1;
+    garmin_port_search();
+    EXPECT_EQ(com_port, 0);
+    EXPECT_EQ(status.size(), 1u);
+}
+
+TEST_F(SimLink, PowerOff) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    bool closed = false;
+    receiver_hooks().main_window_close = [&] { closed = true; };
+    dialogs_expect_msg(id_no);
+    gar_off_Click();
+    EXPECT_FALSE(garmin().PortOpen());
+    EXPECT_FALSE(closed);
+    sim.stop();
+    EXPECT_NE(dump().find("POWER OFF"), std::string::npos);
+}
+
+TEST_F(SimLink, NmeaSentencesArriveThroughLineMode) {
+    SimProcess sim("nmea", fx("garmin_d108.sim"), {"--interval", "100"});
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    nmea_receive_on = 1;
+    garmin_comm_attach();
+    garmin().set_CommPort(1);
+    garmin().Settings = "4800,n,8,1";
+    garmin().set_PortOpen(true);
+    garmin().RThreshold = 1;
+    int64_t t0 = mono_ms();
+    while (comm_received.find("$GPRMC") == std::string::npos && mono_ms() - t0 < 3000)
+        comm_wait_pass();
+    EXPECT_EQ(comm_received.substr(0, 7), "$GPRMC,");
+    // Which track point it is depends on when the port opened; all lie at 48 07' N, 11 31' E.
+    EXPECT_NE(comm_received.find(",A,4807."), std::string::npos) << comm_received;
+    EXPECT_NE(comm_received.find(",N,01131."), std::string::npos) << comm_received;
+    EXPECT_EQ(comm_received.substr(comm_received.size() - 2), "\r\n");
+}
+
+TEST_F(SimLink, SecondRequestWhileOneWaitsGetsNothing) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "delay:254:300"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    std::string nested = "not run";
+    QTimer::singleShot(50, [&] { nested = garmin_comm(pid_product_rqst, std::string(), 255, 0); });
+    std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    EXPECT_GT(r.size(), 10u);
+    EXPECT_EQ(nested, "");
+}
+
+// ---- clock ----
+
+class ClockTest : public SimLink {
+  protected:
+    double receiver_t = date_serial(2024, 5, 1) + time_serial(12, 34, 56);
+    double now = 0;
+    std::vector<double> set_to;
+    bool allow = true;
+    ClockHooks saved;
+    void SetUp() override {
+        SimLink::SetUp();
+        saved = clock_hooks();
+        clock_hooks().pc_now = [this] { return now; };
+        clock_hooks().pc_set = [this](double t, std::string& err) {
+            if (!allow) {
+                err = "Operation not permitted";
+                return false;
+            }
+            set_to.push_back(t);
+            return true;
+        };
+    }
+    void TearDown() override {
+        SimLink::TearDown();
+        clock_hooks() = saved;
+    }
+};
+
+TEST_F(ClockTest, DifferencesRightSetAndAsked) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+
+    now = receiver_t - 4.0 / 86400;
+    EXPECT_EQ(garmin_uhr(), res_text(1560));
+    EXPECT_TRUE(set_to.empty());
+    EXPECT_EQ(pc_clock_done, -1);
+    EXPECT_FALSE(garmin().PortOpen());
+
+    pc_clock_done = 0;
+    now = receiver_t + 5.0 / 86400;  // exactly 5 s is not right any more
+    EXPECT_EQ(garmin_uhr(), res_text(1570, "-", "00:00:05"));
+    ASSERT_EQ(set_to.size(), 1u);
+    EXPECT_NEAR(set_to[0], receiver_t, 1e-9);
+
+    // 5 minutes or more asks; the clock gets the difference measured before the question.
+    now = receiver_t - 300.0 / 86400;
+    clock_hooks().pc_now = [this] {
+        double r = now;
+        now += 40.0 / 86400;  // the user takes 40 s to answer
+        return r;
+    };
+    dialogs_expect_msg(id_ok);
+    EXPECT_EQ(garmin_uhr(), "");
+    ASSERT_EQ(set_to.size(), 2u);
+    EXPECT_NEAR(set_to[1], receiver_t + 40.0 / 86400, 1e-9);
+    auto q = questions();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0], res_text(1580, "+5",
+                             date_text_short(receiver_t) + " " + time_text_short(receiver_t)));
+}
+
+TEST_F(ClockTest, WithoutPrivilegeSaysSoAndGoesOn) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    allow = false;
+    now = receiver_t - 60.0 / 86400;
+    EXPECT_EQ(garmin_uhr(), "");
+    EXPECT_EQ(pc_clock_done, 0);
+    EXPECT_EQ(questions(), std::vector<std::string>{res_text(1575, "Operation not permitted")});
+}
+
+TEST_F(ClockTest, LastSecondsOfTheDayAndMagellanChangeNothing) {
+    std::string f = prog_dir() + "/late.sim";
+    write_all(f, read_all(fx("garmin_d108.sim")) + "TIME 2024-05-01T22:59:59Z\n");
+    SimProcess sim("garmin", f, {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    home_zone = "+1";
+    now = 0;
+    EXPECT_EQ(garmin_uhr(), "");
+    EXPECT_TRUE(set_to.empty());
+    transfer_protocol = 1;
+    EXPECT_EQ(garmin_uhr(), "");
+    sim.stop();
+    EXPECT_EQ(dump().find("COMMAND"), dump().rfind("COMMAND"));  // one time request only
+}
+
+}  // namespace

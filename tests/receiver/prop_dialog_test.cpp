@@ -1,0 +1,177 @@
+// The receiver properties dialog: fields write their settings as they change, the protocol
+// lists keep their baud rates equal, and OK is only possible with a name length above 5.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/lang.h"
+#include "platform/dialogs.h"
+#include "receiver/Garmin_prop.h"
+#include "receiver/garmin_ident.h"
+#include "receiver/rx_settings.h"
+
+namespace {
+
+class PropDialog : public ::testing::Test {
+  protected:
+    int prof_writes = 0;
+    void SetUp() override {
+        transfer_protocol = 0;
+        position_protocol = 0;
+        receiver_brand = "Garmin";
+        limit_waypoints = 500;
+        limit_proximity = 9;
+        limit_routes = 20;
+        limit_route_points = 30;
+        limit_track_points = 1024;
+        name_length_max = 6;
+        route_names_unique = 0;
+        receiver_proximity = -1;
+        receiver_altitude = -1;
+        symbol_set = 2;
+        altitude_column_on = 0;
+        receiver_hooks().prof_schreiben = [this] { ++prof_writes; };
+    }
+    void TearDown() override {
+        receiver_hooks().prof_schreiben = [] {};
+        transfer_protocol = position_protocol = 0;
+        receiver_brand = "Garmin";
+    }
+};
+
+TEST_F(PropDialog, FillShowsTheSettings) {
+    Garmin_prop d;
+    d.fill();
+    EXPECT_TRUE(d.symb[2]->isChecked());
+    EXPECT_TRUE(d.prox->isChecked());
+    EXPECT_FALSE(d.mprox->isHidden());
+    EXPECT_EQ(d.mwp->text(), "500");
+    EXPECT_EQ(d.mtrack->text(), "1024");
+    EXPECT_TRUE(d.alt->isChecked());
+    EXPECT_TRUE(d.alt_zeig->isChecked());
+    EXPECT_EQ(altitude_column_on, -1);
+    EXPECT_EQ(d.f_wp->currentIndex(), 0);
+    EXPECT_EQ(limit_waypoints, 500);
+    EXPECT_EQ(receiver_proximity, -1);
+}
+
+TEST_F(PropDialog, ProximityCountOfZeroLeavesTheCapabilityOff) {
+    limit_proximity = 0;
+    Garmin_prop d;
+    d.fill();
+    EXPECT_EQ(receiver_proximity, 0);
+    // Clicking prox with an empty count field leaves it off and raises nothing.
+    d.mprox->setText("");
+    d.prox->setChecked(false);
+    d.prox->setChecked(true);
+    EXPECT_EQ(receiver_proximity, 0);
+    EXPECT_TRUE(d.capability_changed);
+}
+
+TEST_F(PropDialog, NumericFieldsKeepOrZeroWhatCannotBeRead) {
+    Garmin_prop d;
+    d.fill();
+    d.mwp->setText("abc");
+    EXPECT_EQ(limit_waypoints, 500);  // not a number as a whole: unchanged
+    d.mwp->setText(" 1000 ");
+    EXPECT_EQ(limit_waypoints, 1000);
+    d.mwp->setText("99999");
+    EXPECT_EQ(limit_waypoints, 1000);  // out of range: unchanged
+    d.mtrack->setText("abc");
+    EXPECT_EQ(limit_track_points, 0);  // leading number: none gives 0
+    d.mtrack->setText("2048 points");
+    EXPECT_EQ(limit_track_points, 2048);
+    d.mwp_rou->setText("40000");
+    EXPECT_EQ(limit_route_points, 30);
+}
+
+TEST_F(PropDialog, NameLengthGuardsOk) {
+    Garmin_prop d;
+    d.fill();
+    d.mnaml->setText("5");
+    EXPECT_FALSE(d.Command1->isEnabled());
+    EXPECT_FALSE(d.mnaml->styleSheet().isEmpty());
+    d.mnaml->setText("6");
+    EXPECT_TRUE(d.Command1->isEnabled());
+    EXPECT_TRUE(d.mnaml->styleSheet().isEmpty());
+}
+
+TEST_F(PropDialog, ProtocolListsFollowEachOtherWhileVisible) {
+    Garmin_prop d;
+    d.fill();
+    d.show();
+    d.f_wp->setCurrentIndex(2);
+    EXPECT_EQ(transfer_protocol, 2);
+    EXPECT_EQ(receiver_brand, "Magellan");
+    EXPECT_EQ(d.f_pos->currentIndex(), 2);
+    EXPECT_EQ(position_protocol, 2);
+    EXPECT_TRUE(d.prox->isHidden());
+    d.f_pos->setCurrentIndex(0);
+    EXPECT_FALSE(d.Label7->isHidden());
+    d.f_pos->setCurrentIndex(1);
+    EXPECT_EQ(d.f_wp->currentIndex(), 1);
+    EXPECT_TRUE(d.Label7->isHidden());
+    d.f_wp->setCurrentIndex(0);
+    EXPECT_EQ(receiver_brand, "Garmin");
+    EXPECT_FALSE(d.prox->isHidden());
+    d.Command1_Click();
+}
+
+TEST_F(PropDialog, OkWarnsAboutUserChangedCapabilitiesAndSaves) {
+    Garmin_prop d;
+    d.fill();
+    d.show();
+    EXPECT_FALSE(d.capability_changed);
+    d.alt->click();
+    EXPECT_EQ(receiver_altitude, 0);
+    EXPECT_FALSE(d.alt_zeig->isChecked());
+    d.alt_zeig->click();
+    EXPECT_FALSE(d.Label6->isHidden());  // altitude shown, but the receiver sends none
+    bool applied = false;
+    receiver_hooks().properties_applied = [&](bool) { applied = true; };
+    d.Command1->click();
+    receiver_hooks().properties_applied = [](bool) {};
+    auto q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, res_text(1510, "Garmin"));
+    EXPECT_EQ(prof_writes, 1);
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_F(PropDialog, EscapeDoesNotCloseIt) {
+    Garmin_prop d;
+    d.fill();
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    d.Command1_Click();
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_F(PropDialog, PropertiesCommandWithoutPortShowsTheMessage) {
+    com_port = 0;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
+                shown = p->msg->text();
+                p->Command1_Click();
+            }
+    });
+    gar_ident_Click();
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString(res_text(1110))));
+    auto q = dialogs_take_log();
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0].prompt, res_text(1000));
+}
+
+}  // namespace

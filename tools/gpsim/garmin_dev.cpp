@@ -1,0 +1,815 @@
+// The Garmin device of gpsim, written from Garmin's published serial protocol: L001/L002 link
+// protocols, A000/A001 product data and protocol array, A010/A011 device commands, A100 waypoints
+// (D100-D109, D150-D155), A200/A201 routes (D200-D202, D210), A300/A301 tracks (D300, D301,
+// D310), A400 proximity waypoints (D400, D403, D450), A600 date and time (D600), A700 position
+// (D700). Every packet the device sends waits for the host's ACK before the next goes out; a NAK
+// from the host brings the last packet again.
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <sstream>
+
+#include "gpsim.h"
+
+namespace gpsim {
+namespace {
+
+constexpr uint8_t DLE = 0x10, ETX = 0x03;
+
+// ---- byte builders and bounded readers ----
+
+struct Out {
+    std::string b;
+    void u8(int v) { b += static_cast<char>(v & 0xFF); }
+    void u16(int v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) u8(static_cast<int>(v >> (8 * i)));
+    }
+    void f32(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        u32(u);
+    }
+    void f64(double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, 8);
+        for (int i = 0; i < 8; ++i) u8(static_cast<int>(u >> (8 * i)));
+    }
+    void fixed(const std::string& s, size_t n, char pad = ' ') {
+        std::string t = s.substr(0, n);
+        t.resize(n, pad);
+        b += t;
+    }
+    void cstr(const std::string& s) {
+        b += s;
+        b += '\0';
+    }
+};
+
+struct In {
+    const std::string& b;
+    size_t p = 0;
+    bool bad = false;
+    explicit In(const std::string& s) : b(s) {}
+    bool need(size_t n) {
+        if (p + n > b.size()) bad = true;
+        return !bad;
+    }
+    int u8() {
+        if (!need(1)) return 0;
+        return static_cast<unsigned char>(b[p++]);
+    }
+    int s16() {
+        int lo = u8(), hi = u8();
+        return static_cast<int16_t>(lo | (hi << 8));
+    }
+    uint32_t u32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(u8()) << (8 * i);
+        return v;
+    }
+    float f32() {
+        uint32_t u = u32();
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    }
+    double f64() {
+        uint64_t u = 0;
+        for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(u8()) << (8 * i);
+        double d;
+        std::memcpy(&d, &u, 8);
+        return d;
+    }
+    std::string fixed(size_t n) {
+        if (!need(n)) return "";
+        std::string s = b.substr(p, n);
+        p += n;
+        size_t e = s.find('\0');
+        if (e != std::string::npos) s.resize(e);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+    std::string cstr() {
+        size_t e = b.find('\0', p);
+        if (e == std::string::npos) {
+            bad = true;
+            return "";
+        }
+        std::string s = b.substr(p, e - p);
+        p = e + 1;
+        return s;
+    }
+};
+
+int32_t semi(double deg) {
+    double v = std::round(deg * (2147483648.0 / 180.0));
+    if (v > 2147483647.0) v = 2147483647.0;
+    if (v < -2147483648.0) v = -2147483648.0;
+    return static_cast<int32_t>(v);
+}
+double deg(int32_t s) {
+    return s * (180.0 / 2147483648.0);
+}
+
+void put_posn(Out& o, double lat, double lon) {
+    o.u32(static_cast<uint32_t>(semi(lat)));
+    o.u32(static_cast<uint32_t>(semi(lon)));
+}
+void get_posn(In& i, double& lat, double& lon) {
+    lat = deg(static_cast<int32_t>(i.u32()));
+    lon = deg(static_cast<int32_t>(i.u32()));
+}
+
+const std::string default_subclass = std::string(6, '\0') + std::string(12, '\xFF');
+
+// ---- waypoint types ----
+
+std::string wpt_encode(int d, const Wpt& w) {
+    Out o;
+    auto d100_head = [&] {
+        o.fixed(w.ident, 6);
+        put_posn(o, w.lat, w.lon);
+        o.u32(0);
+        o.fixed(w.cmnt, 40);
+    };
+    auto d15x = [&](int cls) {
+        o.fixed(w.ident, 6);
+        put_posn(o, w.lat, w.lon);
+        o.u32(0);
+        o.fixed(w.cmnt, 40);
+        o.f32(w.dist == no_float ? 0.0f : w.dist);
+        o.fixed(w.name, 30);
+        o.fixed(w.city, 24);
+        o.fixed(w.state, 2);
+        o.u16(w.alt == no_float ? 0 : static_cast<int>(std::lround(w.alt)));
+        o.fixed(w.cc, 2);
+        o.u8(0);
+        o.u8(cls);
+    };
+    switch (d) {
+        case 100:
+            d100_head();
+            break;
+        case 101:
+            d100_head();
+            o.f32(w.dist == no_float ? 0 : w.dist);
+            o.u8(w.smbl);
+            break;
+        case 102:
+            d100_head();
+            o.f32(w.dist == no_float ? 0 : w.dist);
+            o.u16(w.smbl);
+            break;
+        case 103:
+            d100_head();
+            o.u8(w.smbl);
+            o.u8(w.dspl);
+            break;
+        case 104:
+            d100_head();
+            o.f32(w.dist == no_float ? 0 : w.dist);
+            o.u16(w.smbl);
+            o.u8(w.dspl);
+            break;
+        case 105:
+            put_posn(o, w.lat, w.lon);
+            o.u16(w.smbl);
+            o.cstr(w.ident);
+            break;
+        case 106:
+            o.u8(0);
+            o.fixed("", 13, '\0');
+            put_posn(o, w.lat, w.lon);
+            o.u16(w.smbl);
+            o.cstr(w.ident);
+            o.cstr("");
+            break;
+        case 107:
+            d100_head();
+            o.u8(w.smbl);
+            o.u8(w.dspl);
+            o.f32(w.dist == no_float ? 0 : w.dist);
+            o.u8(w.color);
+            break;
+        case 108:
+        case 109:
+            if (d == 109) o.u8(0x01);
+            o.u8(w.wpt_class);
+            if (d == 108) {
+                o.u8(w.color == 0 ? 0xFF : w.color);
+                o.u8(w.dspl);
+                o.u8(0x60);
+            } else {
+                o.u8((w.dspl << 5) | (w.color == 0 ? 0x1F : w.color));
+                o.u8(0x70);
+            }
+            o.u16(w.smbl);
+            o.b += default_subclass;
+            put_posn(o, w.lat, w.lon);
+            o.f32(w.alt);
+            o.f32(w.dpth);
+            o.f32(w.dist);
+            o.fixed(w.state, 2);
+            o.fixed(w.cc, 2);
+            if (d == 109) o.u32(0xFFFFFFFFu);
+            o.cstr(w.ident);
+            o.cstr(w.cmnt);
+            o.cstr(w.facility);
+            o.cstr(w.city);
+            o.cstr(w.addr);
+            o.cstr(w.cross_road);
+            break;
+        case 150:
+            o.fixed(w.ident, 6);
+            o.fixed(w.cc, 2);
+            o.u8(4);
+            put_posn(o, w.lat, w.lon);
+            o.u16(w.alt == no_float ? 0 : static_cast<int>(std::lround(w.alt)));
+            o.fixed(w.city, 24);
+            o.fixed(w.state, 2);
+            o.fixed(w.name, 30);
+            o.fixed(w.cmnt, 40);
+            break;
+        case 151:
+            d15x(2);
+            break;
+        case 152:
+            d15x(4);
+            break;
+        case 154:
+            d15x(4);
+            o.u16(w.smbl);
+            break;
+        case 155:
+            d15x(4);
+            o.u16(w.smbl);
+            o.u8(w.dspl);
+            break;
+        default:
+            break;
+    }
+    return o.b;
+}
+
+bool wpt_decode(int d, const std::string& data, Wpt& w) {
+    In i(data);
+    auto d100_head = [&] {
+        w.ident = i.fixed(6);
+        get_posn(i, w.lat, w.lon);
+        i.u32();
+        w.cmnt = i.fixed(40);
+    };
+    auto d15x = [&] {
+        d100_head();
+        w.dist = i.f32();
+        w.name = i.fixed(30);
+        w.city = i.fixed(24);
+        w.state = i.fixed(2);
+        w.alt = static_cast<float>(i.s16());
+        w.cc = i.fixed(2);
+        i.u8();
+        w.wpt_class = i.u8();
+    };
+    switch (d) {
+        case 100:
+            d100_head();
+            break;
+        case 101:
+            d100_head();
+            w.dist = i.f32();
+            w.smbl = i.u8();
+            break;
+        case 102:
+            d100_head();
+            w.dist = i.f32();
+            w.smbl = i.s16();
+            break;
+        case 103:
+            d100_head();
+            w.smbl = i.u8();
+            w.dspl = i.u8();
+            break;
+        case 104:
+            d100_head();
+            w.dist = i.f32();
+            w.smbl = i.s16();
+            w.dspl = i.u8();
+            break;
+        case 105:
+            get_posn(i, w.lat, w.lon);
+            w.smbl = i.s16();
+            w.ident = i.cstr();
+            break;
+        case 106:
+            w.wpt_class = i.u8();
+            i.fixed(13);
+            get_posn(i, w.lat, w.lon);
+            w.smbl = i.s16();
+            w.ident = i.cstr();
+            i.cstr();
+            break;
+        case 107:
+            d100_head();
+            w.smbl = i.u8();
+            w.dspl = i.u8();
+            w.dist = i.f32();
+            w.color = i.u8();
+            break;
+        case 108:
+        case 109:
+            if (d == 109) i.u8();
+            w.wpt_class = i.u8();
+            if (d == 108) {
+                w.color = i.u8();
+                w.dspl = i.u8();
+                i.u8();
+            } else {
+                int dc = i.u8();
+                w.color = dc & 0x1F;
+                w.dspl = (dc >> 5) & 3;
+                i.u8();
+            }
+            w.smbl = i.s16();
+            i.fixed(18);
+            get_posn(i, w.lat, w.lon);
+            w.alt = i.f32();
+            w.dpth = i.f32();
+            w.dist = i.f32();
+            w.state = i.fixed(2);
+            w.cc = i.fixed(2);
+            if (d == 109) i.u32();
+            w.ident = i.cstr();
+            w.cmnt = i.cstr();
+            break;
+        case 150:
+            w.ident = i.fixed(6);
+            w.cc = i.fixed(2);
+            w.wpt_class = i.u8();
+            get_posn(i, w.lat, w.lon);
+            w.alt = static_cast<float>(i.s16());
+            w.city = i.fixed(24);
+            w.state = i.fixed(2);
+            w.name = i.fixed(30);
+            w.cmnt = i.fixed(40);
+            break;
+        case 151:
+        case 152:
+            d15x();
+            break;
+        case 154:
+            d15x();
+            w.smbl = i.s16();
+            break;
+        case 155:
+            d15x();
+            w.smbl = i.s16();
+            w.dspl = i.u8();
+            break;
+        default:
+            return false;
+    }
+    return !i.bad;
+}
+
+// ---- protocol capabilities ----
+
+struct Caps {
+    int link = 1, cmd = 10;
+    int wpt_d = 100;
+    int rte_a = 0, rte_hdr_d = 200, rte_wpt_d = 100, rte_lnk_d = 210;
+    int trk_a = 0, trk_hdr_d = 310, trk_d = 300;
+    int prx_a = 0, prx_d = 400;
+    bool has_wpt = false, has_time = false, has_pos = false;
+    std::string array;  // protocol array data
+
+    explicit Caps(const std::string& text) {
+        std::istringstream ss(text);
+        std::string tok;
+        int cur_a = 0, dn = 0;
+        Out arr;
+        while (ss >> tok) {
+            char t = tok[0];
+            int n = std::atoi(tok.c_str() + 1);
+            arr.u8(t);
+            arr.u16(n);
+            if (t == 'L') link = n;
+            if (t == 'A') {
+                cur_a = n;
+                dn = 0;
+                if (n == 10 || n == 11) cmd = n;
+                if (n == 100) has_wpt = true;
+                if (n == 200 || n == 201) rte_a = n;
+                if (n == 300 || n == 301) trk_a = n;
+                if (n == 400) prx_a = n;
+                if (n == 600) has_time = true;
+                if (n == 700) has_pos = true;
+            }
+            if (t == 'D') {
+                ++dn;
+                if (cur_a == 100 && dn == 1) wpt_d = n;
+                if ((cur_a == 200 || cur_a == 201) && dn == 1) rte_hdr_d = n;
+                if ((cur_a == 200 || cur_a == 201) && dn == 2) rte_wpt_d = n;
+                if (cur_a == 201 && dn == 3) rte_lnk_d = n;
+                if (cur_a == 300 && dn == 1) trk_d = n;
+                if (cur_a == 301 && dn == 1) trk_hdr_d = n;
+                if (cur_a == 301 && dn == 2) trk_d = n;
+                if (cur_a == 400 && dn == 1) prx_d = n;
+            }
+        }
+        array = arr.b;
+    }
+};
+
+struct Pids {
+    int cmd, dt, pos, prx, records, rte_hdr, rte_wpt, wpt, alm;
+    int ack = 6, nak = 21, xfer = 12, rte_link = 98, trk = 34, trk_hdr = 99;
+    int product_rqst = 254, product_data = 255, protocol_array = 253;
+};
+const Pids l001{10, 14, 17, 19, 27, 29, 30, 35, 31};
+const Pids l002{11, 20, 24, 27, 35, 37, 39, 43, 4};
+
+struct Cmds {
+    int abort, alm, pos, prx, rte, time, trk, wpt, off;
+};
+const Cmds a010{0, 1, 2, 3, 4, 5, 6, 7, 8};
+const Cmds a011{0, 4, -1, 17, 8, 20, -1, 21, 26};
+
+std::string frame(int id, const std::string& data, bool bad_sum) {
+    std::string body;
+    body += static_cast<char>(id);
+    body += static_cast<char>(data.size());
+    body += data;
+    unsigned sum = 0;
+    for (char c : body) sum += static_cast<unsigned char>(c);
+    uint8_t cs = static_cast<uint8_t>(-static_cast<int>(sum));
+    if (bad_sum) cs ^= 0x5A;
+    body += static_cast<char>(cs);
+    std::string r(1, static_cast<char>(DLE));
+    for (char c : body) {
+        r += c;
+        if (static_cast<uint8_t>(c) == DLE) r += static_cast<char>(DLE);
+    }
+    r += static_cast<char>(DLE);
+    r += static_cast<char>(ETX);
+    return r;
+}
+
+struct Pkt {
+    int id;
+    std::string data;
+};
+
+class GarminDevice : public Device {
+  public:
+    GarminDevice(Wire& w, const Fixture& f, std::vector<Fault>& faults)
+        : w_(w),
+          fx_(f),
+          faults_(faults),
+          caps_(f.protocols),
+          pid_(caps_.link == 2 ? l002 : l001),
+          cmd_(caps_.cmd == 11 ? a011 : a010) {}
+
+    void on_bytes(const std::string& bytes) override {
+        buf_ += bytes;
+        for (;;) {
+            size_t s = buf_.find(static_cast<char>(DLE));
+            if (s == std::string::npos) {
+                buf_.clear();
+                return;
+            }
+            buf_.erase(0, s);
+            // Unstuff up to the first unpaired DLE ETX.
+            std::string body;
+            size_t i = 1;
+            bool done = false;
+            for (; i < buf_.size(); ++i) {
+                uint8_t c = static_cast<uint8_t>(buf_[i]);
+                if (c == DLE) {
+                    if (i + 1 >= buf_.size()) break;
+                    uint8_t n = static_cast<uint8_t>(buf_[i + 1]);
+                    if (n == DLE) {
+                        body += static_cast<char>(DLE);
+                        ++i;
+                        continue;
+                    }
+                    if (n == ETX) {
+                        done = true;
+                        i += 2;
+                        break;
+                    }
+                }
+                body += static_cast<char>(c);
+            }
+            if (!done) return;
+            buf_.erase(0, i);
+            take_frame(body);
+        }
+    }
+
+    void tick() override {
+        int64_t now = w_.now_ms();
+        while (!delayed_.empty() && delayed_.front().first <= now) {
+            Pkt p = delayed_.front().second;
+            delayed_.pop_front();
+            accept(p);
+        }
+    }
+
+  private:
+    void take_frame(const std::string& body) {
+        if (off_) return;
+        if (body.size() < 3) return;
+        int id = static_cast<uint8_t>(body[0]);
+        size_t size = static_cast<uint8_t>(body[1]);
+        unsigned sum = 0;
+        for (char c : body) sum += static_cast<unsigned char>(c);
+        if (body.size() != size + 3 || sum % 256 != 0) {
+            w_.dump("BAD " + hex(body));
+            send_now(pid_.nak, std::string{static_cast<char>(id), 0});
+            return;
+        }
+        Pkt p{id, body.substr(2, size)};
+        std::string tid = std::to_string(id);
+        if (fault_take(faults_, "silence", tid)) return;
+        if (id == pid_.ack) {
+            awaiting_ = false;
+            pump();
+            return;
+        }
+        if (id == pid_.nak) {
+            if (!last_.empty()) w_.write(last_);
+            return;
+        }
+        if (fault_take(faults_, "nak", tid)) {
+            send_now(pid_.nak, std::string{static_cast<char>(id), 0});
+            return;
+        }
+        if (Fault* f = fault_take(faults_, "delay", tid)) {
+            delayed_.push_back({w_.now_ms() + f->arg, p});
+            return;
+        }
+        accept(p);
+    }
+
+    void accept(const Pkt& p) {
+        // A new request means the host has moved on: whatever was left of an earlier answer
+        // (a reply it did not acknowledge, an abandoned transfer) is dropped.
+        if (p.id == pid_.cmd || p.id == pid_.product_rqst) {
+            q_.clear();
+            awaiting_ = false;
+        }
+        send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
+        handle(p);
+        pump();
+    }
+
+    void send_now(int id, const std::string& data) { w_.write(frame(id, data, false)); }
+
+    void queue(int id, const std::string& data) { q_.push_back({id, data}); }
+
+    // Sends the next queued packet when the last one was acknowledged.
+    void pump() {
+        if (awaiting_ || q_.empty()) return;
+        Pkt p = q_.front();
+        q_.pop_front();
+        std::string good = frame(p.id, p.data, false);
+        std::string tid = std::to_string(p.id);
+        last_ = good;
+        awaiting_ = true;
+        write_with_faults(w_, faults_, tid, good, frame(p.id, p.data, true));
+    }
+
+    void handle(const Pkt& p) {
+        In in(p.data);
+        if (p.id == pid_.product_rqst) {
+            Out o;
+            o.u16(fx_.product);
+            o.u16(fx_.version);
+            o.cstr(fx_.description);
+            queue(pid_.product_data, o.b);
+            if (fx_.send_array) queue(pid_.protocol_array, caps_.array);
+            return;
+        }
+        if (p.id == pid_.cmd) {
+            command(in.s16());
+            return;
+        }
+        if (p.id == pid_.xfer) {
+            if (!q_.empty() || awaiting_) {
+                q_.clear();
+                awaiting_ = false;
+                w_.dump("ABORTED");
+            } else {
+                w_.dump("END " + std::to_string(in.s16()));
+            }
+            return;
+        }
+        if (p.id == pid_.records) {
+            w_.dump("RECORDS " + std::to_string(in.s16()));
+            return;
+        }
+        if (p.id == pid_.wpt || p.id == pid_.rte_wpt) {
+            Wpt w;
+            int d = p.id == pid_.wpt ? caps_.wpt_d : caps_.rte_wpt_d;
+            if (wpt_decode(d, p.data, w))
+                w_.dump(fixture_line_wpt(p.id == pid_.wpt ? "WPT" : "RPT", w));
+            else
+                w_.dump("UNREADABLE " + hex(p.data));
+            return;
+        }
+        if (p.id == pid_.prx) {
+            Wpt w;
+            bool ok = false;
+            if (caps_.prx_d == 400 || caps_.prx_d == 403) {
+                int d = caps_.prx_d == 400 ? 100 : 103;
+                ok = wpt_decode(d, p.data.substr(0, p.data.size() >= 4 ? p.data.size() - 4 : 0), w);
+                In t(p.data);
+                t.p = p.data.size() >= 4 ? p.data.size() - 4 : 0;
+                w.dist = t.f32();
+            } else if (caps_.prx_d == 450 && p.data.size() >= 2) {
+                ok = wpt_decode(150, p.data.substr(2, 115), w);
+                In t(p.data);
+                t.p = 117;
+                w.dist = t.f32();
+                ok = ok && !t.bad;
+            } else {
+                ok = wpt_decode(caps_.prx_d, p.data, w);
+            }
+            w_.dump(ok ? fixture_line_wpt("PRX", w) : "UNREADABLE " + hex(p.data));
+            return;
+        }
+        if (p.id == pid_.rte_hdr) {
+            std::string line = "RTE ";
+            if (caps_.rte_hdr_d == 200) line += std::to_string(in.u8()) + "|";
+            if (caps_.rte_hdr_d == 201) {
+                int n = in.u8();
+                line += std::to_string(n) + "|" + in.fixed(20);
+            }
+            if (caps_.rte_hdr_d == 202) line += "0|" + in.cstr();
+            w_.dump(line);
+            return;
+        }
+        if (p.id == pid_.rte_link && caps_.link == 1) {
+            w_.dump("LNK " + std::to_string(in.s16()));
+            return;
+        }
+        if (p.id == pid_.trk_hdr && caps_.link == 1) {
+            in.u8();
+            in.u8();
+            w_.dump("TRK " + in.cstr());
+            return;
+        }
+        if (p.id == pid_.trk && caps_.link == 1) {
+            TrkPt t;
+            get_posn(in, t.lat, t.lon);
+            t.time = in.u32();
+            if (caps_.trk_d == 301) {
+                t.alt = in.f32();
+                t.dpth = in.f32();
+            }
+            t.new_trk = in.u8() != 0;
+            w_.dump(in.bad ? "UNREADABLE " + hex(p.data) : fixture_line_trkpt(t));
+            return;
+        }
+        w_.dump("PACKET " + std::to_string(p.id) + " " + hex(p.data));
+    }
+
+    void command(int c) {
+        w_.dump("COMMAND " + std::to_string(c));
+        auto records = [&](int n) {
+            Out o;
+            o.u16(n);
+            queue(pid_.records, o.b);
+        };
+        auto end = [&](int cmd) {
+            Out o;
+            o.u16(cmd);
+            queue(pid_.xfer, o.b);
+        };
+        if (c == cmd_.abort) {
+            q_.clear();
+            awaiting_ = false;
+        } else if (c == cmd_.wpt && caps_.has_wpt) {
+            records(static_cast<int>(fx_.waypoints.size()));
+            for (const Wpt& w : fx_.waypoints) queue(pid_.wpt, wpt_encode(caps_.wpt_d, w));
+            end(c);
+        } else if (c == cmd_.prx && caps_.prx_a) {
+            records(static_cast<int>(fx_.proximity.size()));
+            int n = 0;
+            for (const Wpt& w : fx_.proximity) {
+                Out o;
+                if (caps_.prx_d == 400) o.b = wpt_encode(100, w);
+                if (caps_.prx_d == 403) o.b = wpt_encode(103, w);
+                if (caps_.prx_d == 450) {
+                    o.u16(n);
+                    o.b += wpt_encode(150, w);
+                }
+                o.f32(w.dist == no_float ? 0 : w.dist);
+                ++n;
+                queue(pid_.prx, o.b);
+            }
+            end(c);
+        } else if (c == cmd_.rte && caps_.rte_a) {
+            int n = 0;
+            for (const Route& r : fx_.routes) {
+                n += 1 + static_cast<int>(r.points.size());
+                if (caps_.rte_a == 201 && !r.points.empty())
+                    n += static_cast<int>(r.points.size()) - 1;
+            }
+            records(n);
+            for (const Route& r : fx_.routes) {
+                Out h;
+                if (caps_.rte_hdr_d == 200) h.u8(r.number);
+                if (caps_.rte_hdr_d == 201) {
+                    h.u8(r.number);
+                    h.fixed(r.name, 20);
+                }
+                if (caps_.rte_hdr_d == 202) h.cstr(r.name);
+                queue(pid_.rte_hdr, h.b);
+                for (size_t i = 0; i < r.points.size(); ++i) {
+                    if (i > 0 && caps_.rte_a == 201) {
+                        Out l;
+                        l.u16(0);
+                        l.b += default_subclass;
+                        l.cstr("");
+                        queue(pid_.rte_link, l.b);
+                    }
+                    queue(pid_.rte_wpt, wpt_encode(caps_.rte_wpt_d, r.points[i]));
+                }
+            }
+            end(c);
+        } else if (c == cmd_.trk && caps_.trk_a) {
+            int n = 0;
+            for (const Track& t : fx_.tracks)
+                n += static_cast<int>(t.points.size()) + (caps_.trk_a == 301 ? 1 : 0);
+            records(n);
+            for (const Track& t : fx_.tracks) {
+                if (caps_.trk_a == 301) {
+                    Out h;
+                    h.u8(1);
+                    h.u8(t.color);
+                    h.cstr(t.name);
+                    queue(pid_.trk_hdr, h.b);
+                }
+                for (size_t i = 0; i < t.points.size(); ++i) {
+                    const TrkPt& p = t.points[i];
+                    Out o;
+                    put_posn(o, p.lat, p.lon);
+                    o.u32(p.time);
+                    if (caps_.trk_d == 301) {
+                        o.f32(p.alt);
+                        o.f32(p.dpth);
+                    }
+                    o.u8(p.new_trk || i == 0 ? 1 : 0);
+                    queue(pid_.trk, o.b);
+                }
+            }
+            end(c);
+        } else if (c == cmd_.time && caps_.has_time) {
+            Out o;
+            o.u8(fx_.month);
+            o.u8(fx_.day);
+            o.u16(fx_.year);
+            o.u16(fx_.hour);
+            o.u8(fx_.minute);
+            o.u8(fx_.second);
+            queue(pid_.dt, o.b);
+        } else if (c == cmd_.pos && caps_.has_pos) {
+            Out o;
+            o.f64(fx_.pos_lat * M_PI / 180.0);
+            o.f64(fx_.pos_lon * M_PI / 180.0);
+            queue(pid_.pos, o.b);
+        } else if (c == cmd_.alm) {
+            records(0);
+            end(c);
+        } else if (c == cmd_.off) {
+            w_.dump("POWER OFF");
+            off_ = true;
+        }
+    }
+
+    Wire& w_;
+    const Fixture& fx_;
+    std::vector<Fault>& faults_;
+    Caps caps_;
+    Pids pid_;
+    Cmds cmd_;
+    std::string buf_;
+    std::deque<Pkt> q_;
+    std::deque<std::pair<int64_t, Pkt>> delayed_;
+    std::string last_;
+    bool awaiting_ = false;
+    bool off_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> make_garmin(Wire& w, const Fixture& f, std::vector<Fault>& faults) {
+    return std::make_unique<GarminDevice>(w, f, faults);
+}
+
+}  // namespace gpsim

@@ -1,0 +1,190 @@
+// gpsim: a simulated GPS receiver on a pseudo terminal.
+//
+//   gpsim --device garmin|magellan|nmea --fixture FILE [--dump FILE] [--fault KIND:TARGET[:ARG]]
+//         [--interval MS] [--baud N]
+//
+// Prints "PTY <slave path>" on the first line of standard output, then serves the host on that
+// terminal until standard input closes or a signal ends it. The dump file gets every byte read
+// from the host ("RAW" lines in hex) and what the host uploaded, in the fixture's own lines.
+// Faults (each fires once, on the first packet or sentence with that id or tag; "*" = any):
+//   silence  no answer at all to a received packet/sentence (target "all": a dead device)
+//   badsum   the device's packet/sentence goes out with a wrong checksum (its resend is right)
+//   split    the device's packet/sentence goes out in two writes ARG ms apart (default 60)
+//   double   the device's packet/sentence goes out twice in one write
+//   nak      a received packet is refused with a NAK instead of being taken
+//   delay    the answer to a received packet/sentence comes ARG ms late
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "gpsim.h"
+
+namespace {
+
+volatile sig_atomic_t stop_flag = 0;
+void on_signal(int) {
+    stop_flag = 1;
+}
+
+class PtyWire : public gpsim::Wire {
+  public:
+    int master = -1;
+    int baud = 0;
+    FILE* dumpf = nullptr;
+    void write(const std::string& bytes) override {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                return;
+            } else {
+                pollfd p{master, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            }
+        }
+        // A pty passes bytes at once; a real line needs 10 bit times a byte.
+        if (baud > 0)
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(bytes.size() * 10000000LL / baud));
+    }
+    void dump(const std::string& line) override {
+        if (!dumpf) return;
+        std::fputs(line.c_str(), dumpf);
+        std::fputc('\n', dumpf);
+        std::fflush(dumpf);
+    }
+    int64_t now_ms() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--dump FILE] "
+                 "[--fault KIND:TARGET[:ARG]]... [--interval MS] [--baud N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string device = "garmin", fixture_path, dump_path;
+    std::vector<gpsim::Fault> faults;
+    int interval = 1000, baud = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--device")
+            device = next();
+        else if (a == "--fixture")
+            fixture_path = next();
+        else if (a == "--dump")
+            dump_path = next();
+        else if (a == "--interval")
+            interval = std::atoi(next().c_str());
+        else if (a == "--baud")
+            baud = std::atoi(next().c_str());
+        else if (a == "--fault") {
+            std::string s = next();
+            gpsim::Fault f;
+            size_t p = s.find(':');
+            f.kind = s.substr(0, p);
+            if (p != std::string::npos) {
+                std::string rest = s.substr(p + 1);
+                size_t q = rest.find(':');
+                f.target = rest.substr(0, q);
+                if (q != std::string::npos) f.arg = std::atoi(rest.c_str() + q + 1);
+            } else {
+                f.target = "*";
+            }
+            faults.push_back(f);
+        } else {
+            return usage();
+        }
+    }
+    gpsim::Fixture fx;
+    if (!fixture_path.empty()) {
+        std::string err;
+        if (!gpsim::fixture_load(fixture_path, fx, err)) {
+            std::fprintf(stderr, "gpsim: %s\n", err.c_str());
+            return 1;
+        }
+    }
+
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("gpsim: pty");
+        return 1;
+    }
+    const char* slave_name = ptsname(master);
+    // The slave must be raw before the first byte goes out, and one descriptor of it must stay
+    // open, or the master reads EIO whenever the host has it closed.
+    int slave = ::open(slave_name, O_RDWR | O_NOCTTY);
+    if (slave < 0) {
+        std::perror("gpsim: slave");
+        return 1;
+    }
+    termios tio{};
+    tcgetattr(slave, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(slave, TCSANOW, &tio);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    PtyWire wire;
+    wire.master = master;
+    wire.baud = baud;
+    if (!dump_path.empty()) wire.dumpf = std::fopen(dump_path.c_str(), "w");
+
+    std::unique_ptr<gpsim::Device> dev;
+    if (device == "garmin")
+        dev = gpsim::make_garmin(wire, fx, faults);
+    else if (device == "magellan")
+        dev = gpsim::make_magellan(wire, fx, faults);
+    else if (device == "nmea")
+        dev = gpsim::make_nmea(wire, fx, faults, interval);
+    else
+        return usage();
+
+    signal(SIGTERM, on_signal);
+    signal(SIGINT, on_signal);
+    signal(SIGPIPE, SIG_IGN);
+    std::printf("PTY %s\n", slave_name);
+    std::fflush(stdout);
+
+    bool stdin_open = true;
+    while (!stop_flag) {
+        pollfd p[2] = {{master, POLLIN, 0}, {0, POLLIN, 0}};
+        int n = ::poll(p, stdin_open ? 2 : 1, 20);
+        if (n > 0 && (p[0].revents & POLLIN)) {
+            char buf[4096];
+            ssize_t r = ::read(master, buf, sizeof buf);
+            if (r > 0) {
+                std::string in(buf, static_cast<size_t>(r));
+                wire.dump("RAW " + gpsim::hex(in));
+                dev->on_bytes(in);
+            }
+        }
+        if (stdin_open && n > 0 && (p[1].revents & (POLLIN | POLLHUP))) {
+            char b[256];
+            ssize_t r = ::read(0, b, sizeof b);
+            if (r <= 0) break;  // the test closed our input: done
+        }
+        dev->tick();
+    }
+    if (wire.dumpf) std::fclose(wire.dumpf);
+    ::close(slave);
+    ::close(master);
+    return 0;
+}

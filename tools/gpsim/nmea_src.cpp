@@ -1,0 +1,94 @@
+// The NMEA 0183 source of gpsim: every interval a $GPRMC, a $GPGGA and a $PGRMM sentence for the
+// next point of the fixture's track (or its fixed position), with XOR checksums.
+#include <cmath>
+#include <cstdio>
+
+#include "gpsim.h"
+
+namespace gpsim {
+namespace {
+
+std::string nmea(const std::string& body, bool bad) {
+    unsigned x = 0;
+    for (char c : body) x ^= static_cast<unsigned char>(c);
+    if (bad) x ^= 0xFF;
+    char b[8];
+    std::snprintf(b, sizeof b, "*%02X\r\n", x & 0xFF);
+    return "$" + body + b;
+}
+
+std::string ll(double v, bool lat) {
+    char h = lat ? (v < 0 ? 'S' : 'N') : (v < 0 ? 'W' : 'E');
+    v = std::fabs(v);
+    int d = static_cast<int>(v);
+    double m = (v - d) * 60.0;
+    char b[40];
+    std::snprintf(b, sizeof b, lat ? "%02d%07.4f,%c" : "%03d%07.4f,%c", d, m, h);
+    return b;
+}
+
+class NmeaSource : public Device {
+  public:
+    NmeaSource(Wire& w, const Fixture& f, std::vector<Fault>& faults, int interval)
+        : w_(w), fx_(f), faults_(faults), interval_(interval) {
+        for (const Track& t : f.tracks)
+            for (const TrkPt& p : t.points) pts_.push_back(p);
+        if (pts_.empty()) {
+            TrkPt p;
+            p.lat = f.pos_lat;
+            p.lon = f.pos_lon;
+            p.time = garmin_time_parse("2024-05-01T12:34:56Z");
+            pts_.push_back(p);
+        }
+        next_ = w.now_ms();
+    }
+
+    void on_bytes(const std::string& bytes) override { (void)bytes; }
+
+    void tick() override {
+        if (w_.now_ms() < next_) return;
+        next_ += interval_;
+        const TrkPt& p = pts_[i_ % pts_.size()];
+        ++i_;
+        if (fault_take(faults_, "silence", "*")) return;
+        std::string iso = garmin_time_text(p.time);
+        int y = 2024, mo = 1, d = 1, h = 0, mi = 0, s = 0;
+        std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+        char tm[16], dt[16], alt[16];
+        std::snprintf(tm, sizeof tm, "%02d%02d%02d", h, mi, s);
+        std::snprintf(dt, sizeof dt, "%02d%02d%02d", d, mo, y % 100);
+        std::snprintf(alt, sizeof alt, "%.1f", p.alt == no_float ? 0.0 : p.alt);
+        std::string out = nmea("GPRMC," + std::string(tm) + ",A," + ll(p.lat, true) + "," +
+                                   ll(p.lon, false) + ",0.0,0.0," + dt + ",,",
+                               fault_take(faults_, "badsum", "GPRMC") != nullptr);
+        out += nmea("GPGGA," + std::string(tm) + "," + ll(p.lat, true) + "," + ll(p.lon, false) +
+                        ",1,08,1.0," + alt + ",M,0.0,M,,",
+                    fault_take(faults_, "badsum", "GPGGA") != nullptr);
+        out += nmea("PGRMM,WGS 84", fault_take(faults_, "badsum", "PGRMM") != nullptr);
+        if (fault_take(faults_, "split", "*")) {
+            size_t cut = out.size() / 2;
+            w_.write(out.substr(0, cut));
+            w_.write(out.substr(cut));
+        } else {
+            w_.write(out);
+        }
+    }
+
+  private:
+    Wire& w_;
+    const Fixture& fx_;
+    std::vector<Fault>& faults_;
+    int interval_;
+    std::vector<TrkPt> pts_;
+    size_t i_ = 0;
+    int64_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> make_nmea(Wire& w, const Fixture& f, std::vector<Fault>& faults,
+                                  int interval_ms) {
+    return std::make_unique<NmeaSource>(w, f, faults, interval_ms);
+}
+
+}  // namespace gpsim
