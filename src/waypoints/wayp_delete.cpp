@@ -96,15 +96,19 @@ void wayp_loesch(int32_t& index) {
             if (index >= 0) break;
         }
         // Fill the holes below the new end with the records beyond it, so the store is dense.
-        int hole = first_hole < 0 ? 0 : first_hole;
-        for (int r = 0; r < rows.count() && r <= wayp_last; ++r) {
+        // A record is a hole by its deleted mark only: a waypoint without a name stays.
+        std::vector<int> movers;
+        for (int r = 0; r < rows.count(); ++r) {
             int w = list_row_to_wayp(r);
-            if (w <= wayp_last) continue;
+            if (w > wayp_last) movers.push_back(w);
+        }
+        int hole = first_hole < 0 ? 0 : first_hole;
+        for (int w : movers) {
             while (hole <= wayp_last && !waypoints[hole].deleted) ++hole;
             if (hole > wayp_last) break;
             waypoints[hole] = waypoints[w];
             waypoints[w].deleted = true;
-            rows.set_key(r, "I" + std::to_string(hole));
+            rows.rekey("I" + std::to_string(w), "I" + std::to_string(hole));
             ++hole;
         }
         wayp_list_busy = 0;

@@ -211,7 +211,7 @@ std::string route_numbers(int a) {
 }  // namespace
 
 WaypRows& wayp_rows() {
-    if (!rows_ptr) rows_ptr = wayp_rows_memory();
+    if (!rows_ptr) wayp_list_attach_form1();
     return *rows_ptr;
 }
 void wayp_rows_attach(std::unique_ptr<WaypRows> rows) {
@@ -434,6 +434,7 @@ void wayp_sort_do() {
         bar(0);
         if (progress.cancel_visible) progress.cancel_visible(true);
         wayp_list_busy = -1;
+        rows.begin_update();
         int64_t last_step = -1;
         for (int i = 0; i <= wayp_last; ++i) {
             if (abort_requested) sort_hold = 1;
@@ -449,6 +450,7 @@ void wayp_sort_do() {
                 do_events();
             }
         }
+        rows.end_update();
         text(res_text(2181));
         do_events();
         if (!abort_requested && sort_hold != 1) {
@@ -464,6 +466,7 @@ void wayp_sort_do() {
         }
         wayp_list_busy = 0;
     } catch (const std::exception& e) {
+        wayp_rows().end_update();
         wayp_list_busy = 0;
         msg_box(std::string(e.what()) + " in wayp_sort_do", mb_critical);
     }

@@ -34,14 +34,34 @@ class WaypRows {
     virtual std::string header(int col) const = 0;
     virtual int column_width(int col) const = 0;  // twips
     virtual void set_column_width(int col, int twips) = 0;
+    // By key: mark or unmark, remove, give a row another key (no effect when the key is absent).
+    virtual void select_key(const std::string& key, bool on) {
+        int r = row_of_key(key);
+        if (r >= 0) set_selected(r, on);
+    }
+    virtual void remove_key(const std::string& key) {
+        int r = row_of_key(key);
+        if (r >= 0) remove_row(r);
+    }
+    virtual void rekey(const std::string& from, const std::string& to) {
+        int r = row_of_key(from);
+        if (r >= 0) set_key(r, to);
+    }
+    // Many rows follow: they may stay unsorted and unshown until end_update.
+    virtual void begin_update() {}
+    virtual void end_update() {}
 };
 
 // The rows of the main list (an in-memory list until a view is attached).
 WaypRows& wayp_rows();
 // Puts another list in place (the main window's view, or a test's).
 void wayp_rows_attach(std::unique_ptr<WaypRows> rows);
-// A stand-alone row list: the model behind the main list's view and the list used in tests.
+// A stand-alone row list, used where no main window exists (tests, tools).
 std::unique_ptr<WaypRows> wayp_rows_memory();
+// The rows of the main window's list view Form1.Waypl2; also takes the sort criterion, format,
+// zone, marked-to-top, reference point and count label from the main window's controls and
+// runs re-sorts through the operation window. Done on first use when nothing is attached.
+void wayp_list_attach_form1();
 
 // ---- List globals ----
 extern int16_t sort_hold;       // 0 full rows, 1 names only, 2 re-sorts ignored

@@ -110,6 +110,13 @@ class MemRows : public WaypRows {
     std::string header(int col) const override { return headers_.at(col); }
     int column_width(int col) const override { return widths_.at(col); }
     void set_column_width(int col, int twips) override { widths_.at(col) = twips; }
+    void rekey(const std::string& from, const std::string& to) override {
+        int r = row_of_key(from);
+        if (r < 0) return;
+        rows_[r]->key = to;
+        pos_.erase(from);
+        pos_[to] = r;
+    }
 };
 
 }  // namespace

@@ -120,6 +120,7 @@ struct StoreIndex {
     }
 };
 StoreIndex idx;
+bool rows_updating = false;  // the main list holds its sorting until the batch ends
 
 int find_cell(int32_t lat, int32_t lon, int last) {
     if (idx.active) {
@@ -190,6 +191,10 @@ void batch_end(WaypointInput& in, int16_t mode) {
     b.new_count = b.name_match_count = b.position_match_count = b.kept_count = 0;
     b.update_mode = 0;
     idx.drop();
+    if (rows_updating) {
+        rows_updating = false;
+        wayp_rows().end_update();
+    }
 }
 
 }  // namespace
@@ -343,6 +348,11 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         wayp_rows().unselect_all();
         wayp_list_busy = 0;
         idx.build();
+        if (!rows_updating) {
+            // The batch's rows are placed in key order once, when the batch ends.
+            wayp_rows().begin_update();
+            rows_updating = true;
+        }
     } else if (!idx.active) {
         idx.build();
     }
@@ -434,8 +444,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         wayp_list_row(n, 0);
         if (mark) {
             wayp_list_busy = -1;
-            int r = wayp_rows().row_of_key("I" + std::to_string(n));
-            if (r >= 0) wayp_rows().set_selected(r, true);
+            wayp_rows().select_key("I" + std::to_string(n), true);
             wayp_list_busy = 0;
         }
         ++b.new_count;
@@ -463,13 +472,10 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         }
         WaypRows& rows = wayp_rows();
         wayp_list_busy = -1;
-        int row = rows.row_of_key("I" + std::to_string(target));
-        if (row >= 0) rows.remove_row(row);
+        std::string key = "I" + std::to_string(target);
+        rows.remove_key(key);
         wayp_list_row(target, 0);
-        if (mark) {
-            int r2 = rows.row_of_key("I" + std::to_string(target));
-            if (r2 >= 0) rows.set_selected(r2, true);
-        }
+        if (mark) rows.select_key(key, true);
         wayp_list_busy = 0;
         if (ref_moved) wayp_dist_all();
         if (by_position)
@@ -516,6 +522,7 @@ void wayp_store_reset() {
     ref_point = RefPointRecord{"??????", 0, 0};
     insert_batch = InsertBatch{};
     idx.drop();
+    rows_updating = false;
 }
 
 void wayp_rx_hooks_install();
