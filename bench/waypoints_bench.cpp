@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Form1.h"
 #include "app/lang.h"
+#include "platform/controls.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "waypoints/wayp_env.h"
@@ -30,9 +32,17 @@ WaypointInput make(char prefix, int i) {
     return in;
 }
 
+bool on_view = false;  // rows on the main window's list view instead of the memory list
+
 void reset() {
     wayp_store_reset();
-    wayp_rows_attach(wayp_rows_memory());
+    if (on_view) {
+        wayp_list_attach_form1();
+        wayp_sort_progress(WaypSortProgress{});
+        wayp_rows().clear();
+    } else {
+        wayp_rows_attach(wayp_rows_memory());
+    }
     wayp_list_reset_headers();
     wayp_choice.sort_text = res_text(1650);
     name_length_max = 6;
@@ -48,6 +58,7 @@ void fill(char prefix, int16_t mode) {
 }
 
 void BM_InsertIntoEmpty(benchmark::State& state) {
+    on_view = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         reset();
@@ -60,6 +71,7 @@ void BM_InsertIntoEmpty(benchmark::State& state) {
 }
 
 void BM_InsertIntoFull(benchmark::State& state) {
+    on_view = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         reset();
@@ -73,6 +85,7 @@ void BM_InsertIntoFull(benchmark::State& state) {
 
 void BM_InsertSameAgain(benchmark::State& state) {
     // Every incoming waypoint matches a stored one by name and is identical: all kept.
+    on_view = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         reset();
@@ -84,9 +97,15 @@ void BM_InsertSameAgain(benchmark::State& state) {
 }
 
 void BM_SortRebuild(benchmark::State& state) {
+    on_view = state.range(1) != 0;
     reset();
     fill('A', -1);
     wayp_choice.sort_text = res_text(state.range(0));
+    if (on_view) {
+        form1()->sort->Clear();
+        form1()->sort->AddItem(wayp_choice.sort_text);
+        form1()->sort->SetListIndex(0);
+    }
     for (auto _ : state) {
         wayp_sort_do();
         wayp_rows().key_at(0);
@@ -96,10 +115,18 @@ void BM_SortRebuild(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_InsertIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertIntoFull)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertSameAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SortRebuild)->Arg(1650)->Arg(2220)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 0: rows in memory; 1: rows on the main window's list view.
+BENCHMARK(BM_InsertIntoEmpty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertIntoFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertSameAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Sort criterion text (name, distance) and the list as above.
+BENCHMARK(BM_SortRebuild)
+    ->Args({1650, 0})
+    ->Args({2220, 0})
+    ->Args({1650, 1})
+    ->Args({2220, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -84,6 +84,12 @@ void tidy_leg_list(std::string& l) {
 }
 }  // namespace
 
+void route_window_hooks(const RouteWindowHooks& h) {
+    schliessen_hook = h.schliessen;
+    set_w_liste_hook = h.set_w_liste;
+    farbe_opt_hook = h.farbe_opt;
+}
+
 void route_farbe_opt() {
     if (route_current < 0) return;
     route_ensure(route_current);
@@ -224,18 +230,15 @@ void route_einfuegen(int16_t mode) {
         nc += pre_c + "$";
         nt += pre_t + "$";
     };
-    int inserted = 0;
     if (mode == 1) {
         WaypRows& rows = wayp_rows();
         for (int row = 0; row < rows.count(); ++row)
             if (rows.selected(row)) {
                 add(wayp_full_name(list_row_to_wayp(row)));
-                ++inserted;
             }
         route_point_current = static_cast<int16_t>(route_point_current + wayp_marked_count - 1);
     } else {
         add(wayp_full_name(wayp_current));
-        inserted = 1;
     }
     r.points = np + p;
     r.speeds = ns + s;
@@ -247,7 +250,6 @@ void route_einfuegen(int16_t mode) {
     if (r.colour < 1) route_farbe_opt();
     wayp_modified = -1;
     Route_set_W_Liste(2);
-    (void)inserted;
 }
 
 void route_store_reset() {

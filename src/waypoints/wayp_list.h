@@ -98,6 +98,8 @@ void wayp_set_refp_text(const std::string& s);
 void wayp_list_row(int32_t a, int16_t marked);
 void wayp_sort();
 void wayp_sort_do();
+// Refills Form1.sort for the current language and receiver and selects the previous choice.
+void wayp_sort_combo_fill();
 std::vector<std::string> wayp_sort_combo_entries(const std::string& prev_text, int prev_index,
                                                  int& select);
 int32_t list_row_to_wayp(int row);

@@ -1,14 +1,19 @@
 // The main list's rows on the main window's list view, and the main window's controls and the
 // operation window as the list's sources of settings, progress and re-sort requests.
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/lang.h"
 #include "app/op.h"
 #include "app/op_dispatch.h"
+#include "app/settings.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"
+#include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
 
 namespace {
@@ -111,4 +116,33 @@ void wayp_list_attach_form1() {
     p.run_sor = [] { op_request("SOR"); };
     wayp_sort_progress(p);
     if (OpCode* sor = op_code_find("SOR")) sor->run = [](const std::string&) { wayp_sort_do(); };
+
+    WaypClearHooks h;
+    h.save = [] { return frame_hooks().wayp_save ? frame_hooks().wayp_save() : false; };
+    h.file_name = [] { return frame_hooks().wayp_datei ? frame_hooks().wayp_datei() : ""; };
+    h.run_cle = [] { op_request("CLE"); };
+    h.after_clear = [] {
+        Form1* f = form1();
+        f->filnam->SetCaption("");
+        f->wayp_titel->SetText(res_text(1330));
+        list_zone = home_zone;
+        if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
+    };
+    h.show_result = [](const std::string& s) {
+        op2()->show();
+        op2()->set_anz(s);
+    };
+    wayp_clear_hooks(h);
+}
+
+void wayp_sort_combo_fill() {
+    ComboBox* c = form1()->sort;
+    std::string prev = c->Text();
+    int prev_index = c->ListIndex();
+    int select;
+    std::vector<std::string> e = wayp_sort_combo_entries(prev, prev_index, select);
+    c->Clear();
+    for (const auto& t : e) c->AddItem(t);
+    // Selecting raises the combo's Click, which re-sorts.
+    if (select >= 0) c->SetListIndex(select);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/frame_hooks.h"
 #include "app/lang.h"
 #include "app/op_state.h"
 #include "app/settings.h"
@@ -536,6 +537,13 @@ struct HookInstaller {
         s.wayp_names_shorten = [](int mode) { wayp_names_shorten(static_cast<int16_t>(mode)); };
         s.wayp_modified_set = [] { wayp_modified = -1; };
         s.sort_hold_set = [] { sort_hold = 2; };
+        s.wayp_sort_combo_fill = [] { wayp_sort_combo_fill(); };
+        s.route_schliessen = [] {
+            if (route_window_open) route_schliessen();
+        };
+        FrameHooks& f = frame_hooks();
+        f.wayp_modified = [] { return wayp_modified != 0; };
+        f.wayp_last = [] { return static_cast<int>(wayp_last); };
         wayp_rx_hooks_install();
     }
 };
