@@ -8,8 +8,8 @@
 
 #include "app/Form1.h"
 #include "app/lang.h"
-#include "platform/controls.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
@@ -57,43 +57,32 @@ void fill(char prefix, int16_t mode) {
     wayp_insert(end, 1);
 }
 
-void BM_InsertIntoEmpty(benchmark::State& state) {
+// Times one batch of 100 000: 'before' fills the store first (untimed), 'prefix' and 'mode' make
+// the timed batch.
+void insert_run(benchmark::State& state, char before, char prefix, int16_t mode) {
     on_view = state.range(0) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         reset();
+        if (before) fill(before, -1);
         state.ResumeTiming();
-        fill('A', -1);  // every insert searches the whole list
-        wayp_rows().count();
+        fill(prefix, mode);
         wayp_rows().key_at(0);  // the list in key order
     }
     state.counters["waypoints"] = wayp_last + 1;
 }
 
-void BM_InsertIntoFull(benchmark::State& state) {
-    on_view = state.range(0) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset();
-        fill('A', -1);
-        state.ResumeTiming();
-        fill('B', -1);
-        wayp_rows().key_at(0);
-    }
-    state.counters["waypoints"] = wayp_last + 1;
+// Every insert searches the whole list (an empty list at the start).
+void BM_InsertIntoEmpty(benchmark::State& state) {
+    insert_run(state, 0, 'A', -1);
 }
-
+// 100 000 new waypoints into a store of 100 000.
+void BM_InsertIntoFull(benchmark::State& state) {
+    insert_run(state, 'A', 'B', -1);
+}
+// Every incoming waypoint matches a stored one by name and is identical: all kept.
 void BM_InsertSameAgain(benchmark::State& state) {
-    // Every incoming waypoint matches a stored one by name and is identical: all kept.
-    on_view = state.range(0) != 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset();
-        fill('A', -1);
-        state.ResumeTiming();
-        fill('A', -3);
-    }
-    state.counters["waypoints"] = wayp_last + 1;
+    insert_run(state, 'A', 'A', -3);
 }
 
 void BM_SortRebuild(benchmark::State& state) {

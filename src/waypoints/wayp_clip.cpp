@@ -145,14 +145,15 @@ std::string wayp_clip_paste() {
     if (body.empty()) return "";
     WaypInsertBatchGuard batch;
     try {
-        int before = wayp_last;
         while (!body.empty()) {
             if (body[0] == '\r' || body[0] == '\n') break;
             WaypointInput in = clip_line_to_wayp(body);
             wayp_insert(in, -3);
         }
+        const InsertBatch& b = insert_batch;
+        bool changed = b.new_count + b.name_match_count + b.position_match_count > 0;
         std::string summary = batch.close(wi_end_summary);
-        if (wayp_last != before) wayp_modified = -1;
+        if (changed) wayp_modified = -1;
         wayp_anz();
         return summary;
     } catch (const std::exception& e) {
