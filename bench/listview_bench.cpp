@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/listview.h"
 #include "platform/twips.h"
@@ -25,26 +27,43 @@ ListView* make_view() {
     return lv;
 }
 
-// One row as the waypoint list builds it: key, texts, tool tips, a sort key in scrambled order.
+// The texts of one row as the waypoint list makes them, made once beforehand so that the
+// benchmarks time the list and not the number formatting.
+struct RowTexts {
+    std::string key, name, sort, coord;
+};
+const RowTexts& row_texts(int i) {
+    static std::vector<RowTexts> rows;
+    while (static_cast<int>(rows.size()) <= i) {
+        int k = static_cast<int>(rows.size());
+        char name[16], sort[24], coord[48];
+        std::snprintf(name, sizeof name, "WP%05d", k);
+        // A sort key in scrambled order, so that the sort has work to do.
+        std::snprintf(sort, sizeof sort, "%09.3f WP%05d ", static_cast<double>((k * 7919) % 100000),
+                      k);
+        std::snprintf(coord, sizeof coord, "N %02d\xB0%06.3f'  E %03d\xB0%06.3f'", k % 90,
+                      (k % 6000) / 100.0, k % 180, (k % 5000) / 100.0);
+        rows.push_back({"I" + std::to_string(k), name, sort, coord});
+    }
+    return rows[static_cast<size_t>(i)];
+}
+
+// One row as the waypoint list adds it: key, texts, tool tips, sort key, every tenth marked.
 void add_row(ListView* lv, int i) {
-    char name[16], key[24], coord[48];
-    std::snprintf(name, sizeof name, "WP%05d", i);
-    std::snprintf(key, sizeof key, "%09.3f WP%05d ", static_cast<double>((i * 7919) % 100000), i);
-    std::snprintf(coord, sizeof coord, "N %02d\xB0%06.3f'  E %03d\xB0%06.3f'", i % 90,
-                  (i % 6000) / 100.0, i % 180, (i % 5000) / 100.0);
-    ListItem* it = lv->Add("I" + std::to_string(i), name);
-    it->SetToolTip(0, name);
+    const RowTexts& t = row_texts(i);
+    ListItem* it = lv->Add(t.key, t.name);
+    it->SetToolTip(0, t.name);
     it->SetSubItem(1, "comment of the waypoint");
     it->SetToolTip(1, "comment of the waypoint");
     it->SetSubItem(2, "123 ");
     it->SetToolTip(2, "123 m");
     it->SetSubItem(4, "12.34");
     it->SetToolTip(4, "042\xB0  12.34");
-    it->SetSubItem(5, coord);
-    it->SetToolTip(5, coord);
+    it->SetSubItem(5, t.coord);
+    it->SetToolTip(5, t.coord);
     it->SetSubItem(6, "14.12.2026");
     it->SetToolTip(6, "14.12.2026 09:30:00");
-    it->SetSubItem(7, key);
+    it->SetSubItem(7, t.sort);
     if (i % 10 == 0) it->SetSelected(true);
 }
 
@@ -116,6 +135,32 @@ void BM_MarkAll(benchmark::State& st) {
     delete lv;
 }
 BENCHMARK(BM_MarkAll)->Unit(benchmark::kMillisecond);
+
+void click(QWidget* w, QPoint p) {
+    QPointF g = w->mapToGlobal(QPointF(p));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), g, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), g, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+// A click on a row of a list with 10 000 separate marks (every tenth row).
+void BM_ClickAfterScatteredMarks(benchmark::State& st) {
+    ListView* lv = make_view();
+    fill(lv, 100000);
+    QApplication::processEvents();
+    for (auto _ : st) {
+        st.PauseTiming();
+        for (int r = 0; r < lv->Count(); ++r) lv->Item(r)->SetSelected(r % 10 == 0);
+        QApplication::processEvents();
+        st.ResumeTiming();
+        click(lv->viewport(), QPoint(20, 30));
+    }
+    delete lv;
+}
+BENCHMARK(BM_ClickAfterScatteredMarks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,29 @@ namespace {
 // The designed background of the window and its frame: cyan (blue-green-red value).
 constexpr int32_t design_cyan = 0xFFFF00;
 
+// A time-zone submenu: the preset zones 0..4, "other" (5), and the help entry, which it returns.
+QAction* zone_menu(QMenu* m, const char* name, std::array<QAction*, 6>& entries,
+                   const char* help_name) {
+    const char* captions[6] = {"UTC", "Berlin (MEZ)", "London", "New York", "Sydney", "andere..."};
+    for (int i = 0; i < 6; ++i) {
+        entries[static_cast<size_t>(i)] = menu_entry(m, name, "", captions[i]);
+        entries[static_cast<size_t>(i)]->setProperty("Index", i);
+    }
+    menu_separator(m);
+    return menu_entry(m, help_name, "8810", "&Hilfe zu Zeitzonen");
+}
+
+// A menu array of ticked choices (the unit menus).
+template <size_t N>
+void choice_entries(QMenu* m, const char* name, const std::array<const char*, N>& captions,
+                    std::array<QAction*, N>& entries) {
+    for (size_t i = 0; i < N; ++i) {
+        entries[i] = menu_entry(m, name, "", captions[i]);
+        entries[i]->setCheckable(true);
+        entries[i]->setProperty("Index", static_cast<int>(i));
+    }
+}
+
 template <class T>
 T* placed(T* w, double left, double top, double width, double height) {
     tw_move(w, left, top, width, height);
@@ -27,6 +50,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setAcceptDrops(true);
     client = new QWidget(this);
     client->setObjectName("Form1_client");
+    client->setFont(design_font());
     setCentralWidget(client);
     build_controls();
     build_menus();
@@ -37,6 +61,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     resize(tw_to_px(6060), tw_to_px(5640) + menuBar()->sizeHint().height());
     // Key preview: the window sees key releases before its controls.
     qApp->installEventFilter(this);
+    client->setMouseTracking(true);
 }
 
 Form1::~Form1() {
@@ -143,15 +168,7 @@ void Form1::build_menus() {
     wayp_neu = menu_entry(bbb, "wayp_neu", "480", "&Neue Liste");
     menu_separator(bbb);
     Zeit_LS = menu_add(bbb, "Zeit_LS", "490", "&Zeitzone der Liste");
-    {
-        const char* names[6] = {"UTC", "Berlin (MEZ)", "London", "New York", "Sydney", "andere..."};
-        for (int i = 0; i < 6; ++i) {
-            Zeit_LZ[static_cast<size_t>(i)] = menu_entry(Zeit_LS, "Zeit_LZ", "", names[i]);
-            Zeit_LZ[static_cast<size_t>(i)]->setProperty("Index", i);
-        }
-        menu_separator(Zeit_LS);
-        Zeit_LH = menu_entry(Zeit_LS, "Zeit_LH", "8810", "&Hilfe zu Zeitzonen");
-    }
+    Zeit_LH = zone_menu(Zeit_LS, "Zeit_LZ", Zeit_LZ, "Zeit_LH");
     menu_separator(bbb);
     mark_inv = menu_entry(bbb, "mark_inv", "530", "Markierung &umkehren");
     mark_g = menu_entry(bbb, "mark_g", "540", "&Gruppe markieren...");
@@ -187,32 +204,11 @@ void Form1::build_menus() {
     menu_com[9] = menu_entry(p, "menu_com", "630", "&Suchen...");
     menu_com[9]->setProperty("Index", 9);
     ei = menu_add(mg, "ei", "8804", "&Entfernung");
-    {
-        const char* caps[3] = {"&Kilometer", "&Meile", "&Nautische Meile"};
-        for (int i = 0; i < 3; ++i) {
-            einh[static_cast<size_t>(i)] = menu_entry(ei, "einh", "", caps[i]);
-            einh[static_cast<size_t>(i)]->setCheckable(true);
-            einh[static_cast<size_t>(i)]->setProperty("Index", i);
-        }
-    }
+    choice_entries(ei, "einh", {"&Kilometer", "&Meile", "&Nautische Meile"}, einh);
     ei_s = menu_add(mg, "ei_s", "8805", "&Geschwindigkeit");
-    {
-        const char* caps[3] = {"km/h", "mph", "Knoten"};
-        for (int i = 0; i < 3; ++i) {
-            einh_s[static_cast<size_t>(i)] = menu_entry(ei_s, "einh_s", "", caps[i]);
-            einh_s[static_cast<size_t>(i)]->setCheckable(true);
-            einh_s[static_cast<size_t>(i)]->setProperty("Index", i);
-        }
-    }
+    choice_entries(ei_s, "einh_s", {"km/h", "mph", "Knoten"}, einh_s);
     ei_alt = menu_add(mg, "ei_alt", "8806", "&H\xF6he");
-    {
-        const char* caps[2] = {"&Meter", "&Fu\xDF"};
-        for (int i = 0; i < 2; ++i) {
-            einh_alt[static_cast<size_t>(i)] = menu_entry(ei_alt, "einh_alt", "", caps[i]);
-            einh_alt[static_cast<size_t>(i)]->setCheckable(true);
-            einh_alt[static_cast<size_t>(i)]->setProperty("Index", i);
-        }
-    }
+    choice_entries(ei_alt, "einh_alt", {"&Meter", "&Fu\xDF"}, einh_alt);
     menu_separator(mg);
     back_b = menu_entry(mg, "back_b", "", "&Hintergrund blau");
     backup = menu_entry(mg, "backup", "", "&Backup-Dateien");
@@ -221,15 +217,7 @@ void Form1::build_menus() {
     for (QAction* a : {back_b, backup, dotyes, pc}) a->setCheckable(true);
     menu_separator(mg);
     Zeit_S = menu_add(mg, "Zeit_S", "", "&Heimat-Zeitzone");
-    {
-        const char* names[6] = {"UTC", "Berlin (MEZ)", "London", "New York", "Sydney", "andere..."};
-        for (int i = 0; i < 6; ++i) {
-            Zeit_Z[static_cast<size_t>(i)] = menu_entry(Zeit_S, "Zeit_Z", "", names[i]);
-            Zeit_Z[static_cast<size_t>(i)]->setProperty("Index", i);
-        }
-        menu_separator(Zeit_S);
-        Zeit_H = menu_entry(Zeit_S, "Zeit_H", "8810", "&Hilfe zu Zeitzonen");
-    }
+    Zeit_H = zone_menu(Zeit_S, "Zeit_Z", Zeit_Z, "Zeit_H");
     prof_menu = menu_add(mg, "prof_menu", "8807", "&Profile");
     prof_sep = menu_separator(prof_menu);
     prof_neu = menu_entry(prof_menu, "prof_neu", "8808", "&Neues Profil...");
@@ -284,7 +272,19 @@ void Form1::changeEvent(QEvent* e) {
 }
 
 bool Form1::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyRelease) {
+    // Mouse events on the face only: those a control let pass up are not the window's.
+    auto on_face = [this](QEvent* ev) {
+        return !client->childAt(static_cast<QMouseEvent*>(ev)->position().toPoint());
+    };
+    if (o == client && e->type() == QEvent::MouseMove && on_face(e)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        MouseMove(vb_buttons(m->buttons()), vb_shift(m->modifiers()), m->position().x() * 15.0,
+                  m->position().y() * 15.0);
+    } else if (o == client && e->type() == QEvent::MouseButtonRelease && on_face(e)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && client->rect().contains(m->position().toPoint()))
+            Click();
+    } else if (e->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(o);
         auto* k = static_cast<QKeyEvent*>(e);
         // Each release reaches the focus widget first; take it there once.

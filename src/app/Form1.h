@@ -25,6 +25,10 @@ class Form1 : public QMainWindow {
     bool Form_QueryUnload();
     void Form_Resize();
     void Form_KeyUp(int key, int shift);
+    // Click and MouseMove on the window's own face (the client area outside the controls);
+    // MouseMove gives the buttons, the shift state and the place in twips.
+    Event<> Click;
+    Event<int, int, double, double> MouseMove;
 
     // ---- controls ----
     QWidget* client = nullptr;  // the client area (below the menu bar); controls' container

@@ -56,8 +56,8 @@ LangMenu& lang_menu() {
     return m;
 }
 
-std::map<std::string, std::function<void(QWidget*)>>& form_hooks() {
-    static std::map<std::string, std::function<void(QWidget*)>> h;
+std::multimap<std::string, std::function<void(QWidget*)>>& form_hooks() {
+    static std::multimap<std::string, std::function<void(QWidget*)>> h;
     return h;
 }
 
@@ -134,9 +134,17 @@ void lang_menu_build_entries() {
     lang_menu_check(lang_index);
 }
 
+// The whole command line is the builder's word.
+bool command_line_is_res_gen() {
+    if (res_gen_on_command_line) return true;
+    if (!QCoreApplication::instance()) return false;
+    const QStringList args = QCoreApplication::arguments();
+    return args.size() == 2 && args[1] == QStringLiteral("$$$res_gen$$$");
+}
+
 // Loads the texts of lang_index from pelmora.res; throws on a damaged file.
 void lang_load() {
-    if (!lang_loaded && res_gen_on_command_line) res_file_update();
+    if (!lang_loaded && command_line_is_res_gen()) res_file_update();
     std::string path = res_file_path();
     if (!file_exists(path)) {
         msg_box("File pelmora.res not found", mb_ok | mb_critical);
@@ -199,9 +207,9 @@ bool takes_back_colour(const QObject* o) {
 
 // A window or control whose background is cyan or the system menu colour takes back_colour.
 void apply_back_colour(QWidget* w) {
+    if (system_menu_colour < 0) system_menu_colour_init();
     QPalette p = w->palette();
     QColor c = p.color(w->backgroundRole());
-    if (!w->autoFillBackground() && !w->isWindow()) c = colour_of(system_menu_colour);
     if (c == colour_of(colour_cyan) || c == colour_of(system_menu_colour)) {
         p.setColor(w->backgroundRole(), colour_of(back_colour));
         w->setPalette(p);
@@ -446,7 +454,7 @@ std::string lang_tag_of(const QObject* o) {
 }
 
 void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)> refill) {
-    form_hooks()[object_name] = std::move(refill);
+    form_hooks().emplace(object_name, std::move(refill));
 }
 
 void lang_set_form(QWidget* form) {
@@ -471,8 +479,9 @@ void lang_set_form(QWidget* form) {
             if (!t.empty()) set_tool_tip(o, to_q(res_text(tag_number(t))));
         }
     }
-    auto h = form_hooks().find(from_q(form->objectName()));
-    if (h != form_hooks().end() && h->second) h->second(form);
+    auto [b, e] = form_hooks().equal_range(from_q(form->objectName()));
+    for (auto h = b; h != e; ++h)
+        if (h->second) h->second(form);
 }
 
 void lang_set_forms() {

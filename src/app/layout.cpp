@@ -7,6 +7,7 @@
 #include "app/frame_hooks.h"
 #include "app/lang.h"
 #include "app/settings.h"
+#include "app/settings_menus.h"
 #include "app/shutdown.h"
 #include "geo/geo.h"
 
@@ -88,6 +89,7 @@ void form1_fill_choices(Form1* f) {
     f->refp->SetListIndex(0);
 }
 void form1_settings_hooks(Form1* f) {
+    settings_menus_connect(*f);
     settings_hooks().col_widths_save = [f] {
         form1_column_widths_save(f);
         if (frame_hooks().route_window_loaded() && !profile_name.empty())

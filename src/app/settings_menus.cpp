@@ -6,7 +6,10 @@
 #include <QMenu>
 
 #include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/help.h"
 #include "app/lang.h"
+#include "app/sellang.h"
 #include "app/settings.h"
 #include "app/zeit.h"
 #include "platform/dialogs.h"
@@ -77,6 +80,15 @@ void settings_menus_bind(const SettingsMenus& m) {
     for (auto& c : connections()) QObject::disconnect(c);
     connections().clear();
     settings_menus() = m;
+    static bool hooked = false;
+    if (!hooked) {
+        // Captions that carry a setting are put back after the window's tags were applied.
+        hooked = true;
+        lang_form_hook("Form1", [](QWidget*) {
+            settings_menus_refresh();
+            zeit_ls_caption();
+        });
+    }
     SettingsMenus& s = settings_menus();
     for (int i = 0; i < 3; ++i) {
         on_click(s.einh[i], [i] { einh_Click(i); });
@@ -99,8 +111,55 @@ void settings_menus_bind(const SettingsMenus& m) {
 }
 
 void settings_menus_connect(Form1& f) {
-    (void)f;
-    settings_menus_bind(SettingsMenus{});
+    SettingsMenus m;
+    for (size_t i = 0; i < 3; ++i) {
+        m.einh[i] = f.einh[i];
+        m.einh_s[i] = f.einh_s[i];
+    }
+    for (size_t i = 0; i < 2; ++i) m.einh_alt[i] = f.einh_alt[i];
+    m.ei_alt = f.ei_alt;
+    m.back_b = f.back_b;
+    m.backup = f.backup;
+    m.dotyes = f.dotyes;
+    m.pc = f.pc;
+    m.gar = f.gar;
+    m.gar_off = f.gar_off;
+    for (size_t i = 0; i < 10; ++i) m.menu_com[i] = f.menu_com[i];
+    m.Zeit_LS = f.Zeit_LS;
+    m.Zeit_S = f.Zeit_S;
+    for (size_t i = 0; i < 6; ++i) {
+        m.Zeit_LZ[i] = f.Zeit_LZ[i];
+        m.Zeit_Z[i] = f.Zeit_Z[i];
+    }
+    m.Zeit_LH = f.Zeit_LH;
+    m.Zeit_H = f.Zeit_H;
+    m.prof_menu = f.prof_menu;
+    m.prof_neu = f.prof_neu;
+    m.prof_loesch = f.prof_loesch;
+    m.profil_anz = f.profil_anz;
+
+    // Entries whose captions are words of the user's language carry their text numbers here;
+    // place names, port names and unit symbols stay as they are.
+    static const char* const dist_tags[3] = {"780", "781", "782"};
+    static const char* const speed_tags[3] = {"783", "784", "785"};
+    static const char* const alt_tags[2] = {"786", "787"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (f.einh[i]) lang_tag(f.einh[i], dist_tags[i]);
+        if (f.einh_s[i]) lang_tag(f.einh_s[i], speed_tags[i]);
+    }
+    for (size_t i = 0; i < 2; ++i)
+        if (f.einh_alt[i]) lang_tag(f.einh_alt[i], alt_tags[i]);
+    const std::pair<QAction*, const char*> tags[] = {{f.back_b, "680"},     {f.backup, "690"},
+                                                     {f.dotyes, "700"},     {f.pc, "710"},
+                                                     {f.Zeit_LZ[5], "730"}, {f.Zeit_Z[5], "730"}};
+    for (const auto& [a, t] : tags)
+        if (a) lang_tag(a, t);
+
+    settings_menus_bind(m);
+    on_click(m.Zeit_LH, [] { help_show_context(160); });
+    on_click(m.Zeit_H, [] { help_show_context(160); });
+    if (!f.m_lang_sel.empty()) lang_menu_attach(f.m_lang, f.m_lang_sel[0]);
+    frame_hooks().sellang = [] { sellang_form()->exec(); };
 }
 
 void settings_menus_refresh_ei_alt() {
@@ -161,32 +220,32 @@ void prof_anz_refresh() {
 
 // ---- Units ----
 
-void einh_Click(int index) {
-    SettingsMenus& s = settings_menus();
-    tick_only(s.einh, index);
-    dist_unit = static_cast<int16_t>(index);
-    if (index != speed_unit &&
-        msg_box(res_text(746, speed_unit_name_of(index)), mb_yes_no | mb_question) == id_yes) {
-        speed_unit = static_cast<int16_t>(index);
-        tick_only(s.einh_s, index);
+namespace {
+// A distance or speed unit chosen: the unit of the other kind with the same index is offered.
+void unit_pair_click(int index, int16_t& chosen, int16_t& other,
+                     QPointer<QAction> (&chosen_menu)[3], QPointer<QAction> (&other_menu)[3],
+                     int question, const std::string& other_name) {
+    tick_only(chosen_menu, index);
+    chosen = static_cast<int16_t>(index);
+    if (index != other &&
+        msg_box(res_text(question, other_name), mb_yes_no | mb_question) == id_yes) {
+        other = static_cast<int16_t>(index);
+        tick_only(other_menu, index);
     }
     prof_schreiben();
     units_set_tables();
     units_changed();
 }
+}  // namespace
+
+void einh_Click(int index) {
+    SettingsMenus& s = settings_menus();
+    unit_pair_click(index, dist_unit, speed_unit, s.einh, s.einh_s, 746, speed_unit_name_of(index));
+}
 
 void einh_s_Click(int index) {
     SettingsMenus& s = settings_menus();
-    tick_only(s.einh_s, index);
-    speed_unit = static_cast<int16_t>(index);
-    if (index != dist_unit &&
-        msg_box(res_text(745, dist_unit_name_of(index)), mb_yes_no | mb_question) == id_yes) {
-        dist_unit = static_cast<int16_t>(index);
-        tick_only(s.einh, index);
-    }
-    prof_schreiben();
-    units_set_tables();
-    units_changed();
+    unit_pair_click(index, speed_unit, dist_unit, s.einh_s, s.einh, 745, dist_unit_name_of(index));
 }
 
 void einh_alt_Click(int index) {

@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
+#include <QPointer>
 #include <QVariant>
 
 #include "platform/text.h"
@@ -121,6 +121,13 @@ std::vector<QObject*> ctl_controls(QWidget* window) {
         out.push_back(o);
     }
     return out;
+}
+
+QFont design_font() {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
 }
 
 // ---------------------------------------------------------------- keys
@@ -279,17 +286,11 @@ bool inside(const QWidget* w, const QMouseEvent* e) {
 
 // ---------------------------------------------------------------- Label
 
-Label::Label(QWidget* parent, const char* name) : Ctl<QLabel>(parent) {
+Label::Label(QWidget* parent, const char* name) : CaptionCtl<QLabel>(parent) {
     init_ctl(this, name, CtlKind::Label);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-std::string Label::Caption() const {
-    return from_q(text());
-}
-void Label::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 int Label::Alignment() const {
     return vb_align(alignment());
@@ -308,14 +309,8 @@ void Label::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- Frame
 
-Frame::Frame(QWidget* parent, const char* name) : Ctl<QGroupBox>(parent) {
+Frame::Frame(QWidget* parent, const char* name) : CaptionCtl<QGroupBox>(parent) {
     init_ctl(this, name, CtlKind::Frame);
-}
-std::string Frame::Caption() const {
-    return from_q(title());
-}
-void Frame::SetCaption(const std::string& s) {
-    setTitle(to_q(s));
 }
 void Frame::mouseReleaseEvent(QMouseEvent* e) {
     Ctl<QGroupBox>::mouseReleaseEvent(e);
@@ -324,45 +319,60 @@ void Frame::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- CommandButton
 
-CommandButton::CommandButton(QWidget* parent, const char* name) : Ctl<QPushButton>(parent) {
+CommandButton::CommandButton(QWidget* parent, const char* name) : CaptionCtl<QPushButton>(parent) {
     init_ctl(this, name, CtlKind::CommandButton);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
-std::string CommandButton::Caption() const {
-    return from_q(text());
+namespace {
+// Return and Escape that no control of the window took (a text box lets them pass, an item view's
+// editor keeps them) press the window's default and cancel button. A dialog presses its default
+// button itself.
+class WindowKeyButtons : public QObject {
+  public:
+    using QObject::QObject;
+    QPointer<CommandButton> default_button, cancel_button;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & ~Qt::KeypadModifier) return false;
+        CommandButton* b = nullptr;
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !o->inherits("QDialog"))
+            b = default_button;
+        else if (k->key() == Qt::Key_Escape)
+            b = cancel_button;
+        if (!b || !b->isVisible() || !b->isEnabled()) return false;
+        b->Press();
+        return true;
+    }
+};
+WindowKeyButtons* window_key_buttons(QWidget* window) {
+    WindowKeyButtons* f = nullptr;
+    for (QObject* c : window->children())
+        if ((f = dynamic_cast<WindowKeyButtons*>(c))) break;
+    if (!f) {
+        f = new WindowKeyButtons(window);
+        window->installEventFilter(f);
+    }
+    return f;
 }
-void CommandButton::SetCaption(const std::string& s) {
-    setText(to_q(s));
-}
+}  // namespace
+
 void CommandButton::SetDefault(bool on) {
     setDefault(on);
     setAutoDefault(on);
-    if (!on) return;
-    // Outside a dialog Return does not reach a default button by itself.
-    auto* sc = findChild<QShortcut*>("default_shortcut", Qt::FindDirectChildrenOnly);
-    if (!sc && window() && !window()->inherits("QDialog")) {
-        sc = new QShortcut(QKeySequence(Qt::Key_Return), window());
-        sc->setObjectName("default_shortcut");
-        sc->setParent(this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] {
-            if (isVisible() && isEnabled()) Press();
-        });
-    }
+    WindowKeyButtons* f = window_key_buttons(window());
+    if (on)
+        f->default_button = this;
+    else if (f->default_button == this)
+        f->default_button = nullptr;
 }
 void CommandButton::SetCancel(bool on) {
-    auto* sc = findChild<QShortcut*>("cancel_shortcut", Qt::FindDirectChildrenOnly);
-    if (on && !sc) {
-        sc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        sc->setObjectName("cancel_shortcut");
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] {
-            if (isVisible() && isEnabled()) Press();
-        });
-    } else if (!on && sc) {
-        delete sc;
-    }
+    WindowKeyButtons* f = window_key_buttons(window());
+    if (on)
+        f->cancel_button = this;
+    else if (f->cancel_button == this)
+        f->cancel_button = nullptr;
 }
 void CommandButton::Press() {
     if (isEnabled()) Click();
@@ -370,16 +380,10 @@ void CommandButton::Press() {
 
 // ---------------------------------------------------------------- CheckBox
 
-CheckBox::CheckBox(QWidget* parent, const char* name) : Ctl<QCheckBox>(parent) {
+CheckBox::CheckBox(QWidget* parent, const char* name) : CaptionCtl<QCheckBox>(parent) {
     init_ctl(this, name, CtlKind::CheckBox);
     setTristate(true);
     connect(this, &QCheckBox::clicked, this, [this] { Click(); });
-}
-std::string CheckBox::Caption() const {
-    return from_q(text());
-}
-void CheckBox::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 int CheckBox::Value() const {
     switch (checkState()) {
@@ -403,16 +407,10 @@ void CheckBox::nextCheckState() {
 
 // ---------------------------------------------------------------- OptionButton
 
-OptionButton::OptionButton(QWidget* parent, const char* name) : Ctl<QRadioButton>(parent) {
+OptionButton::OptionButton(QWidget* parent, const char* name) : CaptionCtl<QRadioButton>(parent) {
     init_ctl(this, name, CtlKind::OptionButton);
     setAutoExclusive(false);
     connect(this, &QRadioButton::clicked, this, [this] { Click(); });
-}
-std::string OptionButton::Caption() const {
-    return from_q(text());
-}
-void OptionButton::SetCaption(const std::string& s) {
-    setText(to_q(s));
 }
 bool OptionButton::Value() const {
     return isChecked();
@@ -535,7 +533,11 @@ const FoldTable& fold_table() {
 }
 }  // namespace
 
-int list_compare_nocase(const std::string& a, const std::string& b) {
+unsigned char list_fold_char(unsigned char c) {
+    return fold_table().t[c];
+}
+
+int list_compare_nocase(std::string_view a, std::string_view b) {
     const unsigned char* t = fold_table().t;
     size_t n = std::min(a.size(), b.size());
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());

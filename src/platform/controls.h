@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,10 @@ void set_ctl_back_color(QWidget* w, int32_t bgr);
 std::vector<QObject*> ctl_controls(QWidget* window);
 // The window a control or menu entry belongs to.
 QWidget* ctl_window(const QObject* o);
+
+// The font the windows are designed with (a sans serif of 8 points, metric-compatible with the
+// designer's): the twips places and sizes of labels and fields assume its line height.
+QFont design_font();
 
 // ---- Keys ----
 int vb_key_code(const QKeyEvent* e);    // 0 for keys without a code
@@ -202,13 +207,20 @@ QKeyEvent Ctl<W>::replacement_key(int ascii, const QKeyEvent* orig) {
     return key_event_for_ascii(ascii, orig);
 }
 
+// A control with a caption (label, frame, button, check box, option button).
+template <class W>
+class CaptionCtl : public Ctl<W> {
+  public:
+    using Ctl<W>::Ctl;
+    std::string Caption() const { return ctl_caption(this); }
+    void SetCaption(const std::string& s) { set_ctl_caption(this, s); }
+};
+
 // ---- Label ----
-class Label : public Ctl<QLabel> {
+class Label : public CaptionCtl<QLabel> {
     Q_OBJECT
   public:
     explicit Label(QWidget* parent = nullptr, const char* name = nullptr);
-    std::string Caption() const;
-    void SetCaption(const std::string& s);
     int Alignment() const;  // 0 left, 1 right, 2 centre
     void SetAlignment(int a);
     Event<> Click, DblClick;
@@ -219,12 +231,10 @@ class Label : public Ctl<QLabel> {
 };
 
 // ---- Frame (a container with a caption; children are placed relative to it) ----
-class Frame : public Ctl<QGroupBox> {
+class Frame : public CaptionCtl<QGroupBox> {
     Q_OBJECT
   public:
     explicit Frame(QWidget* parent = nullptr, const char* name = nullptr);
-    std::string Caption() const;
-    void SetCaption(const std::string& s);
     Event<> Click;
 
   protected:
@@ -232,13 +242,12 @@ class Frame : public Ctl<QGroupBox> {
 };
 
 // ---- Command button ----
-class CommandButton : public Ctl<QPushButton> {
+class CommandButton : public CaptionCtl<QPushButton> {
     Q_OBJECT
   public:
     explicit CommandButton(QWidget* parent = nullptr, const char* name = nullptr);
-    std::string Caption() const;
-    void SetCaption(const std::string& s);
-    // The window's default button (Return presses it) / cancel button (Escape presses it).
+    // The window's default button (Return presses it) / cancel button (Escape presses it), when
+    // the control that has the focus lets the key pass. Set once the button is in its window.
     void SetDefault(bool on);
     void SetCancel(bool on);
     // Presses the button from code (raises Click when enabled), as Value = True does.
@@ -249,12 +258,10 @@ class CommandButton : public Ctl<QPushButton> {
 // ---- Check box: Value 0 clear, 1 ticked, 2 grey ----
 // Setting Value from code to a different value raises Click once; the user's click toggles
 // between 0 and 1 (a grey box becomes 0) and raises Click.
-class CheckBox : public Ctl<QCheckBox> {
+class CheckBox : public CaptionCtl<QCheckBox> {
     Q_OBJECT
   public:
     explicit CheckBox(QWidget* parent = nullptr, const char* name = nullptr);
-    std::string Caption() const;
-    void SetCaption(const std::string& s);
     int Value() const;
     void SetValue(int v);
     Event<> Click;
@@ -267,12 +274,10 @@ class CheckBox : public Ctl<QCheckBox> {
 // Buttons with the same parent form a group: selecting one clears the others. Setting Value true
 // from code raises Click (also when it was already selected, as the user's click does); setting
 // it false raises nothing.
-class OptionButton : public Ctl<QRadioButton> {
+class OptionButton : public CaptionCtl<QRadioButton> {
     Q_OBJECT
   public:
     explicit OptionButton(QWidget* parent = nullptr, const char* name = nullptr);
-    std::string Caption() const;
-    void SetCaption(const std::string& s);
     bool Value() const;
     void SetValue(bool v);
     Event<> Click;
@@ -285,6 +290,7 @@ class OptionButton : public Ctl<QRadioButton> {
 };
 
 // An option button array (`Farbe`(0..5), `Massstab_akt`(0..2)): Click(index) for any member.
+// Add takes over the button's own Click.
 class OptionGroup {
   public:
     OptionGroup() = default;
@@ -334,7 +340,9 @@ class TextBox : public Ctl<QLineEdit> {
 // Sorted lists insert each new entry at its place by a comparison of the texts without regard to
 // case (an entry equal to existing ones goes after them); AddItem with an explicit index puts it
 // there. NewIndex is the index of the entry added last. ItemData travels with its entry.
-int list_compare_nocase(const std::string& a, const std::string& b);
+int list_compare_nocase(std::string_view a, std::string_view b);
+// The character a sorted list compares in place of c (its lower case).
+unsigned char list_fold_char(unsigned char c);
 
 // ---- Drop-down combo box ----
 // Style 0: drop-down combo (editable text), 2: drop-down list. ListIndex -1 = no entry chosen.

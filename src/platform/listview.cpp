@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/runtime.h"
@@ -11,10 +12,6 @@
 #include "platform/twips.h"
 
 namespace {
-const std::string& empty_text() {
-    static const std::string e;
-    return e;
-}
 Qt::Alignment col_align(int a) {
     return (a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
@@ -97,26 +94,48 @@ class ListViewModel : public QAbstractItemModel {
 
 // ---------------------------------------------------------------- ListItem
 
-const std::string& ListItem::SubItem(int col) const {
-    if (col < 0 || static_cast<size_t>(col) >= cells_.size()) return empty_text();
-    return cells_[static_cast<size_t>(col)];
+void ListItem::grow(int ncols) {
+    if (ncols <= ncols_) return;
+    std::string nb(static_cast<size_t>(8 * ncols), '\0');
+    uint32_t at = static_cast<uint32_t>(nb.size());
+    for (int i = 0; i < 2 * ncols; ++i) {
+        // Old cells keep their place, new cells and all tool tips follow.
+        int old =
+            i < ncols ? (i < ncols_ ? i : -1) : (i - ncols < ncols_ ? ncols_ + i - ncols : -1);
+        if (old >= 0) nb += field(old);
+        at = static_cast<uint32_t>(nb.size());
+        std::memcpy(nb.data() + static_cast<size_t>(i) * 4, &at, 4);
+    }
+    buf_ = std::move(nb);
+    ncols_ = ncols;
 }
+
+void ListItem::set_field(int i, std::string_view s) {
+    uint32_t start = i == 0 ? static_cast<uint32_t>(8 * ncols_) : end_of(i - 1);
+    uint32_t end = end_of(i);
+    int64_t delta = static_cast<int64_t>(s.size()) - (end - start);
+    buf_.replace(start, end - start, s);
+    if (delta == 0) return;
+    for (int j = i; j < 2 * ncols_; ++j) {
+        uint32_t e = static_cast<uint32_t>(end_of(j) + delta);
+        std::memcpy(buf_.data() + static_cast<size_t>(j) * 4, &e, 4);
+    }
+}
+
 void ListItem::SetSubItem(int col, const std::string& s) {
     if (col < 0) throw std::out_of_range("Invalid procedure call");
-    if (static_cast<size_t>(col) >= cells_.size()) cells_.resize(static_cast<size_t>(col) + 1);
-    if (cells_[static_cast<size_t>(col)] == s) return;
-    cells_[static_cast<size_t>(col)] = s;
+    if (col >= ncols_) grow(col + 1);
+    if (field(col) == s) return;
+    set_field(col, s);
     lv_->cell_changed(this, col);
 }
-const std::string& ListItem::ToolTip(int col) const {
-    if (col < 0 || static_cast<size_t>(col) >= tips_.size()) return empty_text();
-    return tips_[static_cast<size_t>(col)];
-}
+
 void ListItem::SetToolTip(int col, const std::string& s) {
     if (col < 0) throw std::out_of_range("Invalid procedure call");
-    if (static_cast<size_t>(col) >= tips_.size()) tips_.resize(static_cast<size_t>(col) + 1);
-    tips_[static_cast<size_t>(col)] = s;
+    if (col >= ncols_) grow(col + 1);
+    set_field(ncols_ + col, s);
 }
+
 void ListItem::SetSelected(bool on) {
     if (sel_ == on) return;
     if (on && !lv_->multi_) {
@@ -235,7 +254,7 @@ void ListView::apply_column_layout() {
 // ---- rows
 
 bool ListView::less(const ListItem* a, const ListItem* b) const {
-    return list_compare_nocase(a->SubItem(sort_key_), b->SubItem(sort_key_)) < 0;
+    return list_compare_nocase(a->cell(sort_key_), b->cell(sort_key_)) < 0;
 }
 
 // Place of 'it' among the rows without row 'skip' (-1: all rows): after every row that does not
@@ -256,6 +275,30 @@ int ListView::sorted_place(const ListItem* it, int skip) const {
     return lo;
 }
 
+// Stable ascending sort by the sort column. The comparison runs on a compact array of the first
+// eight folded characters of each key (and the row), so that most comparisons touch no row.
+void ListView::sort_rows() {
+    struct Entry {
+        uint64_t prefix;
+        ListItem* row;
+    };
+    std::vector<Entry> e;
+    e.reserve(rows_.size());
+    for (auto& r : rows_) {
+        std::string_view k = r->cell(sort_key_);
+        uint64_t p = 0;
+        for (size_t i = 0; i < 8; ++i)
+            p = (p << 8) | (i < k.size() ? list_fold_char(static_cast<unsigned char>(k[i])) : 0);
+        e.push_back({p, r.release()});
+    }
+    std::stable_sort(e.begin(), e.end(), [this](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return less(a.row, b.row);
+    });
+    for (size_t i = 0; i < e.size(); ++i) rows_[i].reset(e[i].row);
+    pos_dirty_ = true;
+}
+
 void ListView::renumber() const {
     if (!pos_dirty_) return;
     for (size_t i = 0; i < rows_.size(); ++i) rows_[i]->pos_ = static_cast<int>(i);
@@ -263,15 +306,20 @@ void ListView::renumber() const {
 }
 
 ListItem* ListView::Add(const std::string& key, const std::string& text) {
-    if (by_key_.count(key)) throw Fault("Key is not unique in collection");
     auto it = std::make_unique<ListItem>();
     it->lv_ = this;
     it->key_ = key;
-    it->cells_.resize(std::max<size_t>(1, cols_.size()));
-    it->tips_.resize(cols_.size());
-    it->cells_[0] = text;
+    if (!by_key_.try_emplace(std::string_view(it->key_), it.get()).second)
+        throw Fault("Key is not unique in collection");
+    // Room for the header and typical texts, so that filling the row does not reallocate.
+    int nc = std::max(1, ColumnCount());
+    it->ncols_ = nc;
+    it->buf_.reserve(static_cast<size_t>(32 * nc) + text.size() + 16);
+    it->buf_.resize(static_cast<size_t>(8 * nc));
+    auto hdr = static_cast<uint32_t>(8 * nc);
+    for (int i = 0; i < 2 * nc; ++i) std::memcpy(it->buf_.data() + 4 * i, &hdr, 4);
+    it->set_field(0, text);
     ListItem* p = it.get();
-    by_key_.emplace(key, p);
     if (updating_ > 0 || !sorted_) {
         int at = Count();
         if (updating_ == 0) model_->insert_begin(at);
@@ -295,7 +343,7 @@ ListItem* ListView::Item(int row) const {
 }
 
 ListItem* ListView::FindKey(const std::string& key) const {
-    auto f = by_key_.find(key);
+    auto f = by_key_.find(std::string_view(key));
     return f == by_key_.end() ? nullptr : f->second;
 }
 
@@ -307,7 +355,7 @@ void ListView::remove_at(int row) {
     }
     if (it->sel_) --sel_count_;
     if (current_ == it) current_ = nullptr;
-    by_key_.erase(it->key_);
+    by_key_.erase(std::string_view(it->key_));
     rows_.erase(rows_.begin() + row);
     pos_dirty_ = true;
     if (updating_ == 0) {
@@ -352,9 +400,7 @@ void ListView::SetSorted(bool on) {
     sorted_ = on;
     if (!on || updating_ > 0 || rows_.empty()) return;
     reset_begin();
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [this](const auto& a, const auto& b) { return less(a.get(), b.get()); });
-    pos_dirty_ = true;
+    sort_rows();
     reset_end();
 }
 void ListView::SetSortKey(int col) {
@@ -403,16 +449,9 @@ void ListView::BeginUpdate() {
 void ListView::EndUpdate() {
     if (updating_ == 0) return;
     if (--updating_ > 0) return;
-    if (sorted_) {
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [this](const auto& a, const auto& b) { return less(a.get(), b.get()); });
-    }
+    if (sorted_) sort_rows();
     pos_dirty_ = true;
-    model_->reset_end();
-    syncing_ = false;
-    apply_column_layout();
-    sync_view_selection();
-    sync_view_current();
+    reset_end();
 }
 
 // ---- selection and current row
@@ -512,6 +551,23 @@ void ListView::on_view_selection(const QItemSelection& s, const QItemSelection& 
     apply(s, true);
 }
 
+// A click or key that replaces the selection: with many separate marks the selection model would
+// compare every old range with every new one, so the old marks are dropped here first.
+void ListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if ((command & QItemSelectionModel::Clear) && !syncing_ && sel_count_ > 64 &&
+        selectionModel()->selection().size() > 64) {
+        QModelIndex cur = selectionModel()->currentIndex();
+        syncing_ = true;
+        selectionModel()->reset();
+        if (cur.isValid()) selectionModel()->setCurrentIndex(cur, QItemSelectionModel::NoUpdate);
+        syncing_ = false;
+        for (auto& r : rows_) r->sel_ = false;
+        sel_count_ = 0;
+        viewport()->update();
+    }
+    QTreeView::setSelection(rect, command);
+}
+
 int ListView::CurrentRow() const {
     return current_ ? current_->Index() : -1;
 }
@@ -545,6 +601,12 @@ int ListView::TopRow() const {
     if (Count() == 0 || updating_ > 0) return -1;
     QModelIndex i = indexAt(QPoint(1, 1));
     return i.isValid() ? i.row() : 0;
+}
+
+int ListView::HitTest(double x_tw, double y_tw) const {
+    if (updating_ > 0) return -1;
+    QModelIndex i = indexAt(QPoint(tw_to_px(x_tw), tw_to_px(y_tw)));
+    return i.isValid() ? i.row() : -1;
 }
 
 // ---- label editing
@@ -582,8 +644,11 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 bool ListView::label_edited(ListItem* it, const QString& text) {
     int cancel = 0;
     std::string t = from_q(text);
+    std::string key = it->Key();
     AfterLabelEdit(cancel, t);
-    if (cancel != 0) return false;
+    // The handler may have rebuilt the list: the row is looked up again by its key.
+    it = FindKey(key);
+    if (cancel != 0 || !it) return false;
     it->SetText(t);
     return true;
 }

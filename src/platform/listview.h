@@ -22,8 +22,11 @@
 #pragma once
 #include <QAbstractItemModel>
 #include <QTreeView>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,25 +38,47 @@ class ListViewModel;
 class ListItem {
   public:
     const std::string& Key() const { return key_; }
-    const std::string& Text() const { return SubItem(0); }
+    std::string Text() const { return SubItem(0); }
     void SetText(const std::string& s) { SetSubItem(0, s); }
-    const std::string& SubItem(int col) const;
+    std::string SubItem(int col) const { return std::string(cell(col)); }
     void SetSubItem(int col, const std::string& s);
-    const std::string& ToolTip(int col = 0) const;
+    std::string ToolTip(int col = 0) const { return std::string(tip(col)); }
     void SetToolTip(int col, const std::string& s);
     bool Selected() const { return sel_; }
     void SetSelected(bool on);
     int Index() const;  // current row number
 
+    // The texts without a copy (valid until the row's texts change).
+    std::string_view cell(int col) const { return field(col); }
+    std::string_view tip(int col) const {
+        return col < 0 ? std::string_view() : field(ncols_ + col);
+    }
+
   private:
     friend class ListView;
     friend class ListViewModel;
+    // All texts of a row live in one buffer: a header of ncols_ * 2 end offsets (cells, then tool
+    // tips), then the texts back to back. One allocation a row keeps 100 000 rows cheap to build
+    // and to free.
+    void set_field(int i, std::string_view s);
+    void grow(int ncols);
     ListView* lv_ = nullptr;
     std::string key_;
-    std::vector<std::string> cells_;
-    std::vector<std::string> tips_;
+    std::string buf_;
+    int ncols_ = 0;
     bool sel_ = false;
     mutable int pos_ = -1;
+
+    uint32_t end_of(int i) const {
+        uint32_t e;
+        std::memcpy(&e, buf_.data() + static_cast<size_t>(i) * 4, 4);
+        return e;
+    }
+    std::string_view field(int i) const {
+        if (i < 0 || i >= 2 * ncols_) return {};
+        uint32_t start = i == 0 ? static_cast<uint32_t>(8 * ncols_) : end_of(i - 1);
+        return std::string_view(buf_).substr(start, end_of(i) - start);
+    }
 };
 
 class ListView : public Ctl<QTreeView> {
@@ -100,6 +125,8 @@ class ListView : public Ctl<QTreeView> {
     // ---- scrolling ----
     void EnsureVisible(int row);
     int TopRow() const;  // first visible row, -1 when empty
+    // The row under a point given in twips as the mouse events give it; -1 for none.
+    int HitTest(double x_tw, double y_tw) const;
 
     // ---- sorting ----
     bool Sorted() const { return sorted_; }
@@ -131,6 +158,7 @@ class ListView : public Ctl<QTreeView> {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
 
   private:
     friend class ListItem;
@@ -143,6 +171,7 @@ class ListView : public Ctl<QTreeView> {
     bool less(const ListItem* a, const ListItem* b) const;
     int sorted_place(const ListItem* it, int skip) const;
     void renumber() const;
+    void sort_rows();
     void cell_changed(ListItem* it, int col);
     bool label_edited(ListItem* it, const QString& text);
     void reset_begin();
@@ -158,7 +187,7 @@ class ListView : public Ctl<QTreeView> {
     ListViewModel* model_ = nullptr;
     std::vector<Column> cols_;
     std::vector<std::unique_ptr<ListItem>> rows_;
-    std::unordered_map<std::string, ListItem*> by_key_;
+    std::unordered_map<std::string_view, ListItem*> by_key_;  // views of the rows' keys
     mutable bool pos_dirty_ = false;
     ListItem* current_ = nullptr;
     int sel_count_ = 0;

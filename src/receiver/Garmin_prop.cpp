@@ -1,34 +1,24 @@
 #include "receiver/Garmin_prop.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app/lang.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "receiver/rx_settings.h"
 
 namespace {
 
-const char* const yellow_style = "background-color: #FFFF00;";
-
-QString tr_text(int n) {
-    return to_q(res_text(n));
-}
+constexpr int32_t yellow = 0x00FFFF;  // blue-green-red
 
 template <class W>
 W* tagged(W* w, int text_no) {
-    w->setProperty("tag", text_no);
+    w->SetTag(std::to_string(text_no));
     return w;
 }
 
@@ -49,9 +39,7 @@ bool parse_whole_number(std::string t, double& v) {
         }
     }
     if (!digits) return false;
-    for (char& c : t)
-        if (c == ',') c = '.';
-    v = val(t);
+    v = val(komma_punkt(t));
     return true;
 }
 
@@ -78,133 +66,138 @@ bool leading_int16(const std::string& text, int16_t& out) {
 
 Garmin_prop::Garmin_prop(QWidget* parent) : QDialog(parent) {
     setObjectName("Garmin_prop");
-    setProperty("tag", 1400);
-    setWindowTitle(tr_text(1400));
+    set_ctl_tag(this, "1400");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
     auto* top = new QVBoxLayout(this);
-    msg = new QLabel;
-    msg->setObjectName("msg");
+    msg = new Label(this, "msg");
     msg->setWordWrap(true);
     top->addWidget(msg);
 
-    Label8 = tagged(new QLabel(tr_text(1465)), 1465);
+    Label8 = tagged(new Label(this, "Label8"), 1465);
     top->addWidget(Label8);
     static const int symb_text[3] = {1490, 1480, 1470};
     for (int i = 0; i < 3; ++i) {
-        symb[i] = tagged(new QRadioButton(tr_text(symb_text[i])), symb_text[i]);
-        top->addWidget(symb[i]);
+        auto* b = tagged(new OptionButton(this, "symb"), symb_text[i]);
+        symb.Add(b);
+        top->addWidget(b);
     }
-    alt = tagged(new QCheckBox(tr_text(1505)), 1505);
-    prox = tagged(new QCheckBox(tr_text(1500)), 1500);
+    alt = tagged(new CheckBox(this, "alt"), 1505);
+    prox = tagged(new CheckBox(this, "prox"), 1500);
     top->addWidget(alt);
     top->addWidget(prox);
 
     auto* protos = new QHBoxLayout;
-    auto* fr_wp = tagged(new QGroupBox(tr_text(1460)), 1460);
-    auto* fr_pos = tagged(new QGroupBox(tr_text(1466)), 1466);
-    f_wp = new QComboBox;
-    f_pos = new QComboBox;
+    auto* fr_wp = tagged(new Frame(this, "Frame_wp"), 1460);
+    auto* fr_pos = tagged(new Frame(this, "Frame_pos"), 1466);
+    f_wp = new ComboBox(fr_wp, "f_wp", 2);
+    f_pos = new ComboBox(fr_pos, "f_pos", 2);
     (new QVBoxLayout(fr_wp))->addWidget(f_wp);
     (new QVBoxLayout(fr_pos))->addWidget(f_pos);
     protos->addWidget(fr_wp);
     protos->addWidget(fr_pos);
     top->addLayout(protos);
-    Label7 = tagged(new QLabel(tr_text(1516)), 1516);
-    Label7->setStyleSheet(yellow_style);
+    Label7 = tagged(new Label(this, "Label7"), 1516);
+    set_ctl_back_color(Label7, yellow);
     Label7->setVisible(false);
     top->addWidget(Label7);
 
-    auto* mem = tagged(new QGroupBox(tr_text(1410)), 1410);
+    auto* mem = tagged(new Frame(this, "Frame_mem"), 1410);
     auto* g = new QGridLayout(mem);
-    auto field = [&](QLineEdit*& e, const char* name, const char* preset, int label_no, int row,
-                     QLabel** label_out) {
-        e = new QLineEdit(QString::fromLatin1(preset));
-        e->setObjectName(QString::fromLatin1(name));
-        auto* l = tagged(new QLabel(tr_text(label_no)), label_no);
+    int row = 0;
+    auto field = [&](const char* name, const char* preset, int label_no, Label** label_out) {
+        auto* e = new TextBox(mem, name);
+        e->SetText(preset);
+        auto* l = tagged(new Label(mem, label_out ? "Label5" : nullptr), label_no);
         g->addWidget(l, row, 0);
         g->addWidget(e, row, 1);
+        ++row;
         if (label_out) *label_out = l;
+        return e;
     };
-    field(mwp, "mwp", "512", 260, 0, nullptr);
-    field(mprox, "mprox", "9", 1430, 1, &Label5);
-    field(mrou, "mrou", "20", 1450, 2, nullptr);
-    field(mwp_rou, "mwp_rou", "30", 1440, 3, nullptr);
-    field(mtrack, "mtrack", "512", 1420, 4, nullptr);
-    field(mnaml, "mnaml", "6", 1435, 5, nullptr);
+    mwp = field("mwp", "512", 260, nullptr);
+    mprox = field("mprox", "9", 1430, &Label5);
+    mrou = field("mrou", "20", 1450, nullptr);
+    mwp_rou = field("mwp_rou", "30", 1440, nullptr);
+    mtrack = field("mtrack", "512", 1420, nullptr);
+    mnaml = field("mnaml", "6", 1435, nullptr);
     top->addWidget(mem);
 
-    r_unique = tagged(new QCheckBox(tr_text(1441)), 1441);
-    alt_zeig = tagged(new QCheckBox(tr_text(1506)), 1506);
-    Label6 = tagged(new QLabel(tr_text(1507)), 1507);
+    r_unique = tagged(new CheckBox(this, "r_unique"), 1441);
+    alt_zeig = tagged(new CheckBox(this, "alt_zeig"), 1506);
+    Label6 = tagged(new Label(this, "Label6"), 1507);
     Label6->setVisible(false);
     top->addWidget(r_unique);
     top->addWidget(alt_zeig);
     top->addWidget(Label6);
-    Command1 = tagged(new QPushButton(tr_text(30)), 30);
-    Command1->setDefault(true);
+    Command1 = tagged(new CommandButton(this, "Command1"), 30);
+    Command1->SetDefault(true);
     top->addWidget(Command1, 0, Qt::AlignRight);
 
     for (const char* s : {"Garmin (GRMN)", "Magellan   4800 baud", "Magellan   9600 baud"})
-        f_wp->addItem(QString::fromLatin1(s));
+        f_wp->AddItem(s);
     for (const char* s :
          {"Garmin (GRMN)", "NMEA 0183 2.0   4800 baud", "NMEA 0183 2.0   9600 baud"})
-        f_pos->addItem(QString::fromLatin1(s));
-    f_wp->setCurrentIndex(-1);
-    f_pos->setCurrentIndex(-1);
+        f_pos->AddItem(s);
 
-    connect(mwp, &QLineEdit::textChanged, this, [this] { mwp_Change(); });
-    connect(mrou, &QLineEdit::textChanged, this, [this] { mrou_Change(); });
-    connect(mnaml, &QLineEdit::textChanged, this, [this] { mnaml_Change(); });
-    connect(mprox, &QLineEdit::textChanged, this, [this] { mprox_Change(); });
-    connect(mtrack, &QLineEdit::textChanged, this, [this] { mtrack_Change(); });
-    connect(mwp_rou, &QLineEdit::textChanged, this, [this] { mwp_rou_Change(); });
-    connect(prox, &QCheckBox::toggled, this, [this] { prox_Click(); });
-    connect(alt, &QCheckBox::toggled, this, [this] { alt_Click(); });
-    connect(alt_zeig, &QCheckBox::toggled, this, [this] { alt_zeig_Click(); });
-    connect(r_unique, &QCheckBox::toggled, this, [this] { r_unique_Click(); });
-    for (int i = 0; i < 3; ++i)
-        connect(symb[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) symb_Click(i);
-        });
-    connect(f_wp, &QComboBox::currentIndexChanged, this, [this] { f_wp_Click(); });
-    connect(f_pos, &QComboBox::currentIndexChanged, this, [this] { f_pos_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // Numbers that must be numbers as a whole keep the setting otherwise; the others take the
+    // leading number (none gives 0).
+    mwp->Change = [this] { whole_int16(mwp->Text(), limit_waypoints); };
+    mrou->Change = [this] { whole_int16(mrou->Text(), limit_routes); };
+    mnaml->Change = [this] { mnaml_Change(); };
+    mprox->Change = [this] { mprox_Change(); };
+    mtrack->Change = [this] { leading_int16(mtrack->Text(), limit_track_points); };
+    mwp_rou->Change = [this] { leading_int16(mwp_rou->Text(), limit_route_points); };
+    prox->Click = [this] { prox_Click(); };
+    alt->Click = [this] { alt_Click(); };
+    alt_zeig->Click = [this] {
+        altitude_column_on = alt_zeig->Value() == 1 ? -1 : 0;
+        label6_update();
+    };
+    r_unique->Click = [this] { route_names_unique = r_unique->Value() == 1 ? -1 : 0; };
+    symb.Click = [this](int i) {
+        symbol_changed = true;
+        symbol_set = static_cast<int16_t>(i);
+    };
+    f_wp->Click = [this] { f_wp_Click(); };
+    f_pos->Click = [this] { f_pos_Click(); };
+    Command1->Click = [this] { Command1_Click(); };
+    lang_set_form(this);
 }
 
 void Garmin_prop::set_message(const std::string& text, bool warn) {
-    msg->setText(to_q(text));
-    msg->setAutoFillBackground(warn);
-    msg->setStyleSheet(warn ? yellow_style : "");
+    msg->SetCaption(text);
+    set_ctl_back_color(msg, warn ? yellow : -1);
 }
 
 void Garmin_prop::fill() {
-    if (symbol_set >= 0 && symbol_set <= 2) symb[symbol_set]->setChecked(true);
-    prox->setChecked(receiver_proximity != 0);
+    if (symbol_set >= 0 && symbol_set <= 2) symb.SetValue(symbol_set);
+    prox->SetValue(receiver_proximity ? 1 : 0);
     Label5->setVisible(receiver_proximity != 0);
     mprox->setVisible(receiver_proximity != 0);
-    // Each field takes the setting captured before any event of the fill could change it.
+    // Each field takes the setting as it was before the events of the fill changed any.
     int16_t wp = limit_waypoints, px = limit_proximity, ro = limit_routes, rp = limit_route_points,
             tr = limit_track_points, nl = name_length_max, ru = route_names_unique,
             ra = receiver_altitude;
-    mwp->setText(QString::number(wp));
-    mprox->setText(QString::number(px));
-    mrou->setText(QString::number(ro));
-    mwp_rou->setText(QString::number(rp));
-    r_unique->setChecked(ru != 0);
-    mtrack->setText(QString::number(tr));
-    alt->setChecked(ra != 0);
-    mnaml->setText(QString::number(nl));
+    mwp->SetText(std::to_string(wp));
+    mprox->SetText(std::to_string(px));
+    mrou->SetText(std::to_string(ro));
+    mwp_rou->SetText(std::to_string(rp));
+    r_unique->SetValue(ru ? 1 : 0);
+    mtrack->SetText(std::to_string(tr));
+    alt->SetValue(ra ? 1 : 0);
+    mnaml->SetText(std::to_string(nl));
     altitude_column_on = receiver_altitude;
-    alt_zeig->setChecked(altitude_column_on != 0);
-    f_wp->setCurrentIndex(std::clamp<int>(transfer_protocol, 0, 2));
-    f_pos->setCurrentIndex(std::clamp<int>(position_protocol, 0, 2));
+    alt_zeig->SetValue(altitude_column_on ? 1 : 0);
+    f_wp->SetListIndex(std::clamp<int>(transfer_protocol, 0, 2));
+    f_pos->SetListIndex(std::clamp<int>(position_protocol, 0, 2));
     label6_update();
 }
 
 void Garmin_prop::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (!shown_ && screen()) move(screen()->availableGeometry().center() - rect().center());
     shown_ = true;
     symbol_changed = false;
     capability_changed = false;
@@ -212,50 +205,32 @@ void Garmin_prop::showEvent(QShowEvent* e) {
 
 void Garmin_prop::reject() {}
 
-void Garmin_prop::mwp_Change() {
-    whole_int16(from_q(mwp->text()), limit_waypoints);
-}
-void Garmin_prop::mrou_Change() {
-    whole_int16(from_q(mrou->text()), limit_routes);
-}
-
 void Garmin_prop::mnaml_Change() {
-    whole_int16(from_q(mnaml->text()), name_length_max);
+    whole_int16(mnaml->Text(), name_length_max);
     bool ok = name_length_max > 5;
     Command1->setEnabled(ok);
-    mnaml->setStyleSheet(ok ? "" : yellow_style);
+    set_ctl_back_color(mnaml, ok ? -1 : yellow);
 }
 
 void Garmin_prop::mprox_Change() {
-    leading_int16(from_q(mprox->text()), limit_proximity);
-    receiver_proximity = (prox->isChecked() && limit_proximity > 0) ? -1 : 0;
-}
-
-void Garmin_prop::mtrack_Change() {
-    leading_int16(from_q(mtrack->text()), limit_track_points);
-}
-void Garmin_prop::mwp_rou_Change() {
-    leading_int16(from_q(mwp_rou->text()), limit_route_points);
+    leading_int16(mprox->Text(), limit_proximity);
+    receiver_proximity = (prox->Value() == 1 && limit_proximity > 0) ? -1 : 0;
 }
 
 void Garmin_prop::prox_Click() {
     capability_changed = true;
     int16_t n = 0;
-    if (!whole_int16(from_q(mprox->text()), n)) n = 0;
-    receiver_proximity = (prox->isChecked() && n > 0) ? -1 : 0;
-    Label5->setVisible(prox->isChecked());
-    mprox->setVisible(prox->isChecked());
+    if (!whole_int16(mprox->Text(), n)) n = 0;
+    bool on = prox->Value() == 1;
+    receiver_proximity = (on && n > 0) ? -1 : 0;
+    Label5->setVisible(on);
+    mprox->setVisible(on);
 }
 
 void Garmin_prop::alt_Click() {
     capability_changed = true;
-    receiver_altitude = alt->isChecked() ? -1 : 0;
-    alt_zeig->setChecked(alt->isChecked());
-    label6_update();
-}
-
-void Garmin_prop::alt_zeig_Click() {
-    altitude_column_on = alt_zeig->isChecked() ? -1 : 0;
+    receiver_altitude = alt->Value() == 1 ? -1 : 0;
+    alt_zeig->SetValue(alt->Value());
     label6_update();
 }
 
@@ -263,33 +238,24 @@ void Garmin_prop::label6_update() {
     Label6->setVisible(receiver_altitude == 0 && altitude_column_on != 0);
 }
 
-void Garmin_prop::symb_Click(int i) {
-    symbol_changed = true;
-    symbol_set = static_cast<int16_t>(i);
-}
-
-void Garmin_prop::r_unique_Click() {
-    route_names_unique = r_unique->isChecked() ? -1 : 0;
-}
-
 void Garmin_prop::f_wp_Click() {
-    int i = f_wp->currentIndex();
+    int i = f_wp->ListIndex();
     if (i < 0) return;
     transfer_protocol = static_cast<int16_t>(i);
     receiver_brand = i > 0 ? "Magellan" : "Garmin";
     receiver_hooks().receiver_menu_update();
-    if (isVisible()) f_pos->setCurrentIndex(i);
+    if (isVisible()) f_pos->SetListIndex(i);
     Label8->setVisible(i == 0);
     prox->setVisible(i == 0);
 }
 
 void Garmin_prop::f_pos_Click() {
-    int i = f_pos->currentIndex();
+    int i = f_pos->ListIndex();
     if (i < 0) return;
     position_protocol = static_cast<int16_t>(i);
     Label7->setVisible(transfer_protocol > 0 && position_protocol == 0);
     if (isVisible() && transfer_protocol > 0 && position_protocol > 0)
-        f_wp->setCurrentIndex(position_protocol);
+        f_wp->SetListIndex(position_protocol);
 }
 
 void Garmin_prop::Command1_Click() {

@@ -5,13 +5,7 @@
 #include <QDialog>
 #include <string>
 
-class QLabel;
-class QRadioButton;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QGroupBox;
+#include "platform/controls.h"
 
 class Garmin_prop : public QDialog {
     Q_OBJECT
@@ -20,54 +14,46 @@ class Garmin_prop : public QDialog {
 
     // The identification result in msg; 'warn' gives it the yellow background.
     void set_message(const std::string& text, bool warn);
-    // Fills the controls from the settings in the order the events expect.
+    // Fills the controls from the settings in the order their events expect.
     void fill();
 
-    QLabel* msg;
-    QLabel* Label8;
-    QRadioButton* symb[3];
-    QCheckBox* alt;
-    QCheckBox* prox;
-    QComboBox* f_wp;
-    QComboBox* f_pos;
-    QLabel* Label7;
-    QLineEdit* mwp;
-    QLineEdit* mprox;
-    QLabel* Label5;
-    QLineEdit* mrou;
-    QLineEdit* mwp_rou;
-    QLineEdit* mtrack;
-    QLineEdit* mnaml;
-    QCheckBox* r_unique;
-    QCheckBox* alt_zeig;
-    QLabel* Label6;
-    QPushButton* Command1;
+    Label* msg;
+    Label* Label8;
+    OptionGroup symb;  // 0 no symbols, 1 SYMBOL_2.INI, 2 SYMBOL_3.INI
+    CheckBox* alt;
+    CheckBox* prox;
+    ComboBox* f_wp;
+    ComboBox* f_pos;
+    Label* Label7;
+    TextBox* mwp;
+    TextBox* mprox;
+    Label* Label5;
+    TextBox* mrou;
+    TextBox* mwp_rou;
+    TextBox* mtrack;
+    TextBox* mnaml;
+    CheckBox* r_unique;
+    CheckBox* alt_zeig;
+    Label* Label6;
+    CommandButton* Command1;
 
     // Change flags, cleared when the window is shown.
     bool symbol_changed = false;
     bool capability_changed = false;
-
-    void Command1_Click();
 
   protected:
     void showEvent(QShowEvent* e) override;
     void reject() override;  // no control box: only OK closes the window
 
   private:
-    void mwp_Change();
-    void mrou_Change();
     void mnaml_Change();
     void mprox_Change();
-    void mtrack_Change();
-    void mwp_rou_Change();
     void prox_Click();
     void alt_Click();
-    void alt_zeig_Click();
-    void symb_Click(int i);
-    void r_unique_Click();
+    void label6_update();
     void f_wp_Click();
     void f_pos_Click();
-    void label6_update();
+    void Command1_Click();
     bool shown_ = false;
 };
 

@@ -191,7 +191,8 @@ std::string garmin_ident(int mode) {
         std::string arr = garmin_comm(pid_ack, pid_product_data, pid_protocol_array, 0);
         garmin_protocols[0][2] = static_cast<int16_t>(product);
         garmin_protocols[0][3] = static_cast<int16_t>(version);
-        if (!arr.empty()) {
+        // The wait also ends on a repeated Product_Data: only a protocol array is read as one.
+        if (arr.size() >= 6 && static_cast<uint8_t>(arr[1]) == pid_protocol_array) {
             garmin_comm(pid_ack, pid_protocol_array, wait_none, 0);
             garmin_protocols[0][1] = -1;
             protocols_from_array(arr.substr(3, arr.size() - 6));

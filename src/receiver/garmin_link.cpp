@@ -27,6 +27,15 @@ const char* const xfer_cmplt_hex = "10 0C 02 07 00 EB 10 03";
 
 std::string comm_buffer;
 
+// A frame of 255 data bytes, every byte stuffed; a line far longer than any sentence.
+constexpr size_t max_frame = 1 + 2 * (1 + 1 + 255 + 1) + 2;
+constexpr size_t max_line = 4096;
+
+void drop_to_next(std::string& buf, char start) {
+    size_t p = buf.find(start, 1);
+    buf.erase(0, p == std::string::npos ? buf.size() : p);
+}
+
 uint8_t ub(char c) {
     return static_cast<uint8_t>(c);
 }
@@ -90,7 +99,12 @@ void line_mode(int& step) {
         return;
     }
     comm_buffer.erase(0, p);
-    if (!ends_with_crlf(comm_buffer)) return;
+    if (!ends_with_crlf(comm_buffer)) {
+        // A line that never ends (a receiver at another speed sends noise) is given up at the
+        // next "$" rather than kept growing.
+        if (comm_buffer.size() > max_line) drop_to_next(comm_buffer, '$');
+        return;
+    }
     comm_received.swap(comm_buffer);
     comm_buffer.clear();
     if (log_on) {
@@ -152,7 +166,11 @@ void packet_mode(int& step) {
     step = 23;
     if (comm_buffer.size() < 6 || comm_buffer[0] != DLE) return;
     size_t end = frame_end(comm_buffer);
-    if (end == std::string::npos) return;
+    if (end == std::string::npos) {
+        // Longer than any stuffed frame can be: the start was not a frame; look for the next.
+        if (comm_buffer.size() > max_frame) drop_to_next(comm_buffer, DLE);
+        return;
+    }
     step = 24;
     std::string pk;
     pk.reserve(end);

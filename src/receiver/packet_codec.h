@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-// pi / 2^31: radians per semicircle unit.
-constexpr double semicircle_rad = 3.14159265358979323846 / 2147483648.0;
+#include "geo/geo.h"  // semicircle_rad
 
 // Signed 16-bit from the first 2 bytes; throws Fault("Subscript out of range") when fewer.
 int16_t get_int16(std::string_view s);

@@ -80,6 +80,9 @@ TEST(Process, FirstStartOnAnEmptyFolderEndsFromTheMenuWritingItsSettings) {
     setenv("PELMORA_HOME", home.c_str(), 1);
     // pos_main from an earlier run with the window off the screen's top left.
     ini_write(home + "/pelmora.ini", "Main", "pos_main", std::string("-500 -20 0,5640.0 6060.0"));
+    // The language dialog of a first run is answered in the settings tests; here the language
+    // is chosen already.
+    ini_write(home + "/pelmora.ini", "Main", "Lang3", " 0");
 
     ProgramRun r(home, data, "", {}, true);
     ASSERT_TRUE(r.finish()) << r.err();
@@ -105,6 +108,7 @@ TEST(Process, WithoutDatumIniTheProgramEndsBeforeTheWindowShows) {
     std::string home = prog_dir();
     TempHome delivery;
     std::string data = make_delivery(delivery, false);
+    ini_write(home + "/pelmora.ini", "Main", "Lang3", " 0");  // no language dialog
     ProgramRun r(home, data, "");
     ASSERT_TRUE(r.finish()) << r.err();
     EXPECT_EQ(r.p.exitStatus(), QProcess::NormalExit);
@@ -124,6 +128,8 @@ TEST(Process, SecondStartHandsItsFileToTheRunningInstance) {
     setenv("PELMORA_HOME", home.c_str(), 1);
     std::string socket = single_instance_socket_path();
     ASSERT_FALSE(socket.empty());
+    // A language chosen earlier: no language dialog on this start.
+    ini_write(home + "/pelmora.ini", "Main", "Lang3", " 0");
 
     ProgramRun first(home, data, "");
     ASSERT_TRUE(first.wait_for("trace: listening")) << first.err();

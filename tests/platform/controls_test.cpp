@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "app/lang.h"
+#include "platform/listview.h"
 #include "platform/twips.h"
 
 namespace {
@@ -371,6 +374,34 @@ TEST(CommandButton, EscapePressesTheCancelButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(CommandButton, ReturnPressesTheDefaultButtonUnlessAListEditorTakesIt) {
+    Window win;
+    auto* b = new CommandButton(win.get(), "Edit_w");
+    auto* t = new TextBox(win.get(), "t");
+    auto* lv = new ListView(win.get(), "lv");
+    tw_move(t, 0, 600, 1500, 300);
+    tw_move(lv, 0, 1000, 4000, 2000);
+    lv->ColumnAdd("Name", 1500);
+    lv->Add("I0", "ALPHA");
+    for (QWidget* w :
+         {static_cast<QWidget*>(b), static_cast<QWidget*>(t), static_cast<QWidget*>(lv)})
+        w->show();
+    b->SetDefault(true);
+    int clicks = 0, edits = 0;
+    b->Click = [&] { ++clicks; };
+    lv->AfterLabelEdit = [&](int&, std::string&) { ++edits; };
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    lv->SetCurrentRow(0);
+    lv->StartLabelEdit();
+    auto* ed = lv->findChild<QLineEdit*>();
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edits == 1; }, 1000));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Form1, ControlsMenusAndTagsAsDesigned) {
     Form1 f;
     EXPECT_DOUBLE_EQ(tw_left(f.Rahmen1), 180);
@@ -414,6 +445,44 @@ TEST(Form1, ControlsMenusAndTagsAsDesigned) {
     EXPECT_TRUE(has_menu);
     EXPECT_TRUE(has_frame);
     EXPECT_GT(tagged, 40);
+}
+
+TEST(Form1, LanguageTextsFollowTheTags) {
+    // The delivered language file, in English and then in German.
+    Form1 f;
+    for (int lang : {0, 1}) {
+        lang_index = static_cast<int16_t>(lang);
+        lang_set_form(&f);
+        EXPECT_EQ(f.Rahmen1->Caption(), res_text(260));
+        EXPECT_EQ(ctl_caption(f.Datei), res_text(340));
+        EXPECT_EQ(ctl_caption(f.Wayp_Datei_lesen), res_text(350));
+        EXPECT_EQ(f.sort_oben->Caption(), res_text(270));
+        EXPECT_EQ(f.refp->toolTip().toStdString(), res_text(311));  // a combo's tag: tool tip
+        EXPECT_EQ(ctl_caption(f.Ende), res_text(8800));
+        EXPECT_EQ(ctl_caption(f.menu_com[3]), "COM&3");  // no tag: the designed caption stays
+    }
+    EXPECT_EQ(ctl_caption(f.Ende), "&Beenden");
+    lang_reset();
+    lang_index = 0;
+}
+
+TEST(Form1, ClickAndMouseMoveOnTheWindowFace) {
+    Form1 f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    int clicks = 0;
+    double mx = -1;
+    f.Click = [&] { ++clicks; };
+    f.MouseMove = [&](int, int, double x, double) { mx = x; };
+    QPoint face(tw_to_px(100), tw_to_px(5300));  // left of the route button, below the frame
+    QTest::mouseMove(f.client, face + QPoint(2, 0));  // a move needs another place to start from
+    QTest::mouseMove(f.client, face);
+    QTest::mouseClick(f.client, Qt::LeftButton, Qt::NoModifier, face);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_DOUBLE_EQ(mx, face.x() * 15.0);
+    // A click on a label is the label's, not the window's.
+    QTest::mouseClick(f.filnam, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Form1, EndeClosesThroughTheUnloadQuery) {

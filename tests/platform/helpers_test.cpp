@@ -1,10 +1,11 @@
+#include "platform/helpers.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "platform/dialogs.h"
-#include "platform/helpers.h"
 #include "test_support.h"
 
 TEST(Fields, Tokenizer) {
@@ -87,7 +88,10 @@ TEST(Paths, FileExistsAndBackup) {
 }
 
 TEST(Names, ReceiverSafe) {
-    EXPECT_EQ(name_garmin(" M\xFCller Stra\xDF" "e", false), "MULLER-STRASE");
+    EXPECT_EQ(name_garmin(" M\xFCller Stra\xDF"
+                          "e",
+                          false),
+              "MULLER-STRASE");
     EXPECT_EQ(name_garmin("@home", true), "@HOME");
     EXPECT_EQ(name_garmin("@home", false), "-HOME");
     EXPECT_EQ(name_garmin("a b", true), "A B");

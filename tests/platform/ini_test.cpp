@@ -1,11 +1,12 @@
+#include "platform/ini.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ini.h"
 #include "test_support.h"
 
 namespace {
 class Ini : public ::testing::Test {
-protected:
+  protected:
     TempHome home;
     std::string file = home.file("pelmora.ini");
     std::string original = read_all(fixture_path("platform/windows.ini"));

@@ -52,6 +52,18 @@ TEST_F(ListViewTest, KeysTextsAndToolTips) {
     EXPECT_THROW(lv->Add("I0", "again"), Fault);
     EXPECT_EQ(lv->Item(0)->SubItem(1), "c ALPHA");
     EXPECT_EQ(lv->Item(0)->SubItem(5), "");  // beyond the columns: empty
+    // A text beyond the columns is kept, and the row's other texts and tips stay as they were.
+    lv->Item(0)->SetSubItem(5, "far");
+    lv->Item(0)->SetSubItem(1, "a longer comment than before");
+    lv->Item(0)->SetToolTip(5, "far tip");
+    EXPECT_EQ(lv->Item(0)->SubItem(5), "far");
+    EXPECT_EQ(lv->Item(0)->SubItem(1), "a longer comment than before");
+    EXPECT_EQ(lv->Item(0)->SubItem(2), "b");
+    EXPECT_EQ(lv->Item(0)->ToolTip(0), "tip ALPHA");
+    EXPECT_EQ(lv->Item(0)->ToolTip(5), "far tip");
+    lv->Item(0)->SetSubItem(1, "");
+    EXPECT_EQ(lv->Item(0)->SubItem(1), "");
+    EXPECT_EQ(lv->Item(0)->SubItem(2), "b");
     EXPECT_EQ(lv->model()->data(lv->model()->index(1, 0), Qt::ToolTipRole).toString(), "tip BETA");
     EXPECT_EQ(lv->model()->data(lv->model()->index(1, 1), Qt::DisplayRole).toString(), "c BETA");
     EXPECT_TRUE(lv->isColumnHidden(2));
@@ -127,6 +139,9 @@ TEST_F(ListViewTest, MouseClicksSelectAndRaiseItemClickThenClick) {
         events.push_back("down" + std::to_string(button) + "/" + std::to_string(shift));
     };
     lv->DblClick = [&] { events.push_back("dbl"); };
+    lv->MouseUp = [&](int, int, double x, double y) {
+        events.push_back("hit" + std::to_string(lv->HitTest(x, y)));
+    };
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(1));
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ControlModifier, row_point(3));
     EXPECT_EQ(lv->SelectedCount(), 2);
@@ -138,11 +153,30 @@ TEST_F(ListViewTest, MouseClicksSelectAndRaiseItemClickThenClick) {
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(0));
     QTest::mouseDClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(0));
     EXPECT_EQ(lv->SelectedCount(), 1);
-    std::vector<std::string> want{"down1/0", "item1", "click", "down1/2", "item3", "click",
-                                  "down1/1", "item4", "click", "down1/0", "item0", "click"};
+    std::vector<std::string> want{"down1/0", "hit1",  "item1",   "click", "down1/2", "hit3",
+                                  "item3",   "click", "down1/1", "hit4",  "item4",   "click",
+                                  "down1/0", "hit0",  "item0",   "click"};
     ASSERT_GE(events.size(), want.size());
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 12), want);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 16), want);
     EXPECT_EQ(events.back(), "dbl");
+}
+
+TEST_F(ListViewTest, AClickReplacesManyScatteredMarks) {
+    lv->BeginUpdate();
+    for (int i = 0; i < 2000; ++i) {
+        ListItem* it = lv->Add("I" + std::to_string(i), "N" + std::to_string(i));
+        it->SetSelected(i % 4 == 0);
+    }
+    lv->EndUpdate();
+    EXPECT_EQ(lv->SelectedCount(), 500);
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(2));
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    EXPECT_TRUE(lv->Selected(2));
+    EXPECT_FALSE(lv->Selected(0));
+    EXPECT_EQ(lv->CurrentRow(), 2);
+    QTest::keyClick(lv, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(lv->SelectedCount(), 2);
+    EXPECT_EQ(lv->selectionModel()->selectedRows().size(), 2);
 }
 
 TEST_F(ListViewTest, KeysMoveTheCurrentRowAndReachKeyDown) {
@@ -254,6 +288,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelEditTest,
                          [](const ::testing::TestParamInfo<EditCase>& i) {
                              return std::string(i.param.name);
                          });
+
+TEST_F(ListViewTest, AfterLabelEditMayRebuildTheList) {
+    add("I0", "OLD", "");
+    lv->AfterLabelEdit = [&](int&, std::string& text) {
+        lv->Clear();  // a re-sort empties and refills the list
+        add("I0", "REBUILT", "");
+        text = "NEW";
+    };
+    lv->SetCurrentRow(0);
+    lv->StartLabelEdit();
+    auto* ed = lv->findChild<QLineEdit*>();
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lv->FindKey("I0")->Text() == "NEW"; }, 1000));
+    EXPECT_EQ(lv->Count(), 1);
+}
 
 TEST_F(ListViewTest, ClickOnTheCurrentSelectedRowStartsEditing) {
     add("I0", "ALPHA", "");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/system.h"
+#include "platform/text.h"
+#include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
 #include "receiver/magellan_link.h"
@@ -223,6 +227,15 @@ TEST_F(SimLink, PacketInPiecesAndTwoPacketsInOneRead) {
     EXPECT_EQ(garmin_protocols[5][1], 403);
 }
 
+TEST_F(SimLink, RepeatedProductDataIsNotTakenForTheProtocolArray) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "resend:255"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+    EXPECT_EQ(garmin_protocols[0][1], 0);  // from Garmin.ini (product 73)
+    EXPECT_EQ(garmin_protocols[2][1], 103);
+}
+
 TEST_F(SimLink, NakFromTheReceiverEndsOnlyAWaitForAnyPacket) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254", "--fault", "nak:254"},
                    dump_path);
@@ -293,6 +306,19 @@ TEST_F(SimLink, MagellanVersionAndAcknowledgement) {
     }
     h.pop_back();
     EXPECT_NE(d.find("RAW " + h), std::string::npos) << h;
+}
+
+TEST_F(SimLink, MagellanAcknowledgementOfAnotherSentenceIsRefused) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    transfer_protocol = 1;
+    log_on = -1;
+    mag_transmit("CMD,HANDON", "");
+    mag_transmit("CMD,VERSION", "");  // its acknowledgement is still on the way
+    EXPECT_EQ(mag_transmit("CMD,END", "CSM"), "");
+    EXPECT_NE(read_all(prog_file("pelmora.log")).find(" Mag bad acknowledge response"),
+              std::string::npos);
 }
 
 TEST_F(SimLink, MagellanBadChecksumIsNoAnswer) {
@@ -376,6 +402,32 @@ TEST_F(SimLink, SecondRequestWhileOneWaitsGetsNothing) {
     std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
     EXPECT_GT(r.size(), 10u);
     EXPECT_EQ(nested, "");
+}
+
+TEST_F(SimLink, PropertiesCommandShowsTheIdentification) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    QString shown;
+    bool warned = true;
+    // The dialog comes after the identification: look for it until it is there.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
+                poll.stop();
+                shown = p->msg->text();
+                warned = ctl_back_color(p->msg) >= 0;
+                p->Command1->Press();
+            }
+    });
+    poll.start(20);
+    gar_ident_Click();
+    EXPECT_TRUE(shown.endsWith("\r\nID 73G")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Garmin " +
+                                 to_q(res_text(1140, "GPSMAP SIM Software Version 3.50", " 1"))));
+    EXPECT_FALSE(warned);
+    EXPECT_FALSE(garmin().PortOpen());
 }
 
 // ---- clock ----

@@ -14,6 +14,7 @@
 
 #include "app/lang.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/rx_settings.h"
@@ -50,15 +51,17 @@ class PropDialog : public ::testing::Test {
 TEST_F(PropDialog, FillShowsTheSettings) {
     Garmin_prop d;
     d.fill();
-    EXPECT_TRUE(d.symb[2]->isChecked());
-    EXPECT_TRUE(d.prox->isChecked());
+    EXPECT_EQ(d.windowTitle(), to_q(res_text(1400)));
+    EXPECT_EQ(d.symb[1]->Caption(), res_text(1480));
+    EXPECT_EQ(d.symb.Value(), 2);
+    EXPECT_EQ(d.prox->Value(), 1);
     EXPECT_FALSE(d.mprox->isHidden());
-    EXPECT_EQ(d.mwp->text(), "500");
-    EXPECT_EQ(d.mtrack->text(), "1024");
-    EXPECT_TRUE(d.alt->isChecked());
-    EXPECT_TRUE(d.alt_zeig->isChecked());
+    EXPECT_EQ(d.mwp->Text(), "500");
+    EXPECT_EQ(d.mtrack->Text(), "1024");
+    EXPECT_EQ(d.alt->Value(), 1);
+    EXPECT_EQ(d.alt_zeig->Value(), 1);
     EXPECT_EQ(altitude_column_on, -1);
-    EXPECT_EQ(d.f_wp->currentIndex(), 0);
+    EXPECT_EQ(d.f_wp->ListIndex(), 0);
     EXPECT_EQ(limit_waypoints, 500);
     EXPECT_EQ(receiver_proximity, -1);
 }
@@ -69,9 +72,9 @@ TEST_F(PropDialog, ProximityCountOfZeroLeavesTheCapabilityOff) {
     d.fill();
     EXPECT_EQ(receiver_proximity, 0);
     // Clicking prox with an empty count field leaves it off and raises nothing.
-    d.mprox->setText("");
-    d.prox->setChecked(false);
-    d.prox->setChecked(true);
+    d.mprox->SetText("");
+    d.prox->SetValue(0);
+    d.prox->SetValue(1);
     EXPECT_EQ(receiver_proximity, 0);
     EXPECT_TRUE(d.capability_changed);
 }
@@ -79,50 +82,50 @@ TEST_F(PropDialog, ProximityCountOfZeroLeavesTheCapabilityOff) {
 TEST_F(PropDialog, NumericFieldsKeepOrZeroWhatCannotBeRead) {
     Garmin_prop d;
     d.fill();
-    d.mwp->setText("abc");
+    d.mwp->SetText("abc");
     EXPECT_EQ(limit_waypoints, 500);  // not a number as a whole: unchanged
-    d.mwp->setText(" 1000 ");
+    d.mwp->SetText(" 1000 ");
     EXPECT_EQ(limit_waypoints, 1000);
-    d.mwp->setText("99999");
+    d.mwp->SetText("99999");
     EXPECT_EQ(limit_waypoints, 1000);  // out of range: unchanged
-    d.mtrack->setText("abc");
+    d.mtrack->SetText("abc");
     EXPECT_EQ(limit_track_points, 0);  // leading number: none gives 0
-    d.mtrack->setText("2048 points");
+    d.mtrack->SetText("2048 points");
     EXPECT_EQ(limit_track_points, 2048);
-    d.mwp_rou->setText("40000");
+    d.mwp_rou->SetText("40000");
     EXPECT_EQ(limit_route_points, 30);
 }
 
 TEST_F(PropDialog, NameLengthGuardsOk) {
     Garmin_prop d;
     d.fill();
-    d.mnaml->setText("5");
+    d.mnaml->SetText("5");
     EXPECT_FALSE(d.Command1->isEnabled());
-    EXPECT_FALSE(d.mnaml->styleSheet().isEmpty());
-    d.mnaml->setText("6");
+    EXPECT_EQ(ctl_back_color(d.mnaml), 0x00FFFF);
+    d.mnaml->SetText("6");
     EXPECT_TRUE(d.Command1->isEnabled());
-    EXPECT_TRUE(d.mnaml->styleSheet().isEmpty());
+    EXPECT_EQ(ctl_back_color(d.mnaml), -1);
 }
 
 TEST_F(PropDialog, ProtocolListsFollowEachOtherWhileVisible) {
     Garmin_prop d;
     d.fill();
     d.show();
-    d.f_wp->setCurrentIndex(2);
+    d.f_wp->SetListIndex(2);
     EXPECT_EQ(transfer_protocol, 2);
     EXPECT_EQ(receiver_brand, "Magellan");
-    EXPECT_EQ(d.f_pos->currentIndex(), 2);
+    EXPECT_EQ(d.f_pos->ListIndex(), 2);
     EXPECT_EQ(position_protocol, 2);
     EXPECT_TRUE(d.prox->isHidden());
-    d.f_pos->setCurrentIndex(0);
+    d.f_pos->SetListIndex(0);
     EXPECT_FALSE(d.Label7->isHidden());
-    d.f_pos->setCurrentIndex(1);
-    EXPECT_EQ(d.f_wp->currentIndex(), 1);
+    d.f_pos->SetListIndex(1);
+    EXPECT_EQ(d.f_wp->ListIndex(), 1);
     EXPECT_TRUE(d.Label7->isHidden());
-    d.f_wp->setCurrentIndex(0);
+    d.f_wp->SetListIndex(0);
     EXPECT_EQ(receiver_brand, "Garmin");
     EXPECT_FALSE(d.prox->isHidden());
-    d.Command1_Click();
+    d.Command1->Press();
 }
 
 TEST_F(PropDialog, OkWarnsAboutUserChangedCapabilitiesAndSaves) {
@@ -132,12 +135,12 @@ TEST_F(PropDialog, OkWarnsAboutUserChangedCapabilitiesAndSaves) {
     EXPECT_FALSE(d.capability_changed);
     d.alt->click();
     EXPECT_EQ(receiver_altitude, 0);
-    EXPECT_FALSE(d.alt_zeig->isChecked());
+    EXPECT_EQ(d.alt_zeig->Value(), 0);
     d.alt_zeig->click();
     EXPECT_FALSE(d.Label6->isHidden());  // altitude shown, but the receiver sends none
     bool applied = false;
     receiver_hooks().properties_applied = [&](bool) { applied = true; };
-    d.Command1->click();
+    d.Command1->Press();
     receiver_hooks().properties_applied = [](bool) {};
     auto q = dialogs_take_log();
     ASSERT_EQ(q.size(), 1u);
@@ -153,7 +156,7 @@ TEST_F(PropDialog, EscapeDoesNotCloseIt) {
     d.show();
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible());
-    d.Command1_Click();
+    d.Command1->Press();
     EXPECT_FALSE(d.isVisible());
 }
 
@@ -164,7 +167,7 @@ TEST_F(PropDialog, PropertiesCommandWithoutPortShowsTheMessage) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
                 shown = p->msg->text();
-                p->Command1_Click();
+                p->Command1->Press();
             }
     });
     gar_ident_Click();

@@ -117,6 +117,20 @@ TEST_F(ReceiveTest, DamagedPacketsAreDropped) {
     }
 }
 
+TEST_F(ReceiveTest, EndlessNoiseIsNotKeptForever) {
+    // A DLE that never begins a frame, followed by more than a frame's worth of noise.
+    std::string noise(600, 'x');
+    noise[0] = 0x10;
+    std::string p = garmin_frame(35, "ABCD");
+    Garmin_OnComm(noise);
+    Garmin_OnComm(p);
+    EXPECT_EQ(comm_received, p);
+    transfer_protocol = 1;
+    Garmin_OnComm("$" + std::string(5000, 'y'));
+    Garmin_OnComm("$PMGNCMD,END*3D\r\n");
+    EXPECT_EQ(comm_received, "$PMGNCMD,END*3D\r\n");
+}
+
 TEST_F(ReceiveTest, LineModeSentences) {
     transfer_protocol = 1;
     Garmin_OnComm("noise$PMGNVER,24,1.08,GPS 315*");

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 
 #include "app/settings.h"
@@ -244,6 +247,48 @@ TEST_F(LangTest, DeliveredFileHasEveryLanguage) {
     EXPECT_EQ(res_text(11), "Deutsch");
     lang_index = 0;
     EXPECT_EQ(res_text(11), "English");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
+    std::string home = prog_dir();
+    write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEnglish\tDeutsch\r\n");
+    QDir().mkpath(QString::fromStdString(home + "/texts"));
+    write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n");
+    res_gen_on_command_line = -1;
+    dialogs_expect_msg(id_ok);
+    lang_index = 1;
+    EXPECT_EQ(res_text(42), "zweiundvierzig");  // the first load builds first
+    EXPECT_EQ(dialogs_take_log()[0].prompt, "File pelmora.res updated");
+    EXPECT_TRUE(report_missing_texts);
+    EXPECT_EQ(res_text(43), "Missing text 43");  // reported from now on
+    EXPECT_EQ(dialogs_take_log()[0].prompt, "Missing text 43");
+
+    // A source older than the file: nothing to do, nothing asked.
+    std::string built = read_all(home + "/pelmora.res");
+    lang_reset();
+    res_file_update();
+    EXPECT_TRUE(dialogs_take_log().empty());
+    // A newer source, but Cancel: the file stays.
+    write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEn\tDe\r\n");
+    QFile(QString::fromStdString(home + "/pelmora.res"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    dialogs_expect_msg(id_cancel);
+    res_file_update();
+    EXPECT_EQ(read_all(home + "/pelmora.res"), built);
+    EXPECT_EQ(dialogs_take_log().size(), 1u);
+    // A table defining a number twice: the error is shown and the file stays.
+    write_all(home + "/texts/twice.tsv", "11\tagain\tnochmal\n");
+    dialogs_expect_msg(id_ok);
+    res_file_update();
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].prompt.find("defined twice"), std::string::npos);
+    EXPECT_EQ(read_all(home + "/pelmora.res"), built);
+    res_gen_on_command_line = 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main list: row texts, sort keys per criterion, headers, rebuild with marks and cancel.
 #include "app/op_state.h"
+#include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "wayp_fixture.h"
 
@@ -151,7 +152,8 @@ TEST_F(ListTest, CancelledRebuildBuildsNamesOnly) {
     EXPECT_EQ(wayp_rows().count(), 3);
     EXPECT_EQ(wayp_rows().cell(0, 7), "");
     EXPECT_EQ(wayp_rows().selected_count(), 0);
-    EXPECT_EQ(wayp_rows().header(0), res_text(2210));
+    std::string h = res_text(2210);
+    EXPECT_EQ(wayp_rows().header(0), feld_next(h, '|'));
     abort_requested = 0;
     wayp_sort_do();  // stays names-only until a criterion is chosen
     EXPECT_EQ(wayp_rows().cell(0, 7), "");

@@ -3,13 +3,13 @@
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"
-#include "waypoints/wayp_delete.h"
 #include "wayp_fixture.h"
+#include "waypoints/wayp_delete.h"
 
 namespace {
 
 class ViewTest : public WaypTest {
-protected:
+  protected:
     void SetUp() override {
         WaypTest::SetUp();
         wayp_list_attach_form1();

@@ -536,6 +536,11 @@ class GarminDevice : public Device {
         std::string tid = std::to_string(id);
         if (fault_take(faults_, "silence", tid)) return;
         if (id == pid_.ack) {
+            // As if the acknowledgement had been lost: the last packet comes again.
+            if (awaiting_ && fault_take(faults_, "resend", std::to_string(last_id_))) {
+                w_.write(last_);
+                return;
+            }
             awaiting_ = false;
             pump();
             return;
@@ -579,6 +584,7 @@ class GarminDevice : public Device {
         std::string good = frame(p.id, p.data, false);
         std::string tid = std::to_string(p.id);
         last_ = good;
+        last_id_ = p.id;
         awaiting_ = true;
         write_with_faults(w_, faults_, tid, good, frame(p.id, p.data, true));
     }
@@ -802,6 +808,7 @@ class GarminDevice : public Device {
     std::deque<Pkt> q_;
     std::deque<std::pair<int64_t, Pkt>> delayed_;
     std::string last_;
+    int last_id_ = 0;
     bool awaiting_ = false;
     bool off_ = false;
 };

@@ -13,6 +13,7 @@
 //   double   the device's packet/sentence goes out twice in one write
 //   nak      a received packet is refused with a NAK instead of being taken
 //   delay    the answer to a received packet/sentence comes ARG ms late
+//   resend   the host's ACK of the device's packet is taken as lost: the packet comes again
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

@@ -1,0 +1,80 @@
+#include "app/sellang.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/lang.h"
+#include "app/settings.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+
+namespace {
+constexpr int tw = 15;  // twips per pixel
+}
+
+sellang::sellang(QWidget* parent) : QDialog(parent) {
+    setObjectName("sellang");
+    setWindowTitle("Welcome to Pelmora");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(4500 / tw, 1200 / tw);
+    auto* s0 = new QRadioButton(this);
+    s0->setObjectName("sel_0");
+    s0->setGeometry(360 / tw, 240 / tw, 2520 / tw, 300 / tw);
+    sel.push_back(s0);
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    // OK stands right of the options, level with the last one.
+    OKButton->setGeometry(3000 / tw, 240 / tw, 1200 / tw, 360 / tw);
+    OKButton->setDefault(true);
+    OKButton->hide();
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+}
+
+void sellang::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!built_) Form_Activate();
+}
+
+void sellang::Form_Activate() {
+    built_ = true;
+    lang_index = 0;
+    sel[0]->setText(to_q(res_text(11)));
+    sel[0]->setChecked(false);
+    for (int i = 1; i <= lang_count; ++i) {
+        lang_index = static_cast<int16_t>(i);
+        QRadioButton* prev = sel[static_cast<size_t>(i - 1)];
+        auto* s = new QRadioButton(this);
+        s->setObjectName(QStringLiteral("sel_%1").arg(i));
+        s->setGeometry(prev->x(), prev->y() + prev->height(), prev->width(), prev->height());
+        s->setText(to_q(res_text(11)));
+        s->setChecked(false);
+        s->show();
+        sel.push_back(s);
+        OKButton->move(OKButton->x(), prev->y() + prev->height());
+        setFixedHeight(OKButton->y() + 2 * OKButton->height());
+    }
+    // The options are built: the first language stays loaded for the texts that follow.
+    lang_index = 0;
+    setWindowTitle("Pelmora user language selection");
+    OKButton->show();
+}
+
+// The dialog has no close box: only OK with a language chosen ends it.
+void sellang::reject() {}
+
+void sellang::OKButton_Click() {
+    for (size_t i = 0; i < sel.size(); ++i) {
+        if (!sel[i]->isChecked()) continue;
+        lang_index = static_cast<int16_t>(i);
+        lang_menu_check(lang_index);
+        ini_schreiben("Main", "Lang3", str_int(lang_index));
+        accept();
+        return;
+    }
+}
+
+sellang* sellang_form() {
+    static sellang* w = nullptr;
+    if (!w) w = new sellang();
+    return w;
+}

@@ -1,0 +1,108 @@
+// The first start on an empty program folder asks for the language; the main window then shows
+// every caption in that language, and the language menu switches them all.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Form1.h"
+#include "app/lang.h"
+#include "app/sellang.h"
+#include "app/settings.h"
+#include "app/settings_menus.h"
+#include "app/startup.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "test_support.h"
+
+namespace {
+
+QString caption_of(QObject* o) {
+    if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+    if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+    if (auto* a = qobject_cast<QAction*>(o)) return a->text();
+    if (auto* m = qobject_cast<QMenu*>(o)) return m->title();
+    return QString();
+}
+
+// Every tagged caption of the window against the texts of the current language; returns how
+// many were compared.
+int expect_captions_in_current_language(Form1* f) {
+    int n = 0;
+    for (QObject* o : f->findChildren<QObject*>()) {
+        std::string t = lang_tag_of(o);
+        if (t.empty() || caption_of(o).isNull()) continue;
+        if (o == f->Zeit_LS || o == f->Zeit_S) continue;  // captions carry the zone
+        std::string first = feld_next(t, ' ');
+        if (first.empty()) continue;
+        EXPECT_EQ(caption_of(o), to_q(res_text(static_cast<int>(val(first)))))
+            << from_q(o->objectName()) << " tag " << first;
+        ++n;
+    }
+    EXPECT_EQ(f->Zeit_LS->title(), to_q(res_text(1370, "+0")));
+    EXPECT_EQ(f->Zeit_S->title(), to_q(res_text(1390, "+0")));
+    return n;
+}
+
+TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
+    lang_reset();
+    profile_name.clear();
+    Form1* f = form1();
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<sellang*>(QApplication::activeModalWidget());
+        if (!d || !d->OKButton->isVisible()) return;
+        answer.stop();
+        asked = true;
+        ASSERT_EQ(d->sel.size(), 2u);
+        QTest::mouseClick(d->sel[1], Qt::LeftButton, {}, QPoint(6, d->sel[1]->height() / 2));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    answer.start();
+    ASSERT_TRUE(Form_Load_steps(f, ""));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(lang_index, 1);
+    EXPECT_EQ(ini_get(ini_path(), "Main", "Lang3"), "1");
+    EXPECT_EQ(ini_get(ini_path(), "Main", "Pr_act"), "Standard");
+
+    // German everywhere, including entries the options code tags.
+    EXPECT_EQ(f->Datei->title(), "&Datei");
+    EXPECT_EQ(f->back_b->text(), "&Hintergrund blau");
+    EXPECT_EQ(f->einh[2]->text(), "&Nautische Meile");
+    EXPECT_TRUE(m_lang_sel()[1]->isChecked());
+    int german = expect_captions_in_current_language(f);
+    EXPECT_GT(german, 40);
+    QStringList german_caps;
+    for (QAction* a : f->findChildren<QAction*>()) german_caps << a->text();
+
+    m_lang_sel()[0]->trigger();
+    EXPECT_EQ(lang_index, 0);
+    EXPECT_EQ(f->Datei->title(), "&File");
+    EXPECT_EQ(f->back_b->text(), "&Blue background");
+    EXPECT_EQ(f->einh[2]->text(), "&Nautical miles");
+    EXPECT_EQ(expect_captions_in_current_language(f), german);
+    int changed = 0;
+    QList<QAction*> actions = f->findChildren<QAction*>();
+    for (int i = 0; i < actions.size() && i < german_caps.size(); ++i)
+        if (actions[i]->text() != german_caps[i]) ++changed;
+    EXPECT_GT(changed, 30);
+    EXPECT_EQ(ini_get(ini_path(), "Main", "Lang3"), "0");
+
+    m_lang_sel()[1]->trigger();
+    EXPECT_EQ(f->Datei->title(), "&Datei");
+    f->hide();
+}
+
+}  // namespace
