@@ -28,6 +28,10 @@ struct KeyCase {
     const char* expect;
     const char* beeps;
 };
+// Shown in test listings by its name.
+[[maybe_unused]] void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CoordKeys : public ::testing::TestWithParam<KeyCase> {};
 

@@ -1,0 +1,1188 @@
+#include "waypoints/WAYPOINT.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "app/lang.h"
+#include "app/settings.h"
+#include "app/zeit.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "routes/route_store.h"
+#include "waypoints/symbols.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wdialog_rules.h"
+
+RefPointRecord wayp_dlg_ref;
+int16_t wayp_preset_shown = 0;
+int16_t wayp_dialog_loaded = 0;
+int16_t select_all_pending = 0;
+
+namespace {
+constexpr char kTab = '\t';
+int px(int twips) {
+    return twips / 15;
+}
+
+QColor bgr_colour(int32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void set_bg(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+std::string split_tab(const std::string& s, std::string& rest) {
+    size_t t = s.find(kTab);
+    if (t == std::string::npos) {
+        rest.clear();
+        return s;
+    }
+    rest = s.substr(t + 1);
+    return s.substr(0, t);
+}
+}  // namespace
+
+std::string WAYPOINT::text(const QLineEdit* e) {
+    return from_q(e->text());
+}
+void WAYPOINT::set_text(QLineEdit* e, const std::string& s) {
+    QString q = to_q(s);
+    if (e->text() != q) e->setText(q);
+}
+
+int WAYPOINT::format() const {
+    return geo_cur.posform;
+}
+
+// ---------------------------------------------------------------- construction (Load)
+
+WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
+    setObjectName("WAYPOINT");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    QFont f("Courier");
+    f.setPointSizeF(9.6);
+    setFont(f);
+    build();
+    lang_texts();
+    lang_form_hook("WAYPOINT", [this](QWidget*) { lang_texts(); });
+    wayp_dialog_loaded = -1;
+
+    // Place from [Main] pos_wp, kept on the screen.
+    resize(px(5760), px(7152));
+    std::string pos = trim_blanks(ini_lesen("Main", "pos_wp"));
+    if (!pos.empty()) {
+        std::string rest = pos;
+        int left = static_cast<int>(val(feld_next(rest, ' ')) / 15);
+        int top = static_cast<int>(val(rest) / 15);
+        QRect scr(0, 0, 1024, 768);
+        if (QScreen* s = QGuiApplication::primaryScreen()) scr = s->geometry();
+        if (left + width() > scr.width()) left = scr.width() - width();
+        if (top + height() > scr.height()) top = scr.height() - height();
+        if (left < 0) left = 0;
+        if (top < 0) top = 0;
+        move(left, top);
+    }
+    int h = QFontMetrics(font()).height() * 3 / 2;
+    for (QLineEdit* e : {nam, kom, zone, lon, lat, lon_rel, lat_rel, dist, bear, Prox_feld})
+        e->setFixedHeight(std::max(h, px(288)));
+}
+
+void WAYPOINT::build() {
+    auto box = [this](QWidget* parent, int l, int t, int w, int h) {
+        auto* g = new QGroupBox(parent ? parent : this);
+        g->setGeometry(px(l), px(t), px(w), px(h));
+        return g;
+    };
+    auto label = [](QWidget* parent, int l, int t, int w, int h) {
+        auto* x = new QLabel(parent);
+        x->setGeometry(px(l), px(t), px(w), px(h));
+        return x;
+    };
+    auto edit = [this](QWidget* parent, int l, int t, int w, int h) {
+        auto* e = new QLineEdit(parent);
+        e->setGeometry(px(l), px(t), px(w), px(h));
+        e->installEventFilter(this);
+        return e;
+    };
+
+    f_wp = box(nullptr, 120, 120, 5412, 1212);
+    Bezeichnung1 = label(f_wp, 0, 240, 1572, 252);
+    Bezeichnung1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    nam = edit(f_wp, 1680, 240, 855, 288);
+    kom_b = label(f_wp, 0, 600, 1572, 252);
+    kom_b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kom = edit(f_wp, 1680, 600, 3552, 288);
+    komlen = label(f_wp, 120, 840, 1400, 252);
+    komlen->hide();
+    Dat = label(f_wp, 1680, 920, 2200, 252);
+    dat_type = label(f_wp, 3900, 920, 1400, 252);
+
+    Coord = box(nullptr, 120, 1440, 5412, 1812);
+    T_zone = label(Coord, 480, 300, 850, 252);
+    zone = edit(Coord, 1380, 240, 792, 360);
+    zone_halt = label(Coord, 2400, 300, 2832, 252);
+    T_zone->hide();
+    zone->hide();
+    zone_halt->hide();
+    lon_feld = new QWidget(Coord);
+    lon_feld->setGeometry(px(120), px(600), px(5172), px(360));
+    T_lon = label(lon_feld, 0, 0, 1100, 312);
+    lon = edit(lon_feld, 1260, 0, 2115, 360);
+    lon_rel = edit(lon_feld, 3660, 0, 1155, 360);
+    TT_lon_rel = label(lon_feld, 4860, 0, 300, 312);
+    lat_feld = new QWidget(Coord);
+    lat_feld->setGeometry(px(180), px(960), px(5172), px(360));
+    T_lat = label(lat_feld, 0, 0, 1100, 312);
+    lat = edit(lat_feld, 1200, 0, 2115, 360);
+    lat_rel = edit(lat_feld, 3600, 0, 1155, 360);
+    TT_lat_rel = label(lat_feld, 4800, 0, 300, 312);
+    TT_lon_rel->setText("mm");
+    TT_lat_rel->setText("mm");
+    for (QWidget* w : {static_cast<QWidget*>(lon_rel), static_cast<QWidget*>(lat_rel),
+                       static_cast<QWidget*>(TT_lon_rel), static_cast<QWidget*>(TT_lat_rel)})
+        w->hide();
+    Vorgabe = new QPushButton(Coord);
+    Vorgabe->setGeometry(px(2100), px(1332), px(1392), px(312));
+    Vorgabe->setEnabled(false);
+    Vorgabe->setAutoDefault(false);
+    relativ = new QCheckBox(Coord);
+    relativ->setGeometry(px(3780), px(1416), px(1575), px(255));
+    relativ->hide();
+
+    refp = box(nullptr, 120, 3360, 3732, 1035);
+    bear = edit(refp, 1020, 300, 732, 360);
+    label(refp, 1770, 300, 200, 252)->setText(to_q("\xB0"));
+    dist = edit(refp, 2040, 300, 735, 360);
+    dist->setAlignment(Qt::AlignRight);
+    dist_km = label(refp, 2820, 360, 600, 252);
+    Massstab_akt = new QCheckBox(refp);
+    Massstab_akt->setGeometry(px(480), px(720), px(1275), px(255));
+    Massstab_feld = edit(refp, 2040, 720, 1215, 280);
+    Massstab_feld->hide();
+
+    alt = box(nullptr, 4140, 3360, 1392, 795);
+    alt_feld = edit(alt, 120, 300, 800, 300);
+    alt_m = label(alt, 960, 330, 400, 252);
+
+    f_naechst = box(nullptr, 120, 4440, 3732, 972);
+    f_naechst->setCursor(Qt::UpArrowCursor);
+    f_naechst->installEventFilter(this);
+    for (int i = 0; i < 6; ++i) {
+        bool name = i < 3;
+        naechst[i] =
+            label(f_naechst, name ? 120 : 2040, 240 + 180 * (i % 3), name ? 1752 : 1152, 192);
+        if (name) naechst[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        naechst[i]->setCursor(Qt::UpArrowCursor);
+        set_bg(naechst[i], bgr_colour(0xFFFF00));
+        naechst[i]->installEventFilter(this);
+        naechst[i]->hide();
+    }
+
+    prox = box(nullptr, 4140, 4440, 1392, 795);
+    Prox_akt = new QCheckBox(prox);
+    Prox_akt->setGeometry(px(120), px(0) + 14, px(1200), px(315));
+    Prox_feld = edit(prox, 180, 360, 768, 276);
+    prox_km = label(prox, 1000, 420, 380, 252);
+    Prox_feld->hide();
+    prox_km->hide();
+
+    symb_r = box(nullptr, 120, 5520, 3732, 1512);
+    symb = new QComboBox(symb_r);
+    symb->setGeometry(px(180), px(300), px(3072), px(330));
+    const int mode_top[3] = {900, 660, 1140};
+    for (int i = 0; i < 3; ++i) {
+        Symbmode[i] = new QRadioButton(symb_r);
+        Symbmode[i]->setGeometry(px(180), px(mode_top[i]), px(3400), px(240));
+    }
+    Symbmode[0]->setChecked(true);
+
+    OK = new QPushButton(this);
+    OK->setGeometry(px(4140), px(5400), px(1392), px(312));
+    OK->setDefault(true);
+    Abbr = new QPushButton(this);
+    Abbr->setGeometry(px(4140), px(5880), px(1392), px(312));
+    Abbr->setAutoDefault(false);
+
+    // Events.
+    connect(lat, &QLineEdit::textChanged, this, [this] { coord_change(0); });
+    connect(lon, &QLineEdit::textChanged, this, [this] { coord_change(1); });
+    connect(zone, &QLineEdit::textChanged, this, [this] { coord_change(2); });
+    connect(lat_rel, &QLineEdit::textChanged, this,
+            [this] { offset_change(lat_rel, lat_rel_busy, " in lat_rel_change"); });
+    connect(lon_rel, &QLineEdit::textChanged, this,
+            [this] { offset_change(lon_rel, lon_rel_busy, " in lon_rel_change"); });
+    connect(dist, &QLineEdit::textChanged, this, [this] { polar_change(true); });
+    connect(bear, &QLineEdit::textChanged, this, [this] { polar_change(false); });
+    connect(kom, &QLineEdit::textChanged, this, [this] { kom_change(); });
+    connect(nam, &QLineEdit::textChanged, this, [this] { nam_change(); });
+    connect(alt_feld, &QLineEdit::textChanged, this, [this] { OK->setEnabled(true); });
+    connect(Prox_feld, &QLineEdit::textChanged, this, [this] { prox_feld_change(); });
+    connect(Massstab_feld, &QLineEdit::textChanged, this, [this] { Massstab_feld_change(); });
+    connect(Vorgabe, &QPushButton::clicked, this, [this] { Vorgabe_Click(); });
+    connect(relativ, &QCheckBox::toggled, this, [this] { relativ_Click(); });
+    connect(Massstab_akt, &QCheckBox::toggled, this, [this] { Massstab_akt_Click(); });
+    connect(Prox_akt, &QCheckBox::toggled, this, [this] {
+        bool on = Prox_akt->isChecked();
+        Prox_feld->setVisible(on);
+        prox_km->setVisible(on);
+        prox_changed = true;
+        OK->setEnabled(true);
+    });
+    connect(symb, &QComboBox::currentIndexChanged, this, [this] {
+        OK->setEnabled(true);
+        symbol_changed = -1;
+    });
+    for (int i = 0; i < 3; ++i)
+        connect(Symbmode[i], &QRadioButton::clicked, this, [this] {
+            OK->setEnabled(true);
+            mode_changed = -1;
+        });
+    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+    connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
+}
+
+void WAYPOINT::lang_texts() {
+    auto t = [](int n) { return to_q(res_text(n)); };
+    setWindowTitle(t(4170));
+    f_wp->setTitle(t(4170));
+    Bezeichnung1->setText(t(1650));
+    kom_b->setText(t(180));
+    Coord->setTitle(t(2650));
+    T_zone->setText(t(4240));
+    T_lon->setText(t(930));
+    T_lat->setText(t(940));
+    Vorgabe->setText(t(4200));
+    Vorgabe->setToolTip(t(4201));
+    relativ->setText(t(4210));
+    refp->setTitle(t(4220));
+    Massstab_akt->setText(t(4230));
+    alt->setTitle(t(2345));
+    f_naechst->setTitle(t(4250));
+    f_naechst->setToolTip(t(4251));
+    for (QLabel* l : naechst) {
+        l->setText(t(4252));
+        l->setToolTip(t(4252));
+    }
+    Prox_akt->setText(t(2340));
+    symb_r->setTitle(t(2330));
+    Symbmode[0]->setText(t(4185));
+    Symbmode[1]->setText(t(4190));
+    Symbmode[2]->setText(t(4180));
+    OK->setText(t(30));
+    Abbr->setText(t(2350));
+}
+
+// ---------------------------------------------------------------- layout (Activate)
+
+void WAYPOINT::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void WAYPOINT::Form_Activate() {
+    if (edit_state >= 1) return;
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            // a failing layout step is skipped
+        }
+    };
+    step([&] {
+        nam->setFixedWidth(
+            QFontMetrics(nam->font()).horizontalAdvance(QString(name_length_max + 1, 'W')) + 8);
+        nam->setFocus();
+    });
+    step([&] { bearing_from_reference(); });
+    step([&] { nearest_waypoints(); });
+    step([&] { zone_halt_update(2); });
+    step([&] { zone_halt_update(1); });
+    bool ok_was = OK->isEnabled();
+    zone->hide();
+    zone_halt->hide();
+    T_zone->hide();
+    int fmt = format();
+    bool grid = fmt > 2;
+    T_lon->setText(to_q(res_text(grid ? 2300 : 930)));
+    T_lat->setText(to_q(res_text(grid ? 2320 : 940)));
+    // Degree formats show the latitude row first, the grids the easting row.
+    bool lon_above = lon_feld->y() < lat_feld->y();
+    if (grid != lon_above) {
+        int a = lon_feld->y(), b = lat_feld->y();
+        lon_feld->move(lon_feld->x(), b);
+        lat_feld->move(lat_feld->x(), a);
+    }
+    if (grid) {
+        setTabOrder(zone, lon);
+        setTabOrder(lon, lon_rel);
+        setTabOrder(lon_rel, lat);
+        setTabOrder(lat, lat_rel);
+    } else {
+        setTabOrder(zone, lat);
+        setTabOrder(lat, lat_rel);
+        setTabOrder(lat_rel, lon);
+        setTabOrder(lon, lon_rel);
+    }
+    bool z = false, zh = false, tz = false;
+    switch (fmt) {
+        case 3:
+        case 4:
+        case 7:
+            z = zh = tz = true;
+            break;
+        case 5:
+            zh = true;
+            break;
+        case 8:
+        case 9:
+            z = tz = true;
+            break;
+        default:
+            break;
+    }
+    zone->setVisible(z);
+    zone_halt->setVisible(zh);
+    T_zone->setVisible(tz);
+    alt_m->setText(to_q(alt_unit_name));
+    step([&] {
+        prox->move(prox->x(), altitude_column_on ? f_naechst->y() : refp->y());
+        int k = 1 + (altitude_column_on ? 1 : 0) + (receiver_proximity ? 1 : 0);
+        int top = k == 1 ? refp->y() : k == 2 ? f_naechst->y() : symb_r->y();
+        OK->move(OK->x(), top);
+        Abbr->move(Abbr->x(), top + px(480));
+        int h = (symbol_set > 0 || (receiver_proximity && altitude_column_on)) ? 7584 : 5772;
+        resize(width(), px(h));
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            int sh = s->geometry().height();
+            if (y() + height() > sh) move(x(), sh - height());
+        }
+    });
+    prox->setVisible(receiver_proximity != 0);
+    symb_r->setVisible(symbol_set != 0);
+    alt->setVisible(altitude_column_on != 0);
+    if (receiver_proximity) {
+        step([&] {
+            prox_value = cint(val(komma_punkt(text(Prox_feld))) * 10);
+            prox_show();
+        });
+    }
+    set_text(Massstab_feld, massstab_text(scale_denominator));
+    edit_state = ok_was ? 2 : 1;
+    symbol_changed = mode_changed = 0;
+    prox_changed = false;
+    OK->setEnabled(ok_was);
+    OK->setText(to_q(res_text(30)));
+    bool mm = Massstab_akt->isChecked();
+    dist_km->setText(mm ? "mm" : to_q(dist_unit_name));
+    prox_km->setText(mm ? "mm" : to_q(dist_unit_name));
+    Massstab_feld->setVisible(mm);
+    set_text(lon_rel, "");
+    set_text(lat_rel, "");
+    preset_caret = 0;
+    bool can = !geo_cur.coord_preset_lat.empty() && !geo_cur.coord_preset_lon.empty();
+    relativ->setVisible(can);
+    if (!can) wayp_preset_shown = 0;
+    relativ->setChecked(wayp_preset_shown != 0);
+    nam->selectAll();
+}
+
+// ---------------------------------------------------------------- keys, focus and clicks
+
+bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+            return key_press(o, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyRelease:
+            if (o == lat || o == lon) preset_caret = static_cast<QLineEdit*>(o)->cursorPosition();
+            break;
+        case QEvent::FocusIn:
+            if (o == lat || o == lon || o == zone) {
+                coord_focus = -1;
+                set_bg(static_cast<QWidget*>(o), Qt::white);
+                if (relativ->isChecked()) relativ->setText(to_q(res_text(4270)));
+            } else if (o == lat_rel || o == lon_rel) {
+                select_all_pending = -1;
+                coord_focus = offset_focus = -1;
+            } else if (o == dist || o == bear) {
+                select_all_pending = -1;
+                polar_focus = -1;
+            } else if (o == Prox_feld) {
+                prox_focus = -1;
+                select_all_pending = -1;
+            } else if (o == nam || o == kom) {
+                select_all_pending = -1;
+            } else if (o == Massstab_feld) {
+                // the thousands of the scale are selected
+                std::string t = text(Massstab_feld);
+                int end = static_cast<int>(t.find(' ', 4));
+                if (end < 0) end = static_cast<int>(t.size());
+                Massstab_feld->setSelection(4, std::max(0, end - 4));
+            }
+            break;
+        case QEvent::FocusOut:
+            if (o == lat || o == lon || o == zone) {
+                coord_focus = 0;
+                if (relativ->isChecked()) {
+                    set_bg(static_cast<QWidget*>(o), bgr_colour(back_colour));
+                    relativ->setText(to_q(res_text(4280)));
+                }
+            } else if (o == lat_rel || o == lon_rel) {
+                coord_focus = offset_focus = 0;
+            } else if (o == dist || o == bear) {
+                polar_focus = 0;
+            } else if (o == Prox_feld) {
+                prox_focus = 0;
+            } else if (o == Massstab_feld) {
+                set_text(Massstab_feld, massstab_text(scale_denominator));
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (o == lat || o == lon) {
+                preset_caret = static_cast<QLineEdit*>(o)->cursorPosition();
+            } else if (auto* le = qobject_cast<QLineEdit*>(o)) {
+                if (select_all_pending == -1 && !le->hasSelectedText() && le != zone &&
+                    le != Massstab_feld) {
+                    le->selectAll();
+                    select_all_pending = 0;
+                }
+            } else if (o == f_naechst) {
+                f_naechst_Click();
+            } else {
+                for (int k = 0; k < 6; ++k)
+                    if (o == naechst[k]) naechst_Click(k);
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            for (int k = 0; k < 6; ++k)
+                if (o == naechst[k]) {
+                    naechst_DblClick(k);
+                    return true;
+                }
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+bool WAYPOINT::key_press(QObject* o, QKeyEvent* k) {
+    auto* le = qobject_cast<QLineEdit*>(o);
+    if (!le) return false;
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        // Enter presses OK while it is enabled; in a field with OK disabled it closes the
+        // dialog as Abbr does.
+        if (OK->isEnabled())
+            OK_Click();
+        else
+            Abbr_Click();
+        return true;
+    }
+    QString qt = k->text();
+    if (qt.size() != 1 || qt[0].unicode() < 32 || qt[0].unicode() == 127) return false;
+    char c = from_q_char(qt[0]);
+    char r = c, first = 0;
+    bool beep = false;
+    if (le == lat || le == lon) {
+        r = coord_key_filter(format(), le == lat, text(le), le->cursorPosition(), c, beep);
+    } else if (le == zone) {
+        r = zone_key_filter(c);
+    } else if (le == nam) {
+        r = name_key_filter(c, first);
+    } else if (le == kom) {
+        r = komm_key_filter(text(kom), c, first);
+    } else if (le == dist || le == bear || le == lat_rel || le == lon_rel || le == Prox_feld) {
+        if (c == ',') r = '.';
+    }
+    if (beep) geo_beep();
+    if (first) le->insert(QString(to_q_char(first)));
+    if (r == 0) return true;
+    if (r == c && !first) return false;
+    le->insert(QString(to_q_char(r)));
+    return true;
+}
+
+// ---------------------------------------------------------------- coordinate fields
+
+void WAYPOINT::zone_halt_update(int which) {
+    int fmt = format();
+    if ((which == 1 && fmt != 5) || (which == 2 && fmt != 3 && fmt != 4 && fmt != 7)) return;
+    bool shown = false;
+    std::string cap = zone_halt_text(fmt, text(zone), text(lon), geo_cur.zone > 0, shown);
+    if (shown) zone_halt->setText(to_q(cap));
+}
+
+void WAYPOINT::ok_changed(bool position) {
+    OK->setEnabled(true);
+    if (position) OK->setText(to_q(res_text(30) + " !"));
+}
+
+bool WAYPOINT::typed_position(Position& p) const {
+    return koord_lesen(text(zone), text(lon) + kTab + text(lon_rel),
+                       text(lat) + kTab + text(lat_rel), p);
+}
+
+void WAYPOINT::coord_change(int which) {
+    static const char* procs[3] = {" in lat_change", " in lon_change", " in zone_change"};
+    try {
+        if (which > 0) zone_halt_update(which);
+        if (edit_state == -1) return;
+        if (which == 2 && coord_focus != -1) return;
+        if (coord_focus == -1) {
+            if (!relativ->isChecked()) {
+                edit_state = 2;
+                bearing_from_reference();
+                nearest_waypoints();
+                ok_changed(true);
+            } else {
+                // The field holds the preset: keep the position, re-express the offsets.
+                Position p;
+                bool ok;
+                if (edit_state == 3) {
+                    std::string z = which == 2 ? geo_cur.coord_preset_zone : text(zone);
+                    std::string e =
+                        (which == 1 ? geo_cur.coord_preset_lon : text(lon)) + kTab + text(lon_rel);
+                    std::string n =
+                        (which == 0 ? geo_cur.coord_preset_lat : text(lat)) + kTab + text(lat_rel);
+                    ok = koord_lesen(z, e, n, p);
+                    edit_state = 2;
+                    if (ok) pos_to_text(p, abs_zone, abs_lon, abs_lat, -1);
+                } else {
+                    ok = koord_lesen(abs_zone, abs_lon, abs_lat, p);
+                }
+                if (which == 0) geo_cur.coord_preset_lat = text(lat);
+                if (which == 1) geo_cur.coord_preset_lon = text(lon);
+                if (which == 2) geo_cur.coord_preset_zone = text(zone);
+                if (ok) {
+                    std::string z, e, n, rest;
+                    pos_to_text(p, z, e, n, 0);
+                    int16_t saved = edit_state;
+                    edit_state = -1;
+                    split_tab(e, rest);
+                    set_text(lon_rel, rest);
+                    split_tab(n, rest);
+                    set_text(lat_rel, rest);
+                    edit_state = saved;
+                }
+            }
+        }
+        if (which != 2)
+            Vorgabe->setEnabled(!text(lat).empty() && !text(lon).empty() && !relativ->isChecked());
+    } catch (const std::exception& e) {
+        report_fault(e, procs[which]);
+    }
+}
+
+void WAYPOINT::offset_change(QLineEdit* f, int16_t& busy, const char* proc) {
+    try {
+        if (busy == -1) return;
+        std::string t = text(f);
+        std::string fixed = offset_sign_fix(t);
+        if (fixed != t) {
+            busy = -1;
+            set_text(f, fixed);
+            f->setCursorPosition(static_cast<int>(fixed.size()));
+            busy = 0;
+        }
+        if (edit_state == -1 || offset_focus == 0) return;
+        edit_state = 3;
+        bearing_from_reference();
+        nearest_waypoints();
+        ok_changed(true);
+    } catch (const std::exception& e) {
+        busy = 0;
+        report_fault_text(e.what(), proc + 4);
+    }
+}
+
+// ---------------------------------------------------------------- preset
+
+void WAYPOINT::Vorgabe_Click() {
+    PresetTexts p = preset_from_fields(format(), text(lon), text(lat), preset_caret);
+    geo_cur.coord_preset_lon = p.lon;
+    geo_cur.coord_preset_lat = p.lat;
+    geo_cur.coord_preset_zone = text(zone);
+    bool can = !p.lon.empty() && !p.lat.empty();
+    relativ->setVisible(can);
+    if (can) relativ->setChecked(true);
+    preset_caret = 0;
+}
+
+void WAYPOINT::relativ_Click() {
+    bool on = relativ->isChecked();
+    geo_cur.relativ = on ? 1 : 0;
+    if (on) Massstab_feld->setVisible(true);
+    Vorgabe->setEnabled(!text(lat).empty() && !text(lon).empty() && !on);
+    for (QWidget* w : {static_cast<QWidget*>(lon_rel), static_cast<QWidget*>(lat_rel),
+                       static_cast<QWidget*>(TT_lon_rel), static_cast<QWidget*>(TT_lat_rel)})
+        w->setVisible(on);
+    QColor bg = on ? bgr_colour(back_colour) : QColor(Qt::white);
+    for (QWidget* w : {lon, lat, zone}) set_bg(w, bg);
+    int16_t saved = edit_state;
+    edit_state = -1;
+    try {
+        if (on || saved == 3) {
+            abs_lon = text(lon);
+            abs_lat = text(lat);
+            abs_zone = text(zone);
+            Position p;
+            if (typed_position(p)) {
+                std::string z, e, n, rest;
+                pos_to_text(p, z, e, n, 0);
+                set_text(zone, z);
+                set_text(lon, split_tab(e, rest));
+                set_text(lon_rel, rest);
+                set_text(lat, split_tab(n, rest));
+                set_text(lat_rel, rest);
+            }
+        } else {
+            set_text(lon, abs_lon);
+            set_text(lat, abs_lat);
+            set_text(zone, abs_zone);
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "relativ_Click");
+    }
+    edit_state = saved == 3 ? 2 : saved;
+    if (on) {
+        relativ->setText(to_q(res_text(4280)));
+    } else {
+        relativ->setText(to_q(res_text(4210)));
+        int16_t s2 = edit_state;
+        edit_state = -1;
+        set_text(lon_rel, "");
+        set_text(lat_rel, "");
+        edit_state = s2;
+    }
+}
+
+// ---------------------------------------------------------------- reference and nearest
+
+void WAYPOINT::bearing_from_reference() {
+    if (trim_blanks(wayp_dlg_ref.name).empty()) wayp_dlg_ref = ref_point;
+    if (wayp_dlg_ref.name.empty()) return;
+    refp->setTitle(to_q(res_text(2610, wayp_dlg_ref.name)));
+    if (text(lat).empty() || text(lon).empty()) return;
+    Position p;
+    if (!typed_position(p)) return;
+    float d = 0, b = 0;
+    dist_dir_sphere(p, Position{wayp_dlg_ref.lat, wayp_dlg_ref.lon}, d, b);
+    // Written without the focus in dist or bear, so the position does not move.
+    int16_t pf = polar_focus;
+    polar_focus = 0;
+    set_text(bear, d <= 0.003f ? "" : format_num(b, "0.0"));
+    set_text(dist, polar_dist_text(d, Massstab_akt->isChecked(), scale_denominator, dist_unit_m));
+    polar_focus = pf;
+}
+
+void WAYPOINT::nearest_waypoints() {
+    if (text(lat).empty() || text(lon).empty()) {
+        for (QLabel* l : naechst) l->hide();
+        return;
+    }
+    if (nearest_run != 0) {
+        nearest_run = 2;
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (;;) {
+        nearest_run = 1;
+        Position p;
+        bool ok = typed_position(p);
+        for (float& d : nearest_dist) d = 1e9f;
+        bool restart = false;
+        int64_t last_events = mono_ms();
+        for (int n = 0; ok && n <= wayp_last; ++n) {
+            if (n == wayp_current && edit_state < 2) continue;
+            float d = 0;
+            int16_t dir = 0;
+            get_dist_dir(Position{waypoints[n].lat, waypoints[n].lon}, p, d, dir);
+            for (int i = 0; i < 3; ++i) {
+                if (nearest_dist[i] > d) {
+                    for (int j = 2; j > i; --j) {
+                        nearest_dist[j] = nearest_dist[j - 1];
+                        nearest_names[j] = nearest_names[j - 1];
+                        nearest_full_names[j] = nearest_full_names[j - 1];
+                        nearest_index[j] = nearest_index[j - 1];
+                    }
+                    nearest_dist[i] = d;
+                    nearest_names[i] = waypoints[n].name;
+                    nearest_full_names[i] = wayp_full_name(n);
+                    nearest_index[i] = static_cast<int16_t>(n);
+                    break;
+                }
+            }
+            // Typing goes on during a long search; a newer position starts it over.
+            if (mono_ms() - last_events >= 50) {
+                do_events();
+                last_events = mono_ms();
+                if (nearest_run == 2) {
+                    restart = true;
+                    break;
+                }
+            }
+        }
+        if (!restart) break;
+    }
+    QColor back = bgr_colour(back_colour);
+    for (int j = 0; j < 3; ++j) {
+        if (nearest_dist[j] >= 1000) {
+            naechst[j]->hide();
+            naechst[j + 3]->hide();
+            continue;
+        }
+        naechst[j]->setText(to_q(nearest_names[j]));
+        naechst[j + 3]->setText(to_q(dist_format(nearest_dist[j]) + " " + dist_unit_name));
+        QColor c = back;
+        if (nearest_dist[j] >= 100 || nearest_index[j] == wayp_current)
+            c = Qt::yellow;
+        else if (nearest_dist[j] <= 0.01f)
+            c = Qt::red;
+        set_bg(naechst[j], c);
+        set_bg(naechst[j + 3], c);
+        naechst[j]->show();
+        naechst[j + 3]->show();
+    }
+    nearest_run = 0;
+    QApplication::restoreOverrideCursor();
+}
+
+void WAYPOINT::f_naechst_Click() {
+    wayp_dlg_ref = ref_point;
+    lon->setFocus();
+    do_events();
+    bearing_from_reference();
+}
+
+void WAYPOINT::naechst_Click(int k) {
+    const std::string& f = nearest_full_names[k % 3];
+    for (int i = 0; i <= wayp_last; ++i)
+        if (wayp_full_name(i) == f) {
+            wayp_dlg_ref.name = f;
+            wayp_dlg_ref.lat = waypoints[i].lat;
+            wayp_dlg_ref.lon = waypoints[i].lon;
+        }
+    lon->setFocus();
+    do_events();
+    bearing_from_reference();
+}
+
+void WAYPOINT::naechst_DblClick(int k) {
+    wayp_dlg_ref = ref_point;
+    if (k > 2) return;
+    if (OK->isEnabled() &&
+        msg_box(res_text(4300), mb_ok_cancel | mb_critical | mb_default2) == id_cancel)
+        return;
+    std::string f = nearest_full_names[k];
+    nam->setFocus();
+    do_events();
+    WaypRows& rows = wayp_rows();
+    for (int r = 0; r < rows.count(); ++r) {
+        int w = list_row_to_wayp(r);
+        if (wayp_full_name(w) != f) continue;
+        rows.set_selected(r, true);
+        rows.ensure_visible(r);
+        wayp_current = static_cast<int16_t>(w);
+        load_waypoint(w);
+        return;
+    }
+}
+
+void WAYPOINT::load_waypoint(int w) {
+    const WaypointRecord& rec = waypoints[w];
+    set_text(nam, trim_blanks(rec.name));
+    set_text(kom, trim_blanks(rec.comment));
+    std::string z, e, n, rest;
+    pos_to_text(Position{rec.lat, rec.lon}, z, e, n, 0);
+    int16_t saved = edit_state;
+    set_text(zone, z);
+    set_text(lon, split_tab(e, rest));
+    set_text(lon_rel, rest);
+    set_text(lat, split_tab(n, rest));
+    set_text(lat_rel, rest);
+    edit_state = saved;
+    Prox_akt->setChecked(rec.proximity > 0);
+    set_text(Prox_feld, format_num(std::abs(rec.proximity) / 10.0, "#0.0"));
+    set_text(alt_feld, rec.altitude == -32768 ? "" : format_num(rec.altitude / alt_unit_m, "0"));
+    Dat->setText(to_q(zeit_text(rec.time, false)));
+    dat_type->setText(to_q(zeit_status(rec.time)));
+    wayp_symb_liste(symb, Symbmode, w);
+    if (isVisible()) {
+        prox_value = cint(val(komma_punkt(text(Prox_feld))) * 10);
+        prox_show();
+        edit_state = 1;
+        symbol_changed = mode_changed = 0;
+        prox_changed = false;
+        if (relativ->isChecked())
+            pos_to_text(Position{rec.lat, rec.lon}, abs_zone, abs_lon, abs_lat, -1);
+        OK->setEnabled(false);
+        OK->setText(to_q(res_text(30)));
+        bearing_from_reference();
+        nearest_waypoints();
+        relativ->setVisible(!geo_cur.coord_preset_lon.empty() && !geo_cur.coord_preset_lat.empty());
+    }
+}
+
+// ---------------------------------------------------------------- polar entry
+
+void WAYPOINT::polar_change(bool is_dist) {
+    if (is_dist) {
+        try {
+            int c = dist_range_colour(text(dist), Massstab_akt->isChecked(), scale_denominator);
+            set_bg(dist, c == 2   ? QColor(Qt::red)
+                         : c == 1 ? QColor(Qt::yellow)
+                                  : QColor(Qt::white));
+        } catch (const std::exception& e) {
+            report_fault(e, "dist_change");
+            return;
+        }
+    }
+    if (polar_focus != -1) return;
+    edit_state = 2;
+    get_dist();
+    nearest_waypoints();
+    ok_changed(true);
+}
+
+void WAYPOINT::get_dist() {
+    try {
+        double d =
+            polar_dist_units(text(dist), Massstab_akt->isChecked(), scale_denominator, dist_unit_m);
+        float b = static_cast<float>(val(komma_punkt(text(bear))));
+        Position p;
+        dist_to_wgs(static_cast<float>(d), b, Position{wayp_dlg_ref.lat, wayp_dlg_ref.lon}, p,
+                    dist_unit_m);
+        std::string z, e, n, rest;
+        pos_to_text(p, z, e, n, 0);
+        set_text(zone, z);
+        set_text(lon, split_tab(e, rest));
+        set_text(lon_rel, rest);
+        set_text(lat, split_tab(n, rest));
+        set_text(lat_rel, rest);
+    } catch (const std::exception& e) {
+        report_fault(e, "get_dist");
+    }
+}
+
+// ---------------------------------------------------------------- comment, name, proximity, scale
+
+void WAYPOINT::kom_change() {
+    std::string t = trim_blanks(text(kom));
+    int n = static_cast<int>(t.size());
+    if (!t.empty() && t[0] == '@') {
+        n -= 4;
+        kom_b->setText(to_q(res_text(182)));
+    } else {
+        kom_b->setText(to_q(res_text(180)));
+    }
+    komlen->setText(to_q("..." + std::to_string(std::max(n, 0))));
+    komlen->setVisible(n > 0);
+    OK->setEnabled(true);
+}
+
+void WAYPOINT::nam_change() {
+    OK->setEnabled(true);
+    if (nam_overflow_) return;
+    std::string t = text(nam);
+    if (static_cast<int>(t.size()) <= name_length_max) return;
+    if (text(kom).empty()) {
+        nam_overflow_ = true;
+        set_text(kom, t);
+        set_text(nam, t.substr(0, name_length_max));
+        nam_overflow_ = false;
+        do_events();
+        kom->setFocus();
+        kom->setCursorPosition(kom->text().size());
+    } else {
+        QApplication::beep();
+    }
+}
+
+void WAYPOINT::prox_feld_change() {
+    try {
+        OK->setEnabled(true);
+        double a = 0;
+        if (prox_focus == -1) {
+            a = prox_units_from_text(text(Prox_feld), Massstab_akt->isChecked(), scale_denominator,
+                                     dist_unit_m);
+            prox_value = cint(a);
+        }
+        set_bg(Prox_feld, (a > 999 || a < 0) ? QColor(Qt::red) : QColor(Qt::white));
+        prox_changed = true;
+    } catch (const std::exception& e) {
+        report_fault(e, "prox_feld_change");
+    }
+}
+
+void WAYPOINT::prox_show() {
+    if (!receiver_proximity) return;
+    set_text(Prox_feld,
+             prox_text(prox_value, Massstab_akt->isChecked(), scale_denominator, dist_unit_m));
+}
+
+void WAYPOINT::Massstab_akt_Click() {
+    bool on = Massstab_akt->isChecked();
+    dist_km->setText(on ? "mm" : to_q(dist_unit_name));
+    prox_km->setText(on ? "mm" : to_q(dist_unit_name));
+    Massstab_feld->setVisible(on);
+    bearing_from_reference();
+    prox_show();
+}
+
+void WAYPOINT::Massstab_feld_change() {
+    int32_t n = massstab_zahl(text(Massstab_feld));
+    if (n < 1 || n == scale_denominator) return;
+    // Offsets typed so far belong to the old scale.
+    relativ->setChecked(false);
+    scale_denominator = n;
+    bearing_from_reference();
+    prox_show();
+}
+
+// ---------------------------------------------------------------- cancel and OK
+
+void WAYPOINT::close_dialog() {
+    hide();
+    coord_focus = polar_focus = prox_focus = offset_focus = 0;
+    do_events();
+    edit_state = 0;
+    wayp_dlg_ref.name = "";
+    wayp_preset_shown = relativ->isChecked() ? 1 : 0;
+    relativ->setChecked(false);
+    wayp_anz();
+    done(QDialog::Accepted);
+}
+
+void WAYPOINT::Abbr_Click() {
+    wayp_dlg_ref.name = "";
+    hide();
+    coord_focus = polar_focus = prox_focus = offset_focus = 0;
+    edit_state = 0;
+    wayp_preset_shown = relativ->isChecked() ? 1 : 0;
+    relativ->setChecked(false);
+    if (wayp_current == wayp_last + 1) wayp_current = -1;
+    done(QDialog::Rejected);
+}
+
+void WAYPOINT::OK_Click() {
+    stored_new = -1;
+    // First stage: the checks; the dialog stays open when one fails.
+    std::string name;
+    try {
+        name = trim_blanks(text(nam));
+        if (static_cast<int>(name.size()) > name_length_max) {
+            msg_box(res_text(2035, std::to_string(name_length_max)), mb_exclamation);
+            name = name.substr(0, name_length_max);
+        }
+        if (name.empty()) {
+            msg_box(res_text(1650) + "?", mb_critical);
+            return;
+        }
+        int fmt = format();
+        std::string tlat = trim_blanks(text(lat)), tlon = trim_blanks(text(lon));
+        if (edit_state >= 2 && (tlat.empty() || tlon.empty() ||
+                                (trim_blanks(text(zone)).empty() && (fmt == 3 || fmt == 4)))) {
+            msg_box(res_text(4310), mb_critical);
+            return;
+        }
+        auto hemi = [](const std::string& s) {
+            return !s.empty() && std::string("NSEW+-").find(s[0]) != std::string::npos;
+        };
+        if (edit_state >= 2 && fmt <= 2 && (!hemi(tlat) || !hemi(tlon)) && !hemisphere_warned) {
+            if (msg_box(res_text(4315), mb_ok_cancel | mb_exclamation) == id_cancel) return;
+            hemisphere_warned = -1;
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "ok_click");
+        return;
+    }
+    if (!ok_store(name)) return;
+    close_dialog();
+}
+
+// Second stage: stores the waypoint. False when the dialog stays open.
+bool WAYPOINT::ok_store(const std::string& typed_name) {
+    int16_t dup = -1;
+    try {
+        std::string name = name_garmin(typed_name, false);
+        std::string comment = trim_blanks(text(kom));
+        Position p;
+        bool readable = typed_position(p);
+        bool is_new = wayp_current == wayp_last + 1;
+        bool pos_changed = edit_state >= 2 || is_new;
+        bool tagged = !comment.empty() && comment[0] == '@';
+        bool fields_empty = trim_blanks(text(lat)).empty() || trim_blanks(text(lon)).empty();
+        if (pos_changed && !readable && !tagged && !fields_empty) {
+            // Texts that are no position are never stored as some other place.
+            msg_box(res_text(4310), mb_critical);
+            return false;
+        }
+        dup = wayp_find_name(name, comment, wayp_current, wayp_last);
+        int16_t altitude = -32768;
+        std::string ta = trim_blanks(text(alt_feld));
+        if (!ta.empty()) {
+            float v = static_cast<float>(val(komma_punkt(ta)) * alt_unit_m);
+            altitude = (v > -32768 && v <= 32767) ? cint(v) : 0;
+        }
+        if (dup >= 0) {
+            WaypointInput in;
+            in.name = name;
+            in.comment = comment;
+            in.lat = p.lat;
+            in.lon = p.lon;
+            in.altitude = altitude;
+            int16_t ans = wayp_dup_dialog(waypoints[dup], in, wayp_current);
+            if (ans == 0) {
+                if (wayp_current > wayp_last) wayp_current = dup;
+                return true;
+            }
+            if (ans == 2) {
+                name = in.name;
+                comment = in.comment;
+                dup = -1;
+            }
+        }
+        if (fields_empty && !tagged && pos_changed) {
+            msg_box(res_text(4310), mb_critical);
+            return false;
+        }
+        std::string old_full;
+        if (is_new) {
+            wayp_last = wayp_current;
+            waypoints.resize(wayp_last + 1);
+            waypoints[wayp_last] = WaypointRecord();
+            old_full = wayp_full_name(name, comment);
+            stored_new = wayp_current;
+        } else {
+            old_full = wayp_full_name(wayp_current);
+            WaypRows& rows = wayp_rows();
+            int r = rows.row_of_key("I" + std::to_string(wayp_current));
+            if (r >= 0) rows.remove_row(r);
+        }
+        WaypointRecord& rec = waypoints[wayp_current];
+        rec.name = name;
+        rec.comment = comment;
+        int16_t pv = std::clamp<int16_t>(prox_value, 0, 999);
+        rec.proximity = Prox_akt->isChecked() ? pv : static_cast<int16_t>(-pv);
+        rec.altitude = altitude;
+        if (symbol_set != 0) {
+            rec.symbol = symb->currentIndex() >= 0
+                             ? static_cast<int16_t>(symb->currentData().toInt())
+                             : int16_t{0};
+            rec.display = Symbmode[1]->isChecked() ? 1 : Symbmode[2]->isChecked() ? 2 : 0;
+        }
+        if (edit_state >= 2 && readable) {
+            rec.lat = p.lat;
+            rec.lon = p.lon;
+            get_dist_dir(p, Position{ref_point.lat, ref_point.lon}, rec.ref_distance,
+                         rec.ref_bearing);
+            rec.draw_x = 0;
+            double epoch = receiver_epoch;
+            rec.time = clng((now_day_number() - epoch) * 86400.0);
+        }
+        wayp_index_invalidate();
+        wayp_list_row(wayp_current, -1);
+        wayp_modified = -1;
+        {
+            WaypRows& rows = wayp_rows();
+            int r = rows.row_of_key("I" + std::to_string(wayp_current));
+            if (r >= 0) rows.set_selected(r, true);
+        }
+        if (trim_blanks(wayp_refp_text()).empty()) {
+            wayp_set_refp_text(rec.name);
+            ref_point.name = rec.name;
+            ref_point.lat = p.lat;
+            ref_point.lon = p.lon;
+            wayp_dist_all();
+        }
+        if (ref_point.name == rec.name && (ref_point.lat != rec.lat || ref_point.lon != rec.lon)) {
+            ref_point.lat = rec.lat;
+            ref_point.lon = rec.lon;
+            wayp_dist_all();
+        }
+        std::string new_full = wayp_full_name(wayp_current);
+        if (new_full != old_full) {
+            std::string note;
+            for (int r = 0; r <= route_last; ++r) {
+                int n = route_rename_points(r, old_full, new_full);
+                for (int i = 0; i < n; ++i)
+                    note += (note.empty() ? "" : ",") + std::to_string(r + 1);
+            }
+            if (!note.empty()) msg_box(res_text(4320, old_full, note, new_full), mb_exclamation);
+        }
+        Route_set_W_Liste(1);
+        if (route_window_open && is_new &&
+            msg_box(res_text(4330, rec.name), mb_yes_no | mb_question) == id_yes)
+            route_einfuegen(0);
+        if (!is_new && (symbol_set > 0 || receiver_proximity)) offer_to_marked();
+        if (dup >= 0) {
+            waypoints[dup].name = "$";
+            wayp_loesch(dup);
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "OK_Click");
+    }
+    if (dup >= 0 && wayp_current > wayp_last) wayp_current = dup;
+    return true;
+}
+
+// Offers the symbol, display mode and proximity just stored to the other marked waypoints; each
+// question is asked once and its answer applies to every marked row.
+void WAYPOINT::offer_to_marked() {
+    const WaypointRecord cur = waypoints[wayp_current];
+    int ans[3] = {0, 0, 0};  // symbol, display mode, proximity: 0 not asked, 6 yes, 7 no
+    bool any_yes = false;
+    auto ask = [&](int k, const std::string& q) {
+        if (ans[k] == 0) ans[k] = msg_box(q, mb_yes_no | mb_question | mb_default2);
+        return ans[k] == id_yes;
+    };
+    WaypRows& rows = wayp_rows();
+    for (int r = 0; r < rows.count(); ++r) {
+        if (!rows.selected(r)) continue;
+        int h = list_row_to_wayp(r);
+        if (h == wayp_current || h < 0 || h > wayp_last) continue;
+        WaypointRecord& w = waypoints[h];
+        if (symbol_set != 0) {
+            if (w.symbol != cur.symbol && symbol_changed &&
+                ask(0, res_text(4340, symb_ext_text(cur.symbol, 1)))) {
+                w.symbol = cur.symbol;
+                any_yes = true;
+            }
+            if (w.display != cur.display && mode_changed &&
+                ask(1, res_text(4350, symb_disp_text(cur.display)))) {
+                w.display = cur.display;
+                any_yes = true;
+            }
+        }
+        if (prox_changed && receiver_proximity && w.proximity != cur.proximity) {
+            std::string t;
+            if (cur.proximity != 0)
+                t = format_num(std::abs(cur.proximity) * 100.0 / dist_unit_m, "0.0 ") +
+                    dist_unit_name;
+            if (cur.proximity < 1) t = res_text(4360, t);
+            if (ask(2, res_text(4370, t))) {
+                w.proximity = cur.proximity;
+                any_yes = true;
+            }
+        }
+    }
+    if (any_yes) wayp_sort();
+}

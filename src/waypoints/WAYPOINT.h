@@ -1,0 +1,171 @@
+// The waypoint dialog: name, comment, position in the current position format (with the
+// coordinate preset and offsets in map millimetres), the position given as distance and bearing
+// from a reference point, the three nearest waypoints, proximity, altitude, symbol and display
+// mode. The main window's new, edit and mean commands, the route window and the map fill its
+// fields, set wayp_current (wayp_last + 1 for a new waypoint) and show it modally; its OK stores
+// the waypoint.
+#pragma once
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "geo/geo.h"
+#include "waypoints/wayp_store.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// ---- Program-wide state of the dialog ----
+extern RefPointRecord wayp_dlg_ref;  // origin of the polar entry; empty name = ref_point
+extern int16_t wayp_preset_shown;    // `relativ` was ticked when the dialog last closed
+extern int16_t wayp_dialog_loaded;   // -1 once the dialog was loaded in this run
+extern int16_t select_all_pending;   // a text field's next click selects its whole text
+
+class WAYPOINT : public QDialog {
+    Q_OBJECT
+  public:
+    explicit WAYPOINT(QWidget* parent = nullptr);
+
+    // ---- Controls ----
+    QGroupBox* f_wp = nullptr;
+    QLabel* Bezeichnung1 = nullptr;
+    QLineEdit* nam = nullptr;
+    QLabel* kom_b = nullptr;
+    QLineEdit* kom = nullptr;
+    QLabel* komlen = nullptr;
+    QLabel* Dat = nullptr;
+    QLabel* dat_type = nullptr;
+
+    QGroupBox* Coord = nullptr;
+    QLabel* T_zone = nullptr;
+    QLineEdit* zone = nullptr;
+    QLabel* zone_halt = nullptr;
+    QWidget* lon_feld = nullptr;
+    QLabel* T_lon = nullptr;
+    QLineEdit* lon = nullptr;
+    QLineEdit* lon_rel = nullptr;
+    QLabel* TT_lon_rel = nullptr;
+    QWidget* lat_feld = nullptr;
+    QLabel* T_lat = nullptr;
+    QLineEdit* lat = nullptr;
+    QLineEdit* lat_rel = nullptr;
+    QLabel* TT_lat_rel = nullptr;
+    QPushButton* Vorgabe = nullptr;
+    QCheckBox* relativ = nullptr;
+
+    QGroupBox* refp = nullptr;
+    QLineEdit* bear = nullptr;
+    QLineEdit* dist = nullptr;
+    QLabel* dist_km = nullptr;
+    QCheckBox* Massstab_akt = nullptr;
+    QLineEdit* Massstab_feld = nullptr;
+
+    QGroupBox* alt = nullptr;
+    QLineEdit* alt_feld = nullptr;
+    QLabel* alt_m = nullptr;
+
+    QGroupBox* f_naechst = nullptr;
+    QLabel* naechst[6] = {};
+
+    QGroupBox* prox = nullptr;
+    QCheckBox* Prox_akt = nullptr;
+    QLineEdit* Prox_feld = nullptr;
+    QLabel* prox_km = nullptr;
+
+    QGroupBox* symb_r = nullptr;
+    QComboBox* symb = nullptr;
+    QRadioButton* Symbmode[3] = {};
+
+    QPushButton* OK = nullptr;
+    QPushButton* Abbr = nullptr;
+
+    // ---- Dialog state ----
+    int16_t edit_state = 0;  // 0 closed, 1 shown, 2 position changed, 3 offsets changed, -1 busy
+    int16_t coord_focus = 0, offset_focus = 0, polar_focus = 0, prox_focus = 0;
+    int preset_caret = 0;
+    std::string abs_lon, abs_lat, abs_zone;
+    int16_t lat_rel_busy = 0, lon_rel_busy = 0;
+    int16_t prox_value = 0;  // proximity in 100 m units
+    bool prox_changed = false;
+    int16_t symbol_changed = 0, mode_changed = 0;
+    int16_t hemisphere_warned = 0;
+    // Nearest waypoints.
+    float nearest_dist[3] = {1e9f, 1e9f, 1e9f};
+    std::string nearest_names[3], nearest_full_names[3];
+    int16_t nearest_index[3] = {-1, -1, -1};
+    int16_t nearest_run = 0;
+    // Index that the last OK stored as a new waypoint, -1 none (read by the mean command).
+    int16_t stored_new = -1;
+
+    // ---- Handlers and procedures ----
+    void Form_Activate();
+    void bearing_from_reference();
+    void nearest_waypoints();
+    void get_dist();
+    void prox_show();
+    void OK_Click();
+    void Abbr_Click();
+    void Vorgabe_Click();
+    void relativ_Click();
+    void f_naechst_Click();
+    void naechst_Click(int k);
+    void naechst_DblClick(int k);
+    void Massstab_akt_Click();
+    // Fills the fields from a stored waypoint (edit command, double-click on a nearest one).
+    void load_waypoint(int index);
+    // Position typed in the fields (zone, text + TAB + offset); false when unreadable.
+    bool typed_position(Position& p) const;
+
+    // Text helpers on cp1252.
+    static std::string text(const QLineEdit* e);
+    static void set_text(QLineEdit* e, const std::string& s);
+
+    // Escape closes the dialog as the cancel button does.
+    void reject() override { Abbr_Click(); }
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void build();
+    void lang_texts();
+    void coord_change(int which);  // 0 lat, 1 lon, 2 zone
+    void offset_change(QLineEdit* f, int16_t& busy, const char* proc);
+    void polar_change(bool is_dist);
+    void kom_change();
+    void nam_change();
+    void prox_feld_change();
+    void Massstab_feld_change();
+    void zone_halt_update(int which);
+    void ok_changed(bool position);
+    bool key_press(QObject* o, class QKeyEvent* k);
+    void close_dialog();
+    bool ok_store(const std::string& typed_name);
+    void offer_to_marked();
+    int format() const;
+    bool nam_overflow_ = false;
+};
+
+// The one dialog; created and loaded on first use.
+WAYPOINT& WAYPOINT_form();
+bool WAYPOINT_exists();
+
+// Shows the dialog modally, or hands it to the next queued script (tests): the dialog is shown
+// and activated, the script acts on its controls as the user would and ends with OK or Abbr.
+void WAYPOINT_show();
+void WAYPOINT_expect(std::function<void(WAYPOINT&)> script);
+size_t WAYPOINT_pending();
+void WAYPOINT_reset_scripts();
+
+// Main window commands that open the dialog.
+void Edit_w_Click(int index);  // 0 edit the current waypoint, 1 new waypoint
+void neu_mitt_Click();         // new waypoint from the mean of the marked waypoints
+void Waypl2_DblClick();
+extern int16_t route_insert_answer;  // answer to question 1320: 0 not asked, 6 yes, 7 no

@@ -1,0 +1,385 @@
+#include "waypoints/list_commands.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+
+#include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/lang.h"
+#include "app/op.h"
+#include "app/settings.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/listview.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "routes/route_store.h"
+#include "waypoints/WAYPOINT.h"
+#include "waypoints/posform_choice.h"
+#include "waypoints/such.h"
+#include "waypoints/wayp_clip.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+#include "waypoints/wdialog_rules.h"
+
+ListCommandState list_state;
+ListCommandHooks list_hooks;
+
+namespace {
+// Runs a marking command with the hourglass and the list's own click handlers quiet.
+template <class F>
+void marking(F&& f) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    wayp_list_busy = -1;
+    f(wayp_rows());
+    wayp_list_busy = 0;
+    QApplication::restoreOverrideCursor();
+    wayp_anz();
+}
+
+void list_focus() {
+    if (Form1* f = form1(); f && f->Waypl2) f->Waypl2->setFocus();
+}
+}  // namespace
+
+// ---------------------------------------------------------------- marking
+
+void B_alle_Click() {
+    marking([](WaypRows& rows) {
+        for (int r = 0; r < rows.count(); ++r) rows.set_selected(r, true);
+    });
+}
+
+void mark_inv_Click() {
+    marking([](WaypRows& rows) {
+        for (int r = 0; r < rows.count(); ++r) rows.set_selected(r, !rows.selected(r));
+    });
+}
+
+void mark_g_Click() {
+    std::string a = input_box(res_text(1170), "Pelmora", str_int(list_state.group_size));
+    double v = val(a);
+    if (v < -32768 || v > 32767) v = 0;  // a size beyond any list
+    list_state.group_size = static_cast<int16_t>(v);
+    if (list_state.group_size == 0) return;
+    WaypRows& rows = wayp_rows();
+    int j = -1;
+    for (int r = 0; r < rows.count(); ++r)
+        if (list_row_to_wayp(r) == wayp_current) {
+            j = r;
+            break;
+        }
+    if (j < 0) {
+        QApplication::beep();
+        return;
+    }
+    int size = list_state.group_size;
+    marking([&](WaypRows& rw) {
+        for (int r = 0; r < rw.count(); ++r) rw.set_selected(r, size > 0 && r >= j && r < j + size);
+    });
+}
+
+// ---------------------------------------------------------------- clipboard and deletion
+
+void B_kop_Click() {
+    try {
+        int n = wayp_clip_copy_marked();
+        if (n == 0) clip_set("");
+        msg_box(res_text(920, str_int(n)), mb_information);
+    } catch (const std::exception& e) {
+        report_fault(e, "B_kop_Click");
+    }
+}
+
+void B_aus_Click() {
+    B_kop_Click();
+    wayp_loesch(-1);
+    if (Form1* f = form1()) f->raise();
+}
+
+void B_loesch_Click() {
+    wayp_loesch(-1);
+    if (Form1* f = form1()) f->raise();
+}
+
+void B_test_Click() {
+    clip_check(1);
+}
+
+void B_einfueg_Click() {
+    wayp_list_busy = -1;
+    try {
+        std::string text = clip_check(6);
+        if (text.empty()) {
+            wayp_list_busy = 0;
+            return;
+        }
+        WaypInsertBatchGuard batch;
+        WaypointInput last;
+        bool any = false;
+        while (!text.empty() && text[0] != '\r' && text[0] != '\n') {
+            WaypointInput in = clip_line_to_wayp(text);
+            wayp_insert(in, -3);
+            last = in;
+            any = true;
+        }
+        if (any) {
+            int16_t i = wayp_find_name(last.name, last.comment, -1, wayp_last);
+            if (i >= 0) wayp_rows().ensure_visible(wayp_to_list_row(i));
+        }
+        std::string summary = batch.close(wi_end_summary);
+        if (summary.empty()) summary = res_text(2870);
+        msg_box(summary, mb_information, res_text(260));
+        wayp_list_busy = 0;
+        wayp_anz();
+        wayp_modified = -1;
+    } catch (const std::exception& e) {
+        wayp_list_busy = 0;
+        report_fault(e, "B_einfueg_Click");
+    }
+}
+
+// ---------------------------------------------------------------- list events
+
+void Waypl2_Click() {
+    if (wayp_list_busy) return;
+    try {
+        wayp_anz();
+    } catch (...) {
+    }
+}
+
+void Waypl2_ItemClick(int row) {
+    if (wayp_list_busy) return;
+    try {
+        std::string key = wayp_rows().key_at(row);
+        wayp_current = static_cast<int16_t>(val(key.substr(1)));
+        wayp_recount_time = static_cast<float>(timer_seconds());
+    } catch (...) {
+    }
+}
+
+void Waypl2_KeyUp(int key, int shift) {
+    if (key == 46 || key == 8)
+        B_loesch_Click();
+    else if ((key == 67 && shift == 2) || (key == 45 && shift == 2))
+        B_kop_Click();
+    else if (key == 88 && shift == 2)
+        B_aus_Click();
+    else if ((key == 86 && shift == 2) || (key == 45 && shift == 1))
+        B_einfueg_Click();
+    else if (key == 65 && shift == 2)
+        B_alle_Click();
+}
+
+bool Waypl2_BeforeLabelEdit(double first_column_width_tw, bool sort_oben_on) {
+    return list_state.list_mouse_x > first_column_width_tw || sort_oben_on;
+}
+
+void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
+    WaypRows& rows = wayp_rows();
+    std::string old = rows.cell(row, 0);
+    std::string nn = name_garmin(upper(new_text), false);
+    if (static_cast<int>(nn.size()) > name_length_max) nn = nn.substr(0, name_length_max);
+    new_text = nn;
+    if (nn == old || nn.empty()) {
+        cancel = 1;
+        return;
+    }
+    int a = list_row_to_wayp(row);
+    std::string comment = waypoints[a].comment;
+    wayp_unique_name(nn, comment, a);
+    new_text = nn;
+    waypoints[a].name = nn;
+    wayp_modified = -1;
+    wayp_index_invalidate();
+    std::string full = wayp_full_name(a), note;
+    for (int r = 0; r <= route_last; ++r) {
+        int n = route_rename_points(r, old, full);
+        for (int i = 0; i < n; ++i) note += (note.empty() ? "" : ",") + std::to_string(r + 1);
+    }
+    if (!note.empty()) msg_box(res_text(4320, old, note, full), mb_exclamation);
+}
+
+// ---------------------------------------------------------------- sorting
+
+void Waypl2_ColumnClick(int column) {
+    Form1* f = form1();
+    ComboBox* sort = f->sort;
+    int fmt = f->posform->ListIndex();
+    std::string first = res_text(fmt > 2 ? 960 : 930);
+    int n = column_criterion(column, fmt, sort->Text() == first);
+    std::string want = n ? res_text(n) : "";
+    sort_hold = 2;
+    for (int i = 0; i < sort->ListCount(); ++i)
+        if (sort->List(i) == want) {
+            sort->SetListIndex(i);
+            break;
+        }
+    if (sort_hold == 2) {
+        sort_hold = 0;
+        wayp_sort();
+    }
+}
+
+void sort_Click() {
+    std::string t = form1()->sort->Text();
+    if (t == res_text(1100) && (!list_hooks.track_last || list_hooks.track_last() < 0))
+        msg_box(res_text(1280), mb_critical);
+    if (t == res_text(1090)) {
+        if (route_last >= 0 && list_hooks.route_chooser)
+            sort_route_choice = list_hooks.route_chooser();
+        else
+            sort_route_choice = std::string(std::max(route_last + 1, 0) + 1, '0');
+    }
+    sort_hold = 0;
+    wayp_sort();
+}
+
+void sort_oben_Click() {
+    CheckBox* box = form1()->sort_oben;
+    if (box->Value() == 1) {
+        wayp_sort();
+        return;
+    }
+    WaypRows& rows = wayp_rows();
+    for (int r = 0; r < rows.count(); ++r) {
+        bool star = !rows.cell(r, 0).empty() && rows.cell(r, 0)[0] == '*';
+        if (rows.selected(r) != star) {
+            box->SetValue(1);  // re-sorts with the current marks on top
+            return;
+        }
+    }
+    wayp_sort();
+}
+
+void refp_GotFocus() {
+    if (wayp_check_current() != 0) return;
+    const WaypointRecord& w = waypoints[wayp_current];
+    if (w.name != ref_point.name || w.lon != ref_point.lon || w.lat != ref_point.lat) {
+        wayp_set_refp_text(w.name);
+        ref_point.name = w.name;
+        ref_point.lat = w.lat;
+        ref_point.lon = w.lon;
+        wayp_dist_all();
+        wayp_modified = -1;
+    }
+    list_focus();
+}
+
+// ---------------------------------------------------------------- window raising and timer
+
+void Form1_MouseMove() {
+    if (last_op_kind == 1) return;
+    last_op_kind = 0;
+    if (!list_hooks.fenster_vor) return;
+    if (window_raise_mode == 2)
+        list_hooks.fenster_vor(form1(), 0.5);
+    else if (window_raise_mode == 1)
+        list_hooks.fenster_vor(nullptr, 0.5);
+}
+
+void wayp_big_timer_Tick() {
+    if (list_hooks.drawing_panel_open && list_hooks.drawing_panel_open() &&
+        list_hooks.panel_route_top) {
+        int top = list_hooks.panel_route_top();
+        if (top != list_state.panel_list_top) {
+            list_state.panel_list_top = top;
+            if (list_hooks.route_farben_zeich) list_hooks.route_farben_zeich();
+        }
+    }
+    if (route_window_open && !(list_hooks.route_list_drag && list_hooks.route_list_drag()) &&
+        list_hooks.route_arrow_set)
+        list_hooks.route_arrow_set();
+    if (wayp_recount_time != 0) {
+        double t = timer_seconds();
+        if (t > wayp_recount_time + 0.5 || t < wayp_recount_time - 10) wayp_anz();
+    }
+}
+
+// ---------------------------------------------------------------- wiring
+
+void bbb_Click() {
+    Form1* f = form1();
+    f->B_einfueg->setEnabled(!clip_check(4).empty());
+    f->B_test->setEnabled(!clip_check(0).empty());
+}
+
+void wdialog_install() {
+    list_commands_connect();
+    frame_hooks().wayp_dialog_rect = []() -> std::optional<QRect> {
+        if (!wayp_dialog_loaded || !WAYPOINT_exists()) return std::nullopt;
+        return WAYPOINT_form().frameGeometry();
+    };
+}
+
+void list_commands_connect() {
+    static bool done = false;
+    Form1* f = form1();
+    if (!done) {
+        done = true;
+        auto on = [f](QAction* a, void (*h)()) {
+            if (a) QObject::connect(a, &QAction::triggered, f, [h] { h(); });
+        };
+        on(f->B_alle, B_alle_Click);
+        on(f->mark_inv, mark_inv_Click);
+        on(f->mark_g, mark_g_Click);
+        on(f->B_loesch, B_loesch_Click);
+        on(f->B_aus, B_aus_Click);
+        on(f->B_kop, B_kop_Click);
+        on(f->B_einfueg, B_einfueg_Click);
+        on(f->B_test, B_test_Click);
+        on(f->suchen, suchen_Click);
+        on(f->neu_mitt, neu_mitt_Click);
+        if (f->wayp_neu)
+            QObject::connect(f->wayp_neu, &QAction::triggered, f, [] { wayp_list_clear(0); });
+        if (f->bbb) QObject::connect(f->bbb, &QMenu::aboutToShow, f, [] { bbb_Click(); });
+    }
+    ListView* l = f->Waypl2;
+    l->Click = [] { Waypl2_Click(); };
+    l->ItemClick = [](int row) { Waypl2_ItemClick(row); };
+    l->KeyUp = [](int& key, int shift) { Waypl2_KeyUp(key, shift); };
+    l->MouseDown = [f](int button, int, double, double) {
+        if (button != 2) return;
+        bbb_Click();
+        f->bbb->popup(QCursor::pos());
+    };
+    l->MouseMove = [](int, int, double x, double) {
+        Form1_MouseMove();
+        list_state.list_mouse_x = x;
+    };
+    f->Rahmen1->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
+    l->BeforeLabelEdit = [f](int& cancel) {
+        if (Waypl2_BeforeLabelEdit(f->Waypl2->ColumnWidth(0), f->sort_oben->Value() == 1))
+            cancel = 1;
+    };
+    l->AfterLabelEdit = [f](int& cancel, std::string& text) {
+        Waypl2_AfterLabelEdit(f->Waypl2->CurrentRow(), cancel, text);
+    };
+    l->ColumnClick = [](int c) { Waypl2_ColumnClick(c + 1); };
+    l->DblClick = [] { Waypl2_DblClick(); };
+    f->sort->Click = [] { sort_Click(); };
+    f->sort_oben->Click = [] { sort_oben_Click(); };
+    f->refp->GotFocus = [] { refp_GotFocus(); };
+    f->refp_h->Click = [f] { f->refp->setFocus(); };
+    f->R_W_einfueg->Click = [] { route_einfuegen(1); };
+    f->Edit_w[0]->Click = [] { Edit_w_Click(0); };
+    f->Edit_w[1]->Click = [] { Edit_w_Click(1); };
+    f->wayp_titel->GotFocus = [] { select_all_pending = -1; };
+    f->wayp_titel->Click = [f] {
+        if (select_all_pending == -1 && f->wayp_titel->Text().rfind("<", 0) == 0)
+            f->wayp_titel->selectAll();
+        select_all_pending = 0;
+    };
+    f->wayp_titel->KeyPress = [](int&) { wayp_modified = -1; };
+    f->Rahmen1->Click = [] { list_focus(); };
+    f->wayp_big_timer->Tick = [] { wayp_big_timer_Tick(); };
+    f->wayp_big_timer->SetInterval(1000);
+    f->posform->Click = [] { posform_click(); };
+    f->zone->Click = [] { zone_Click(); };
+    f->Datum->Click = [] { Datum_Click(); };
+}

@@ -1,0 +1,63 @@
+// The main window's waypoint list commands: marking, copy, cut, paste, delete, mark a group,
+// rename in place, sort by combo or column header, marked-to-top, the reference point, the title
+// box and the one-second housekeeping timer.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// Handler state of the main window for the whole run.
+struct ListCommandState {
+    int16_t group_size = 100;  // last size typed for the group marking
+    double list_mouse_x = 0;   // twips, from the list's last MouseMove
+    int panel_list_top = 0;    // last top row of the drawing panel's route list
+};
+extern ListCommandState list_state;
+
+// Neighbours that are not always there (route chooser, drawing panel, route window arrow).
+struct ListCommandHooks {
+    // Shows the route chooser with caption text 3840 and mode "S"; returns one "1"/"0" per row.
+    std::function<std::string()> route_chooser;
+    std::function<bool()> drawing_panel_open;
+    std::function<int()> panel_route_top;
+    std::function<void()> route_farben_zeich;
+    std::function<bool()> route_list_drag;
+    std::function<void()> route_arrow_set;
+    std::function<int()> track_last;
+    // Brings a window to the front once the mouse rested there (nullptr cancels a pending one).
+    std::function<void(QWidget*, double)>
+        fenster_vor;  // index of the last track point, -1 no track
+};
+extern ListCommandHooks list_hooks;
+
+void B_alle_Click();
+void mark_inv_Click();
+void mark_g_Click();
+void B_kop_Click();
+void B_aus_Click();
+void B_einfueg_Click();
+void B_loesch_Click();
+void B_test_Click();
+void bbb_Click();  // the Edit menu opens
+void Waypl2_Click();
+void Waypl2_ItemClick(int row);
+void Waypl2_KeyUp(int key, int shift);
+// Renaming in place: true refuses the edit.
+bool Waypl2_BeforeLabelEdit(double first_column_width_tw, bool sort_oben_on);
+// After the edit of 'row': the stored name (receiver-safe, unique) replaces 'new_text';
+// 'cancel' is set when the name did not change.
+void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text);
+void Waypl2_ColumnClick(int column);
+void sort_Click();
+void sort_oben_Click();
+void refp_GotFocus();
+void wayp_big_timer_Tick();
+// The main window's MouseMove (also of the list and its frame): window raising.
+void Form1_MouseMove();
+
+// Connects the handlers above to the main window's controls and menu entries.
+void list_commands_connect();
+// Start-up: the connections above and the frame's hook for the dialog's place at shutdown.
+void wdialog_install();

@@ -1,0 +1,175 @@
+// The main window's commands that open the waypoint dialog: edit the current waypoint, new
+// waypoint, new waypoint from the mean of the marked ones, and the double click in the list.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <deque>
+
+#include "app/Form1.h"
+#include "app/lang.h"
+#include "app/settings.h"
+#include "app/zeit.h"
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "routes/route_store.h"
+#include "waypoints/WAYPOINT.h"
+#include "waypoints/symbols.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wdialog_rules.h"
+
+int16_t route_insert_answer = 0;
+
+namespace {
+WAYPOINT* g_dialog = nullptr;
+std::deque<std::function<void(WAYPOINT&)>> g_scripts;
+bool g_scripted = false;
+
+void set(QLineEdit* e, const std::string& s) {
+    WAYPOINT::set_text(e, s);
+}
+}  // namespace
+
+WAYPOINT& WAYPOINT_form() {
+    if (!g_dialog) g_dialog = new WAYPOINT();
+    return *g_dialog;
+}
+bool WAYPOINT_exists() {
+    return g_dialog != nullptr;
+}
+
+void WAYPOINT_expect(std::function<void(WAYPOINT&)> script) {
+    g_scripted = true;
+    g_scripts.push_back(std::move(script));
+}
+size_t WAYPOINT_pending() {
+    return g_scripts.size();
+}
+void WAYPOINT_reset_scripts() {
+    g_scripts.clear();
+    g_scripted = false;
+}
+
+void WAYPOINT_show() {
+    WAYPOINT& d = WAYPOINT_form();
+    if (!g_scripted) {
+        d.exec();
+        return;
+    }
+    // Scripted: shown without a nested event loop; the script plays the user.
+    d.show();
+    if (!g_scripts.empty()) {
+        auto script = std::move(g_scripts.front());
+        g_scripts.pop_front();
+        script(d);
+    }
+    if (d.isVisible()) d.Abbr_Click();
+}
+
+void Edit_w_Click(int index) {
+    try {
+        WAYPOINT& d = WAYPOINT_form();
+        if (index == 0) {
+            if (wayp_check_current() != 0) return;
+            d.load_waypoint(wayp_current);
+            d.OK->setEnabled(false);
+            if (Form1* f = form1()) f->Edit_w[0]->SetDefault(true);
+            d.setWindowTitle(to_q(res_text(301)));
+        } else {
+            if (wayp_new_name.empty()) wayp_new_name = "NEW-01";
+            std::string no_comment;
+            wayp_unique_name(wayp_new_name, no_comment, -1);
+            set(d.nam, wayp_new_name);
+            set(d.kom, "");
+            set(d.zone, geo_cur.coord_preset_zone);
+            set(d.lon, geo_cur.coord_preset_lon);
+            set(d.lat, geo_cur.coord_preset_lat);
+            d.lon->setCursorPosition(d.lon->text().size());
+            d.lat->setCursorPosition(d.lat->text().size());
+            for (QLineEdit* e : {d.lat_rel, d.lon_rel, d.dist, d.bear}) set(e, "");
+            d.Dat->setText("");
+            d.dat_type->setText(to_q(res_text(980)));
+            d.Prox_akt->setChecked(false);
+            set(d.Prox_feld, "");
+            set(d.alt_feld, "");
+            wayp_current = static_cast<int16_t>(wayp_last + 1);
+            wayp_symb_liste(d.symb, d.Symbmode, -1);
+            d.OK->setEnabled(!geo_cur.coord_preset_lat.empty() &&
+                             !geo_cur.coord_preset_lon.empty());
+            d.zone_halt->hide();
+            if (Form1* f = form1()) f->Edit_w[1]->SetDefault(true);
+            d.setWindowTitle(to_q(res_text(302)));
+        }
+        WAYPOINT_show();
+        if (index == 1) wayp_new_name = WAYPOINT::text(d.nam);
+        if (Form1* f = form1(); f && f->Waypl2) f->Waypl2->setFocus();
+    } catch (const std::exception& e) {
+        report_fault(e, "Edit_w_Click");
+    }
+}
+
+void Waypl2_DblClick() {
+    if (route_insert_answer == 0 && route_window_open)
+        route_insert_answer =
+            static_cast<int16_t>(msg_box(res_text(1320), mb_yes_no | mb_question));
+    if (route_insert_answer == id_yes && route_window_open)
+        route_einfuegen(0);
+    else
+        Edit_w_Click(0);
+}
+
+void neu_mitt_Click() {
+    try {
+        WAYPOINT& d = WAYPOINT_form();
+        wayp_current = static_cast<int16_t>(wayp_last + 1);
+        if (wayp_new_name.empty()) wayp_new_name = "MID-01";
+        std::string no_comment;
+        wayp_unique_name(wayp_new_name, no_comment, -1);
+        set(d.nam, wayp_new_name);
+        set(d.kom, "");
+
+        std::vector<MeanInput> marked;
+        WaypRows& rows = wayp_rows();
+        for (int r = 0; r < rows.count(); ++r) {
+            if (!rows.selected(r)) continue;
+            const WaypointRecord& w = waypoints[list_row_to_wayp(r)];
+            marked.push_back({w.lat, w.lon, w.time, w.altitude});
+        }
+        MeanResult m = wayp_mean(marked, [](int32_t la, int32_t lo, int32_t la0, int32_t lo0) {
+            float dd = 0;
+            int16_t dir = 0;
+            get_dist_dir(Position{la, lo}, Position{la0, lo0}, dd, dir);
+            return static_cast<double>(dd);
+        });
+        if (!m.ok) {
+            msg_box(res_text(1190), mb_critical);
+            return;
+        }
+        if (m.spread) msg_box(res_text(1200), mb_exclamation);
+        std::string z, e, n;
+        pos_to_text(Position{m.lat, m.lon}, z, e, n, -1);
+        set(d.zone, z);
+        set(d.lon, e);
+        set(d.lat, n);
+        d.Prox_akt->setChecked(false);
+        set(d.Prox_feld, "");
+        d.Dat->setText(to_q(zeit_text(m.time, false)));
+        d.dat_type->setText(to_q(zeit_status(m.time)));
+        wayp_symb_liste(d.symb, d.Symbmode, -1);
+        d.OK->setEnabled(true);
+        wayp_preset_shown = 0;
+        set(d.alt_feld, m.alt_weight < 1 ? "" : format_num(m.alt_m / alt_unit_m, "0"));
+        d.setWindowTitle(to_q(res_text(302)));
+        WAYPOINT_show();
+        if (wayp_current < 0) return;
+        wayp_new_name = WAYPOINT::text(d.nam);
+        // Kept at the mean: the stored waypoint carries the weight of its positions.
+        if (WAYPOINT::text(d.lat) == n && WAYPOINT::text(d.lon) == e &&
+            d.stored_new == wayp_current && wayp_current <= wayp_last)
+            waypoints[wayp_current].time = m.time;
+    } catch (const std::exception& e) {
+        report_fault(e, "neu_mitt_click");
+    }
+}

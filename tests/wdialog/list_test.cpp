@@ -1,0 +1,322 @@
+// The main window's list commands, the position format choice and the search dialog.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/Form1.h"
+#include "app/lang.h"
+#include "platform/runtime.h"
+#include "waypoints/list_commands.h"
+#include "waypoints/posform_choice.h"
+#include "waypoints/such.h"
+#include "waypoints/wayp_clip.h"
+#include "wdialog_support.h"
+
+namespace {
+int g_rebuilds = 0;
+
+class ListTest : public WdialogTest {
+  protected:
+    void SetUp() override {
+        WdialogTest::SetUp();
+        g_rebuilds = 0;
+        WaypSortProgress p;
+        p.op_visible = [] { return false; };
+        p.run_sor = [] { ++g_rebuilds; };
+        wayp_sort_progress(p);
+        f = form1();
+        list_commands_connect();
+    }
+    void TearDown() override {
+        wayp_sort_progress(WaypSortProgress{});
+        WdialogTest::TearDown();
+    }
+    // The combos as start-up fills them: formats, two datums, sort criteria.
+    void fill_combos() {
+        f->posform->Clear();
+        for (const std::string& n : posform_names()) f->posform->AddItem(n);
+        f->Datum->Clear();
+        datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0),
+                  datum_record_make("Potsdam", 739.845f, 0.10037483e-4f, 587, 16, 393)};
+        for (const auto& d : datums) f->Datum->AddItem(d.name);
+        f->sort->Clear();
+        for (int n : {1650, 180, 930, 940}) f->sort->AddItem(res_text(n));
+        // the first selections, before the counting starts
+        f->posform->SetListIndex(0);
+        f->Datum->SetListIndex(0);
+        f->sort->SetListIndex(0);
+        g_rebuilds = 0;
+    }
+    Form1* f = nullptr;
+};
+}  // namespace
+
+TEST_F(ListTest, SwitchingToUtmFillsZonesAndRebuildsOnce) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    geo_cur.coord_preset_lat = "N48";
+    f->posform->SetListIndex(3);
+    EXPECT_EQ(f->zone->ListCount(), 61);
+    EXPECT_EQ(f->zone->ListIndex(), 0);
+    EXPECT_EQ(f->zone->List(0), "Zone auto");
+    EXPECT_EQ(f->zone->List(60), "Zone 60");
+    EXPECT_FALSE(f->zone->isHidden());
+    EXPECT_EQ(f->sort->List(2), res_text(960));
+    EXPECT_EQ(f->sort->List(3), res_text(950));
+    EXPECT_EQ(g_rebuilds, 1);
+    EXPECT_TRUE(geo_cur.coord_preset_lat.empty());
+    EXPECT_EQ(geo_cur.posform, 3);
+
+    // Through the datum click when the default datum differs: still once.
+    format_datums[5] = "Potsdam";
+    g_rebuilds = 0;
+    f->posform->SetListIndex(5);
+    EXPECT_EQ(f->Datum->ListIndex(), 1);
+    EXPECT_EQ(f->zone->ListCount(), 7);
+    EXPECT_EQ(g_rebuilds, 1);
+
+    // Lambert: "Zone 2 étd" selected, the zone click and step 7 rebuild: twice.
+    g_rebuilds = 0;
+    f->posform->SetListIndex(7);
+    EXPECT_EQ(f->zone->Text(), "Zone 2 \xE9td");
+    EXPECT_EQ(g_rebuilds, 2);
+
+    // Swiss grid: no zones.
+    f->posform->SetListIndex(6);
+    EXPECT_TRUE(f->zone->isHidden());
+    // Back to degrees: the coordinate criteria change back.
+    f->posform->SetListIndex(0);
+    EXPECT_EQ(f->sort->List(2), res_text(930));
+}
+
+TEST_F(ListTest, ZoneClicksRebuildExceptAutoAfterAuto) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    f->posform->SetListIndex(3);
+    g_rebuilds = 0;
+    f->zone->SetListIndex(32);
+    EXPECT_EQ(g_rebuilds, 1);
+    f->zone->SetListIndex(0);
+    EXPECT_EQ(g_rebuilds, 2);
+    f->zone->Click();  // "Zone auto" again
+    EXPECT_EQ(g_rebuilds, 2);
+}
+
+TEST_F(ListTest, ColumnClickSortsOnceAndTogglesTheCoordinate) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    Waypl2_ColumnClick(6);
+    EXPECT_EQ(f->sort->Text(), res_text(930));
+    EXPECT_EQ(g_rebuilds, 1);
+    Waypl2_ColumnClick(6);
+    EXPECT_EQ(f->sort->Text(), res_text(940));
+    Waypl2_ColumnClick(6);
+    EXPECT_EQ(f->sort->Text(), res_text(930));
+    EXPECT_EQ(g_rebuilds, 3);
+    EXPECT_EQ(sort_hold, 0);
+    // The altitude criterion is not in the combo: one re-sort by the current criterion.
+    Waypl2_ColumnClick(3);
+    EXPECT_EQ(f->sort->Text(), res_text(930));
+    EXPECT_EQ(g_rebuilds, 4);
+}
+
+TEST_F(ListTest, RenameInPlaceFollowsInRoutes) {
+    int a = add_wp("NEW-01", 48.0, 11.0);
+    add_wp("ABC", 48.1, 11.0);
+    routes.resize(5);
+    route_last = 4;
+    routes[1].points = "NEW-01$X$";
+    routes[3].points = "Y$NEW-01$";
+    int row = wayp_to_list_row(a);
+    int cancel = 0;
+    std::string t = "abc";
+    Waypl2_AfterLabelEdit(row, cancel, t);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(t.substr(0, 3), "ABC");  // receiver-safe and unique
+    EXPECT_NE(t, "ABC");
+    EXPECT_EQ(waypoints[a].name, t);
+    EXPECT_EQ(routes[1].points, t + "$X$");
+    EXPECT_EQ(routes[3].points, "Y$" + t + "$");
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(4320, "NEW-01", "2,4", t));
+    EXPECT_EQ(wayp_modified, -1);
+    // Unchanged or empty: the edit is cancelled.
+    std::string same = wayp_rows().cell(row, 0);
+    Waypl2_AfterLabelEdit(row, cancel, same);
+    EXPECT_EQ(cancel, 1);
+    // Refused beside the name column and with marked-to-top on.
+    list_state.list_mouse_x = 5000;
+    EXPECT_TRUE(Waypl2_BeforeLabelEdit(2000, false));
+    list_state.list_mouse_x = 100;
+    EXPECT_FALSE(Waypl2_BeforeLabelEdit(2000, false));
+    EXPECT_TRUE(Waypl2_BeforeLabelEdit(2000, true));
+}
+
+TEST_F(ListTest, MarkingCommands) {
+    for (int i = 0; i < 12; ++i) add_wp("W" + std::to_string(10 + i), 48.0 + i * 0.01, 11.0);
+    WaypRows& rows = wayp_rows();
+    Waypl2_KeyUp(65, 2);  // Ctrl+A
+    EXPECT_EQ(rows.selected_count(), 12);
+    mark_inv_Click();
+    EXPECT_EQ(rows.selected_count(), 0);
+    wayp_current = list_row_to_wayp(10);
+    dialogs_expect_input("5");
+    mark_g_Click();
+    EXPECT_EQ(rows.selected_count(), 2);
+    EXPECT_TRUE(rows.selected(10));
+    EXPECT_TRUE(rows.selected(11));
+    EXPECT_EQ(list_state.group_size, 5);
+    wayp_current = -1;
+    dialogs_expect_input("3");
+    mark_g_Click();  // no current row: a beep, no change
+    EXPECT_EQ(rows.selected_count(), 2);
+}
+
+TEST_F(ListTest, ReferencePointFromTheCurrentWaypoint) {
+    add_wp("A", 48.0, 11.0);
+    int a = add_wp("B", 48.1, 11.0);
+    ref_point = RefPointRecord{"A", semi(48.0), semi(11.0)};
+    wayp_current = static_cast<int16_t>(a);
+    g_rebuilds = 0;
+    refp_GotFocus();
+    EXPECT_EQ(ref_point.name, "B");
+    EXPECT_EQ(wayp_refp_text(), "B");
+    EXPECT_EQ(g_rebuilds, 1);
+    EXPECT_EQ(wayp_modified, -1);
+    wayp_current = -1;
+    refp_GotFocus();  // message 2050, nothing else
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
+    EXPECT_EQ(ref_point.name, "B");
+}
+
+// ---- Search ----
+
+struct SearchCase {
+    const char* name;
+    const char* text;
+    bool at_start, names, comments, add;
+    const char* marked;  // names of the marked waypoints after the search, in name order
+    int count;
+};
+// Shown in test listings by its name.
+[[maybe_unused]] void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SearchTable : public ListTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchTable, MarksTheMatches) {
+    const SearchCase& c = GetParam();
+    add_wp("ABC", 48.0, 11.0);
+    add_wp("CAB", 48.1, 11.0);
+    add_wp("XYZ", 48.2, 11.0, 0, -32768, "ABOUT");
+    add_wp("QQQ", 48.3, 11.0);
+    WaypRows& rows = wayp_rows();
+    rows.set_selected(wayp_to_list_row(wayp_find_name("QQQ", "", -1, wayp_last)), true);
+    int16_t cur = wayp_current;
+    such& s = such_form();
+    s.show();
+    s.stext->clear();
+    type(s.stext, c.text);
+    s.Anf[c.at_start ? 0 : 1]->setChecked(true);
+    s.nam[0]->setChecked(c.names);
+    s.nam[1]->setChecked(c.comments);
+    s.mark->setChecked(c.add);
+    QTest::mouseClick(s.OK, Qt::LeftButton);
+    EXPECT_FALSE(s.isVisible());
+    std::string marked;
+    for (const char* n : {"ABC", "CAB", "QQQ", "XYZ"})
+        if (rows.selected(wayp_to_list_row(
+                wayp_find_name(n, n == std::string("XYZ") ? "ABOUT" : "", -1, wayp_last))))
+            marked += std::string(marked.empty() ? "" : ",") + n;
+    EXPECT_EQ(marked, c.marked);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(4070, trim_blanks(upper(c.text)), str_int(c.count)));
+    if (c.count == 0) EXPECT_EQ(wayp_current, cur);
+}
+
+const SearchCase kSearch[] = {
+    {"start_name_and_comment", "ab", true, true, true, false, "ABC,XYZ", 2},
+    {"start_names_only", "AB", true, true, false, false, "ABC", 1},
+    {"anywhere", "AB", false, true, true, false, "ABC,CAB,XYZ", 3},
+    {"added_to_marks", "AB", true, true, false, true, "ABC,QQQ", 1},
+    {"no_match", "ZZ", false, true, true, false, "", 0},
+    {"blanks_trimmed", " CA ", true, true, true, false, "CAB", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Search, SearchTable, ::testing::ValuesIn(kSearch),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListTest, SearchOfBlanksDoesNothingAndOneNameBoxStaysOn) {
+    such& s = such_form();
+    s.show();
+    s.stext->setText("   ");
+    s.OK_Click();
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_TRUE(dialogs_take_log().empty());
+    s.nam[0]->setChecked(true);
+    s.nam[1]->setChecked(false);
+    QTest::mouseClick(s.nam[0], Qt::LeftButton);  // would leave both off
+    EXPECT_TRUE(s.nam[1]->isChecked());
+    s.stext->clear();
+    type(s.stext,
+         "\xE4"
+         "b");
+    EXPECT_EQ(from_q(s.stext->text()), "AEB");
+    s.Abbr_Click();
+    EXPECT_FALSE(s.isVisible());
+}
+
+TEST_F(ListTest, CopyAndPaste) {
+    add_wp("A", 48.0, 11.0);
+    add_wp("B", 48.1, 11.0);
+    WaypRows& rows = wayp_rows();
+    B_kop_Click();  // nothing marked: the clipboard is emptied
+    EXPECT_EQ(clip_get(), "");
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(920, " 0"));
+    Waypl2_KeyUp(65, 2);
+    Waypl2_KeyUp(67, 2);  // Ctrl+C
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(920, " 2"));
+    wayp_store_reset();
+    wayp_rows_attach(wayp_rows_memory());
+    Waypl2_KeyUp(86, 2);  // Ctrl+V
+    EXPECT_EQ(wayp_last, 1);
+    EXPECT_EQ(wayp_rows().count(), 2);
+    auto log = dialogs_take_log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().title, res_text(260));
+    EXPECT_EQ(wayp_modified, -1);
+    EXPECT_EQ(wayp_list_busy, 0);
+    (void)rows;
+}
+
+TEST_F(ListTest, MarkedToTopClearedAfterNewMarksSortsThemUp) {
+    add_wp("A", 48.0, 11.0);
+    add_wp("B", 48.1, 11.0);
+    f->sort_oben->SetValue(1);
+    EXPECT_EQ(g_rebuilds, 1);
+    wayp_rows().set_selected(1, true);  // a new mark, not yet on top
+    f->sort_oben->SetValue(0);
+    EXPECT_EQ(f->sort_oben->Value(), 1);  // ticked again
+    EXPECT_EQ(g_rebuilds, 2);
+    wayp_rows().set_selected(1, false);  // now in step with the (absent) prefixes
+    f->sort_oben->SetValue(0);
+    EXPECT_EQ(f->sort_oben->Value(), 0);
+    EXPECT_EQ(g_rebuilds, 3);
+}
+
+TEST_F(ListTest, TimerRecountsAfterARowClick) {
+    add_wp("A", 48.0, 11.0);
+    add_wp("B", 48.1, 11.0);
+    Waypl2_ItemClick(1);
+    EXPECT_EQ(wayp_current, list_row_to_wayp(1));
+    EXPECT_NE(wayp_recount_time, 0);
+    wayp_recount_time -= 1;  // the click was a second ago
+    wayp_big_timer_Tick();
+    EXPECT_EQ(wayp_recount_time, 0);
+    wayp_list_busy = -1;  // while the program changes the list, clicks do nothing
+    Waypl2_ItemClick(0);
+    EXPECT_EQ(wayp_current, list_row_to_wayp(1));
+    wayp_list_busy = 0;
+}
