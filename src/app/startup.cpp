@@ -24,6 +24,7 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "waypoints/list_commands.h"
 
 std::string start_dir;
 std::string wayp_file_pending;
@@ -254,6 +255,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 7;
         about_show_splash();
+        wdialog_install();  // list commands and choices, before the choices are filled
         form1_fill_choices(f);
 
         startup_step = 8;
