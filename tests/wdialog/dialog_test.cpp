@@ -1,6 +1,7 @@
 // The waypoint dialog driven through its real widgets: typing in each format, the preset shown
 // and hidden, the polar entry, OK's checks and storing, the mean of marked waypoints.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,10 @@
 #include "app/lang.h"
 #include "app/zeit.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
+#include "test_support.h"
 #include "waypoints/einfueg_q.h"
+#include "waypoints/symbols.h"
 #include "waypoints/wdialog_rules.h"
 #include "wdialog_support.h"
 
@@ -547,4 +551,73 @@ TEST_F(WdialogTest, TextsThatAreNoPositionAreNotStored) {
     });
     Edit_w_Click(1);
     EXPECT_EQ(wayp_last, -1);
+}
+
+TEST_F(WdialogTest, SymbolOfferedToTheOtherMarkedWaypoints) {
+    geo_cur.posform = 0;
+    write_all(prog_file("symbol_2.ini"), read_all(PELMORA_BINARY_DIR "/data/symbol_2.ins"));
+    symb_reset();
+    symbol_set = 1;
+    int a = add_wp("A", 48.0, 11.0);
+    int b = add_wp("B", 48.1, 11.0);
+    int c = add_wp("C", 48.2, 11.0);
+    WaypRows& rows = wayp_rows();
+    for (int i : {a, b, c}) rows.set_selected(wayp_to_list_row(i), true);
+    wayp_current = static_cast<int16_t>(a);
+    WAYPOINT_expect([](WAYPOINT& d) {
+        EXPECT_TRUE(d.symb_r->isVisibleTo(&d));
+        ASSERT_GT(d.symb->count(), 3);
+        d.symb->setCurrentIndex(3);
+        EXPECT_TRUE(d.OK->isEnabled());
+        EXPECT_EQ(d.symbol_changed, -1);
+        dialogs_expect_msg(id_yes);  // asked once for both others
+        d.OK_Click();
+    });
+    Edit_w_Click(0);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(4340, symb_ext_text(waypoints[a].symbol, 1)));
+    EXPECT_NE(waypoints[a].symbol, 0);
+    EXPECT_EQ(waypoints[b].symbol, waypoints[a].symbol);
+    EXPECT_EQ(waypoints[c].symbol, waypoints[a].symbol);
+    symbol_set = 0;
+    symb_reset();
+}
+
+TEST_F(WdialogTest, NewWaypointWithAPreset) {
+    geo_cur.posform = 0;
+    geo_cur.coord_preset_lat = "N48.1";
+    geo_cur.coord_preset_lon = "E11.5";
+    WAYPOINT_expect([](WAYPOINT& d) {
+        EXPECT_TRUE(d.OK->isEnabled());
+        EXPECT_EQ(txt(d.lat), "N48.1");
+        EXPECT_EQ(d.lat->cursorPosition(), 5);
+        EXPECT_TRUE(d.relativ->isVisibleTo(&d));
+        EXPECT_FALSE(d.relativ->isChecked());
+        d.Abbr_Click();
+    });
+    Edit_w_Click(1);
+    geo_cur.coord_preset_lat.clear();
+    WAYPOINT_expect([](WAYPOINT& d) {
+        EXPECT_FALSE(d.OK->isEnabled());
+        EXPECT_FALSE(d.relativ->isVisibleTo(&d));
+        d.Abbr_Click();
+    });
+    Edit_w_Click(1);
+}
+
+TEST_F(WdialogTest, DoubleClickWithTheRouteWindowOpenAsksOnce) {
+    int a = add_wp("A", 48.0, 11.0);
+    wayp_current = static_cast<int16_t>(a);
+    route_window_open = -1;
+    route_insert_answer = 0;
+    dialogs_expect_msg(id_no);
+    WAYPOINT_expect([](WAYPOINT& d) { d.Abbr_Click(); });
+    Waypl2_DblClick();
+    EXPECT_EQ(route_insert_answer, id_no);
+    WAYPOINT_expect([](WAYPOINT& d) { d.Abbr_Click(); });
+    Waypl2_DblClick();  // no second question
+    EXPECT_EQ(dialogs_take_log().size(), 1u);
+    route_window_open = 0;
+    route_insert_answer = 0;
 }
