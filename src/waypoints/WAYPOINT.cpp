@@ -83,7 +83,6 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     setFont(f);
     build();
     lang_texts();
-    lang_form_hook("WAYPOINT", [this](QWidget*) { lang_texts(); });
     wayp_dialog_loaded = -1;
 
     // Place from [Main] pos_wp, kept on the screen.
@@ -260,35 +259,23 @@ void WAYPOINT::build() {
     connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
 }
 
+// The text numbers of the window and its controls: caption, and after a blank the tool tip.
 void WAYPOINT::lang_texts() {
-    auto t = [](int n) { return to_q(res_text(n)); };
-    setWindowTitle(t(4170));
-    f_wp->setTitle(t(4170));
-    Bezeichnung1->setText(t(1650));
-    kom_b->setText(t(180));
-    Coord->setTitle(t(2650));
-    T_zone->setText(t(4240));
-    T_lon->setText(t(930));
-    T_lat->setText(t(940));
-    Vorgabe->setText(t(4200));
-    Vorgabe->setToolTip(t(4201));
-    relativ->setText(t(4210));
-    refp->setTitle(t(4220));
-    Massstab_akt->setText(t(4230));
-    alt->setTitle(t(2345));
-    f_naechst->setTitle(t(4250));
-    f_naechst->setToolTip(t(4251));
-    for (QLabel* l : naechst) {
-        l->setText(t(4252));
-        l->setToolTip(t(4252));
-    }
-    Prox_akt->setText(t(2340));
-    symb_r->setTitle(t(2330));
-    Symbmode[0]->setText(t(4185));
-    Symbmode[1]->setText(t(4190));
-    Symbmode[2]->setText(t(4180));
-    OK->setText(t(30));
-    Abbr->setText(t(2350));
+    const std::pair<QObject*, const char*> tags[] = {
+        {this, "4170"},         {f_wp, "4170"},
+        {Bezeichnung1, "1650"}, {kom_b, "180"},
+        {Coord, "2650"},        {T_zone, "4240"},
+        {T_lon, "930"},         {T_lat, "940"},
+        {Vorgabe, "4200 4201"}, {relativ, "4210"},
+        {refp, "4220"},         {Massstab_akt, "4230"},
+        {alt, "2345"},          {f_naechst, "4250 4251"},
+        {Prox_akt, "2340"},     {symb_r, "2330"},
+        {Symbmode[0], "4185"},  {Symbmode[1], "4190"},
+        {Symbmode[2], "4180"},  {OK, "30"},
+        {Abbr, "2350"}};
+    for (const auto& [o, t] : tags) lang_tag(o, t);
+    for (QLabel* l : naechst) lang_tag(l, "4252 4252");
+    lang_set_form(this);
 }
 
 // ---------------------------------------------------------------- layout (Activate)

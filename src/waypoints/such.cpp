@@ -64,6 +64,11 @@ such::such(QWidget* parent) : QDialog(parent) {
     Abbr = new QPushButton(to_q(res_text(2350)), this);
     Abbr->setGeometry(px(3300), px(1900), px(1300), px(360));
     Abbr->setAutoDefault(false);
+    const std::pair<QObject*, const char*> tags[] = {
+        {this, "4000"},   {Anf[0], "4050"}, {Anf[1], "4040"}, {nam[0], "4030"},
+        {nam[1], "4020"}, {mark, "4010"},   {OK, "30"},       {Abbr, "2350"}};
+    for (const auto& [o, t] : tags) lang_tag(o, t);
+    lang_set_form(this);
     connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
     connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
     if (QWidget* m = form1()) move(m->geometry().right() - width(), m->geometry().top());
