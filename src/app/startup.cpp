@@ -246,7 +246,10 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         startup_step = 5;
         bool second = false;
         if (!second_start(command_line, second)) return false;
-        if (second) f->setWindowTitle("Pelmora2");
+        if (second) {
+            f->setWindowTitle("Pelmora2");
+            frame_test_trace("caption Pelmora2");
+        }
 
         startup_step = 6;  // help: help/pelmora.html of the delivered data (help.h)
         form1_help_menu_connect(f);
