@@ -1,0 +1,137 @@
+// Waypoint store speed: one insert batch of 100 000 waypoints into an empty store and into a
+// store of 100 000, and the rebuild of the main list of 100 000 rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Form1.h"
+#include "app/lang.h"
+#include "geo/geo.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "waypoints/wayp_env.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+constexpr int kCount = 100000;
+
+WaypointInput make(char prefix, int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d", prefix, i);
+    WaypointInput in;
+    in.name = name;
+    in.comment = "bench";
+    // A grid of positions about 100 m apart, each in its own cell.
+    in.lat = 560000000 + (i / 300) * 10000 + (prefix - 'A') * 5000000;
+    in.lon = 90000000 + (i % 300) * 10000;
+    in.altitude = static_cast<int16_t>(i % 3000);
+    return in;
+}
+
+bool on_view = false;  // rows on the main window's list view instead of the memory list
+
+void reset() {
+    wayp_store_reset();
+    if (on_view) {
+        wayp_list_attach_form1();
+        wayp_sort_progress(WaypSortProgress{});
+        wayp_rows().clear();
+    } else {
+        wayp_rows_attach(wayp_rows_memory());
+    }
+    wayp_list_reset_headers();
+    wayp_choice.sort_text = res_text(1650);
+    name_length_max = 6;
+}
+
+void fill(char prefix, int16_t mode) {
+    for (int i = 0; i < kCount; ++i) {
+        WaypointInput in = make(prefix, i);
+        wayp_insert(in, mode);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+}
+
+// Times one batch of 100 000: 'before' fills the store first (untimed), 'prefix' and 'mode' make
+// the timed batch.
+void insert_run(benchmark::State& state, char before, char prefix, int16_t mode) {
+    on_view = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        if (before) fill(before, -1);
+        state.ResumeTiming();
+        fill(prefix, mode);
+        wayp_rows().key_at(0);  // the list in key order
+    }
+    state.counters["waypoints"] = wayp_last + 1;
+}
+
+// Every insert searches the whole list (an empty list at the start).
+void BM_InsertIntoEmpty(benchmark::State& state) {
+    insert_run(state, 0, 'A', -1);
+}
+// 100 000 new waypoints into a store of 100 000.
+void BM_InsertIntoFull(benchmark::State& state) {
+    insert_run(state, 'A', 'B', -1);
+}
+// Every incoming waypoint matches a stored one by name and is identical: all kept.
+void BM_InsertSameAgain(benchmark::State& state) {
+    insert_run(state, 'A', 'A', -3);
+}
+
+void BM_SortRebuild(benchmark::State& state) {
+    on_view = state.range(1) != 0;
+    reset();
+    fill('A', -1);
+    wayp_choice.sort_text = res_text(state.range(0));
+    if (on_view) {
+        form1()->sort->Clear();
+        form1()->sort->AddItem(wayp_choice.sort_text);
+        form1()->sort->SetListIndex(0);
+    }
+    for (auto _ : state) {
+        wayp_sort_do();
+        wayp_rows().key_at(0);
+    }
+    state.counters["rows"] = wayp_rows().count();
+}
+
+}  // namespace
+
+// Argument 0: rows in memory; 1: rows on the main window's list view.
+BENCHMARK(BM_InsertIntoEmpty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertIntoFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertSameAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Sort criterion text (name, distance) and the list as above.
+BENCHMARK(BM_SortRebuild)
+    ->Args({1650, 0})
+    ->Args({2220, 0})
+    ->Args({1650, 1})
+    ->Args({2220, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A program folder of its own; the language file comes from the build's data folder.
+    char home[] = "/tmp/pelmora-bench-XXXXXX";
+    if (mkdtemp(home)) setenv("PELMORA_HOME", home, 1);
+    QApplication app(argc, argv);
+    // No question may stop a measurement: report it and end.
+    dialogs_test_mode([](const DialogQuestion& q) {
+        std::fprintf(stderr, "unexpected question: %s\n", q.prompt.c_str());
+        std::exit(1);
+    });
+    datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
+    datum_wgs84 = 0;
+    geo_cur.datum = 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

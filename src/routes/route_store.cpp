@@ -1,0 +1,261 @@
+#include "routes/route_store.h"
+
+#include <functional>
+
+#include "app/lang.h"
+#include "app/op_state.h"
+#include "app/settings.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+std::vector<RouteRecord> routes;
+int16_t route_last = -1;
+int16_t route_current = 0;
+int16_t route_point_current = 0;
+int16_t route_window_open = 0;
+int16_t route_window_loaded = 0;
+int16_t route_list_drag = 0;
+
+std::string route_name16(const std::string& name) {
+    std::string s = name.substr(0, std::min<size_t>(16, name.size()));
+    s.resize(16, ' ');
+    return s;
+}
+
+void route_ensure(int i) {
+    if (static_cast<int>(routes.size()) <= i) routes.resize(i + 1);
+    if (route_last < i) route_last = static_cast<int16_t>(i);
+}
+
+bool route_list_has(const std::string& list, const std::string& entry) {
+    return upper("$" + list).find(upper("$" + entry + "$")) != std::string::npos;
+}
+
+std::string dollar_liste(std::string list) {
+    std::string out;
+    while (!list.empty()) out = feld_next(list, '$') + "$" + out;
+    return out;
+}
+
+int32_t route_farbe(int16_t index) {
+    switch (index) {
+        case 0:
+            return 0xE0E0E0;
+        case 1:
+            return 0x000000;
+        case 2:
+            return 0x00FF00;
+        case 3:
+            return 0xFF0000;
+        case 4:
+            return 0x0000FF;
+        case 5:
+            return 0xFFFF00;
+        case 6:
+            return 0xFF00FF;
+        default:
+            return 0xFFFFFF;
+    }
+}
+
+int16_t route_default_colour(int index) {
+    return static_cast<int16_t>(((index + 1) % 4) + 1);
+}
+
+namespace {
+std::function<void()> farbe_opt_hook;
+std::function<void()> schliessen_hook;
+std::function<void(int16_t)> set_w_liste_hook;
+
+bool all_dollars(const std::string& s) {
+    return s.find_first_not_of('$') == std::string::npos;
+}
+
+// Entry 0 of a leg list describes no leg: the text before the first "$" goes.
+void tidy_leg_list(std::string& l) {
+    size_t p = l.find('$');
+    if (p != std::string::npos) l.erase(0, p);
+    if (!l.empty() && all_dollars(l)) l.clear();
+}
+}  // namespace
+
+void route_window_hooks(const RouteWindowHooks& h) {
+    schliessen_hook = h.schliessen;
+    set_w_liste_hook = h.set_w_liste;
+    farbe_opt_hook = h.farbe_opt;
+}
+
+void route_farbe_opt() {
+    if (route_current < 0) return;
+    route_ensure(route_current);
+    RouteRecord& r = routes[route_current];
+    if (r.colour < 1) r.colour = route_default_colour(route_current);
+    if (farbe_opt_hook) farbe_opt_hook();
+}
+
+void route_schliessen() {
+    if (schliessen_hook) {
+        schliessen_hook();
+        return;
+    }
+    route_window_open = 0;
+    route_pruef();
+}
+
+void Route_set_W_Liste(int16_t mode) {
+    if (!route_window_open) return;
+    if (set_w_liste_hook) set_w_liste_hook(mode);
+}
+
+void route_pruef() {
+    bool reversed_shown = false;
+    std::string repeats;
+    bool empty_named = false;
+    do_events();
+    for (int i = 0; i <= route_last; ++i) {
+        RouteRecord& r = routes[i];
+        if (r.name.empty() || r.name[0] == '\0') r.name = std::string(16, ' ');
+        r.name = route_name16(r.name);
+        for (char& c : r.name)
+            if (c == '_') c = ' ';
+        if (r.name.find_first_of("<>") != std::string::npos) r.name = std::string(16, ' ');
+        if (!r.points.empty() && trim_blanks(r.name).empty())
+            r.name = route_name16(std::string(14, '-') + format_num(i + 1, "00"));
+        tidy_leg_list(r.speeds);
+        tidy_leg_list(r.corrections);
+        tidy_leg_list(r.texts);
+        for (int j = 0; j < i; ++j) {
+            RouteRecord& o = routes[j];
+            if (o.points.empty()) continue;
+            bool repeat =
+                r.points == o.points &&
+                ((r.speeds == o.speeds && r.corrections == o.corrections && r.texts == o.texts) ||
+                 (r.speeds.empty() && r.corrections.empty() && r.texts.empty()));
+            if (!repeat && !reversed_shown && r.points == dollar_liste(o.points)) {
+                reversed_shown = true;
+                msg_box(res_text(1740, trim_blanks(o.name), trim_blanks(r.name)),
+                        mb_ok | mb_information);
+            }
+            if (repeat) {
+                if (!repeats.empty()) repeats += ", ";
+                repeats += trim_blanks(r.name) + ", " + trim_blanks(o.name);
+            }
+            if (route_names_unique && r.name.substr(0, 13) == o.name.substr(0, 13)) {
+                r.name = route_name16(format_num(i + 1, "00") + r.name);
+                o.name = route_name16(format_num(j + 1, "00") + o.name);
+            }
+        }
+        if (r.points.empty() && !trim_blanks(r.name).empty()) empty_named = true;
+    }
+    for (int i = route_last; i >= 0; --i) {
+        if (trim_blanks(routes[i].points).empty() && trim_blanks(routes[i].name).empty()) {
+            routes.erase(routes.begin() + i);
+            --route_last;
+        }
+    }
+    if (empty_named) msg_box(res_text(1750), mb_exclamation);
+    if (!repeats.empty()) msg_box(res_text(1760) + "\r\n" + repeats, mb_critical);
+}
+
+void route_remove_points(int ri, const std::string& full) {
+    RouteRecord& r = routes[ri];
+    std::string p = r.points, s = r.speeds, c = r.corrections, t = r.texts;
+    std::string np, ns, nc, nt;
+    while (!p.empty()) {
+        std::string e = feld_next(p, '$');
+        std::string es = feld_next(s, '$'), ec = feld_next(c, '$'), et = feld_next(t, '$');
+        if (e == full) continue;
+        np += e + "$";
+        ns += es + "$";
+        nc += ec + "$";
+        nt += et + "$";
+    }
+    r.points = np;
+    r.speeds = ns + s;
+    r.corrections = nc + c;
+    r.texts = nt + t;
+}
+
+int route_rename_points(int ri, const std::string& old_full, const std::string& new_full) {
+    RouteRecord& r = routes[ri];
+    std::string p = r.points, out;
+    int n = 0;
+    while (!p.empty()) {
+        std::string e = feld_next(p, '$');
+        if (e == old_full) {
+            e = new_full;
+            ++n;
+        }
+        out += e + "$";
+    }
+    r.points = out;
+    return n;
+}
+
+void route_einfuegen(int16_t mode) {
+    if (wayp_current < 0 || wayp_current > wayp_last) {
+        msg_box(res_text(2050), mb_critical);
+        return;
+    }
+    if (mode != 0 && wayp_marked_count == 0) return;
+    if (mode == 1 && wayp_marked_count > 1 &&
+        msg_box(res_text(3252, str_int(wayp_marked_count)), mb_ok_cancel | mb_exclamation) != id_ok)
+        return;
+    if (route_current < 0) return;
+    route_ensure(route_current);
+    RouteRecord& r = routes[route_current];
+    if (feld_anz(r.points, '$') >= limit_route_points &&
+        msg_box(res_text(1730), mb_ok_cancel | mb_critical) != id_ok)
+        return;
+    std::string p = r.points, s = r.speeds, c = r.corrections, t = r.texts;
+    std::string np, ns, nc, nt;
+    int n_points = feld_anz(p, '$');
+    int at = std::max(0, std::min<int>(route_point_current, n_points));
+    for (int k = 0; k < at; ++k) {
+        np += feld_next(p, '$') + "$";
+        ns += feld_next(s, '$') + "$";
+        nc += feld_next(c, '$') + "$";
+        nt += feld_next(t, '$') + "$";
+    }
+    std::string ps = s, pc = c, pt = t;
+    std::string pre_s = feld_next(ps, '$'), pre_c = feld_next(pc, '$'), pre_t = feld_next(pt, '$');
+    auto add = [&](const std::string& full) {
+        np += full + "$";
+        ns += pre_s + "$";
+        nc += pre_c + "$";
+        nt += pre_t + "$";
+    };
+    if (mode == 1) {
+        WaypRows& rows = wayp_rows();
+        for (int row = 0; row < rows.count(); ++row)
+            if (rows.selected(row)) {
+                add(wayp_full_name(list_row_to_wayp(row)));
+            }
+        route_point_current = static_cast<int16_t>(route_point_current + wayp_marked_count - 1);
+    } else {
+        add(wayp_full_name(wayp_current));
+    }
+    r.points = np + p;
+    r.speeds = ns + s;
+    r.corrections = nc + c;
+    r.texts = nt + t;
+    ++route_point_current;
+    if (trim_blanks(r.name) == trim_blanks(res_text(1700)))
+        r.name = route_name16("<" + res_text(1650) + format_num(route_current + 1, "00") + "?>");
+    if (r.colour < 1) route_farbe_opt();
+    wayp_modified = -1;
+    Route_set_W_Liste(2);
+}
+
+void route_store_reset() {
+    routes.clear();
+    route_last = -1;
+    route_current = 0;
+    route_point_current = 0;
+    route_window_open = 0;
+}

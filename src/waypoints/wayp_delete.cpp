@@ -1,0 +1,185 @@
+#include "waypoints/wayp_delete.h"
+
+#include "app/lang.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "routes/route_store.h"
+#include "waypoints/wayp_env.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+WaypClearHooks hooks;
+const char* const crlf = "\r\n";
+
+void map_redraw() {
+    if (hooks.map_window_state && hooks.map_window_state() > 0 && hooks.map_redraw)
+        hooks.map_redraw();
+}
+}  // namespace
+
+void wayp_clear_hooks(const WaypClearHooks& h) {
+    hooks = h;
+}
+
+int16_t wayp_check_current() {
+    if (wayp_current >= 0 && wayp_current <= wayp_last) return 0;
+    msg_box(res_text(2050), mb_critical);
+    return -1;
+}
+
+std::string wayp_loesch_text(int32_t index) {
+    std::string text;
+    WaypRows& rows = wayp_rows();
+    if (index < 0) {
+        for (int r = 0; r < rows.count(); ++r) {
+            if (!rows.selected(r)) continue;
+            if (text.size() >= 140) {
+                text += " ...";
+                break;
+            }
+            text += " " + waypoints[list_row_to_wayp(r)].name;
+        }
+    } else if (index <= wayp_last) {
+        text = waypoints[index].name;
+    }
+    return text;
+}
+
+void wayp_loesch(int32_t& index) {
+    try {
+        WaypRows& rows = wayp_rows();
+        std::string text = wayp_loesch_text(index);
+        if (text.empty()) {
+            if (index != -2) msg_box(res_text(2050), mb_critical);
+            return;
+        }
+        std::string trimmed = trim_blanks(text);
+        if (!trimmed.empty() && text != "$" && index != -2 &&
+            msg_box(res_text(2060, text), mb_ok_cancel | mb_question) != id_ok) {
+            map_redraw();
+            return;
+        }
+        auto affected = [&](int r) {
+            return index < 0 ? rows.selected(r) : list_row_to_wayp(r) == index;
+        };
+        std::string route_text;
+        for (int r = 0; r < rows.count(); ++r) {
+            if (!affected(r)) continue;
+            std::string full = wayp_full_name(list_row_to_wayp(r));
+            for (int k = 0; k <= route_last; ++k)
+                if (route_list_has(routes[k].points, full))
+                    route_text += " " + std::to_string(k + 1);
+        }
+        if (!route_text.empty() && index != -2 &&
+            msg_box(res_text(2070, route_text), mb_ok_cancel | mb_information) != id_ok) {
+            if (!trimmed.empty()) map_redraw();
+            return;
+        }
+        wayp_list_busy = -1;
+        int first_hole = -1;
+        for (int r = 0; r < rows.count();) {
+            if (!affected(r)) {
+                ++r;
+                continue;
+            }
+            int w = list_row_to_wayp(r);
+            std::string full = wayp_full_name(w);
+            for (int k = 0; k <= route_last; ++k)
+                if (route_list_has(routes[k].points, full)) route_remove_points(k, full);
+            rows.remove_row(r);
+            waypoints[w].deleted = true;
+            if (first_hole < 0 || w < first_hole) first_hole = w;
+            --wayp_last;
+            if (index >= 0) break;
+        }
+        // Fill the holes below the new end with the records beyond it, so the store is dense.
+        // A record is a hole by its deleted mark only: a waypoint without a name stays.
+        std::vector<int> movers;
+        for (int r = 0; r < rows.count(); ++r) {
+            int w = list_row_to_wayp(r);
+            if (w > wayp_last) movers.push_back(w);
+        }
+        int hole = first_hole < 0 ? 0 : first_hole;
+        for (int w : movers) {
+            while (hole <= wayp_last && !waypoints[hole].deleted) ++hole;
+            if (hole > wayp_last) break;
+            waypoints[hole] = waypoints[w];
+            waypoints[w].deleted = true;
+            rows.rekey("I" + std::to_string(w), "I" + std::to_string(hole));
+            ++hole;
+        }
+        wayp_list_busy = 0;
+        wayp_modified = -1;
+        if (wayp_last >= 0)
+            waypoints.resize(wayp_last + 1);
+        else
+            waypoints.clear();
+        wayp_index_invalidate();
+        wayp_anz();
+        wayp_current = -1;
+        Route_set_W_Liste(1);
+        if (!trimmed.empty() && index != -2) map_redraw();
+    } catch (const std::exception& e) {
+        wayp_list_busy = 0;
+        wayp_index_invalidate();
+        report_fault(e, "wayp_loesch");
+    }
+}
+
+bool wayp_list_clear(int16_t no_redraw) {
+    if (route_window_open) route_schliessen();
+    if (wayp_last >= 0 && wayp_modified) {
+        std::string file = hooks.file_name ? hooks.file_name() : "";
+        int a = msg_box(res_text(2080, datei_name(file)), mb_yes_no_cancel | mb_exclamation);
+        if (a == id_yes) {
+            if (!hooks.save || !hooks.save()) {
+                msg_box(res_text(1050), mb_critical);
+                return false;
+            }
+        } else if (a == id_no) {
+            wayp_modified = 0;
+        } else {
+            return false;
+        }
+    }
+    wayp_last = -1;
+    wayp_current = -1;
+    route_last = -1;
+    routes.clear();
+    waypoints.clear();
+    wayp_index_invalidate();
+    if (hooks.run_cle)
+        hooks.run_cle();
+    else
+        wayp_rows().clear();
+    wayp_anz();
+    ref_point = RefPointRecord{"", 0, 0};
+    wayp_set_refp_text("");
+    if (hooks.after_clear) hooks.after_clear();
+    if (!no_redraw) map_redraw();
+    return true;
+}
+
+void wayp_names_shorten(int16_t mode) {
+    int count = 0;
+    size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+    for (int i = 0; i <= wayp_last; ++i) {
+        WaypointRecord& w = waypoints[i];
+        if (w.name.size() <= lim) continue;
+        if (count == 0 && mode != -1)
+            msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
+                    mb_exclamation);
+        std::string name = w.name.substr(0, lim), comment = w.comment;
+        wayp_unique_name(name, comment, i);
+        w.name = name;
+        ++count;
+    }
+    if (count > 0) wayp_index_invalidate();
+    if (mode != -1 && count > 0) {
+        wayp_sort();
+        if (hooks.show_result) hooks.show_result(res_text(2036, str_int(count)));
+    }
+}

@@ -1,0 +1,535 @@
+#include "waypoints/wayp_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/lang.h"
+#include "app/op_state.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "routes/route_store.h"
+#include "waypoints/symbols.h"
+#include "waypoints/wayp_env.h"
+#include "waypoints/wayp_store.h"
+
+int16_t sort_hold = 0;
+int16_t wayp_list_busy = 0;
+int32_t wayp_marked_count = 0;
+float wayp_recount_time = 0;
+std::string sort_route_choice;
+WaypListChoice wayp_choice{"", 0, "??????", ""};
+
+namespace {
+
+std::unique_ptr<WaypRows> rows_ptr;
+WaypListControls controls;
+WaypSortProgress progress;
+WaypTrackSource tracks;
+
+struct HeaderMemory {
+    std::string sort_text;
+    int posform = 0, zone = 0, sort_oben = 0, dist_unit = 0, lang = 0, symbol_set = 0;
+    bool built = false;
+    bool names_only = false;
+};
+HeaderMemory hm;
+
+enum Crit {
+    c_name,
+    c_comment,
+    c_alt,
+    c_symbol,
+    c_dist,
+    c_bearing,
+    c_date,
+    c_first,
+    c_second,
+    c_nearest,
+    c_routes,
+    c_leg,
+    c_track,
+    c_prox,
+    c_other
+};
+
+// The criterion of a sort text, remembered for the language it was looked up in.
+Crit criterion(const std::string& text) {
+    static std::string last_text = "\x01";
+    static int last_lang = -1;
+    static Crit last = c_other;
+    if (text == last_text && lang_index == last_lang) return last;
+    struct T {
+        int n;
+        Crit c;
+    };
+    static const T table[] = {
+        {1080, c_nearest}, {1450, c_routes},  {1090, c_leg},   {1100, c_track},
+        {2340, c_prox},    {2230, c_bearing}, {1650, c_name},  {180, c_comment},
+        {2345, c_alt},     {2330, c_symbol},  {2220, c_dist},  {2260, c_date},
+        {930, c_first},    {960, c_first},    {940, c_second}, {950, c_second}};
+    Crit c = c_other;
+    for (const T& t : table)
+        if (text == res_text(t.n)) {
+            c = t.c;
+            break;
+        }
+    last_text = text;
+    last_lang = lang_index;
+    last = c;
+    return c;
+}
+
+// The fixed pictures of the list ("0.00", "000", "00000.000", "0 "...): int_digits forced digits
+// before the point, dec after it, halves away from zero as format_num rounds them. Rows are
+// built 100 000 at a time, so this avoids the general picture formatter's cost.
+std::string fixed(double x, int int_digits, int dec, const char* tail = "") {
+    static const double pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    double r = std::fabs(x) * pow10[dec];
+    if (!(r < 1e15))
+        return format_num(
+            x, std::string(int_digits, '0') + (dec ? "." : "") + std::string(dec, '0') + tail);
+    double fl = std::floor(r);
+    double frac = r - fl;
+    // A value that prints as an exact half in 15 digits counts as a half.
+    long long v = static_cast<long long>(fl) + (frac >= 0.5 - 1e-9 * std::max(1.0, r) ? 1 : 0);
+    char digits[32];
+    int n = 0;
+    long long t = v;
+    do {
+        digits[n++] = static_cast<char>('0' + t % 10);
+        t /= 10;
+    } while (t > 0);
+    while (n < int_digits + dec) digits[n++] = '0';
+    std::string out;
+    out.reserve(n + 4);
+    if (x < 0 && v != 0) out.push_back('-');
+    for (int i = n - 1; i >= 0; --i) {
+        out.push_back(digits[i]);
+        if (i == dec && dec > 0) out.push_back('.');
+    }
+    out += tail;
+    return out;
+}
+
+std::string shown(double x, int int_digits, int dec, const char* tail = "") {
+    std::string s = fixed(x, int_digits, dec, tail);
+    static const char d = locale_decimal();
+    if (d != '.') std::replace(s.begin(), s.end(), '.', d);
+    return s;
+}
+
+int posform_index() {
+    return controls.posform_index ? controls.posform_index() : geo_cur.posform;
+}
+int zone_index() {
+    return controls.zone_index ? controls.zone_index() : geo_cur.zone;
+}
+int sort_oben() {
+    return controls.sort_oben ? controls.sort_oben() : wayp_choice.sort_oben;
+}
+
+void set_headers_names_only() {
+    std::string h = res_text(2210);
+    std::vector<std::string> t;
+    while (!h.empty()) t.push_back(feld_next(h, '|'));
+    wayp_rows().set_headers(t);
+}
+
+double nearest_other(int a) {
+    double best = 1e9;
+    const WaypointRecord& w = waypoints[a];
+    for (int i = 0; i <= wayp_last; ++i) {
+        if (i == a) continue;
+        float d;
+        int16_t b;
+        get_dist_dir(waypoints[i].lat, waypoints[i].lon, w.lat, w.lon, d, b);
+        if (d < best) best = d;
+    }
+    return best == 1e9 ? 0 : best;
+}
+
+double nearest_leg(int a) {
+    double best = 10000;
+    const WaypointRecord& w = waypoints[a];
+    int32_t plat = 0, plon = 0;
+    for (int r = 0; r <= route_last; ++r) {
+        if (static_cast<int>(sort_route_choice.size()) <= r || sort_route_choice[r] != '1')
+            continue;
+        std::string list = routes[r].points;
+        int k = 0;
+        while (!list.empty()) {
+            std::string e = feld_next(list, '$');
+            ++k;
+            int found = -1;
+            for (int i = 0; i <= wayp_last; ++i)
+                if (wayp_full_name(i) == e) {
+                    found = i;
+                    break;
+                }
+            if (found < 0) continue;
+            if (k > 1) {
+                double d = leg_abstand(waypoints[found].lat, waypoints[found].lon, plat, plon,
+                                       w.lat, w.lon);
+                if (d < best) best = d;
+            }
+            plat = waypoints[found].lat;
+            plon = waypoints[found].lon;
+        }
+    }
+    return best == 10000 ? 0 : best;
+}
+
+double nearest_track(int a) {
+    double best = 10000;
+    const WaypointRecord& w = waypoints[a];
+    int n = tracks.count ? tracks.count() : 0;
+    for (int i = 0; i < n; ++i) {
+        int32_t la, lo;
+        tracks.point(i, la, lo);
+        float d;
+        int16_t b;
+        get_dist_dir(la, lo, w.lat, w.lon, d, b);
+        if (d < best) best = d;
+    }
+    return best == 10000 ? 0 : best;
+}
+
+std::string route_numbers(int a) {
+    std::string full = wayp_full_name(a), s;
+    for (int r = 0; r <= route_last; ++r)
+        if (route_list_has(routes[r].points, full)) {
+            if (!s.empty()) s += ",";
+            s += std::to_string(r + 1);
+        }
+    return s;
+}
+
+}  // namespace
+
+WaypRows& wayp_rows() {
+    if (!rows_ptr) wayp_list_attach_form1();
+    return *rows_ptr;
+}
+void wayp_rows_attach(std::unique_ptr<WaypRows> rows) {
+    rows_ptr = std::move(rows);
+}
+void wayp_list_controls(const WaypListControls& c) {
+    controls = c;
+}
+void wayp_sort_progress(const WaypSortProgress& p) {
+    progress = p;
+}
+void wayp_track_source(const WaypTrackSource& s) {
+    tracks = s;
+}
+
+std::string wayp_sort_text() {
+    return controls.sort_text ? controls.sort_text() : wayp_choice.sort_text;
+}
+std::string wayp_refp_text() {
+    return controls.refp_text ? controls.refp_text() : wayp_choice.refp_text;
+}
+void wayp_set_refp_text(const std::string& s) {
+    if (controls.set_refp_text)
+        controls.set_refp_text(s);
+    else
+        wayp_choice.refp_text = s;
+}
+
+void wayp_list_reset_headers() {
+    hm = HeaderMemory{};
+}
+
+void wayp_list_row(int32_t a, int16_t marked) {
+    WaypRows& rows = wayp_rows();
+    const WaypointRecord& w = waypoints[a];
+    std::string key_id = "I" + std::to_string(a);
+    if (sort_hold == 1) {
+        if (!hm.names_only) {
+            hm.names_only = true;
+            set_headers_names_only();
+        }
+        WaypRows::Cells c{};
+        c[0] = w.name;
+        rows.add(key_id, c, WaypRows::Tips{});
+        return;
+    }
+    std::string sort_text = wayp_sort_text();
+    int pf = posform_index(), zi = zone_index(), so = sort_oben();
+    bool rebuild = !hm.built || hm.names_only || hm.sort_text != sort_text || hm.posform != pf ||
+                   hm.zone != zi || hm.sort_oben != so || hm.dist_unit != dist_unit ||
+                   hm.lang != lang_index || hm.symbol_set != symbol_set;
+    if (rebuild) {
+        hm.sort_text = sort_text;
+        hm.posform = pf;
+        hm.zone = zi;
+        hm.sort_oben = so;
+        hm.dist_unit = dist_unit;
+        hm.lang = lang_index;
+        hm.symbol_set = symbol_set;
+        hm.built = true;
+        hm.names_only = false;
+    }
+    WaypRows::Cells c{};
+    WaypRows::Tips t{};
+    c[0] = upper(w.name);
+    t[0] = c[0];
+    c[1] = lower(w.comment);
+    t[1] = c[1];
+    if (w.altitude == -32768) {
+        c[2] = " ";
+    } else {
+        c[2] = shown(w.altitude / alt_unit_m, 1, 0, " ");
+        t[2] = c[2] + alt_unit_name;
+    }
+    if (symbol_set != 0) {
+        const char* mark = w.display == 1 ? "'" : w.display == 2 ? "\"" : " ";
+        c[3] = trim_blanks(mark + symb_ext_text(w.symbol, 0));
+        t[3] = trim_blanks(mark + symb_ext_text(w.symbol, 1));
+    }
+    std::string name_key;
+    {
+        std::string n = upper(w.name);
+        while (!n.empty()) name_key += feld_next(n, '-') + " ";
+    }
+    PosTexts pt = wayp_pos_texts(w.lat, w.lon);
+    std::string zone_pre = pt.zone.empty() ? "" : pt.zone + "  ";
+    Crit cr = criterion(sort_text);
+    std::string head5 = dist_unit_name, part;
+    std::string ref_cell = shown(w.ref_distance, 1, 2);
+    std::string ref_tip = fixed(w.ref_bearing, 3, 0) + "\xB0  " + ref_cell;
+    c[4] = ref_cell;
+    t[4] = ref_tip;
+    auto dist_crit = [&](double d) {
+        c[4] = shown(d, 1, 2);
+        t[4] = c[4];
+        part = fixed(d, 5, 3);
+    };
+    switch (cr) {
+        case c_nearest:
+            dist_crit(nearest_other(a));
+            break;
+        case c_leg:
+            dist_crit(nearest_leg(a));
+            break;
+        case c_track:
+            dist_crit(nearest_track(a));
+            break;
+        case c_routes: {
+            head5 = res_text(1450);
+            std::string nums = route_numbers(a);
+            c[4] = nums;
+            t[4] = nums;
+            part = nums.empty() ? std::string(20, '-') : text_breite(nums, 20);
+            break;
+        }
+        case c_prox: {
+            head5 = "Prox";
+            if (w.proximity <= 0) {
+                c[4] = "-.-";
+                part = "'''";
+            } else {
+                c[4] = shown(w.proximity / 10.0, 1, 1);
+                part = c[4];
+            }
+            t[4] = c[4];
+            break;
+        }
+        case c_bearing:
+            c[4] = ref_tip;
+            part = fixed(w.ref_bearing, 3, 0);
+            break;
+        case c_comment:
+            if (!w.comment.empty()) part = " " + w.comment;
+            break;
+        case c_alt:
+            part = w.altitude == -32768 ? "999999" : fixed(w.altitude + 32768, 6, 0);
+            break;
+        case c_symbol:
+            if (symbol_set != 0) part = t[3];
+            break;
+        case c_dist:
+            part = fixed(w.ref_distance, 5, 3);
+            break;
+        case c_date:
+            part = fixed(w.time, 11, 0);
+            break;
+        case c_first:
+            part = zone_pre + pt.t1;
+            break;
+        case c_second:
+            part = zone_pre + pt.t2;
+            break;
+        default:
+            break;
+    }
+    c[5] = zone_pre + (pf > 2 ? pt.t1 + "  " + pt.t2 : pt.t2 + "  " + pt.t1);
+    t[5] = c[5];
+    c[6] = zeit_text(w.time, true);
+    t[6] = zeit_text(w.time, false);
+    std::string key;
+    if (cr == c_name)
+        key = name_key;
+    else if (cr != c_other)
+        key = part + name_key;
+    if (hm.sort_oben) {
+        std::string pre = marked ? "* " : "\xB7 ";
+        key = pre + key;
+        c[0] = pre + c[0];
+    }
+    c[7] = key;
+    rows.add(key_id, c, t);
+    if (rebuild) {
+        if (symbol_set != 0 && rows.column_width(3) == 0) rows.set_column_width(3, 500);
+        if (symbol_set == 0) rows.set_column_width(3, 0);
+        if (altitude_column_on && rows.column_width(2) == 0) rows.set_column_width(2, 500);
+        if (!altitude_column_on) rows.set_column_width(2, 0);
+        rows.set_column_width(7, 0);
+        rows.set_headers({res_text(1650), res_text(180), res_text(2345),
+                          symbol_set != 0 ? "Symb" : "", head5, res_text(2650), res_text(2260),
+                          "Sort"});
+    }
+}
+
+void wayp_sort() {
+    if (wayp_last < 0 || sort_hold == 2) return;
+    if (progress.op_visible && progress.op_visible()) {
+        wayp_sort_do();
+    } else if (progress.run_sor) {
+        progress.run_sor();
+    } else {
+        wayp_sort_do();
+    }
+}
+
+void wayp_sort_do() {
+    if (wayp_last < 0) return;
+    auto text = [](const std::string& s) {
+        if (progress.text) progress.text(s);
+    };
+    auto bar = [](double f) {
+        if (progress.bar) progress.bar(f);
+    };
+    try {
+        WaypRows& rows = wayp_rows();
+        text(res_text(2180));
+        do_events();
+        std::vector<char> mark(wayp_last + 1, 0);
+        for (int r = 0; r < rows.count(); ++r)
+            if (rows.selected(r)) {
+                int w = list_row_to_wayp(r);
+                if (w >= 0 && w <= wayp_last) mark[w] = 1;
+            }
+        do_events();
+        if (!abort_requested) {
+            text(res_text(2360));
+            if (progress.cancel_visible) progress.cancel_visible(false);
+            bar(1.0);
+        }
+        rows.clear();
+        bar(0);
+        if (progress.cancel_visible) progress.cancel_visible(true);
+        wayp_list_busy = -1;
+        rows.begin_update();
+        int64_t last_step = -1;
+        for (int i = 0; i <= wayp_last; ++i) {
+            if (abort_requested) sort_hold = 1;
+            wayp_list_row(i, mark[i]);
+            int64_t now = mono_ms();
+            if (i == wayp_last || last_step < 0 || now - last_step >= 1000) {
+                last_step = now;
+                if (wayp_last > 0) bar(static_cast<double>(i) / wayp_last);
+                if (abort_requested)
+                    text(res_text(2190, str_int(i + 1)));
+                else if (i > 0)
+                    text(res_text(2200, str_int(i + 1)));
+                do_events();
+            }
+        }
+        rows.end_update();
+        text(res_text(2181));
+        do_events();
+        if (!abort_requested && sort_hold != 1) {
+            for (int r = 0; r < rows.count(); ++r) {
+                int w = list_row_to_wayp(r);
+                if (w >= 0 && w <= wayp_last && mark[w]) rows.set_selected(r, true);
+            }
+        }
+        if (wayp_current >= 0 && wayp_current <= wayp_last) {
+            int r = wayp_to_list_row(wayp_current);
+            rows.ensure_visible(r);
+            rows.ensure_visible(std::min(r + 4, rows.count() - 1));
+        }
+        wayp_list_busy = 0;
+    } catch (const std::exception& e) {
+        wayp_rows().end_update();
+        wayp_list_busy = 0;
+        msg_box(std::string(e.what()) + " in wayp_sort_do", mb_critical);
+    }
+}
+
+std::vector<std::string> wayp_sort_combo_entries(const std::string& prev_text, int prev_index,
+                                                 int& select) {
+    std::vector<std::string> e;
+    e.push_back(res_text(1650));
+    if (symbol_set > 0) e.push_back(res_text(2330));
+    e.push_back(res_text(180));
+    if (altitude_column_on) e.push_back(res_text(2345));
+    for (int n : {2220, 2230, 1080, 2260}) e.push_back(res_text(n));
+    bool grid = posform_index() > 2;
+    e.push_back(res_text(grid ? 960 : 930));
+    e.push_back(res_text(grid ? 950 : 940));
+    for (int n : {1450, 1090, 1100}) e.push_back(res_text(n));
+    if (receiver_proximity) e.push_back(res_text(2340));
+    select = -1;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (e[i] == prev_text) select = static_cast<int>(i);
+    if (select < 0 && prev_index >= 0)
+        select = prev_index < static_cast<int>(e.size()) ? prev_index : 0;
+    return e;
+}
+
+int32_t list_row_to_wayp(int row) {
+    std::string k = wayp_rows().key_at(row);
+    return clng(val(k.substr(1)));
+}
+bool list_row_selected(int row) {
+    return wayp_rows().selected(row);
+}
+bool wayp_selected(int index) {
+    int r = wayp_rows().row_of_key("I" + std::to_string(index));
+    if (r < 0) throw Fault("Element not found");
+    return wayp_rows().selected(r);
+}
+int32_t wayp_to_list_row(int index) {
+    int r = wayp_rows().row_of_key("I" + std::to_string(index));
+    return r < 0 ? 0 : r;
+}
+
+void wayp_anz() {
+    WaypRows& rows = wayp_rows();
+    if (rows.count() != wayp_last + 1) return;
+    wayp_marked_count = rows.selected_count();
+    std::string s;
+    if (wayp_marked_count > 1)
+        s = str_int(wayp_marked_count) + " /" + str_int(wayp_last + 1);
+    else
+        s = str_int(wayp_last + 1);
+    if (controls.set_anz)
+        controls.set_anz(s);
+    else
+        wayp_choice.anz_text = s;
+    wayp_recount_time = 0;
+}
+
+void wayp_dist_all() {
+    for (int i = 0; i <= wayp_last; ++i) {
+        WaypointRecord& w = waypoints[i];
+        get_dist_dir(w.lat, w.lon, ref_point.lat, ref_point.lon, w.ref_distance, w.ref_bearing);
+    }
+    wayp_sort();
+}

@@ -1,0 +1,129 @@
+// The main list of waypoints (Form1.Waypl2): one row per waypoint keyed "I" & index, eight
+// columns, the rows kept sorted by the hidden eighth column (the sort key, built from the sort
+// criterion). Also the translation between rows and waypoint indexes, the count label and the
+// distances from the reference point.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The report list the waypoint rows live in: rows kept in ascending order of column 8's text
+// without regard to case, rows identified by their string key, several rows selectable.
+class WaypRows {
+  public:
+    using Cells = std::array<std::string, 8>;
+    using Tips = std::array<std::string, 7>;
+    virtual ~WaypRows() = default;
+    virtual int count() const = 0;
+    virtual void clear() = 0;
+    virtual void add(const std::string& key, const Cells& cells, const Tips& tips) = 0;
+    virtual void remove_row(int row) = 0;
+    virtual int row_of_key(const std::string& key) const = 0;  // -1 when none
+    virtual std::string key_at(int row) const = 0;
+    virtual void set_key(int row, const std::string& key) = 0;
+    virtual bool selected(int row) const = 0;
+    virtual void set_selected(int row, bool on) = 0;
+    virtual void unselect_all() = 0;
+    virtual int selected_count() const = 0;
+    virtual std::string cell(int row, int col) const = 0;  // col 0..7
+    virtual std::string tip(int row, int col) const = 0;
+    virtual void ensure_visible(int row) = 0;
+    virtual void set_headers(const std::vector<std::string>& texts) = 0;
+    virtual std::string header(int col) const = 0;
+    virtual int column_width(int col) const = 0;  // twips
+    virtual void set_column_width(int col, int twips) = 0;
+    // By key: mark or unmark, remove, give a row another key (no effect when the key is absent).
+    virtual void select_key(const std::string& key, bool on) {
+        int r = row_of_key(key);
+        if (r >= 0) set_selected(r, on);
+    }
+    virtual void remove_key(const std::string& key) {
+        int r = row_of_key(key);
+        if (r >= 0) remove_row(r);
+    }
+    virtual void rekey(const std::string& from, const std::string& to) {
+        int r = row_of_key(from);
+        if (r >= 0) set_key(r, to);
+    }
+    // Many rows follow: they may stay unsorted and unshown until end_update.
+    virtual void begin_update() {}
+    virtual void end_update() {}
+};
+
+// The rows of the main list (an in-memory list until a view is attached).
+WaypRows& wayp_rows();
+// Puts another list in place (the main window's view, or a test's).
+void wayp_rows_attach(std::unique_ptr<WaypRows> rows);
+// A stand-alone row list, used where no main window exists (tests, tools).
+std::unique_ptr<WaypRows> wayp_rows_memory();
+// The rows of the main window's list view Form1.Waypl2; also takes the sort criterion, format,
+// zone, marked-to-top, reference point and count label from the main window's controls and
+// runs re-sorts through the operation window. Done on first use when nothing is attached.
+void wayp_list_attach_form1();
+
+// ---- List globals ----
+extern int16_t sort_hold;       // 0 full rows, 1 names only, 2 re-sorts ignored
+extern int16_t wayp_list_busy;  // -1 while the program changes rows or marks
+extern int32_t wayp_marked_count;
+extern float wayp_recount_time;
+extern std::string sort_route_choice;  // "1" per route that takes part in the nearest-leg sort
+
+// The settings the list reads from the main window's controls.
+struct WaypListChoice {
+    std::string sort_text;  // Form1.sort's text
+    int sort_oben = 0;      // marked rows to the top
+    std::string refp_text;  // Form1.refp's text
+    std::string anz_text;   // Form1.anz's caption
+};
+extern WaypListChoice wayp_choice;
+// Called when the main window's controls exist: sort criterion, format, zone, marked-to-top,
+// reference point box and count label are then read and written there.
+struct WaypListControls {
+    std::string (*sort_text)() = nullptr;
+    int (*posform_index)() = nullptr;
+    int (*zone_index)() = nullptr;
+    int (*sort_oben)() = nullptr;
+    std::string (*refp_text)() = nullptr;
+    void (*set_refp_text)(const std::string&) = nullptr;
+    void (*set_anz)(const std::string&) = nullptr;
+};
+void wayp_list_controls(const WaypListControls& c);
+std::string wayp_sort_text();
+std::string wayp_refp_text();
+void wayp_set_refp_text(const std::string& s);
+
+// Rows and records.
+void wayp_list_row(int32_t a, int16_t marked);
+void wayp_sort();
+void wayp_sort_do();
+// Refills Form1.sort for the current language and receiver and selects the previous choice.
+void wayp_sort_combo_fill();
+std::vector<std::string> wayp_sort_combo_entries(const std::string& prev_text, int prev_index,
+                                                 int& select);
+int32_t list_row_to_wayp(int row);
+bool list_row_selected(int row);
+bool wayp_selected(int index);
+int32_t wayp_to_list_row(int index);
+void wayp_anz();
+void wayp_dist_all();
+// Sort key and column 5 of one waypoint (exposed for tests).
+void wayp_list_reset_headers();
+
+// Hooks of the operation window used by the rebuild (progress text, bar, cancel button).
+struct WaypSortProgress {
+    void (*text)(const std::string&) = nullptr;
+    void (*bar)(double fraction) = nullptr;
+    void (*cancel_visible)(bool) = nullptr;
+    bool (*op_visible)() = nullptr;
+    void (*run_sor)() = nullptr;  // shows op modally with "SOR"
+};
+void wayp_sort_progress(const WaypSortProgress& p);
+
+// Track points for the nearest-track-point criterion.
+struct WaypTrackSource {
+    int (*count)() = nullptr;
+    void (*point)(int i, int32_t& lat, int32_t& lon) = nullptr;
+};
+void wayp_track_source(const WaypTrackSource& s);

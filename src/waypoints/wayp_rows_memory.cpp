@@ -1,0 +1,126 @@
+// The row list of the main waypoint list, kept in memory: rows are appended at once and put in
+// key order only when a row position is next asked for, so filling 100 000 rows costs one sort.
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "platform/text.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+
+class MemRows : public WaypRows {
+    struct Row {
+        std::string key;
+        std::string fold;  // sort key folded for the comparison without regard to case
+        Cells cells;
+        Tips tips;
+        bool sel = false;
+        uint64_t seq = 0;
+    };
+    mutable std::vector<std::unique_ptr<Row>> rows_;  // pointers: sorting moves no strings
+    mutable bool sorted_ = true;
+    mutable std::unordered_map<std::string, int> pos_;
+    mutable bool pos_ok_ = true;
+    int selected_ = 0;
+    uint64_t seq_ = 0;
+    std::vector<std::string> headers_ = std::vector<std::string>(8);
+    std::vector<int> widths_ = {1500, 2000, 600, 500, 900, 2500, 1200, 0};
+
+    void order() const {
+        if (!sorted_) {
+            std::stable_sort(rows_.begin(), rows_.end(),
+                             [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                                 return a->fold < b->fold;
+                             });
+            sorted_ = true;
+            pos_ok_ = false;
+        }
+        if (!pos_ok_) {
+            pos_.clear();
+            pos_.reserve(rows_.size() * 2);
+            for (size_t i = 0; i < rows_.size(); ++i) pos_[rows_[i]->key] = static_cast<int>(i);
+            pos_ok_ = true;
+        }
+    }
+    Row& at(int row) const {
+        order();
+        if (row < 0 || row >= static_cast<int>(rows_.size())) throw std::out_of_range("row");
+        return *rows_[row];
+    }
+
+  public:
+    int count() const override { return static_cast<int>(rows_.size()); }
+    void clear() override {
+        rows_.clear();
+        pos_.clear();
+        sorted_ = pos_ok_ = true;
+        selected_ = 0;
+    }
+    void add(const std::string& key, const Cells& cells, const Tips& tips) override {
+        auto r = std::make_unique<Row>();
+        r->key = key;
+        r->fold = upper(cells[7]);
+        r->cells = cells;
+        r->tips = tips;
+        r->seq = ++seq_;
+        bool in_order = sorted_ && (rows_.empty() || !(r->fold < rows_.back()->fold));
+        rows_.push_back(std::move(r));
+        if (in_order && pos_ok_)
+            pos_[key] = static_cast<int>(rows_.size()) - 1;
+        else if (!in_order)
+            sorted_ = false;
+    }
+    void remove_row(int row) override {
+        Row& r = at(row);
+        if (r.sel) --selected_;
+        rows_.erase(rows_.begin() + row);
+        pos_ok_ = false;
+    }
+    int row_of_key(const std::string& key) const override {
+        order();
+        auto it = pos_.find(key);
+        return it == pos_.end() ? -1 : it->second;
+    }
+    std::string key_at(int row) const override { return at(row).key; }
+    void set_key(int row, const std::string& key) override {
+        at(row).key = key;
+        pos_ok_ = false;
+    }
+    bool selected(int row) const override { return at(row).sel; }
+    void set_selected(int row, bool on) override {
+        Row& r = at(row);
+        if (r.sel != on) selected_ += on ? 1 : -1;
+        r.sel = on;
+    }
+    void unselect_all() override {
+        if (selected_ == 0) return;
+        for (auto& r : rows_) r->sel = false;
+        selected_ = 0;
+    }
+    int selected_count() const override { return selected_; }
+    std::string cell(int row, int col) const override { return at(row).cells.at(col); }
+    std::string tip(int row, int col) const override {
+        return col < 7 ? at(row).tips.at(col) : std::string();
+    }
+    void ensure_visible(int) override {}
+    void set_headers(const std::vector<std::string>& texts) override {
+        for (size_t i = 0; i < headers_.size(); ++i) headers_[i] = i < texts.size() ? texts[i] : "";
+    }
+    std::string header(int col) const override { return headers_.at(col); }
+    int column_width(int col) const override { return widths_.at(col); }
+    void set_column_width(int col, int twips) override { widths_.at(col) = twips; }
+    void rekey(const std::string& from, const std::string& to) override {
+        int r = row_of_key(from);
+        if (r < 0) return;
+        rows_[r]->key = to;
+        pos_.erase(from);
+        pos_[to] = r;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WaypRows> wayp_rows_memory() {
+    return std::make_unique<MemRows>();
+}

@@ -1,0 +1,148 @@
+// The main list's rows on the main window's list view, and the main window's controls and the
+// operation window as the list's sources of settings, progress and re-sort requests.
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "app/Form1.h"
+#include "app/frame_hooks.h"
+#include "app/lang.h"
+#include "app/op.h"
+#include "app/op_dispatch.h"
+#include "app/settings.h"
+#include "platform/controls.h"
+#include "platform/listview.h"
+#include "platform/text.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+
+class ViewRows : public WaypRows {
+    ListView* lv_;
+
+  public:
+    explicit ViewRows(ListView* lv) : lv_(lv) {}
+    int count() const override { return lv_->Count(); }
+    void clear() override { lv_->Clear(); }
+    void add(const std::string& key, const Cells& cells, const Tips& tips) override {
+        ListItem* it = lv_->Add(key, cells[0]);
+        for (int c = 1; c < 8 && c < lv_->ColumnCount(); ++c)
+            if (!cells[c].empty()) it->SetSubItem(c, cells[c]);
+        for (int c = 0; c < 7 && c < lv_->ColumnCount(); ++c)
+            if (!tips[c].empty()) it->SetToolTip(c, tips[c]);
+    }
+    void remove_row(int row) override { lv_->Remove(row); }
+    int row_of_key(const std::string& key) const override {
+        ListItem* it = lv_->FindKey(key);
+        return it ? it->Index() : -1;
+    }
+    std::string key_at(int row) const override { return lv_->Item(row)->Key(); }
+    void set_key(int row, const std::string& key) override {
+        // The view keys rows for good: the row is added again under the new key.
+        ListItem* it = lv_->Item(row);
+        Cells c;
+        Tips t;
+        for (int k = 0; k < 8 && k < lv_->ColumnCount(); ++k) c[k] = it->SubItem(k);
+        for (int k = 0; k < 7 && k < lv_->ColumnCount(); ++k) t[k] = it->ToolTip(k);
+        bool sel = it->Selected();
+        lv_->Remove(it);
+        add(key, c, t);
+        if (sel) lv_->FindKey(key)->SetSelected(true);
+    }
+    void rekey(const std::string& from, const std::string& to) override {
+        ListItem* it = lv_->FindKey(from);
+        if (it) set_key(it->Index(), to);
+    }
+    bool selected(int row) const override { return lv_->Selected(row); }
+    void set_selected(int row, bool on) override { lv_->SetSelected(row, on); }
+    void select_key(const std::string& key, bool on) override {
+        if (ListItem* it = lv_->FindKey(key)) it->SetSelected(on);
+    }
+    void remove_key(const std::string& key) override {
+        if (ListItem* it = lv_->FindKey(key)) lv_->Remove(it);
+    }
+    void unselect_all() override { lv_->SetAllSelected(false); }
+    int selected_count() const override { return lv_->SelectedCount(); }
+    std::string cell(int row, int col) const override { return lv_->Item(row)->SubItem(col); }
+    std::string tip(int row, int col) const override { return lv_->Item(row)->ToolTip(col); }
+    void ensure_visible(int row) override {
+        if (row >= 0 && row < lv_->Count()) lv_->EnsureVisible(row);
+    }
+    void set_headers(const std::vector<std::string>& texts) override {
+        for (int c = 0; c < lv_->ColumnCount(); ++c)
+            lv_->SetColumnText(c, c < static_cast<int>(texts.size()) ? texts[c] : "");
+    }
+    std::string header(int col) const override { return lv_->ColumnText(col); }
+    int column_width(int col) const override { return static_cast<int>(lv_->ColumnWidth(col)); }
+    void set_column_width(int col, int twips) override { lv_->SetColumnWidth(col, twips); }
+    void begin_update() override { lv_->BeginUpdate(); }
+    void end_update() override {
+        if (lv_->Updating()) lv_->EndUpdate();
+    }
+};
+
+}  // namespace
+
+void wayp_list_attach_form1() {
+    Form1* f = form1();
+    wayp_rows_attach(std::make_unique<ViewRows>(f->Waypl2));
+    WaypListControls c;
+    c.sort_text = [] { return form1()->sort->Text(); };
+    c.posform_index = [] { return form1()->posform->ListIndex(); };
+    c.zone_index = [] { return form1()->zone->ListIndex(); };
+    c.sort_oben = [] { return form1()->sort_oben->Value(); };
+    c.refp_text = [] { return form1()->refp->Text(); };
+    c.set_refp_text = [](const std::string& s) {
+        ComboBox* r = form1()->refp;
+        if (r->ListCount() > 0)
+            r->SetList(0, s);
+        else
+            r->AddItem(s);
+        r->SetText(s);
+    };
+    c.set_anz = [](const std::string& s) { form1()->anz->SetCaption(s); };
+    wayp_list_controls(c);
+    WaypSortProgress p;
+    p.text = [](const std::string& s) { op()->anz->setText(to_q(s)); };
+    p.bar = [](double f) {
+        if (f <= 0)
+            op()->face_clear();
+        else
+            op()->progress_bar(f);
+    };
+    p.cancel_visible = [](bool on) { op()->Abbr->setVisible(on); };
+    p.op_visible = [] { return op()->isVisible(); };
+    p.run_sor = [] { op_request("SOR"); };
+    wayp_sort_progress(p);
+    if (OpCode* sor = op_code_find("SOR")) sor->run = [](const std::string&) { wayp_sort_do(); };
+
+    WaypClearHooks h;
+    h.save = [] { return frame_hooks().wayp_save ? frame_hooks().wayp_save() : false; };
+    h.file_name = [] { return frame_hooks().wayp_datei ? frame_hooks().wayp_datei() : ""; };
+    h.run_cle = [] { op_request("CLE"); };
+    h.after_clear = [] {
+        Form1* f = form1();
+        f->filnam->SetCaption("");
+        f->wayp_titel->SetText(res_text(1330));
+        list_zone = home_zone;
+        if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
+    };
+    h.show_result = [](const std::string& s) {
+        op2()->show();
+        op2()->set_anz(s);
+    };
+    wayp_clear_hooks(h);
+}
+
+void wayp_sort_combo_fill() {
+    ComboBox* c = form1()->sort;
+    std::string prev = c->Text();
+    int prev_index = c->ListIndex();
+    int select;
+    std::vector<std::string> e = wayp_sort_combo_entries(prev, prev_index, select);
+    c->Clear();
+    for (const auto& t : e) c->AddItem(t);
+    // Selecting raises the combo's Click, which re-sorts.
+    if (select >= 0) c->SetListIndex(select);
+}

@@ -1,0 +1,551 @@
+#include "waypoints/wayp_store.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+#include <unordered_map>
+
+#include "app/frame_hooks.h"
+#include "app/lang.h"
+#include "app/op_state.h"
+#include "app/settings.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "routes/route_store.h"
+#include "waypoints/einfueg_q.h"
+#include "waypoints/symbols.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_env.h"
+#include "waypoints/wayp_list.h"
+
+std::vector<WaypointRecord> waypoints;
+int32_t wayp_last = -1;
+int32_t wayp_current = -1;
+int16_t wayp_modified = 0;
+std::string wayp_new_name;
+RefPointRecord ref_point{"??????", 0, 0};
+InsertBatch insert_batch;
+
+namespace {
+
+const char* const crlf = "\r\n";
+
+// Position cell: the position with the low 10 bits of each coordinate cleared.
+int64_t cell_key(int32_t lat, int32_t lon) {
+    return (static_cast<int64_t>(lat >> 10) << 32) ^ static_cast<uint32_t>(lon >> 10);
+}
+bool same_cell(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2) {
+    return (lat1 >> 10) == (lat2 >> 10) && (lon1 >> 10) == (lon2 >> 10);
+}
+
+// Lookup index of the store by full name and by position cell, each an ascending list of
+// indexes. It is used while an insert batch (or a bulk rename) runs, during which only this
+// module changes records; outside it the lookups scan the store.
+// Ascending indexes under one key; most keys hold a single index, which needs no allocation.
+struct IndexList {
+    int first = -1;
+    std::vector<int> more;
+    template <class F>
+    int find_first(int last, F ok) const {
+        if (first < 0 || first > last) return -1;
+        if (ok(first)) return first;
+        for (int i : more) {
+            if (i > last) break;
+            if (ok(i)) return i;
+        }
+        return -1;
+    }
+    void put(int i) {
+        if (first < 0) {
+            first = i;
+        } else if (i < first) {
+            more.insert(more.begin(), first);
+            first = i;
+        } else if (more.empty() || more.back() < i) {
+            more.push_back(i);
+        } else {
+            more.insert(std::lower_bound(more.begin(), more.end(), i), i);
+        }
+    }
+    void take(int i) {
+        if (first == i) {
+            if (more.empty()) {
+                first = -1;
+            } else {
+                first = more.front();
+                more.erase(more.begin());
+            }
+            return;
+        }
+        auto it = std::lower_bound(more.begin(), more.end(), i);
+        if (it != more.end() && *it == i) more.erase(it);
+    }
+};
+
+struct StoreIndex {
+    bool active = false;
+    std::unordered_map<std::string, IndexList> by_name;
+    std::unordered_map<int64_t, IndexList> by_cell;
+
+    static void put(IndexList& v, int i) { v.put(i); }
+    static void take(IndexList& v, int i) { v.take(i); }
+    void add(int i) {
+        const WaypointRecord& r = waypoints[i];
+        put(by_name[wayp_full_name(r.name, r.comment)], i);
+        put(by_cell[cell_key(r.lat, r.lon)], i);
+    }
+    void remove(int i) {
+        const WaypointRecord& r = waypoints[i];
+        auto n = by_name.find(wayp_full_name(r.name, r.comment));
+        if (n != by_name.end()) take(n->second, i);
+        auto c = by_cell.find(cell_key(r.lat, r.lon));
+        if (c != by_cell.end()) take(c->second, i);
+    }
+    void build() {
+        by_name.clear();
+        by_cell.clear();
+        by_name.reserve(waypoints.size() * 2 + 16);
+        by_cell.reserve(waypoints.size() * 2 + 16);
+        for (int i = 0; i <= wayp_last; ++i) add(i);
+        active = true;
+    }
+    void drop() {
+        active = false;
+        by_name.clear();
+        by_cell.clear();
+    }
+};
+StoreIndex idx;
+bool rows_updating = false;  // the main list holds its sorting until the batch ends
+
+int find_cell(int32_t lat, int32_t lon, int last) {
+    if (idx.active) {
+        auto c = idx.by_cell.find(cell_key(lat, lon));
+        if (c == idx.by_cell.end()) return -1;
+        return c->second.find_first(
+            last, [&](int i) { return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon); });
+    }
+    for (int i = 0; i <= last && i <= wayp_last; ++i)
+        if (same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon)) return i;
+    return -1;
+}
+
+std::string cut(const std::string& s, size_t n) {
+    return s.size() > n ? s.substr(0, n) : s;
+}
+
+// Stores the input at index i.
+void store_record(int i, const WaypointInput& in) {
+    WaypointRecord& r = waypoints[i];
+    r.name = trim_blanks(in.name);
+    r.comment = in.comment;
+    r.lat = in.lat;
+    r.lon = in.lon;
+    r.time = in.time;
+    r.proximity = in.proximity;
+    r.altitude = in.altitude;
+    r.symbol = static_cast<int16_t>(in.symbol & 255);
+    r.display = static_cast<int16_t>(in.symbol / 256);
+    r.deleted = false;
+    get_dist_dir(r.lat, r.lon, ref_point.lat, ref_point.lon, r.ref_distance, r.ref_bearing);
+    r.draw_x = 0;
+}
+
+std::string desc_line(const std::string& sym, const std::string& name, const std::string& comment,
+                      int16_t altitude, int16_t proximity, int32_t time, bool with_prox,
+                      bool with_time) {
+    std::string s;
+    if (!sym.empty()) s = trim_blanks(sym) + " ";
+    s += trim_blanks(name) + " " + lower(comment_alt_text(comment, altitude));
+    if (with_prox && proximity > 0 && receiver_proximity)
+        s += " / Prox " + format_num(proximity * 100.0 / dist_unit_m, "0.0 ") + dist_unit_name;
+    if (with_time) s += " / " + zeit_status(time) + ": " + zeit_text(time, false);
+    return s;
+}
+
+void batch_end(WaypointInput& in, int16_t mode) {
+    InsertBatch& b = insert_batch;
+    b.long_name_warned = 0;
+    b.search_last = 0;
+    b.dup_answers[0] = b.dup_answers[1] = 0;
+    if (mode == 2) b.kept_count = 0;
+    std::string summary;
+    if (b.new_count > 0) summary += res_text(2000, str_int(b.new_count)) + "  ";
+    if (b.name_match_count > 0) summary += res_text(2010, str_int(b.name_match_count)) + "  ";
+    if (b.position_match_count > 0)
+        summary += res_text(2020, str_int(b.position_match_count)) + "  ";
+    if (b.kept_count > 0) summary += res_text(2030, str_int(b.kept_count));
+    if (!b.routes_note.empty()) {
+        std::string note = b.routes_note;
+        b.routes_note.clear();
+        msg_box(res_text(2040, note), mb_information);
+    }
+    if (mode == 3 || b.name_match_count > 0 || b.kept_count > 0 || b.position_match_count > 0)
+        in.comment = summary;
+    else
+        in.comment = "";
+    b.new_count = b.name_match_count = b.position_match_count = b.kept_count = 0;
+    b.update_mode = 0;
+    idx.drop();
+    if (rows_updating) {
+        rows_updating = false;
+        wayp_rows().end_update();
+    }
+}
+
+}  // namespace
+
+std::string wayp_full_name(const std::string& name, const std::string& comment) {
+    if (!comment.empty() && comment[0] == '@') return name + cut(comment, 4);
+    return name;
+}
+
+std::string wayp_full_name(int index) {
+    const WaypointRecord& r = waypoints[index];
+    return wayp_full_name(r.name, r.comment);
+}
+
+int32_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last) {
+    std::string full = wayp_full_name(name, comment);
+    if (last > wayp_last) last = wayp_last;
+    if (idx.active) {
+        auto n = idx.by_name.find(full);
+        if (n == idx.by_name.end()) return -1;
+        return n->second.find_first(last,
+                                    [&](int i) { return i != skip && wayp_full_name(i) == full; });
+    }
+    for (int i = 0; i <= last; ++i)
+        if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full) return i;
+    return -1;
+}
+
+void wayp_unique_name(std::string& name, std::string& comment, int skip) {
+    while (wayp_find_name(name, comment, skip, wayp_last) >= 0) {
+        size_t len = name.size();
+        size_t g = len;  // first digit of the run at the end (0-based)
+        while (g > 0 && name[g - 1] >= '0' && name[g - 1] <= '9') --g;
+        size_t start;  // 0-based position where the number goes
+        long long number;
+        size_t width;
+        if (g == len) {
+            start = len;
+            number = 1;
+            width = 0;
+        } else {
+            start = g;
+            number = std::stoll(name.substr(g, 18));
+            width = len - g;
+        }
+        ++number;
+        std::string digits = std::to_string(number);
+        if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+        std::string s = name.substr(0, start) + digits;
+        s = trim_blanks(s);
+        size_t lim = name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1;
+        if (s.size() > lim) {
+            if (start > 0) {
+                s.erase(start - 1, 1);
+            }
+            // A name made of digits only that outgrew the limit: start again from the
+            // smallest number of the limit's width, which the loop then counts up.
+            if (s.size() > lim) s = std::string(lim > 1 ? lim - 1 : 0, '0') + "1";
+        }
+        name = s;
+    }
+}
+
+std::string comment_alt_text(const std::string& comment, int16_t altitude) {
+    std::string c = trim_blanks(comment);
+    if (altitude != -32768 && altitude_column_on) {
+        std::string num = format_num(altitude / alt_unit_m, "0");
+        if (upper(c).find(upper(num)) == std::string::npos) return c + " " + num + alt_unit_name;
+    }
+    return c;
+}
+
+std::string wayp_comment_text(int index) {
+    return comment_alt_text(waypoints[index].comment, waypoints[index].altitude);
+}
+
+void wayp_index_invalidate() {
+    idx.drop();
+}
+
+int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) {
+    einfueg_q& f = einfueg_q_form();
+    f.set_neunam_colour(back_colour);
+    f.ohne->setVisible(skip < 0);
+    f.ohne->setChecked(false);
+    f.nur->setText(to_q(res_text(2090, dist_unit_name)));
+    float d;
+    int16_t brg;
+    get_dist_dir(rec.lat, rec.lon, in.lat, in.lon, d, brg);
+    bool same = same_cell(rec.lat, rec.lon, in.lat, in.lon);
+    f.entf->setText(
+        to_q(same ? res_text(2100) : res_text(2110, format_num(d, "#0.00"), dist_unit_name)));
+    bool same_other = same && rec.name != in.name;
+    f.wp_sel[2]->setText(to_q(res_text(same_other ? 2120 : 2130)));
+    f.nam->setEnabled(!same_other);
+    f.neunam->setVisible(f.wp_sel[2]->isChecked() && !same_other);
+    std::string caption;
+    if (skip == -2)
+        caption = res_text(d > 10 ? 2140 : 2150, in.name);
+    else if (same_other)
+        caption = res_text(2160, trim_blanks(rec.name), trim_blanks(in.name));
+    else
+        caption = res_text(2170, in.name);
+    f.setWindowTitle(to_q(caption));
+    bool with_sym = skip < 0 && symbol_set != 0;
+    f.beschr_a->setText(
+        to_q(desc_line(with_sym ? symb_short(rec.symbol) : "", rec.name, rec.comment, rec.altitude,
+                       rec.proximity, rec.time, skip < 0, true)));
+    f.beschr_n->setText(
+        to_q(desc_line(with_sym ? symb_short(in.symbol % 256) : "", in.name, in.comment,
+                       in.altitude, in.proximity, in.time, skip < 0, skip < 0)));
+    std::string name2 = in.name, comment2 = in.comment;
+    wayp_unique_name(name2, comment2, skip);
+    for (;;) {
+        f.nam->setText(to_q(name2));
+        f.kom->setText(to_q(comment2));
+        einfueg_q_show();
+        name2 = from_q(f.nam->text());
+        comment2 = from_q(f.kom->text());
+        std::string typed = name2;
+        wayp_unique_name(name2, comment2, skip);
+        f.set_neunam_colour(0x00FFFF);  // yellow
+        if (typed == name2) break;
+    }
+    if (f.wp_sel[2]->isChecked() && !same_other) {
+        in.name = name2;
+        in.comment = comment2;
+    }
+    int ohne = skip < 0 && f.ohne->isChecked() ? 1 : 0;
+    int nur = f.nur->isChecked() ? 1 : 0;
+    return static_cast<int16_t>(ohne * nur * 3 + ohne * 3 + f.choice());
+}
+
+void wayp_insert(WaypointInput& in, int16_t& mode) {
+    InsertBatch& b = insert_batch;
+    if (mode > 0) {
+        batch_end(in, mode);
+        return;
+    }
+    if (mode == -1 || mode == -3 || b.search_last == 0 || b.long_name_warned)
+        b.search_last = wayp_last;
+    if (mode == wi_open || mode == wi_open_update) {
+        b.search_last = wayp_last;
+        b.update_mode = mode == wi_open_update ? 1 : 0;
+        if (!idx.active) idx.build();
+        return;
+    }
+    if (b.new_count == 0 && b.name_match_count == 0 && b.kept_count == 0 &&
+        b.position_match_count == 0) {
+        wayp_list_busy = -1;
+        wayp_rows().unselect_all();
+        wayp_list_busy = 0;
+        idx.build();
+        if (!rows_updating) {
+            // The batch's rows are placed in key order once, when the batch ends.
+            wayp_rows().begin_update();
+            rows_updating = true;
+        }
+    } else if (!idx.active) {
+        idx.build();
+    }
+    int target = b.update_mode ? -2 : -1;
+    if (in.altitude == 32767) in.altitude = -32768;
+    in.name = trim_blanks(in.name);
+    size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+    if (in.name.size() > lim) {
+        if (!b.long_name_warned) {
+            msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
+                    mb_exclamation);
+            b.long_name_warned = -1;
+        }
+        std::string rest = in.name.substr(lim);
+        if (!in.comment.empty() && in.comment[0] == '@')
+            in.comment = trim_blanks(cut(in.comment, 4) + rest + "<" +
+                                     (in.comment.size() > 4 ? in.comment.substr(4) : ""));
+        else
+            in.comment = trim_blanks(rest + "<" + in.comment);
+        in.name = in.name.substr(0, lim);
+    }
+    int match = wayp_find_name(in.name, in.comment, -1, b.search_last);
+    bool by_position = false;
+    if (match < 0) {
+        match = find_cell(in.lat, in.lon, std::min<int>(b.search_last, wayp_last));
+        by_position = match >= 0;
+    }
+    if (match >= 0) {
+        WaypointRecord& rec = waypoints[match];
+        float d;
+        int16_t brg;
+        get_dist_dir(in.lat, in.lon, rec.lat, rec.lon, d, brg);
+        bool differ =
+            d > 0.005 ||
+            name_garmin(cut(rec.comment, in.comment.size()), true) !=
+                name_garmin(in.comment, true) ||
+            (receiver_proximity && rec.proximity != in.proximity &&
+             (rec.proximity > 0 || in.proximity > 0)) ||
+            (altitude_column_on && in.altitude != -32768 && in.altitude != rec.altitude) ||
+            (symbol_set > 0 && (in.symbol & 255) != rec.symbol) ||
+            cut(rec.name, lim) != cut(in.name, lim);
+        if (!differ) {
+            target = -2;
+            if (in.proximity >= 1 && rec.proximity <= 0) rec.proximity = in.proximity;
+        } else {
+            int k = by_position ? 1 : 0;
+            int a = b.dup_answers[k];
+            bool ask = a < 3 || (a >= 6 && d > 1);
+            if (b.update_mode) {
+                ask = ask && (d > 10 || (in.time > 0 && in.time < rec.time));
+                b.dup_answers[k] = static_cast<int16_t>((a / 3) * 3 + 1);
+            }
+            if (ask) b.dup_answers[k] = wayp_dup_dialog(rec, in, b.update_mode ? -2 : -1);
+            in.name = cut(in.name, lim);
+            switch (b.dup_answers[k] % 3) {
+                case 1:
+                    target = match;
+                    if (symbol_set <= 0)
+                        in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
+                    if (name_garmin(cut(rec.comment, in.comment.size()), true) ==
+                        name_garmin(in.comment, true))
+                        in.comment = rec.comment;
+                    if (in.altitude == -32768) in.altitude = rec.altitude;
+                    break;
+                case 2:
+                    target = -1;
+                    wayp_unique_name(in.name, in.comment, -1);
+                    b.search_last = wayp_last + 1;
+                    break;
+                default:
+                    target = -2;
+                    in.name = rec.name;
+                    in.comment = rec.comment;
+                    break;
+            }
+        }
+    }
+    bool mark = mode <= -2;
+    if (target == -1) {
+        int n = wayp_last + 1;
+        if (n == 0 && trim_blanks(wayp_refp_text()).empty()) {
+            wayp_set_refp_text(in.name);
+            ref_point = RefPointRecord{in.name, in.lat, in.lon};
+        }
+        waypoints.resize(n + 1);
+        store_record(n, in);
+        wayp_last = n;
+        idx.add(n);
+        wayp_list_row(n, 0);
+        if (mark) {
+            wayp_list_busy = -1;
+            wayp_rows().select_key("I" + std::to_string(n), true);
+            wayp_list_busy = 0;
+        }
+        ++b.new_count;
+    } else if (target >= 0) {
+        WaypointRecord& rec = waypoints[target];
+        if (symbol_set <= 0) in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
+        std::string old_full = wayp_full_name(target);
+        bool ref_moved = ref_point.name == in.name;
+        if (ref_moved) {
+            ref_point.lat = in.lat;
+            ref_point.lon = in.lon;
+        }
+        idx.remove(target);
+        store_record(target, in);
+        idx.add(target);
+        if (by_position) {
+            std::string new_full = wayp_full_name(target);
+            for (int r = 0; r <= route_last; ++r) {
+                if (!route_list_has(routes[r].points, old_full)) continue;
+                int changed = route_rename_points(r, old_full, new_full);
+                for (int c = 0; c < changed; ++c)
+                    b.routes_note +=
+                        route_name16(routes[r].name) + "(" + std::to_string(r + 1) + ") ";
+            }
+        }
+        WaypRows& rows = wayp_rows();
+        wayp_list_busy = -1;
+        std::string key = "I" + std::to_string(target);
+        rows.remove_key(key);
+        wayp_list_row(target, 0);
+        if (mark) rows.select_key(key, true);
+        wayp_list_busy = 0;
+        if (ref_moved) wayp_dist_all();
+        if (by_position)
+            ++b.position_match_count;
+        else
+            ++b.name_match_count;
+    } else {
+        ++b.kept_count;
+    }
+}
+
+void wayp_insert_noting(WaypointInput& in, int16_t mode) {
+    std::string old_full = wayp_full_name(trim_blanks(in.name), in.comment);
+    wayp_insert(in, mode);
+    if (mode > 0) return;
+    std::string new_full = wayp_full_name(in.name, in.comment);
+    if (new_full != old_full) {
+        op_names_old += old_full + "$";
+        op_names_new += new_full + "$";
+    }
+}
+
+WaypInsertBatchGuard::~WaypInsertBatchGuard() {
+    if (closed_) return;
+    try {
+        close(wi_end_no_kept);
+    } catch (...) {
+    }
+}
+
+std::string WaypInsertBatchGuard::close(int16_t mode) {
+    closed_ = true;
+    WaypointInput in;
+    wayp_insert(in, mode);
+    return in.comment;
+}
+
+void wayp_store_reset() {
+    waypoints.clear();
+    wayp_last = -1;
+    wayp_current = -1;
+    wayp_modified = 0;
+    wayp_new_name.clear();
+    ref_point = RefPointRecord{"??????", 0, 0};
+    insert_batch = InsertBatch{};
+    idx.drop();
+    rows_updating = false;
+}
+
+void wayp_rx_hooks_install();
+
+namespace {
+// The settings and the receiver identification reach the list through their hooks.
+struct HookInstaller {
+    HookInstaller() {
+        SettingsHooks& s = settings_hooks();
+        s.wayp_dist_all = [] { wayp_dist_all(); };
+        s.wayp_names_shorten = [](int mode) { wayp_names_shorten(static_cast<int16_t>(mode)); };
+        s.wayp_modified_set = [] { wayp_modified = -1; };
+        s.sort_hold_set = [] { sort_hold = 2; };
+        s.wayp_sort_combo_fill = [] { wayp_sort_combo_fill(); };
+        s.route_schliessen = [] {
+            if (route_window_open) route_schliessen();
+        };
+        FrameHooks& f = frame_hooks();
+        f.wayp_modified = [] { return wayp_modified != 0; };
+        f.wayp_last = [] { return static_cast<int>(wayp_last); };
+        wayp_rx_hooks_install();
+    }
+};
+const HookInstaller hook_installer;
+}  // namespace

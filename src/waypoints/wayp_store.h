@@ -1,0 +1,124 @@
+// The waypoint store: the program-wide array of waypoints and the one insert routine through which
+// every reader (receiver, files, clipboard, route window) hands waypoints in. The insert merges an
+// incoming waypoint with a stored one of the same full name or the same position cell, asks the
+// user with the duplicate dialog (or a remembered answer), keeps names unique and the routes'
+// point names in step, and returns a one-line summary at the end of each batch.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One stored waypoint. Positions are WGS 84 semicircles (2^31 = 180 degrees).
+struct WaypointRecord {
+    std::string name;     // blank-trimmed; at most name_length_max characters after an insert
+    std::string comment;  // starting with "@": its first four characters complete the full name
+    int32_t lat = 0;
+    int32_t lon = 0;
+    int32_t time = 0;              // receiver time; 0 and 2147483647 = none, negative = averaged
+    int16_t proximity = 0;         // 100 m units; 0 or below = off
+    int16_t symbol = 0;            // slot 0..255 of the symbol table
+    int16_t display = 0;           // 0 symbol and name, 1 symbol only, 2 symbol and comment
+    int16_t altitude = -32768;     // metres; -32768 = none
+    float ref_distance = 0;        // from ref_point, in the current distance unit
+    int16_t ref_bearing = 0;       // whole degrees
+    float draw_x = 0, draw_y = 0;  // drawing position cache; draw_x = 0 = not computed
+    int16_t draw_state = 0;
+    // Set by the deletion while the record waits to be filled by the compaction; never set on a
+    // stored waypoint, so an empty name is an ordinary (if unusual) name.
+    bool deleted = false;
+};
+
+// The record in which a reader hands one waypoint to wayp_insert; changed in place.
+struct WaypointInput {
+    std::string name;
+    std::string comment;  // after a batch end: the summary text
+    int32_t lat = 0;
+    int32_t lon = 0;
+    int32_t time = 0;
+    int16_t proximity = 0;
+    int16_t symbol = 0;         // symbol slot + 256 x display mode
+    int16_t altitude = -32768;  // 32767 is read as none too
+};
+
+struct RefPointRecord {
+    std::string name;
+    int32_t lat = 0;
+    int32_t lon = 0;
+};
+
+// ---- The store (program-wide, alive for the whole run) ----
+extern std::vector<WaypointRecord> waypoints;  // always wayp_last + 1 elements
+extern int32_t wayp_last;                      // -1 = empty list
+extern int32_t wayp_current;                   // -1 = none; wayp_last + 1 in the dialog = new
+extern int16_t wayp_modified;                  // -1 = changed since read or saved
+extern std::string wayp_new_name;              // proposal for the next new waypoint
+extern RefPointRecord ref_point;
+
+// State of the running insert batch.
+struct InsertBatch {
+    int32_t new_count = 0;
+    int32_t name_match_count = 0;
+    int32_t position_match_count = 0;
+    int32_t kept_count = 0;
+    int32_t search_last = 0;  // 0 = no batch open
+    int16_t update_mode = 0;
+    int16_t dup_answers[2] = {0, 0};  // 0 full-name matches, 1 position matches
+    std::string routes_note;
+    int16_t long_name_warned = 0;
+};
+extern InsertBatch insert_batch;
+
+// Insert modes.
+constexpr int16_t wi_end = 1;            // end of batch
+constexpr int16_t wi_end_no_kept = 2;    // end, kept count left out
+constexpr int16_t wi_end_summary = 3;    // end, summary always returned
+constexpr int16_t wi_open = -10;         // open a batch
+constexpr int16_t wi_open_update = -20;  // open an update batch
+
+// Inserts one waypoint (mode 0 or below) or ends the batch (mode above 0); see the modes above.
+// Modes -1 and -3 search the whole list; -2 and below (but -10, -20) mark the row.
+void wayp_insert(WaypointInput& in, int16_t& mode);
+inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
+    int16_t m = mode;
+    wayp_insert(in, m);
+}
+
+// wayp_insert for the receiver downloads: when the waypoint comes back under another full name,
+// the old and the new name are appended to op_names_old / op_names_new, so that routes read in
+// the same operation follow the rename.
+void wayp_insert_noting(WaypointInput& in, int16_t mode);
+
+// Closes an insert batch when it goes out of scope without having been closed (a reader or paste
+// that fails part-way), so remembered answers and counts never carry into the next batch.
+class WaypInsertBatchGuard {
+  public:
+    WaypInsertBatchGuard() = default;
+    ~WaypInsertBatchGuard();
+    // Ends the batch with 'mode' and returns the summary (the input's comment).
+    std::string close(int16_t mode);
+    WaypInsertBatchGuard(const WaypInsertBatchGuard&) = delete;
+    WaypInsertBatchGuard& operator=(const WaypInsertBatchGuard&) = delete;
+
+  private:
+    bool closed_ = false;
+};
+
+// Full name: the name and, when the comment begins with "@", its first four characters.
+std::string wayp_full_name(int index);
+std::string wayp_full_name(const std::string& name, const std::string& comment);
+// First index among 0..last, other than skip, whose full name equals that of name and comment.
+int32_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last);
+// Changes name until no record other than skip has the same full name.
+void wayp_unique_name(std::string& name, std::string& comment, int skip);
+// Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).
+int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip);
+// Comment with the altitude appended when the altitude column is on and the number is missing.
+std::string comment_alt_text(const std::string& comment, int16_t altitude);
+std::string wayp_comment_text(int index);
+
+// The store's lookup index is rebuilt when a batch starts; code that changes names or positions
+// of stored records outside wayp_insert calls this so that the next lookup starts afresh.
+void wayp_index_invalidate();
+
+// Resets the store and batch state (start-up; tests).
+void wayp_store_reset();

@@ -1,0 +1,127 @@
+// Route store: reversed lists, palette, tidying and inserting waypoints.
+#include "routes/route_store.h"
+
+#include <gtest/gtest.h>
+
+#include "app/lang.h"
+#include "app/settings.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+class RouteTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        route_store_reset();
+        wayp_store_reset();
+        wayp_rows_attach(wayp_rows_memory());
+        route_names_unique = 0;
+        datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
+        geo_cur.datum = 0;
+    }
+    RouteRecord& add(const std::string& name, const std::string& points) {
+        route_ensure(route_last + 1);
+        RouteRecord& r = routes[route_last];
+        r.name = route_name16(name);
+        r.points = points;
+        return r;
+    }
+};
+
+TEST(RouteList, DollarListe) {
+    EXPECT_EQ(dollar_liste("A$B$C$"), "C$B$A$");
+    EXPECT_EQ(dollar_liste(""), "");
+    EXPECT_EQ(dollar_liste("$X$"), "X$$");
+}
+
+TEST(RouteList, Palette) {
+    EXPECT_EQ(route_farbe(7), 0xFFFFFF);
+    EXPECT_EQ(route_farbe(-1), 0xFFFFFF);
+    EXPECT_EQ(route_farbe(0), 0xE0E0E0);
+    EXPECT_EQ(route_farbe(4), 0x0000FF);
+    EXPECT_EQ(route_default_colour(0), 2);
+    EXPECT_EQ(route_default_colour(3), 1);
+    EXPECT_EQ(route_default_colour(4), 2);
+}
+
+TEST_F(RouteTest, PruefNamesAndLegLists) {
+    RouteRecord& a = add("MY_ROUTE", "A$");
+    a.speeds = "12.50$30.00$";
+    a.corrections = "$$$";
+    add("x", "");
+    add("<auto>", "B$");
+    RouteRecord& never = add("", "C$");
+    never.name = std::string(16, '\0');
+    add("", "");  // neither name nor points: removed
+    route_pruef();
+    ASSERT_EQ(route_last, 3);
+    EXPECT_EQ(routes[0].name, "MY ROUTE        ");
+    EXPECT_EQ(routes[0].speeds, "$30.00$");
+    EXPECT_EQ(routes[0].corrections, "");
+    EXPECT_EQ(routes[2].name, "--------------03");
+    EXPECT_EQ(routes[3].name, "--------------04");
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);  // the named route without points stays, with text 1750
+    EXPECT_EQ(log[0].prompt, res_text(1750));
+}
+
+TEST_F(RouteTest, PruefRepeatsAndReversal) {
+    add("ONE", "A$B$C$");
+    add("TWO", "A$B$C$");
+    add("THREE", "C$B$A$");
+    add("FOUR", "C$B$A$");
+    dialogs_expect_msg(id_ok);  // reversal, once
+    dialogs_expect_msg(id_ok);  // repeats
+    route_pruef();
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].prompt, res_text(1740, "ONE", "THREE"));
+    EXPECT_EQ(log[1].prompt, res_text(1760) + "\r\nTWO, ONE, FOUR, THREE");
+}
+
+TEST_F(RouteTest, PruefMakesSimilarNamesUnique) {
+    route_names_unique = -1;
+    add("HOME TO WORK A", "A$");
+    add("X1", "B$");
+    add("X2", "C$");
+    add("X3", "D$");
+    add("HOME TO WORK B", "E$");
+    route_pruef();
+    EXPECT_EQ(routes[0].name, "01HOME TO WORK A");
+    EXPECT_EQ(routes[4].name, "05HOME TO WORK B");
+}
+
+TEST_F(RouteTest, InsertCopiesPresetEntries) {
+    for (const char* n : {"A", "B", "N"}) {
+        WaypointInput in;
+        in.name = n;
+        in.lat = static_cast<int32_t>(n[0]) * 100000;
+        wayp_insert(in, -1);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+    RouteRecord& r = add("R", "A$B$");
+    r.speeds = "$5.00$9.00$";  // a preset entry after the last point
+    r.corrections = "$1$";
+    r.texts = "$tb$";
+    r.colour = 3;
+    route_current = 0;
+    route_point_current = 1;  // before B
+    wayp_current = 2;
+    route_einfuegen(0);
+    EXPECT_EQ(r.points, "A$N$B$");
+    EXPECT_EQ(r.speeds, "$5.00$5.00$9.00$");
+    EXPECT_EQ(r.corrections, "$1$1$");
+    EXPECT_EQ(r.texts, "$tb$tb$");
+    EXPECT_EQ(route_point_current, 2);
+    route_point_current = 3;  // the final row: takes the surplus entry, which stays
+    route_einfuegen(0);
+    EXPECT_EQ(r.points, "A$N$B$N$");
+    EXPECT_EQ(r.speeds, "$5.00$5.00$9.00$9.00$");
+    EXPECT_EQ(wayp_modified, -1);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Deleting waypoints with their route points, clearing the list, shortening names.
+#include "platform/text.h"
+#include "wayp_fixture.h"
+#include "waypoints/wayp_delete.h"
+
+namespace {
+
+class DeleteTest : public WaypTest {
+  protected:
+    void fill(std::vector<std::string> ns) {
+        int k = 0;
+        for (auto& n : ns) ins(wp(n, 1000000 * ++k, 0), -1);
+        end_batch(1);
+        wayp_modified = 0;
+    }
+    void mark(std::initializer_list<int> idx) {
+        for (int i : idx) wayp_rows().set_selected(wayp_to_list_row(i), true);
+    }
+    // Store and list agree: every row's key names its own record.
+    void expect_consistent() {
+        ASSERT_EQ(wayp_rows().count(), wayp_last + 1);
+        ASSERT_EQ(static_cast<int>(waypoints.size()), wayp_last + 1);
+        for (int r = 0; r < wayp_rows().count(); ++r) {
+            int w = list_row_to_wayp(r);
+            ASSERT_LE(w, wayp_last);
+            EXPECT_EQ(wayp_rows().cell(r, 0), upper(waypoints[w].name));
+        }
+    }
+};
+
+TEST_F(DeleteTest, NothingMarkedShowsError) {
+    fill({"A", "B"});
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(-1);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2050));
+    wayp_loesch(-2);  // silent
+    EXPECT_EQ(wayp_last, 1);
+}
+
+TEST_F(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
+    fill({"A", "B", "C", "D"});
+    route_ensure(0);
+    routes[0].points = "A$B$A$C$";
+    routes[0].speeds = "$1$2$3$4$";  // one preset entry beyond the points
+    routes[0].corrections = "$b$a2$c$";
+    routes[0].texts = "ta$tb$ta2$tc$";
+    mark({0, 2});
+    dialogs_expect_msg(id_ok);  // delete A C?
+    dialogs_expect_msg(id_ok);  // used in routes
+    wayp_loesch(-1);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].prompt, res_text(2060, " A C"));
+    EXPECT_EQ(log[1].prompt, res_text(2070, " 1 1"));
+    EXPECT_EQ(routes[0].points, "B$");
+    EXPECT_EQ(routes[0].speeds, "1$4$");
+    EXPECT_EQ(routes[0].corrections, "b$");
+    EXPECT_EQ(routes[0].texts, "tb$");
+    EXPECT_EQ(names(), (std::vector<std::string>{"D", "B"}));
+    EXPECT_EQ(wayp_modified, -1);
+    EXPECT_EQ(wayp_current, -1);
+    expect_consistent();
+}
+
+TEST_F(DeleteTest, CancelLeavesEverything) {
+    fill({"A", "B"});
+    route_ensure(0);
+    routes[0].points = "A$";
+    mark({0});
+    dialogs_expect_msg(id_ok);
+    dialogs_expect_msg(id_cancel);
+    wayp_loesch(-1);
+    EXPECT_EQ(wayp_last, 1);
+    EXPECT_EQ(routes[0].points, "A$");
+    EXPECT_EQ(wayp_modified, 0);
+}
+
+TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
+    fill({"", "A", "B", "C"});
+    int32_t i = 1;
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(i);
+    EXPECT_EQ(names(), (std::vector<std::string>{"", "C", "B"}));
+    EXPECT_EQ(waypoints[0].lat, 1000000);
+    expect_consistent();
+}
+
+TEST_F(DeleteTest, QuestionListsNamesUntil140) {
+    name_length_max = 10;
+    std::vector<std::string> ns;
+    for (int i = 0; i < 50; ++i) ns.push_back("LONGNAME" + std::to_string(10 + i));
+    fill(ns);
+    for (int i = 0; i < 50; ++i) mark({i});
+    std::string want;
+    for (int i = 0; i < 13; ++i) want += " LONGNAME" + std::to_string(10 + i);
+    EXPECT_EQ(wayp_loesch_text(-1), want + " ...");
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(-1);
+    EXPECT_EQ(wayp_last, -1);
+    EXPECT_EQ(wayp_rows().count(), 0);
+}
+
+TEST_F(DeleteTest, SilentModeDeletesMarked) {
+    fill({"A", "B", "C"});
+    mark({1});
+    wayp_loesch(-2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "C"}));
+    expect_consistent();
+}
+
+TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
+    fill({"A"});
+    wayp_modified = -1;
+    route_ensure(0);
+    routes[0].points = "A$";
+    wayp_clear_hooks(WaypClearHooks{[] { return false; }});
+    dialogs_expect_msg(id_yes);
+    dialogs_expect_msg(id_ok);  // text 1050
+    EXPECT_FALSE(wayp_list_clear(1));
+    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(route_last, 0);
+    dialogs_expect_msg(id_no);
+    EXPECT_TRUE(wayp_list_clear(1));
+    EXPECT_EQ(wayp_last, -1);
+    EXPECT_EQ(route_last, -1);
+    EXPECT_EQ(ref_point.name, "");
+    EXPECT_EQ(wayp_refp_text(), "");
+    EXPECT_EQ(wayp_rows().count(), 0);
+    wayp_clear_hooks(WaypClearHooks{});
+}
+
+TEST_F(DeleteTest, ShortenMakesCutNamesUnique) {
+    name_length_max = 10;
+    fill({"ABCDEFGH", "ABCDEFXY", "SHORT"});
+    route_ensure(0);
+    routes[0].points = "ABCDEFGH$";
+    name_length_max = 6;
+    wayp_names_shorten(-1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"ABCDEF", "ABCDE2", "SHORT"}));
+    EXPECT_EQ(routes[0].points, "ABCDEFGH$");  // route entries are left as they are
+}
+
+TEST_F(DeleteTest, CheckCurrent) {
+    fill({"A"});
+    wayp_current = 0;
+    EXPECT_EQ(wayp_check_current(), 0);
+    wayp_current = 1;
+    dialogs_expect_msg(id_ok);
+    EXPECT_EQ(wayp_check_current(), -1);
+}
+
+}  // namespace

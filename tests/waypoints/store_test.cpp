@@ -1,0 +1,260 @@
+// Insert and merge: batches, duplicate search by full name and by position cell, the duplicate
+// dialog's answers, unique names, summaries and the route rewrite.
+#include "platform/runtime.h"
+#include "wayp_fixture.h"
+
+namespace {
+
+const int32_t kLat = 1024 * 50000 + 10;  // inside one position cell
+const int32_t kLon = 1024 * 8000 + 10;
+
+TEST_F(WaypTest, EmptyListBatchAppendsWithoutSearch) {
+    ins(wp("A", kLat, kLon), 0);
+    ins(wp("A", kLat, kLon), 0);  // same name and place: no search, since the list was empty
+    EXPECT_EQ(wayp_last, 1);
+    EXPECT_EQ(end_batch(3), res_text(2000, str_int(2)) + "  ");
+    EXPECT_EQ(insert_batch.search_last, 0);
+}
+
+TEST_F(WaypTest, OneWaypointListSearchesWholeList) {
+    ins(wp("A", kLat, kLon), 0);
+    end_batch(1);
+    // search_last is 0 (= no batch) with one stored waypoint: each insert searches everything.
+    ins(wp("B", kLat + 5000000, kLon), 0);
+    ins(wp("B", kLat + 5000000, kLon), 0);
+    ins(wp("A", kLat, kLon), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(end_batch(2), "");  // mode 2: kept count left out, nothing else to say
+}
+
+TEST_F(WaypTest, LongNameMovesRestIntoTagComment) {
+    dialogs_expect_msg(id_ok);  // the warning, once per batch
+    WaypointInput r = ins(wp("ABCDEFGHIJ", kLat, kLon, "@XYZ more"), -1);
+    ins(wp("KLMNOPQRST", kLat + 9000000, kLon), -1);
+    EXPECT_EQ(r.name, "ABCDEF");
+    EXPECT_EQ(r.comment, "@XYZGHIJ< more");
+    EXPECT_EQ(waypoints[1].comment, "QRST<");
+    end_batch(1);
+    dialogs_expect_msg(id_ok);  // a new batch warns again
+    ins(wp("UVWXYZ12", kLat + 19000000, kLon), -1);
+    end_batch(1);
+}
+
+TEST_F(WaypTest, PositionCellDecidesPositionMatch) {
+    ins(wp("A", 1024 * 1000 + 1000, kLon), -1);
+    // 5 m north lies in the next cell: no match, a new waypoint.
+    ins(wp("B", 1024 * 1000 + 1000 + 537, kLon), -1);
+    EXPECT_EQ(wayp_last, 1);
+    // 1 m north in the same cell as A, another name: the dialog offers both under own names.
+    einfueg_q_expect([](einfueg_q& f) {
+        EXPECT_EQ(f.wp_sel[2]->text().toStdString(), res_text(2120));
+        EXPECT_FALSE(f.nam->isEnabled());
+        f.wp_sel[2]->click();
+    });
+    WaypointInput r = ins(wp("C", 1024 * 1000 + 1000 + 10, kLon), -1);
+    EXPECT_EQ(r.name, "C");
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+    end_batch(1);
+}
+
+TEST_F(WaypTest, NewOnlyKeepsStoredCommentAndAltitude) {
+    altitude_column_on = -1;
+    WaypointInput a = wp("A", kLat, kLon, "stored note");
+    a.altitude = 420;
+    ins(a, -1);
+    end_batch(1);
+    int32_t step = 0;
+    for (int16_t alt : {int16_t(32767), int16_t(-32768)}) {
+        einfueg_q_expect(einfueg_q_answer(1));
+        step += 3000;
+        WaypointInput b = wp("A", kLat + step, kLon, "");  // moved: differs
+        b.altitude = alt;
+        WaypointInput r = ins(b, -1);
+        EXPECT_EQ(r.comment, "stored note");
+        EXPECT_EQ(waypoints[0].altitude, 420);
+        EXPECT_EQ(waypoints[0].lat, kLat + step);
+        EXPECT_EQ(end_batch(1), res_text(2010, str_int(1)) + "  ");
+    }
+}
+
+TEST_F(WaypTest, IdenticalWaypointIsKeptAndGainsProximity) {
+    ins(wp("A", kLat, kLon, "note"), -1);
+    WaypointInput b = wp("A", kLat, kLon, "no");  // stored comment begins with it: no difference
+    b.proximity = 5;
+    ins(b, -1);
+    EXPECT_EQ(waypoints[0].proximity, 5);
+    EXPECT_EQ(waypoints[0].comment, "note");
+    EXPECT_EQ(end_batch(2), "");
+}
+
+TEST_F(WaypTest, RememberedAnswerLastsOneBatch) {
+    ins(wp("A", kLat, kLon), -1);
+    ins(wp("B", kLat + 9000000, kLon), -1);
+    end_batch(1);
+    einfueg_q_expect(einfueg_q_answer(0, true));  // old only, from now on without asking
+    ins(wp("A", kLat + 3000, kLon), -1);
+    ins(wp("B", kLat + 9003000, kLon), -1);  // answered from memory
+    EXPECT_EQ(waypoints[1].lat, kLat + 9000000);
+    EXPECT_EQ(end_batch(1), res_text(2030, str_int(2)));
+    einfueg_q_expect(einfueg_q_answer(1));  // the next batch asks again
+    ins(wp("A", kLat + 3000, kLon), -1);
+    EXPECT_EQ(waypoints[0].lat, kLat + 3000);
+    end_batch(1);
+}
+
+TEST_F(WaypTest, NurAsksOnlyBeyondOneUnit) {
+    ins(wp("A", kLat, kLon), -1);
+    ins(wp("B", kLat + 9000000, kLon), -1);
+    ins(wp("C", kLat + 19000000, kLon), -1);
+    end_batch(1);
+    einfueg_q_expect(einfueg_q_answer(1, true, true));  // code 7
+    ins(wp("A", kLat + 3000, kLon), -1);
+    EXPECT_EQ(insert_batch.dup_answers[0], 7);
+    ins(wp("B", kLat + 9003000, kLon), -1);  // 15 m: no question, new only
+    EXPECT_EQ(waypoints[1].lat, kLat + 9003000);
+    einfueg_q_expect(einfueg_q_answer(0));  // 2 km away: asked
+    ins(wp("C", kLat + 19000000 + 200000, kLon), -1);
+    EXPECT_EQ(waypoints[2].lat, kLat + 19000000);
+    end_batch(1);
+}
+
+TEST_F(WaypTest, BothAnswerRenamesAndLaterWaypointsFindIt) {
+    ins(wp("NEW-01", kLat, kLon), -1);
+    end_batch(1);
+    einfueg_q_expect(einfueg_q_answer(2));
+    WaypointInput r = ins(wp("NEW-01", kLat + 3000, kLon), 0);
+    EXPECT_EQ(r.name, "NEW-02");
+    // The renamed waypoint is now searched by later waypoints of the same batch.
+    ins(wp("NEW-02", kLat + 3000, kLon), 0);
+    EXPECT_EQ(wayp_last, 1);
+    EXPECT_EQ(end_batch(1), res_text(2000, str_int(1)) + "  " + res_text(2030, str_int(1)));
+}
+
+TEST_F(WaypTest, TypedNameTakenBringsDialogBack) {
+    ins(wp("HOME", kLat, kLon), -1);
+    ins(wp("WORK", kLat + 9000000, kLon), -1);
+    end_batch(1);
+    einfueg_q_expect(einfueg_q_answer(2, false, false, "WORK"));
+    einfueg_q_expect([](einfueg_q& f) { EXPECT_EQ(f.nam->text().toStdString(), "WORK2"); });
+    WaypointInput r = ins(wp("HOME", kLat + 3000, kLon), -1);
+    EXPECT_EQ(r.name, "WORK2");
+    end_batch(1);
+}
+
+TEST_F(WaypTest, UpdateBatchNeverAppends) {
+    ins(wp("A", kLat, kLon), -1);
+    end_batch(1);
+    ins(WaypointInput{}, wi_open_update);
+    ins(wp("Z", kLat + 9000000, kLon), -2);        // not found: kept
+    WaypointInput a = wp("A", kLat + 3000, kLon);  // 28 m, no older time: replaced, no question
+    ins(a, -2);
+    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(waypoints[0].lat, kLat + 3000);
+    WaypointInput far = wp("A", kLat + 3000000, kLon);  // 28 km: asked
+    einfueg_q_expect([](einfueg_q& f) {
+        EXPECT_EQ(f.windowTitle().toStdString(), res_text(2140, "A"));
+        f.wp_sel[0]->click();
+    });
+    ins(far, -2);
+    EXPECT_EQ(end_batch(1), res_text(2010, str_int(1)) + "  " + res_text(2030, str_int(2)));
+}
+
+TEST_F(WaypTest, PositionMatchRewritesRoutes) {
+    ins(wp("A", kLat, kLon), -1);
+    ins(wp("B", kLat + 9000000, kLon), -1);
+    end_batch(1);
+    route_ensure(0);
+    routes[0].name = route_name16("TOUR");
+    routes[0].points = "A$B$A$";
+    route_ensure(1);
+    routes[1].name = route_name16("OTHER");
+    routes[1].points = "B$";
+    einfueg_q_expect(einfueg_q_answer(1));
+    ins(wp("C", kLat + 10, kLon), -3);
+    EXPECT_EQ(routes[0].points, "C$B$C$");
+    EXPECT_EQ(routes[1].points, "B$");
+    EXPECT_EQ(insert_batch.routes_note, "TOUR            (1) TOUR            (1) ");
+    EXPECT_TRUE(wayp_selected(0));  // mode -3 marks the replaced row
+    dialogs_take_log();
+    end_batch(1);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(2040, "TOUR            (1) TOUR            (1) "));
+    EXPECT_EQ(insert_batch.routes_note, "");
+}
+
+TEST_F(WaypTest, RenamesNotedForRoutesOfTheSameOperation) {
+    ins(wp("HOME", kLat, kLon), -1);
+    end_batch(1);
+    einfueg_q_expect(einfueg_q_answer(2));
+    WaypointInput in = wp("HOME", kLat + 3000, kLon);
+    wayp_insert_noting(in, -3);
+    wayp_insert_noting(in, 3);
+    EXPECT_EQ(op_names_old, "HOME$");
+    EXPECT_EQ(op_names_new, "HOME2$");
+}
+
+TEST_F(WaypTest, BatchGuardClosesAnAbandonedBatch) {
+    ins(wp("A", kLat, kLon), -1);
+    end_batch(1);
+    {
+        WaypInsertBatchGuard guard;
+        einfueg_q_expect(einfueg_q_answer(0, true));
+        ins(wp("A", kLat + 3000, kLon), -3);
+        EXPECT_EQ(insert_batch.dup_answers[0], 3);
+    }  // a reader failing here leaves through the guard
+    EXPECT_EQ(insert_batch.dup_answers[0], 0);
+    EXPECT_EQ(insert_batch.kept_count, 0);
+    EXPECT_EQ(insert_batch.search_last, 0);
+}
+
+TEST_F(WaypTest, FullNameTakesTagOfComment) {
+    EXPECT_EQ(wayp_full_name("X", "@AB cd"), "X@AB ");
+    EXPECT_EQ(wayp_full_name("X", "@A"), "X@A");
+    EXPECT_EQ(wayp_full_name("X", "cd"), "X");
+    ins(wp("X", kLat, kLon, "@AB1"), -1);
+    ins(wp("X", kLat + 9000000, kLon, "@AB2"), -1);  // another full name: no match
+    EXPECT_EQ(wayp_find_name("X", "@AB2 tail", -1, wayp_last), 1);
+    EXPECT_EQ(wayp_find_name("X", "@AB2", 1, wayp_last), -1);
+    end_batch(1);
+}
+
+struct UniqueCase {
+    const char* name;
+    std::vector<const char*> taken;
+    int limit;
+    const char* expect;
+};
+class UniqueName : public WaypTest, public ::testing::WithParamInterface<UniqueCase> {};
+TEST_P(UniqueName, Cases) {
+    const UniqueCase& c = GetParam();
+    name_length_max = 10;
+    int k = 0;
+    for (const char* t : c.taken) ins(wp(t, kLat + 9000000 * k++, kLon), -1);
+    end_batch(1);
+    name_length_max = static_cast<int16_t>(c.limit);
+    std::string n = c.name, com;
+    wayp_unique_name(n, com, -1);
+    EXPECT_EQ(n, c.expect);
+    EXPECT_LE(static_cast<int>(n.size()), c.limit);
+}
+INSTANTIATE_TEST_SUITE_P(Waypoints, UniqueName,
+                         ::testing::Values(UniqueCase{"NEW-01", {"NEW-01"}, 6, "NEW-02"},
+                                           UniqueCase{"HOME", {"HOME"}, 6, "HOME2"},
+                                           UniqueCase{"NEW-99", {"NEW-99"}, 6, "NEW100"},
+                                           UniqueCase{"NEW-99", {"NEW-99"}, 7, "NEW-100"},
+                                           UniqueCase{"A9", {"A9", "A10"}, 6, "A11"},
+                                           UniqueCase{"FREE", {"A"}, 6, "FREE"},
+                                           UniqueCase{"999999", {"999999"}, 6, "000001"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(WaypTest, CommentAltText) {
+    altitude_column_on = -1;
+    EXPECT_EQ(comment_alt_text(" peak ", 1200), "peak 1200m");
+    EXPECT_EQ(comment_alt_text("peak 1200 high", 1200), "peak 1200 high");
+    EXPECT_EQ(comment_alt_text("peak", -32768), "peak");
+    altitude_column_on = 0;
+    EXPECT_EQ(comment_alt_text("peak", 1200), "peak");
+}
+
+}  // namespace

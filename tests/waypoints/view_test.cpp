@@ -1,0 +1,66 @@
+// The main list on the main window's real list view: rows, keys, marks, deletion and re-sort.
+#include "app/Form1.h"
+#include "platform/controls.h"
+#include "platform/listview.h"
+#include "platform/text.h"
+#include "wayp_fixture.h"
+#include "waypoints/wayp_delete.h"
+
+namespace {
+
+class ViewTest : public WaypTest {
+  protected:
+    void SetUp() override {
+        WaypTest::SetUp();
+        wayp_list_attach_form1();
+        wayp_sort_progress(WaypSortProgress{});  // rebuild at once, without the operation window
+        Form1* f = form1();
+        f->Waypl2->Clear();
+        f->sort_oben->SetValue(0);
+        f->sort->Clear();
+        f->sort->AddItem(res_text(1650));
+        f->sort->AddItem(res_text(2220));
+        f->sort->SetListIndex(0);
+        f->refp->Clear();
+    }
+    void TearDown() override {
+        wayp_rows_attach(wayp_rows_memory());
+        wayp_list_controls(WaypListControls{});
+        WaypTest::TearDown();
+    }
+    ListView* lv() { return form1()->Waypl2; }
+};
+
+TEST_F(ViewTest, BatchRowsAreSortedAndKeyed) {
+    for (const char* n : {"DELTA", "ALPHA", "CHARLIE", "BRAVO"})
+        ins(wp(n, semi(47 + (n[0] - 'A') * 0.01), semi(8)), -3);
+    end_batch(1);
+    ASSERT_EQ(lv()->Count(), 4);
+    EXPECT_EQ(lv()->Item(0)->Text(), "ALPHA");
+    EXPECT_EQ(lv()->Item(3)->Key(), "I0");
+    EXPECT_EQ(lv()->SelectedCount(), 4);  // mode -3 marks the rows of the batch
+    EXPECT_EQ(from_q(form1()->refp->currentText()), "DELTA");
+    EXPECT_EQ(ref_point.name, "DELTA");
+    EXPECT_EQ(lv()->ColumnText(0), res_text(1650));
+    form1()->sort->SetListIndex(1);  // distance from DELTA
+    wayp_sort_do();
+    EXPECT_EQ(lv()->Item(0)->Text(), "DELTA");
+    EXPECT_EQ(lv()->Item(3)->Text(), "ALPHA");
+    EXPECT_EQ(lv()->SelectedCount(), 4);
+    wayp_anz();
+    EXPECT_EQ(form1()->anz->Caption(), " 4 / 4");
+}
+
+TEST_F(ViewTest, DeletionRekeysRows) {
+    for (const char* n : {"A", "B", "C", "D"}) ins(wp(n, semi(47 + (n[0] - 'A') * 0.01), 0), -1);
+    end_batch(1);
+    lv()->FindKey("I1")->SetSelected(true);
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(-1);
+    ASSERT_EQ(lv()->Count(), 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "D", "C"}));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(lv()->Item(r)->Text(), waypoints[list_row_to_wayp(r)].name);
+}
+
+}  // namespace
