@@ -24,6 +24,8 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
 
 std::string start_dir;
 std::string wayp_file_pending;
@@ -211,6 +213,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
     // The language loader rebuilds the language file first for this one command-line word.
     if (command_line == "$$$res_gen$$$") res_gen_on_command_line = -1;
     try {
+        ref_point.name = "??????";
         start_dir = QDir::currentPath().toLocal8Bit().toStdString();
         QDir::setCurrent(QString::fromLocal8Bit(prog_dir()));
 
@@ -219,7 +222,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         back_colour = system_menu_colour;
         install_delivered_files();
         form1_settings_hooks(f);
-        lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0]);
+        wayp_list_attach_form1();
 
         startup_step = 2;
         std::string ini = ini_path();
@@ -290,7 +293,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         form1_datum_choices(f);
         startup_step = 15;
         scale_denominator = 50000;
-        if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
+        wayp_sort_combo_fill();
 
         startup_step = 16;
         form1_list_options(f, list_options_parse(ini_get(ini, "Main", "Opt")));
