@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <deque>
 
 #include "app/Form1.h"
@@ -180,6 +181,11 @@ void handover_received(const std::string& text) {
         return;
     }
     Form1* f = form1();
+    if (QApplication::activeModalWidget()) {
+        // An operation or a dialog is running: the file opens once it has ended.
+        QTimer::singleShot(500, f, [text] { handover_received(text); });
+        return;
+    }
     if (f->isMinimized()) f->showNormal();
     f->raise();
     f->activateWindow();
