@@ -499,6 +499,8 @@ void lang_menu_attach(QMenu* m_lang, QAction* entry0, std::vector<QAction*>* mir
     if (!m_lang) return;
     if (!entry0) entry0 = m_lang->addAction(QStringLiteral("&English"));
     entry0->setCheckable(true);
+    // Attached again after a reload: one connection only, or the switch would run twice.
+    QObject::disconnect(entry0, &QAction::triggered, entry0, nullptr);
     QObject::connect(entry0, &QAction::triggered, entry0, [] { m_lang_sel_Click(0); });
     m.entries.push_back(entry0);
     lang_menu_build_entries();

@@ -229,6 +229,8 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         install_delivered_files();
         form1_settings_hooks(f);
         wayp_list_attach_form1();
+        lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0],
+                         &f->m_lang_sel);
 
         startup_step = 2;
         std::string ini = ini_path();
