@@ -100,7 +100,7 @@ about::about(QWidget* parent) : QDialog(parent) {
         QFont big = font();
         big.setPointSizeF(9.6);
         Vers[0]->setFont(big);
-        Vers[1]->setText("GPS data manager for Garmin and Magellan receivers");
+        Vers[1]->setText("A GPS data manager for Linux");
         Vers[5]->setWordWrap(true);
         Vers[5]->setText(
             "Waypoints, routes and tracks: from the receiver, in files, on the map "

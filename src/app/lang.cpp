@@ -39,7 +39,6 @@ int16_t lang_loaded_index = 0;
 int16_t lang_last_number = 0;
 int16_t res_gen_on_command_line = 0;
 std::function<void()> lang_fatal_exit = [] { std::exit(1); };
-std::function<void()> lang_changed_hook;
 
 namespace {
 
@@ -49,7 +48,8 @@ constexpr int lang_table_step = 100;
 
 struct LangMenu {
     QPointer<QMenu> menu;
-    std::vector<QAction*> entries;  // entry 0 designed, the others created here
+    std::vector<QAction*> entries;            // entry 0 designed, the others created here
+    std::vector<QAction*>* mirror = nullptr;  // the window's own list of the entries
 };
 LangMenu& lang_menu() {
     static LangMenu m;
@@ -83,17 +83,11 @@ int get_i16(const std::string& d, size_t p) {
 std::string source_to_cp1252(const std::string& s) {
     bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii) return s;
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<uint8_t>(s[i]);
-        size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-        if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size() + (n == 0 ? 1 : 0)) return s;
-        for (size_t k = 1; k <= n; ++k) {
-            if (i + k >= s.size() || (static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return s;
-        }
-        i += n + 1;
-    }
-    return from_q(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+    QString u = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    QByteArray back = u.toUtf8();
+    bool utf8 = back.size() == static_cast<qsizetype>(s.size()) &&
+                std::equal(s.begin(), s.end(), back.constData());
+    return utf8 ? from_q(u) : s;
 }
 
 std::vector<std::string> split_source_lines(const std::string& text) {
@@ -131,6 +125,7 @@ void lang_menu_build_entries() {
         QObject::connect(a, &QAction::triggered, a, [idx] { m_lang_sel_Click(idx); });
         m.entries.push_back(a);
     }
+    if (m.mirror) *m.mirror = m.entries;
     lang_menu_check(lang_index);
 }
 
@@ -288,6 +283,7 @@ void lang_reset() {
     if (m.entries.size() > 1) {
         for (size_t i = 1; i < m.entries.size(); ++i) delete m.entries[i];
         m.entries.resize(1);
+        if (m.mirror) *m.mirror = m.entries;
     }
 }
 
@@ -494,14 +490,17 @@ void lang_set_forms() {
 
 // ---- Language menu ----
 
-void lang_menu_attach(QMenu* m_lang, QAction* entry0) {
+void lang_menu_attach(QMenu* m_lang, QAction* entry0, std::vector<QAction*>* mirror) {
     LangMenu& m = lang_menu();
     for (size_t i = 1; i < m.entries.size(); ++i) delete m.entries[i];
     m.entries.clear();
     m.menu = m_lang;
+    m.mirror = mirror;
     if (!m_lang) return;
     if (!entry0) entry0 = m_lang->addAction(QStringLiteral("&English"));
     entry0->setCheckable(true);
+    // Attached again after a reload: one connection only, or the switch would run twice.
+    QObject::disconnect(entry0, &QAction::triggered, entry0, nullptr);
     QObject::connect(entry0, &QAction::triggered, entry0, [] { m_lang_sel_Click(0); });
     m.entries.push_back(entry0);
     lang_menu_build_entries();
@@ -520,7 +519,7 @@ void lang_menu_check(int index) {
 void m_lang_sel_Click(int index) {
     lang_menu_check(index);
     lang_index = static_cast<int16_t>(index);
-    if (lang_changed_hook) lang_changed_hook();
+    if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
     ini_schreiben("Main", "Lang3", str_int(lang_index));
     lang_set_forms();
 }

@@ -96,17 +96,15 @@ void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)
 
 // ---- Language menu ----
 // The main window's language menu and its designed entry 0 ("&English"); entries 1..lang_count
-// are created from the language file's names (now, or at the first load).
-void lang_menu_attach(QMenu* m_lang, QAction* entry0);
+// are created from the language file's names (now, or at the first load). 'mirror', when given,
+// is the window's own list of the entries, kept equal to m_lang_sel().
+void lang_menu_attach(QMenu* m_lang, QAction* entry0, std::vector<QAction*>* mirror = nullptr);
 std::vector<QAction*>& m_lang_sel();
 // Puts the check mark on entry 'index' only.
 void lang_menu_check(int index);
-// Click of m_lang_sel(index): switch the language, remember it as [Main] Lang3, relabel every
-// window.
+// Click of m_lang_sel(index): switch the language, refill the sort criteria in it
+// (settings_hooks().wayp_sort_combo_fill), remember it as [Main] Lang3, relabel every window.
 void m_lang_sel_Click(int index);
-// Called after a language change from the menu, before the windows are relabelled (the sort
-// criterion list of the main window refills itself here).
-extern std::function<void()> lang_changed_hook;
 
 // The language index remembered in the settings file: [Main] Lang3, or the older key Lang
 // converted (and removed); -1 when no language has been chosen yet.

@@ -1,10 +1,13 @@
 #include "app/layout.h"
 
+#include <QAction>
 #include <QMainWindow>
 #include <cmath>
 
 #include "app/Form1.h"
+#include "app/about.h"
 #include "app/frame_hooks.h"
+#include "app/help.h"
 #include "app/lang.h"
 #include "app/settings.h"
 #include "app/settings_menus.h"
@@ -97,6 +100,43 @@ void form1_settings_hooks(Form1* f) {
                           col_key_text(frame_hooks().route_column_widths()));
     };
     settings_hooks().col_widths_restore = [f] { form1_column_widths_restore(f); };
+}
+
+void hilf_Click(int index) {
+    switch (index) {
+        case 0:
+            help_show_contents();
+            break;
+        case 2:
+            help_show_context(170);
+            break;
+        case 5:
+            about_show_box();
+            break;
+        case 7:
+            help_show_context(100);
+            break;
+        case 8:
+            help_show_context(200);
+            break;
+        case 9:
+            help_show_context(300);
+            break;
+        case 10:
+            help_show_context(400);
+            break;
+        case 11:
+            help_show_context(103);
+            break;
+        default:
+            break;
+    }
+}
+
+void form1_help_menu_connect(Form1* f) {
+    for (int i = 0; i < static_cast<int>(f->hilf.size()); ++i)
+        if (QAction* a = f->hilf[static_cast<size_t>(i)])
+            QObject::connect(a, &QAction::triggered, f, [i] { hilf_Click(i); });
 }
 
 void form1_datum_choices(Form1* f) {

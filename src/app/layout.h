@@ -38,7 +38,11 @@ void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* 
 void form1_fill_choices(Form1* f);  // step 7: position formats, refp " "
 // Registers the main window's part in the profile switch (column widths saved and restored).
 void form1_settings_hooks(Form1* f);
-void form1_datum_choices(Form1* f);  // steps 13 to 15: the datum list of the loaded table
+void form1_datum_choices(Form1* f);
+// The Help menu: contents, topics by context number, the about box.
+void form1_help_menu_connect(Form1* f);
+// Help (hilf) entry 'index': 0 contents, 5 the about box, else the topic of its context.
+void hilf_Click(int index);  // steps 13 to 15: the datum list of the loaded table
 void form1_list_options(Form1* f, const std::optional<ListOptions>& o);  // step 16
 // The chosen sort (0 for the texts 1080, 1090, 1100), position format and datum.
 ListOptions form1_list_options_get(Form1* f);

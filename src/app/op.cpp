@@ -15,6 +15,7 @@
 #include "app/lang.h"
 #include "app/op_dispatch.h"
 #include "app/op_state.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -104,6 +105,7 @@ op::op(QWidget* parent) : QDialog(parent) {
     Abbr->setObjectName("Abbr");
     Abbr->setGeometry(tw(3948, 84, 852, 252));
     Abbr->setAutoDefault(false);
+    set_ctl_tag(Abbr, "2350");
     connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
 
     // Below the visible face: holds the focus so that it is never on Abbr.
@@ -159,6 +161,13 @@ void op::progress_bar(double fraction) {
     }
     update();
     do_events();
+}
+
+void op::progress_bar_paced(double fraction) {
+    int64_t now = mono_ms();
+    if (bar_time != 0 && now - bar_time < 1000) return;
+    bar_time = now;
+    progress_bar(fraction);
 }
 
 void op::Abbr_Click() {
@@ -271,6 +280,7 @@ op2::op2(QWidget* parent) : QDialog(parent) {
     OK->setObjectName("OK");
     OK->setGeometry(tw(3948, 84, 852, 252));
     OK->setDefault(true);
+    set_ctl_tag(OK, "30");
     OK->installEventFilter(this);
     connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
 

@@ -56,6 +56,9 @@ class op : public QDialog {
     void progress_ring(double f);
     // Filled bar from the left over 'fraction' of the face, then lets events run.
     void progress_bar(double fraction);
+    // The same at most once a second (file operations): redraws only when a second has passed
+    // since bar_time, then stores the new time.
+    void progress_bar_paced(double fraction);
     // Fills the face and clears it.
     void face_fill();
     void face_clear();
@@ -71,6 +74,8 @@ class op : public QDialog {
     void closeEvent(QCloseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // op ends with its operation only (Esc is the Cancel button).
+    void reject() override {}
 
   private:
     bool dispatching_ = false;

@@ -10,6 +10,7 @@
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -320,7 +321,14 @@ void prof_lesen() {
         receiver_brand = transfer_protocol != 0 ? "Magellan" : "Garmin";
         home_zone = ini_lesen(p, "Time");
         com_port = to_i16(val(ini_lesen(p, "Port")));
-        if (com_port != 0) call(settings_hooks().serial_port_set);
+        if (com_port != 0) {
+            if (settings_hooks().serial_port_set) {
+                settings_hooks().serial_port_set();
+            } else {
+                if (garmin().PortOpen()) garmin().set_PortOpen(false);
+                garmin().set_CommPort(com_port);
+            }
+        }
         call(settings_hooks().prof_karte_lesen);
     } else {
         profile_name = profile_first_name;

@@ -149,8 +149,8 @@ struct SettingsHooks {
     std::function<void()> wayp_sort_combo_fill;   // refill the sort criteria (re-sorts once)
     std::function<void()> col_widths_save;        // col_main / col_rou of the current profile
     std::function<void()> col_widths_restore;     // the same, from the new profile
-    std::function<void(int)> wayp_names_shorten;  // shorten names to name_length_max
     std::function<void()> serial_port_set;        // close the port, take com_port
+    std::function<void(int)> wayp_names_shorten;  // shorten names to name_length_max
     std::function<std::string()> garmin_uhr;      // set the PC clock now; result text
     std::function<void()> wayp_modified_set;      // mark the list as changed
     std::function<void()> sort_hold_set;          // sort_hold = 2 before a profile load

@@ -158,7 +158,7 @@ void settings_menus_connect(Form1& f) {
     settings_menus_bind(m);
     on_click(m.Zeit_LH, [] { help_show_context(160); });
     on_click(m.Zeit_H, [] { help_show_context(160); });
-    if (!f.m_lang_sel.empty()) lang_menu_attach(f.m_lang, f.m_lang_sel[0]);
+    if (!f.m_lang_sel.empty()) lang_menu_attach(f.m_lang, f.m_lang_sel[0], &f.m_lang_sel);
     frame_hooks().sellang = [] { sellang_form()->exec(); };
 }
 

@@ -208,6 +208,8 @@ void steps_show_and_open(Form1* f, const std::string& command_line) {
 
 bool Form_Load_steps(Form1* f, const std::string& command_line) {
     startup_step = 0;
+    // The language loader rebuilds the language file first for this one command-line word.
+    if (command_line == "$$$res_gen$$$") res_gen_on_command_line = -1;
     try {
         start_dir = QDir::currentPath().toLocal8Bit().toStdString();
         QDir::setCurrent(QString::fromLocal8Bit(prog_dir()));
@@ -217,6 +219,8 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         back_colour = system_menu_colour;
         install_delivered_files();
         form1_settings_hooks(f);
+        lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0],
+                         &f->m_lang_sel);
 
         startup_step = 2;
         std::string ini = ini_path();
@@ -235,6 +239,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
             res_text(11);
             lang_menu_check(lang_index);
         }
+        lang_set_form(f);
 
         startup_step = 4;
         recent_file_defaults(ini);
@@ -245,6 +250,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         if (second) f->setWindowTitle("Pelmora2");
 
         startup_step = 6;  // help: help/pelmora.html of the delivered data (help.h)
+        form1_help_menu_connect(f);
 
         startup_step = 7;
         about_show_splash();
@@ -269,14 +275,16 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         startup_step = 12;
         list_zone = home_zone;
         zeit_ls_caption();
-        if (!file_exists(find_file_nocase(prog_dir(), "Datum.ini"))) {
+        auto datum_missing = [] {
             msg_box(res_text(1010, "Datum.ini", QDir::currentPath().toLocal8Bit().toStdString()),
                     mb_critical);
             return false;
-        }
+        };
+        if (!file_exists(find_file_nocase(prog_dir(), "Datum.ini"))) return datum_missing();
 
         startup_step = 13;
-        datum_ini_lesen();
+        // A Datum.ini that cannot be read is as good as none: without datums nothing works.
+        if (!datum_ini_lesen()) return datum_missing();
         form1_datum_choices(f);
         startup_step = 15;
         scale_denominator = 50000;

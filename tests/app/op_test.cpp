@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "app/Form1.h"
 #include "app/lang.h"
 #include "app/op_dispatch.h"
 #include "app/op_state.h"
@@ -51,7 +52,8 @@ TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
             op()->activateWindow();
             do_events_for(30);
             op()->Form_Activate();
-            QTest::mouseClick(op()->Abbr, Qt::LeftButton);
+            QTest::keyClick(op()->anz, Qt::Key_X);       // typed characters are discarded
+            QTest::keyClick(op()->anz, Qt::Key_Escape);  // Esc is the Cancel button
             flag_first = abort_requested;
             anz_first = from_q(op()->anz->text());
             QTest::mouseClick(op()->Abbr, Qt::LeftButton);
@@ -68,6 +70,7 @@ TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
     EXPECT_EQ(akt_during, "");
     EXPECT_EQ(flag_first, -1);
     EXPECT_EQ(anz_first, "");
+    EXPECT_EQ(op2()->anz_text(), "");
     EXPECT_EQ(anz_second, res_text(2360));
     EXPECT_EQ(op()->akt_text(), "OK");
     EXPECT_FALSE(op()->isVisible());
@@ -246,4 +249,28 @@ TEST(ProgressRing, OnTheOperationWindowsFace) {
     EXPECT_EQ(o->face.pixel(5, 2), blue);
     o->face_clear();
     EXPECT_NE(o->face.pixel(5, 2), blue);
+    // Paced: the second bar within a second is not drawn.
+    o->bar_time = 0;
+    o->progress_bar_paced(0.1);
+    o->progress_bar_paced(0.9);
+    EXPECT_EQ(o->face.pixel(5, 2), blue);
+    EXPECT_NE(o->face.pixel(o->face.width() / 2, 2), blue);
+    o->face_clear();
+}
+
+TEST(OpWindow, PlacedAtTheMainWindowsTopRightAndOp2WithIt) {
+    Form1* f = form1();
+    f->move(100, 80);
+    QPoint at_op, at_op2;
+    {
+        FakeOp fake("W_O", [&](const std::string&) {
+            at_op = op()->pos();
+            at_op2 = op2()->pos();
+        });
+        op_request("W_O");
+    }
+    QRect fg = f->frameGeometry();
+    EXPECT_EQ(at_op, QPoint(fg.left() + fg.width() - op()->frameGeometry().width(), fg.top()));
+    EXPECT_EQ(at_op2, at_op);
+    op2()->OK_Click();
 }

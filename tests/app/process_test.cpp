@@ -78,8 +78,6 @@ TEST(Process, FirstStartOnAnEmptyFolderEndsFromTheMenuWritingItsSettings) {
     TempHome delivery;
     std::string data = make_delivery(delivery, true);
     setenv("PELMORA_HOME", home.c_str(), 1);
-    // pos_main from an earlier run with the window off the screen's top left.
-    ini_write(home + "/pelmora.ini", "Main", "pos_main", std::string("-500 -20 0,5640.0 6060.0"));
     // The language dialog of a first run is answered in the settings tests; here the language
     // is chosen already.
     ini_write(home + "/pelmora.ini", "Main", "Lang3", " 0");
@@ -99,9 +97,32 @@ TEST(Process, FirstStartOnAnEmptyFolderEndsFromTheMenuWritingItsSettings) {
     std::string opt = ini_get(ini, "Main", "Opt");
     ASSERT_GE(opt.size(), 4u);
     EXPECT_EQ(opt.substr(opt.size() - 4), " 0 0") << opt;
-    // The window was put at 0, 0, and that is where it was when the program ended.
-    std::string pos = ini_get(ini, "Main", "pos_main");
-    EXPECT_EQ(pos.rfind("0.0 0.0 0,", 0), 0u) << pos;
+    EXPECT_NE(ini_get(ini, "Main", "pos_main"), "");
+    EXPECT_NE(ini_get(ini, "Standard", "col_main"), "");
+}
+
+TEST(Process, SavedPlaceAndColumnWidthsComeBack) {
+    std::string home = prog_dir();
+    TempHome delivery;
+    std::string data = make_delivery(delivery, true);
+    setenv("PELMORA_HOME", home.c_str(), 1);
+    std::string ini = home + "/pelmora.ini";
+    // An earlier run left the window off the screen's top left and saved seven column widths
+    // without the altitude column, which is now on (Flags 960 + 7680).
+    write_all(ini,
+              "[Main]\r\nLang3= 0\r\nPr_act=Standard\r\nPr_0=Standard\r\n"
+              "pos_main=-500 -20 0,6000.0 9000.0\r\n"
+              "[Standard]\r\nFlags= 8640\r\n"
+              "col_main=1000.0 900.0 800.0 700.0 600.0 450.0 400.0 \r\n");
+    ProgramRun r(home, data, "", {}, true);
+    ASSERT_TRUE(r.finish()) << r.err();
+    EXPECT_EQ(ini_get(ini, "Main", "pos_main"), "0.0 0.0 0,6000.0 9000.0");
+    EXPECT_EQ(ini_get(ini, "Standard", "col_main")
+                  .rfind("1000.0 900.0 500.0 800.0 700.0 600.0 "
+                         "450.0 400.0",
+                         0),
+              0u)
+        << read_all(ini);
 }
 
 TEST(Process, WithoutDatumIniTheProgramEndsBeforeTheWindowShows) {

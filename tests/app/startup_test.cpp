@@ -5,18 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFrame>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdlib>
 
+#include "app/Form1.h"
 #include "app/frame_hooks.h"
+#include "app/help.h"
 #include "app/layout.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/system.h"
+#include "platform/twips.h"
 #include "test_support.h"
 
 TEST(Startup, RecentFileDefaultsOnlyWhereEmpty) {
@@ -191,4 +196,44 @@ TEST(Layout, ControlsFollowTheWindowEdges) {
     EXPECT_EQ(sort->pos(), QPoint(12, 180));
     EXPECT_EQ(routes->pos(), QPoint(88, 344));
     EXPECT_EQ(frame->size(), QSize(381, 289));
+}
+
+TEST(Layout, MainWindowDoesNotShrinkBelowItsDesign) {
+    Form1* f = form1();
+    f->resize(tw_to_px(6060), tw_to_px(5640) + f->menuBar()->sizeHint().height());
+    f->show();
+    do_events();
+    form1_design_record(f);
+    QSize designed = f->size();
+    f->resize(200, 150);
+    EXPECT_EQ(f->size(), designed);
+    f->resize(designed.width() + 90, designed.height() + 45);
+    do_events();
+    // zeich_akt (left 3540, "_akt") follows the right edge, the frame stretches.
+    EXPECT_EQ(f->zeich_akt->x(), tw_to_px(3540) + 90);
+    EXPECT_EQ(f->zeich_akt->y(), tw_to_px(5160) + 45);
+    EXPECT_EQ(f->Rahmen1->width(), tw_to_px(5712) + 90);
+    f->resize(designed);
+    do_events();
+    EXPECT_EQ(f->zeich_akt->pos(), QPoint(tw_to_px(3540), tw_to_px(5160)));
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
+    f->hide();
+}
+
+TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
+    std::vector<std::string> opened;
+    help_set_opener([&](const std::string& url) { opened.push_back(url); });
+    TempHome data;
+    QDir().mkpath(QString::fromStdString(data.path() + "/help"));
+    write_all(data.path() + "/help/pelmora.html", "<html></html>");
+    std::string old = std::getenv("PELMORA_DATA") ? std::getenv("PELMORA_DATA") : "";
+    setenv("PELMORA_DATA", data.path().c_str(), 1);
+    for (int i : {0, 1, 2, 7, 8, 9, 10, 11}) hilf_Click(i);
+    setenv("PELMORA_DATA", old.c_str(), 1);
+    help_set_opener(nullptr);
+    std::vector<std::string> want;
+    for (const char* c : {"", "#170", "#100", "#200", "#300", "#400", "#103"})
+        want.push_back("file://" + data.path() + "/help/pelmora.html" + c);
+    EXPECT_EQ(opened, want);
 }

@@ -90,6 +90,15 @@ TEST_F(LangTest, Utf8SourcesBecomeSingleByteTexts) {
     EXPECT_EQ(r[0].line,
               "Size\tGr\xf6\xdf"
               "e");
+    // A source in the stored code page is taken byte for byte.
+    ASSERT_TRUE(
+        res_build("205\tx\n9\tGr\xf6\xdf"
+                  "e\n",
+                  {}, out, err));
+    ASSERT_TRUE(res_parse(out, h, r));
+    EXPECT_EQ(r[0].line,
+              "Gr\xf6\xdf"
+              "e");
 }
 
 TEST_F(LangTest, BuilderRefusesBadSources) {

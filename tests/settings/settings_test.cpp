@@ -514,3 +514,45 @@ TEST_F(SettingsTest, TimeZoneMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, ProfileLoadSetsReceiverMenusAndPorts) {
+    write_all(ini_path(),
+              "[Main]\nPr_act=A\nPr_0=A\n[A]\nFlags= 3840\nPort= 4\n"
+              "Garmin=512 0 20 30 1024 2 2 6 0\nTime=+1 L3 L10\n");
+    QMenu gar, p, ei_alt, zs;
+    SettingsMenus m;
+    m.gar = &gar;
+    m.gar_off = gar.addAction("off");
+    m.pc = gar.addAction("pc");
+    for (int i = 1; i <= 8; ++i) m.menu_com[i] = p.addAction(QString("COM%1").arg(i));
+    m.ei_alt = &ei_alt;
+    m.Zeit_S = &zs;
+    settings_menus_bind(m);
+    int port_set = 0;
+    settings_hooks().serial_port_set = [&] { ++port_set; };
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(gar.title(), "&Magellan");
+    EXPECT_FALSE(m.gar_off->isEnabled());
+    EXPECT_FALSE(m.pc->isEnabled());
+    EXPECT_EQ(com_port, 4);
+    EXPECT_EQ(port_set, 1);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(m.menu_com[i]->isChecked(), i == 4) << i;
+    EXPECT_TRUE(ei_alt.isEnabled());  // the receiver transfers altitudes
+    EXPECT_EQ(zs.title(), to_q(res_text(1390, "+1 L3 L10")));
+
+    // Back to a Garmin receiver without altitudes.
+    transfer_protocol = 0;
+    receiver_altitude = 0;
+    prof_schreiben();
+    EXPECT_FALSE(ei_alt.isEnabled());
+    prof_lesen();
+    EXPECT_EQ(gar.title(), "&Garmin");
+    EXPECT_TRUE(m.gar_off->isEnabled());
+    EXPECT_EQ(file_now()["a"]["Garmin"], "512 0 20 30 1024 2 0 6 0");
+    settings_menus_bind(SettingsMenus{});
+}
+
+}  // namespace

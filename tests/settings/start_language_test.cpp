@@ -82,6 +82,7 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     EXPECT_EQ(f->back_b->text(), "&Hintergrund blau");
     EXPECT_EQ(f->einh[2]->text(), "&Nautische Meile");
     EXPECT_TRUE(m_lang_sel()[1]->isChecked());
+    EXPECT_EQ(f->m_lang_sel, m_lang_sel());
     int german = expect_captions_in_current_language(f);
     EXPECT_GT(german, 40);
     QStringList german_caps;
