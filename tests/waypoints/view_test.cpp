@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "app/Form1.h"
+#include "app/op.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"
@@ -64,6 +65,18 @@ TEST_F(ViewTest, BatchLeftOpenDoesNotHideTheList) {
     end_batch(1);
     EXPECT_FALSE(lv()->Updating());
     EXPECT_EQ(lv()->Item(2)->Text(), "C");
+}
+
+TEST_F(ViewTest, ResortRunsThroughTheOperationWindow) {
+    for (const char* n : {"DELTA", "ALPHA", "CHARLIE"})
+        ins(wp(n, semi(47 + (n[0] - 'A') * 0.01), semi(8)), -1);
+    end_batch(1);
+    wayp_list_attach_form1();  // with the operation window's progress and "SOR"
+    form1()->sort->SetListIndex(1);
+    wayp_sort();
+    EXPECT_EQ(lv()->Item(0)->Text(), "DELTA");
+    EXPECT_EQ(lv()->Item(2)->Text(), "ALPHA");
+    EXPECT_FALSE(op()->isVisible());
 }
 
 TEST_F(ViewTest, DeletionRekeysRows) {
