@@ -25,6 +25,7 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "receiver/receiver_init.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -279,6 +280,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         prof_port_migrate();
 
         startup_step = 11;
+        receiver_link_install();
         if (com_port != 0) {
             garmin().set_CommPort(com_port);
             for (int i = 1; i <= 8; ++i)
