@@ -1,6 +1,7 @@
 #include "app/layout.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMainWindow>
 #include <cmath>
 
@@ -164,6 +165,8 @@ ListOptions form1_list_options_get(Form1* f) {
 }
 
 void form1_design_record(Form1* f) {
+    // Before the window is first shown its client area has not been laid out yet.
+    if (QLayout* l = f->layout()) l->activate();
     QWidget* client = client_of(f);
     design_record(form1_design, client, child(f, "Rahmen1"), child(f, "Waypl2"));
     f->setMinimumSize(form1_design.window_minimum);

@@ -1,6 +1,8 @@
 // The operation codes that `op` runs: one row per code with what it runs, the kind it records
-// for the hover-raise rule, and whether the serial port is closed afterwards. Each code runs one
-// named function (op_do_<code>); a subsystem that is not yet there leaves its function empty.
+// for the hover-raise rule, and whether the serial port is closed afterwards. Each row starts as
+// a call of one named function (op_do_<code>, empty where the subsystem is not built yet); the
+// subsystem that owns the operation either fills that function or puts its own in the row at
+// start-up (op_code_find("SOR")->run = ...).
 #pragma once
 #include <cstdint>
 #include <functional>

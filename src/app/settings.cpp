@@ -6,6 +6,7 @@
 
 #include "app/lang.h"
 #include "app/settings_menus.h"
+#include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -127,6 +128,12 @@ std::string alt_unit_name_of(int i) {
     return alt_names[clamp_index(i, 1)];
 }
 
+// The coordinate code keeps its own copy of the unit and grid options it formats with.
+static void geo_options_sync() {
+    geo_cur.dist_unit_m = dist_unit_m;
+    geo_cur.grid_dot_km = grid_dot_km;
+}
+
 void units_set_tables() {
     dist_unit_m = dist_unit_m_of(dist_unit);
     speed_unit_m = dist_unit_m_of(speed_unit);
@@ -134,6 +141,7 @@ void units_set_tables() {
     dist_unit_name = dist_unit_name_of(dist_unit);
     speed_unit_name = speed_unit_name_of(speed_unit);
     alt_unit_name = alt_unit_name_of(alt_unit);
+    geo_options_sync();
 }
 
 void system_menu_colour_init() {
@@ -257,6 +265,7 @@ void flags_apply(const FlagsFields& f) {
     pc_clock_option = flag(f.pc_clock_option);
     receiver_altitude = flag(f.receiver_altitude);
     altitude_column_on = flag(f.altitude_column_on);
+    geo_options_sync();
 }
 
 FlagsFields flags_current() {
@@ -358,9 +367,11 @@ void prof_lesen() {
     settings_menus_refresh();
     call(settings_hooks().wayp_dist_all);
     lang_set_forms();
+    geo_options_sync();
 }
 
 void prof_schreiben() {
+    geo_options_sync();
     const std::string& p = profile_name;
     if (p.empty()) return;
     ini_schreiben(p, "Flags", str_int(flags_encode(flags_current())));

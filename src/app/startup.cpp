@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <deque>
 
 #include "app/Form1.h"
@@ -24,7 +25,10 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "receiver/receiver_init.h"
 #include "waypoints/list_commands.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
 
 std::string start_dir;
 std::string wayp_file_pending;
@@ -179,6 +183,11 @@ void handover_received(const std::string& text) {
         return;
     }
     Form1* f = form1();
+    if (QApplication::activeModalWidget()) {
+        // An operation or a dialog is running: the file opens once it has ended.
+        QTimer::singleShot(500, f, [text] { handover_received(text); });
+        return;
+    }
     if (f->isMinimized()) f->showNormal();
     f->raise();
     f->activateWindow();
@@ -212,6 +221,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
     // The language loader rebuilds the language file first for this one command-line word.
     if (command_line == "$$$res_gen$$$") res_gen_on_command_line = -1;
     try {
+        ref_point.name = "??????";
         start_dir = QDir::currentPath().toLocal8Bit().toStdString();
         QDir::setCurrent(QString::fromLocal8Bit(prog_dir()));
 
@@ -220,6 +230,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         back_colour = system_menu_colour;
         install_delivered_files();
         form1_settings_hooks(f);
+        wayp_list_attach_form1();
         lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0],
                          &f->m_lang_sel);
 
@@ -248,7 +259,10 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         startup_step = 5;
         bool second = false;
         if (!second_start(command_line, second)) return false;
-        if (second) f->setWindowTitle("Pelmora2");
+        if (second) {
+            f->setWindowTitle("Pelmora2");
+            frame_test_trace("caption Pelmora2");
+        }
 
         startup_step = 6;  // help: help/pelmora.html of the delivered data (help.h)
         form1_help_menu_connect(f);
@@ -268,6 +282,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         prof_port_migrate();
 
         startup_step = 11;
+        receiver_link_install();
         if (com_port != 0) {
             garmin().set_CommPort(com_port);
             for (int i = 1; i <= 8; ++i)
@@ -290,7 +305,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         form1_datum_choices(f);
         startup_step = 15;
         scale_denominator = 50000;
-        if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
+        wayp_sort_combo_fill();
 
         startup_step = 16;
         form1_list_options(f, list_options_parse(ini_get(ini, "Main", "Opt")));

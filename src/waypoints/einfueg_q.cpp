@@ -97,6 +97,21 @@ einfueg_q::einfueg_q(QWidget* parent) : QDialog(parent) {
     setTabOrder(kom, ohne);
     setTabOrder(ohne, nur);
     setTabOrder(nur, OK);
+    // Load: the language texts of the tags; the window keeps its own cyan background.
+    setObjectName("einfueg_q");
+    lang_tag(this, "170");
+    lang_tag(wp_sel[0], "210");
+    lang_tag(wp_sel[1], "230");
+    lang_tag(ohne, "220");
+    lang_tag(Bezeichnung1, "190");
+    lang_tag(Bezeichnung2, "180");
+    lang_tag(OK, "30");
+    lang_set_form(this);
+    setPalette(pal);
+    if (QScreen* s = QApplication::primaryScreen()) {
+        QRect g = s->availableGeometry();
+        move(x(), g.y() + (g.height() - height()) / 2);
+    }
 }
 
 int einfueg_q::choice() const {

@@ -255,7 +255,7 @@ void wayp_list_row(int32_t a, int16_t marked) {
         }
         WaypRows::Cells c{};
         c[0] = w.name;
-        rows.add(key_id, c, WaypRows::Tips{});
+        rows.add(key_id, std::move(c), WaypRows::Tips{});
         return;
     }
     std::string sort_text = wayp_sort_text();
@@ -381,8 +381,8 @@ void wayp_list_row(int32_t a, int16_t marked) {
         key = pre + key;
         c[0] = pre + c[0];
     }
-    c[7] = key;
-    rows.add(key_id, c, t);
+    c[7] = std::move(key);
+    rows.add(key_id, std::move(c), std::move(t));
     if (rebuild) {
         if (symbol_set != 0 && rows.column_width(3) == 0) rows.set_column_width(3, 500);
         if (symbol_set == 0) rows.set_column_width(3, 0);

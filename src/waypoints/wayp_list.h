@@ -18,7 +18,7 @@ class WaypRows {
     virtual ~WaypRows() = default;
     virtual int count() const = 0;
     virtual void clear() = 0;
-    virtual void add(const std::string& key, const Cells& cells, const Tips& tips) = 0;
+    virtual void add(const std::string& key, Cells cells, Tips tips) = 0;
     virtual void remove_row(int row) = 0;
     virtual int row_of_key(const std::string& key) const = 0;  // -1 when none
     virtual std::string key_at(int row) const = 0;

@@ -57,12 +57,12 @@ class MemRows : public WaypRows {
         sorted_ = pos_ok_ = true;
         selected_ = 0;
     }
-    void add(const std::string& key, const Cells& cells, const Tips& tips) override {
+    void add(const std::string& key, Cells cells, Tips tips) override {
         auto r = std::make_unique<Row>();
         r->key = key;
         r->fold = upper(cells[7]);
-        r->cells = cells;
-        r->tips = tips;
+        r->cells = std::move(cells);
+        r->tips = std::move(tips);
         r->seq = ++seq_;
         bool in_order = sorted_ && (rows_.empty() || !(r->fold < rows_.back()->fold));
         rows_.push_back(std::move(r));

@@ -25,7 +25,7 @@ class ViewRows : public WaypRows {
     explicit ViewRows(ListView* lv) : lv_(lv) {}
     int count() const override { return lv_->Count(); }
     void clear() override { lv_->Clear(); }
-    void add(const std::string& key, const Cells& cells, const Tips& tips) override {
+    void add(const std::string& key, Cells cells, Tips tips) override {
         ListItem* it = lv_->Add(key, cells[0]);
         for (int c = 1; c < 8 && c < lv_->ColumnCount(); ++c)
             if (!cells[c].empty()) it->SetSubItem(c, cells[c]);

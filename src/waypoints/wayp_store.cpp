@@ -1,10 +1,12 @@
 #include "waypoints/wayp_store.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <unordered_map>
 
@@ -121,7 +123,22 @@ struct StoreIndex {
     }
 };
 StoreIndex idx;
-bool rows_updating = false;  // the main list holds its sorting until the batch ends
+bool rows_updating = false;  // the main list holds its sorting while waypoints come in
+
+// The rows of a batch are put in key order once instead of one by one. The list holds its
+// sorting until the batch ends or, at the latest, until the program next waits for input, so
+// a batch that is never closed cannot leave the list hidden.
+void rows_release() {
+    if (!rows_updating) return;
+    rows_updating = false;
+    wayp_rows().end_update();
+}
+void rows_hold() {
+    if (rows_updating) return;
+    wayp_rows().begin_update();
+    rows_updating = true;
+    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { rows_release(); });
+}
 
 int find_cell(int32_t lat, int32_t lon, int last) {
     if (idx.active) {
@@ -192,10 +209,7 @@ void batch_end(WaypointInput& in, int16_t mode) {
     b.new_count = b.name_match_count = b.position_match_count = b.kept_count = 0;
     b.update_mode = 0;
     idx.drop();
-    if (rows_updating) {
-        rows_updating = false;
-        wayp_rows().end_update();
-    }
+    rows_release();
 }
 
 }  // namespace
@@ -349,14 +363,10 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         wayp_rows().unselect_all();
         wayp_list_busy = 0;
         idx.build();
-        if (!rows_updating) {
-            // The batch's rows are placed in key order once, when the batch ends.
-            wayp_rows().begin_update();
-            rows_updating = true;
-        }
     } else if (!idx.active) {
         idx.build();
     }
+    rows_hold();
     int target = b.update_mode ? -2 : -1;
     if (in.altitude == 32767) in.altitude = -32768;
     in.name = trim_blanks(in.name);

@@ -178,6 +178,7 @@ TEST(Process, SecondStartHandsItsFileToTheRunningInstance) {
     ProgramRun fourth(home, data, "yes", {}, true);
     ASSERT_TRUE(fourth.finish()) << fourth.err();
     EXPECT_EQ(fourth.err().find("handed over"), std::string::npos) << fourth.err();
+    EXPECT_NE(fourth.err().find("trace: caption Pelmora2"), std::string::npos) << fourth.err();
     EXPECT_NE(fourth.err().find("trace: open waypoint file"), std::string::npos) << fourth.err();
 
     first.p.kill();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "app/Form1.h"
 #include "app/frame_hooks.h"
 #include "app/lang.h"
@@ -137,4 +139,21 @@ TEST(Shutdown, CtrlF6OnlyWithCtrlAndAWindowOpen) {
     EXPECT_EQ(focused, 1);
     hooks.h.child_window_focus = [] { return true; };
     EXPECT_TRUE(Form_KeyUp_steps(117, 2));
+}
+
+TEST(Shutdown, ClosingTheWindowAsksTheSameQuestionsAsExit) {
+    Hooks hooks;
+    hooks.h.wayp_last = [] { return 0; };
+    hooks.h.wayp_modified = [] { return true; };
+    Form1* f = form1();
+    f->show();
+    dialogs_expect_msg(id_cancel);
+    EXPECT_FALSE(f->close());  // the window's close button: cancelled, the program runs on
+    EXPECT_TRUE(f->isVisible());
+    dialogs_expect_msg(id_cancel);
+    f->Ende->trigger();  // File / Exit
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(dialogs_take_log().size(), 2u);
+    EXPECT_EQ(ini_get(ini_path(), "Main", "pos_main"), "");
+    f->hide();
 }

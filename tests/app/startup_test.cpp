@@ -201,9 +201,11 @@ TEST(Layout, ControlsFollowTheWindowEdges) {
 TEST(Layout, MainWindowDoesNotShrinkBelowItsDesign) {
     Form1* f = form1();
     f->resize(tw_to_px(6060), tw_to_px(5640) + f->menuBar()->sizeHint().height());
+    form1_design_record(f);  // as the start-up does it: before the window is shown
+    EXPECT_EQ(form1_design.design_height, 5640);
+    EXPECT_EQ(form1_design.design_width, 6060);
     f->show();
     do_events();
-    form1_design_record(f);
     QSize designed = f->size();
     f->resize(200, 150);
     EXPECT_EQ(f->size(), designed);

@@ -1,5 +1,8 @@
 // The main list on the main window's real list view: rows, keys, marks, deletion and re-sort.
+#include <QCoreApplication>
+
 #include "app/Form1.h"
+#include "app/op.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"
@@ -49,6 +52,31 @@ TEST_F(ViewTest, BatchRowsAreSortedAndKeyed) {
     EXPECT_EQ(lv()->SelectedCount(), 4);
     wayp_anz();
     EXPECT_EQ(form1()->anz->Caption(), " 4 / 4");
+}
+
+TEST_F(ViewTest, BatchLeftOpenDoesNotHideTheList) {
+    ins(wp("B", 0, 0), -1);
+    ins(wp("A", 1000000, 0), -1);
+    EXPECT_TRUE(lv()->Updating());  // sorting held while the batch runs
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(lv()->Updating());
+    EXPECT_EQ(lv()->Item(0)->Text(), "A");
+    ins(wp("C", 2000000, 0), -1);
+    end_batch(1);
+    EXPECT_FALSE(lv()->Updating());
+    EXPECT_EQ(lv()->Item(2)->Text(), "C");
+}
+
+TEST_F(ViewTest, ResortRunsThroughTheOperationWindow) {
+    for (const char* n : {"DELTA", "ALPHA", "CHARLIE"})
+        ins(wp(n, semi(47 + (n[0] - 'A') * 0.01), semi(8)), -1);
+    end_batch(1);
+    wayp_list_attach_form1();  // with the operation window's progress and "SOR"
+    form1()->sort->SetListIndex(1);
+    wayp_sort();
+    EXPECT_EQ(lv()->Item(0)->Text(), "DELTA");
+    EXPECT_EQ(lv()->Item(2)->Text(), "ALPHA");
+    EXPECT_FALSE(op()->isVisible());
 }
 
 TEST_F(ViewTest, DeletionRekeysRows) {
