@@ -25,10 +25,9 @@ struct ListCommandHooks {
     std::function<void()> route_farben_zeich;
     std::function<bool()> route_list_drag;
     std::function<void()> route_arrow_set;
-    std::function<int()> track_last;
+    std::function<int()> track_last;  // index of the last track point, -1 no track
     // Brings a window to the front once the mouse rested there (nullptr cancels a pending one).
-    std::function<void(QWidget*, double)>
-        fenster_vor;  // index of the last track point, -1 no track
+    std::function<void(QWidget*, double)> fenster_vor;
 };
 extern ListCommandHooks list_hooks;
 
