@@ -320,3 +320,22 @@ TEST_F(ListTest, TimerRecountsAfterARowClick) {
     EXPECT_EQ(wayp_current, list_row_to_wayp(1));
     wayp_list_busy = 0;
 }
+
+// The whole way through the main window: its button opens the dialog, OK puts the row into the
+// main window's list view.
+TEST_F(ListTest, NewWaypointThroughTheMainWindow) {
+    wayp_list_attach_form1();
+    f->Waypl2->Clear();
+    geo_cur.posform = 0;
+    WAYPOINT_expect([](WAYPOINT& d) {
+        activate(d);
+        type(d.lat, "N48.2");
+        type(d.lon, "E11.2");
+        d.OK_Click();
+    });
+    QTest::mouseClick(f->Edit_w[1], Qt::LeftButton);
+    ASSERT_EQ(f->Waypl2->Count(), 1);
+    EXPECT_EQ(f->Waypl2->Item(0)->Text(), "NEW-01");
+    EXPECT_EQ(f->refp->Text(), "NEW-01");
+    EXPECT_TRUE(f->Waypl2->Item(0)->Selected());
+}
