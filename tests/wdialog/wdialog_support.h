@@ -8,49 +8,27 @@
 #include <QTest>
 #include <string>
 
+#include "../waypoints/wayp_fixture.h"
 #include "app/settings.h"
-#include "geo/geo.h"
-#include "platform/dialogs.h"
 #include "platform/text.h"
-#include "routes/route_store.h"
 #include "waypoints/WAYPOINT.h"
-#include "waypoints/einfueg_q.h"
-#include "waypoints/wayp_list.h"
-#include "waypoints/wayp_store.h"
 
-constexpr double kSemiPerDeg = 2147483648.0 / 180.0;
-inline int32_t semi(double deg) {
-    return static_cast<int32_t>(std::lround(deg * kSemiPerDeg));
-}
-
-class WdialogTest : public ::testing::Test {
+// The store's set-up of the waypoint tests, with the dialog's state on top: every format's
+// default datum WGS 84, the scale 1:50000, an empty reference point box.
+class WdialogTest : public WaypTest {
   protected:
     void SetUp() override {
-        wayp_store_reset();
-        route_store_reset();
-        wayp_rows_attach(wayp_rows_memory());
-        wayp_list_reset_headers();
-        wayp_choice = WaypListChoice{};
-        sort_hold = 0;
-        datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
+        WaypTest::SetUp();
+        wayp_choice.refp_text.clear();
         format_datums.assign(11, "WGS 84");
-        datum_wgs84 = 0;
         geo_cur = GeoChoice{};
         geo_cur.datum = 0;
         scale_denominator = 50000;
-        name_length_max = 6;
-        receiver_proximity = 0;
-        altitude_column_on = 0;
-        symbol_set = 0;
-        dist_unit_m = 1000;
-        dist_unit_name = "km";
         alt_unit_m = 1;
         wayp_dlg_ref = RefPointRecord{};
         wayp_preset_shown = 0;
         wayp_new_name.clear();
         ref_point = RefPointRecord{};
-        einfueg_q_reset();
-        einfueg_q_on_unexpected([] { ADD_FAILURE() << "unexpected duplicate dialog"; });
         WAYPOINT& d = WAYPOINT_form();
         d.hemisphere_warned = 0;
         d.Massstab_akt->setChecked(false);
@@ -58,9 +36,9 @@ class WdialogTest : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(WAYPOINT_pending(), 0u);
-        EXPECT_EQ(einfueg_q_pending(), 0u);
         WAYPOINT_reset_scripts();
         WAYPOINT_form().hide();
+        WaypTest::TearDown();
     }
 
     // Adds a waypoint through the insert routine.
