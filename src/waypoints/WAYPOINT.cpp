@@ -1123,6 +1123,8 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
         if (dup >= 0) {
             waypoints[dup].name = "$";
             wayp_loesch(dup);
+            // The deletion moved the new waypoint from the end into the freed slot.
+            if (stored_new > wayp_last) stored_new = dup;
         }
     } catch (const std::exception& e) {
         report_fault(e, "OK_Click");
