@@ -255,6 +255,29 @@ TEST_F(WdialogTest, AltitudeAndProximityStored) {
     EXPECT_EQ(waypoints[i].altitude, 0);  // beyond 16 bits
 }
 
+TEST_F(WdialogTest, EnterWithOkDisabledClosesOnlyFromTheEntryFields) {
+    geo_cur.posform = 0;
+    altitude_column_on = -1;
+    int i = add_wp("A", 48.0, 11.0);
+    wayp_current = static_cast<int16_t>(i);
+    WAYPOINT_expect([](WAYPOINT& d) {
+        activate(d);
+        ASSERT_FALSE(d.OK->isEnabled());
+        d.Massstab_akt->setChecked(true);
+        d.Massstab_feld->setFocus();
+        QTest::keyClick(d.Massstab_feld, Qt::Key_Return);
+        d.alt_feld->setFocus();
+        QTest::keyClick(d.alt_feld, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        d.kom->setFocus();
+        QTest::keyClick(d.kom, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());  // as Abbr
+    });
+    Edit_w_Click(0);
+    EXPECT_EQ(wayp_current, i);
+    EXPECT_EQ(waypoints[i].time, 0);
+}
+
 // ---- Mean of marked waypoints ----
 
 TEST_F(WdialogTest, MeanOfTwoPlainWaypoints) {
