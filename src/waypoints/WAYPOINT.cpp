@@ -877,11 +877,16 @@ void WAYPOINT::get_dist() {
 void WAYPOINT::kom_change() {
     std::string t = trim_blanks(text(kom));
     int n = static_cast<int>(t.size());
-    if (!t.empty() && t[0] == '@') {
-        n -= 4;
-        kom_b->setText(to_q(res_text(182)));
-    } else {
-        kom_b->setText(to_q(res_text(180)));
+    const bool tagged = !t.empty() && t[0] == '@';
+    if (tagged) n -= 4;
+    // A caption longer than its column (text 182 in some languages) gets a smaller font.
+    QString cap = to_q(res_text(tagged ? 182 : 180));
+    if (kom_b->text() != cap) {
+        QFont f = font();
+        while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(cap) > kom_b->width() - 2)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        kom_b->setFont(f);
+        kom_b->setText(cap);
     }
     komlen->setText(to_q("..." + std::to_string(std::max(n, 0))));
     komlen->setVisible(n > 0);
