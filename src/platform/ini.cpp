@@ -85,6 +85,10 @@ std::optional<std::pair<size_t, size_t>> find_section(const std::vector<Line>& l
     return std::nullopt;
 }
 
+bool line_safe(const std::string& t) {
+    return t.find_first_of("\r\n", 0, 2) == std::string::npos && t.find('\0') == std::string::npos;
+}
+
 std::string newline_of(const std::vector<Line>& ls) {
     for (const Line& l : ls)
         if (!l.end.empty()) return l.end;
@@ -154,7 +158,8 @@ int ini_get_int(const std::string& file, const std::string& section, const std::
                 int def) {
     const std::string missing = "\x01";
     std::string v = ini_get(file, section, key, missing);
-    if (v == missing) return def;
+    // An empty value counts as missing, as the system's integer reader has it.
+    if (v == missing || v.empty()) return def;
     size_t i = 0;
     bool neg = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) neg = v[i++] == '-';
@@ -194,6 +199,12 @@ std::vector<std::string> ini_sections(const std::string& file) {
 bool ini_write(const std::string& file, const std::string& section, const std::string& key,
                const std::optional<std::string>& value) {
     if (value && value->size() > ini_max_value) return false;
+    // A line break or a stray "=" or "]" would make the written line say something else (another
+    // key, another section); such a text comes from outside (a file name, a typed name).
+    if (!line_safe(section) || section.find(']') != std::string::npos || !line_safe(key) ||
+        key.find('=') != std::string::npos || trim_ws(key).empty() ||
+        (!key.empty() && (key[0] == '[' || key[0] == ';')) || (value && !line_safe(*value)))
+        return false;
     auto data = read_file_bytes(file);
     std::vector<Line> ls = data ? split_lines(*data) : std::vector<Line>{};
     std::string nl = newline_of(ls);
@@ -211,7 +222,8 @@ bool ini_write(const std::string& file, const std::string& section, const std::s
             if (!value) {
                 ls.erase(ls.begin() + static_cast<long>(i));
             } else {
-                std::string nt = key + "=" + *value;
+                // The key keeps its own spelling and the blanks before "=", as it stands.
+                std::string nt = ls[i].text.substr(0, ls[i].text.find('=')) + "=" + *value;
                 if (nt == ls[i].text) return true;
                 ls[i].text = nt;
             }
@@ -228,6 +240,7 @@ bool ini_write(const std::string& file, const std::string& section, const std::s
 }
 
 bool ini_delete_section(const std::string& file, const std::string& section) {
+    if (!line_safe(section)) return false;
     auto data = read_file_bytes(file);
     if (!data) return true;
     auto ls = split_lines(*data);

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "app/Form1.h"
+#include "app/fenster_vor.h"
 #include "app/frame_hooks.h"
 #include "app/lang.h"
 #include "app/op.h"
@@ -311,6 +312,7 @@ void bbb_Click() {
 
 void wdialog_install() {
     list_commands_connect();
+    list_hooks.fenster_vor = [](QWidget* w, double delay) { fenster_vor(w, delay); };
     frame_hooks().wayp_dialog_rect = []() -> std::optional<QRect> {
         if (!wayp_dialog_loaded || !WAYPOINT_exists()) return std::nullopt;
         return WAYPOINT_form().frameGeometry();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "test_support.h"
 
 TEST(Fields, Tokenizer) {
@@ -75,6 +76,10 @@ TEST(Paths, FileExistsAndBackup) {
     EXPECT_EQ(read_all(h.file("Tour.WPb")), "new");
     // The original stays until the writer replaces it, so a failed write loses nothing.
     EXPECT_EQ(read_all(wp), "new");
+    // The writer's rename leaves the backup with the old contents.
+    ASSERT_TRUE(write_file_atomic(wp, "newer"));
+    EXPECT_EQ(read_all(wp), "newer");
+    EXPECT_EQ(read_all(h.file("Tour.WPb")), "new");
 
     std::string other = h.file("list.txt");
     write_all(other, "x");
