@@ -355,6 +355,7 @@ void list_commands_connect() {
         list_state.list_mouse_x = x;
     };
     f->Rahmen1->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
+    f->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
     l->BeforeLabelEdit = [f](int& cancel) {
         if (Waypl2_BeforeLabelEdit(f->Waypl2->ColumnWidth(0), f->sort_oben->Value() == 1))
             cancel = 1;

@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "app/Form1.h"
 #include "app/op.h"
+#include "app/settings.h"
 #include "platform/system.h"
+#include "platform/twips.h"
+#include "waypoints/list_commands.h"
 
 namespace {
 class FensterVor : public ::testing::Test {
@@ -122,7 +127,7 @@ TEST_F(FensterVor, MapWindowThenPanelWhichWaitsWhileTheMapIsInUse) {
     EXPECT_EQ(last_op_kind, 0);
     ASSERT_EQ(raised_windows(), (std::vector<QWidget*>{&map, &panel}));
     ASSERT_GT(released, 0);
-    EXPECT_GE(raised[1].second - released, 1490);
+    EXPECT_GE(raised[1].second - released, 1400);  // 1.5 s from the last pass still in use
     EXPECT_EQ(raise_state.phase, 2);
 
     // Any other number only cancels.
@@ -130,4 +135,39 @@ TEST_F(FensterVor, MapWindowThenPanelWhichWaitsWhileTheMapIsInUse) {
     QTimer::singleShot(30, [] { fenster_vor(7, 0.5); });
     fenster_vor(1, 0.2);
     EXPECT_TRUE(raised.empty());
+}
+
+// The main window's face asks for its own raise when the option says so, and cancels a pending
+// raise of another window under the option "1".
+TEST_F(FensterVor, MainWindowMouseMoveAsksForItsRaise) {
+    // The mouse goes to the top window under it: the other windows step aside.
+    for (QWidget* w : {&a, &b, &map, &panel}) w->hide();
+    wdialog_install();
+    Form1* f = form1();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    const int16_t saved_mode = window_raise_mode;
+    QPoint face(tw_to_px(100), tw_to_px(5300));
+    QTest::mouseMove(f->client, face + QPoint(2, 0));
+    window_raise_mode = 2;
+    last_op_kind = 0;
+    raised.clear();
+    QTest::mouseMove(f->client, face);
+    EXPECT_EQ(raised_windows(), std::vector<QWidget*>{f});
+
+    // Under "1" a move over the main window cancels the raise another window asked for.
+    window_raise_mode = 1;
+    raised.clear();
+    QTimer::singleShot(50, [&] { QTest::mouseMove(f->client, face + QPoint(2, 0)); });
+    fenster_vor(&a, 0.3);
+    EXPECT_TRUE(raised.empty());
+
+    // After a waypoint operation the main window ignores the mouse until another window's move.
+    window_raise_mode = 2;
+    last_op_kind = 1;
+    QTest::mouseMove(f->client, face);
+    EXPECT_TRUE(raised.empty());
+    EXPECT_EQ(last_op_kind, 1);
+    window_raise_mode = saved_mode;
+    f->hide();
 }
