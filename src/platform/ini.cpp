@@ -54,7 +54,10 @@ std::string trim_ws(std::string_view s) {
 
 // Section name of a "[name]" line, or nullopt.
 std::optional<std::string> section_of(const std::string& line) {
-    std::string t = trim_ws(line);
+    // An editor may have put a UTF-8 byte order mark in front of the first line.
+    std::string_view l = line;
+    if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+    std::string t = trim_ws(l);
     if (t.size() < 2 || t[0] != '[') return std::nullopt;
     size_t c = t.find(']');
     if (c == std::string::npos) return std::nullopt;

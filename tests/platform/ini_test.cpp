@@ -116,3 +116,10 @@ TEST_F(Ini, IntegerReadOfAnEmptyOrSignedValue) {
     ASSERT_TRUE(ini_write(file, "Main", "Str", std::string(" 7")));
     EXPECT_EQ(ini_get_int(file, "Main", "Str", 5), 7);
 }
+
+TEST_F(Ini, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfItsName) {
+    write_all(file, "\xEF\xBB\xBF[Main]\r\nLang=2\r\n");
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "2");
+    ASSERT_TRUE(ini_write(file, "Main", "Lang", std::string("3")));
+    EXPECT_EQ(read_all(file), "\xEF\xBB\xBF[Main]\r\nLang=3\r\n");
+}
