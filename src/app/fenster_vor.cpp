@@ -58,25 +58,25 @@ void raise_start(QWidget* window, double delay) {
 }
 }  // namespace
 
-void fenster_vor(QWidget* window, double delay) {
+namespace {
+// Clears last_op_kind; then starts or joins the raise of 'window' in 'phase', or, without a
+// window, cancels a pending raise.
+void raise_request(QWidget* window, int16_t phase, double delay) {
     last_op_kind = 0;
     if (!window) {
         raise_state.end = 0;
         raise_state.target = nullptr;
         return;
     }
-    raise_state.phase = 0;
+    raise_state.phase = phase;
     raise_start(window, delay);
+}
+}  // namespace
+
+void fenster_vor(QWidget* window, double delay) {
+    raise_request(window, 0, delay);
 }
 
 void fenster_vor(int number, double delay) {
-    last_op_kind = 0;
-    QWidget* map = number == 1 ? raise_hooks().zeich() : nullptr;
-    if (!map) {
-        raise_state.end = 0;
-        raise_state.target = nullptr;
-        return;
-    }
-    raise_state.phase = 1;
-    raise_start(map, delay);
+    raise_request(number == 1 ? raise_hooks().zeich() : nullptr, 1, delay);
 }
