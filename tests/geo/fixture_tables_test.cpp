@@ -143,3 +143,31 @@ TEST_F(GeoTest, DatumShiftsAgreeWithProj) {
     }
     EXPECT_GE(rows, 10);
 }
+
+// The delivered shifts against EPSG's own operations (seven-parameter where EPSG has one): a
+// wrong shift in Datum.ins moves every typed and shown position by tens of metres.
+TEST_F(GeoTest, DeliveredShiftsAgreeWithEpsg) {
+    std::ifstream in(PELMORA_SOURCE_DIR "/tests/fixtures/geo/datum_ref.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string x;
+        while (std::getline(ss, x, '\t')) f.push_back(x);
+        ASSERT_EQ(f.size(), 6u) << line;
+        const int16_t i = D(f[0].c_str());
+        const Position wgs = pos_deg(val(f[3]), val(f[4]));
+        const Position p = datum_to_wgs(i, val(f[1]) * grad_faktor, val(f[2]) * grad_faktor);
+        EXPECT_LE(metres_apart(p, wgs), val(f[5])) << line;
+        double lat, lon;
+        wgs_to_datum(wgs, i, lat, lon);
+        EXPECT_LE(metres_apart(pos_deg(lat / grad_faktor, lon / grad_faktor),
+                               pos_deg(val(f[1]), val(f[2]))),
+                  val(f[5]))
+            << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 25);
+}
