@@ -212,7 +212,7 @@ float leg_abstand(const Position& leg_end, const Position& leg_start, const Posi
                   double unit_m);
 float leg_abstand(const Position& leg_end, const Position& leg_start, const Position& p);
 // True when leg p-q crosses leg r-s in the plane of the raw semicircle values (ends included).
-// Computed in 64-bit and double, so legs across 180 degrees do not overflow.
+// Each leg runs the short way round, so legs across 180 degrees are tested where they lie.
 bool leg_kreuzung(const Position& p, const Position& q, const Position& r, const Position& s);
 
 // Area of the polygon of points 0..last in square distance units, six significant digits, in

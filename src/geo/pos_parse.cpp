@@ -214,8 +214,8 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                     n = static_cast<long long>(gitter_zahl(north, 5)) +
                         mgrs_row_offset(zone) * 100000LL + dist_feld(north);
                 }
-                tm_inverse(d, static_cast<float>(sum_f(e) / 0.9996f),
-                           static_cast<float>(sum_f(n) / 0.9996f), cm, lat, lon);
+                tm_inverse(d, static_cast<float>(sum_f(e) / 0.9996),
+                           static_cast<float>(sum_f(n) / 0.9996), cm, lat, lon);
                 break;
             }
             case 5: {
@@ -274,11 +274,10 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                               (gb ? 400000 : 200000) + dist_feld(east) + le;
                 long long n = static_cast<long long>(gitter_zahl(north, 5)) +
                               (gb ? 100000 : -250000) + dist_feld(north) + ln;
-                const float k0 = gb ? 0.9996f : 1.000035f;
+                const double k0 = gb ? 0.9996 : 1.000035;
                 const double lat0 = (gb ? 49.0 : 53.5) * grad_faktor;
-                const float nn = static_cast<float>(sum_f(n) / static_cast<double>(k0) +
-                                                    meridian_arc_inv(d, lat0));
-                const float ee = static_cast<float>(sum_f(e) / static_cast<double>(k0));
+                const float nn = static_cast<float>(sum_f(n) / k0 + meridian_arc_inv(d, lat0));
+                const float ee = static_cast<float>(sum_f(e) / k0);
                 tm_inverse(d, ee, nn, gb ? -2.0f : -8.0f, lat, lon);
                 break;
             }
