@@ -105,6 +105,7 @@ TEST_P(GridTable, ReadsTheGridValues) {
     const GridRow& r = GetParam();
     const int16_t datum = D(r.datum.c_str());
     Position p{12345, 67890};
+    // Typed values are whole metres: up to 0.71 m of rounding on top of the table's tolerance.
     ASSERT_TRUE(koord_lesen(r.zone, format_num(r.e, picture(r.format, true)),
                             format_num(r.n, picture(r.format, false)), p,
                             static_cast<int16_t>(r.format), datum));
