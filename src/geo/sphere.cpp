@@ -121,7 +121,12 @@ void dist_dir_approx(const Position& t, const Position& o, float& dist, float& d
     const float latO = static_cast<float>(o.lat * semicircle_rad);
     const float lonO = static_cast<float>(o.lon * semicircle_rad);
     const float dlat = latT - latO;
-    const float dx = static_cast<float>(static_cast<double>(lonT - lonO) *
+    // The short way round: across 180 degrees the difference of the longitudes is a full turn
+    // too large.
+    double dlon = static_cast<double>(lonT) - lonO;
+    if (dlon > pi) dlon -= two_pi;
+    if (dlon < -pi) dlon += two_pi;
+    const float dx = static_cast<float>(static_cast<float>(dlon) *
                                         std::cos((static_cast<double>(latT) + latO) / 2));
     dist = static_cast<float>(arccos(std::cos(dlat) * std::cos(static_cast<double>(dx))) *
                               earth_radius_m / unit_m);

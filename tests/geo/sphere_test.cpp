@@ -141,6 +141,19 @@ TEST(Sphere, DestinationFaultIsReportedByTheWrapper) {
     EXPECT_EQ(p, (Position{1, 2}));
 }
 
+TEST(Sphere, ApproximateMeasuresAcross180) {
+    // 0.2 degrees of longitude on the equator, across the 180 degree meridian: 22.3 km east.
+    float d, b;
+    dist_dir_approx(pos_deg(0, -179.9), pos_deg(0, 179.9), d, b, 1000);
+    EXPECT_NEAR(d, 22.26, 0.01);
+    EXPECT_NEAR(b, 90, 1e-3);
+    dist_dir_approx(pos_deg(0, 179.9), pos_deg(0, -179.9), d, b, 1000);
+    EXPECT_NEAR(b, 270, 1e-3);
+    // A point beside a leg that crosses 180 degrees.
+    EXPECT_NEAR(leg_abstand(pos_deg(0, -179.5), pos_deg(0, 179.5), pos_deg(0.1, -180), 1000), 11.13,
+                0.05);
+}
+
 TEST(Sphere, DistanceFromALeg) {
     const Position s = pos_deg(48, 11), e = pos_deg(48, 12);
     EXPECT_NEAR(leg_abstand(e, s, pos_deg(48, 12.5), 1000), 37.24, 0.05);    // beyond the end
