@@ -202,7 +202,9 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                         (south ? 10000000 : 0);
                 } else {
                     if (zone.size() >= 4) {
-                        if (zone.size() < 5 || pos_in(utm_bands, zone[2]) == 0 ||
+                        // "?" is the band the formatting writes south of 80 degrees.
+                        if (zone.size() < 5 ||
+                            (pos_in(utm_bands, zone[2]) == 0 && zone[2] != '?') ||
                             pos_in(mgrs_letters, zone[3]) == 0)
                             return false;
                         const std::string& rows =
