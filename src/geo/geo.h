@@ -160,7 +160,9 @@ std::string grad_text(double value, const std::string& letter, int format);
 // coordinate text may carry a TAB and an offset in map millimetres at scale_denominator.
 // Returns false, leaving `pos` unchanged, when the texts are not a position: a coordinate field
 // with no digit, grid letters or a zone that are not in the format's scheme, a value outside
-// the integer range, a result that is not a number, or a format or datum not in the tables.
+// the integer range, a result that is not a number or lies beyond a pole or beyond the
+// longitude range (a typed 95 degrees north, 200 degrees east), or a format or datum not in
+// the tables.
 // Out-of-range and faulty degree texts beep (geo_beep) and are used all the same.
 bool koord_lesen(const GeoChoice& ch, const std::string& zone, const std::string& east,
                  const std::string& north, Position& pos, int format, int datum);
