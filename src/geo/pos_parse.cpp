@@ -186,6 +186,10 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
             case 2:
                 lon = grad_lesen(east, "EW");
                 lat = grad_lesen(north, "NS");
+                // Beyond a pole or beyond 180 degrees the shift would fold the value back onto
+                // another place: the text beeped and is not taken as a position.
+                if (std::fabs(lat / grad_faktor) > 90 || std::fabs(lon / grad_faktor) > 180)
+                    return false;
                 break;
             case 3:
             case 4: {

@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"FormatBeyondTable", 40, "", "1", "1"},
                       BadCase{"GridWords", 6, "", "abc", "200000"},
                       BadCase{"BeyondThePole", 0, "", "E8", "N95"},
-                      BadCase{"Longitude200", 0, "", "E200", "N10"}),
+                      BadCase{"Longitude190", 0, "", "E190", "N10"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST_F(GeoTest, NoDatumIsNotAPosition) {
