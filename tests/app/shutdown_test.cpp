@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "test_support.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 // Installs hooks for one test and puts the defaults back afterwards.
@@ -156,4 +157,23 @@ TEST(Shutdown, ClosingTheWindowAsksTheSameQuestionsAsExit) {
     EXPECT_EQ(dialogs_take_log().size(), 2u);
     EXPECT_EQ(ini_get(ini_path(), "Main", "pos_main"), "");
     f->hide();
+}
+
+TEST(Shutdown, AChangedWaypointListInTheStoreIsOfferedForSaving) {
+    // No hooks installed: the list's state comes from the waypoint store itself.
+    waypoints.resize(1);
+    waypoints[0].name = "TOUR";
+    wayp_last = 0;
+    wayp_modified = -1;
+    dialogs_expect_msg(id_cancel);
+    EXPECT_FALSE(Form_QueryUnload_steps(form1()));
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1030, ""));
+    EXPECT_EQ(ini_get(ini_path(), "Main", "pos_main"), "");
+    wayp_modified = 0;  // unchanged: nothing asked
+    EXPECT_TRUE(Form_QueryUnload_steps(form1()));
+    EXPECT_TRUE(dialogs_take_log().empty());
+    waypoints.clear();
+    wayp_last = -1;
 }

@@ -218,6 +218,14 @@ TEST(Layout, MainWindowDoesNotShrinkBelowItsDesign) {
     f->resize(designed);
     do_events();
     EXPECT_EQ(f->zeich_akt->pos(), QPoint(tw_to_px(3540), tw_to_px(5160)));
+    // A size forced below the design (a window manager that ignores the minimum size) snaps
+    // back, and the controls stay where they were designed.
+    f->setMinimumSize(0, 0);
+    f->resize(200, 150);
+    do_events();
+    EXPECT_EQ(f->size(), designed);
+    EXPECT_EQ(f->zeich_akt->pos(), QPoint(tw_to_px(3540), tw_to_px(5160)));
+    EXPECT_EQ(f->Rahmen1->width(), tw_to_px(5712));
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
     f->hide();
