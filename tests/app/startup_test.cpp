@@ -18,8 +18,10 @@
 #include "app/layout.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
+#include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "test_support.h"
@@ -246,4 +248,22 @@ TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
     for (const char* c : {"", "#170", "#100", "#200", "#300", "#400", "#103"})
         want.push_back("file://" + data.path() + "/help/pelmora.html" + c);
     EXPECT_EQ(opened, want);
+}
+
+TEST(Startup, AFaultNamesItsStepAndTheProgramRunsOnWithTheWindowShown) {
+    // A damaged settings file: the saved sort index does not fit an integer.
+    std::string ini = ini_path();
+    ini_write(ini, "Main", "Lang3", std::string(" 0"));
+    ini_write(ini, "Main", "Opt", std::string("40000 0 0"));
+    Form1* f = form1();
+    EXPECT_TRUE(Form_Load_steps(f, ""));
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, "Overflow in Form_Load at 16");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(startup_finished);
+    EXPECT_FALSE(form1_design.recorded);  // the steps after the fault were skipped
+    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");  // those before it ran
+    f->hide();
+    single_instance_stop();
 }
