@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
@@ -16,6 +19,7 @@
 #include "app/frame_hooks.h"
 #include "app/help.h"
 #include "app/layout.h"
+#include "app/sellang.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
 #include "platform/dialogs.h"
@@ -265,5 +269,41 @@ TEST(Startup, AFaultNamesItsStepAndTheProgramRunsOnWithTheWindowShown) {
     EXPECT_FALSE(form1_design.recorded);  // the steps after the fault were skipped
     EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");  // those before it ran
     f->hide();
+    single_instance_stop();
+}
+
+TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
+    std::string ini = ini_path();
+    ASSERT_FALSE(file_exists(ini));
+    // The language dialog of the first run: the user picks the second language.
+    bool asked = false;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<sellang*>(QApplication::activeModalWidget());
+        if (!d || d->sel.size() < 2) return;
+        asked = true;
+        pick.stop();
+        d->sel[1]->click();
+        d->OKButton->click();
+    });
+    pick.start(50);
+    Form1* f = form1();
+    EXPECT_TRUE(Form_Load_steps(f, ""));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(dialogs_take_log().empty());
+    EXPECT_EQ(ini_get(ini, "Main", "Lang3"), "1");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_T0"), "sample.t|Track");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_K0"), "sample.cal|maps");
+    EXPECT_TRUE(file_exists(prog_dir() + "/Datum.ini"));
+    EXPECT_NE(ini_get(ini, "Main", "Pr_act"), "");  // the first profile was made
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Pelmora");
+    EXPECT_TRUE(form1_design.recorded);
+    EXPECT_EQ(f->posform->ListIndex(), 0);
+    EXPECT_EQ(f->refp->ListCount(), 1);
+    f->hide();
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
     single_instance_stop();
 }
