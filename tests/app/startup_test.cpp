@@ -129,6 +129,23 @@ TEST(Startup, NamedFilesOnTheCommandLine) {
     track_file_pending.clear();
 }
 
+TEST(Startup, RelativeNamesOnTheCommandLineAreTakenFromTheStartFolder) {
+    TempHome start;
+    QDir().mkpath(QString::fromStdString(start.path() + "/walks"));
+    write_all(start.path() + "/here.wp", "");
+    QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(start.path()));
+    std::string canon = QDir::currentPath().toStdString();
+    EXPECT_EQ(command_line_from_args({"walks/Tour 1.wp"}), canon + "/walks/Tour 1.wp");
+    EXPECT_EQ(command_line_from_args({"here.wp"}), canon + "/here.wp");
+    // A bare name not found here is left for the folder of the last waypoint file.
+    EXPECT_EQ(command_line_from_args({"elsewhere.wp"}), "elsewhere.wp");
+    EXPECT_EQ(command_line_from_args({"/data/a.wp"}), "/data/a.wp");
+    EXPECT_EQ(command_line_from_args({"$$$res_gen$$$"}), "$$$res_gen$$$");
+    EXPECT_EQ(command_line_from_args({}), "");
+    QDir::setCurrent(before);
+}
+
 TEST(Startup, DeliveredFilesNeverOverwriteTheUsersCopy) {
     std::string home = prog_dir();
     TempHome data;  // a delivered-data folder of its own
