@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
 
 #include "app/Form1.h"
 #include "app/frame_hooks.h"
 #include "app/lang.h"
+#include "app/layout.h"
+#include "app/op.h"
 #include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/system.h"
 #include "test_support.h"
 #include "waypoints/wayp_store.h"
 
@@ -176,4 +182,48 @@ TEST(Shutdown, AChangedWaypointListInTheStoreIsOfferedForSaving) {
     EXPECT_TRUE(dialogs_take_log().empty());
     waypoints.clear();
     wayp_last = -1;
+}
+
+TEST(Layout, MinimisingHidesTheChildWindowsAndOp2RestoringShowsThem) {
+    Hooks hooks;
+    std::vector<bool> shown;
+    hooks.h.child_windows_show = [&](bool show) { shown.push_back(show); };
+    Form1* f = form1();
+    f->show();
+    form1_design_record(f);
+    op2()->show();
+    shown.clear();
+    f->setWindowState(Qt::WindowMinimized);
+    do_events();
+    EXPECT_FALSE(op2()->isVisible());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown.back());
+    shown.clear();
+    f->setWindowState(Qt::WindowMaximized);  // neither hides nor shows them
+    do_events();
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), true) == shown.end());
+    f->setWindowState(Qt::WindowNoState);
+    do_events();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back());
+    f->hide();
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
+}
+
+TEST(Shutdown, CtrlF6ReachesTheWindowFromAnyControl) {
+    Hooks hooks;
+    int focused = 0;
+    hooks.h.child_window_focus = [&] { return ++focused, true; };
+    Form1* f = form1();
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->wayp_titel->setFocus();
+    do_events();
+    ASSERT_EQ(QApplication::focusWidget(), f->wayp_titel);
+    QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(focused, 1);
+    QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(focused, 1);
+    f->hide();
 }
