@@ -90,6 +90,8 @@ op::op(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Pelmora");
     setModal(true);
+    // The face is designed for the program's small font: a larger one is cut off.
+    setFont(design_font());
     QRect r = tw(0, 0, 4992, 456);
     setFixedSize(r.size());
     set_background(this, light_cyan);
@@ -274,6 +276,7 @@ op2::op2(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Pelmora");
     setModal(false);
+    setFont(design_font());
     setFixedSize(tw(0, 0, 4968, 432).size());
     set_background(this, fore_blue);
     setMouseTracking(true);
