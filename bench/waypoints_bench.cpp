@@ -8,10 +8,11 @@
 
 #include "app/Form1.h"
 #include "app/lang.h"
+#include "app/settings.h"
+#include "app/zeit.h"
 #include "geo/geo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 

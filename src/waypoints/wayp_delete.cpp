@@ -1,12 +1,12 @@
 #include "waypoints/wayp_delete.h"
 
 #include "app/lang.h"
+#include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "routes/route_store.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -52,7 +52,9 @@ void wayp_loesch(int32_t& index) {
     try {
         WaypRows& rows = wayp_rows();
         std::string text = wayp_loesch_text(index);
-        if (text.empty()) {
+        // Nothing to delete: no marked row, or no such waypoint. A waypoint without a name is
+        // still a waypoint and can be deleted (without a question, as its name is blank).
+        if (index >= 0 ? index > wayp_last : text.empty()) {
             if (index != -2) msg_box(res_text(2050), mb_critical);
             return;
         }

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
+#include "platform/runtime.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -19,6 +20,7 @@ class RouteTest : public ::testing::Test {
         wayp_store_reset();
         wayp_rows_attach(wayp_rows_memory());
         route_names_unique = 0;
+        limit_route_points = 30;
         datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
         geo_cur.datum = 0;
     }
@@ -122,6 +124,64 @@ TEST_F(RouteTest, InsertCopiesPresetEntries) {
     EXPECT_EQ(r.points, "A$N$B$N$");
     EXPECT_EQ(r.speeds, "$5.00$5.00$9.00$9.00$");
     EXPECT_EQ(wayp_modified, -1);
+}
+
+TEST_F(RouteTest, InsertMarkedRowsIntoANewRoute) {
+    for (const char* n : {"C", "A", "B"}) {
+        WaypointInput in;
+        in.name = n;
+        in.lat = static_cast<int32_t>(n[0]) * 100000;
+        wayp_insert(in, -1);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+    wayp_choice.sort_text = res_text(1650);  // rows by name
+    wayp_sort_do();
+    RouteRecord& r = add(res_text(1700), "");
+    route_current = 0;
+    route_point_current = 0;
+    wayp_current = 0;
+    WaypRows& rows = wayp_rows();
+    for (int row = 0; row < rows.count(); ++row) rows.set_selected(row, true);
+    wayp_anz();
+    ASSERT_EQ(wayp_marked_count, 3);
+    dialogs_expect_msg(id_cancel);  // insert the 3 marked waypoints?
+    route_einfuegen(1);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(3252, str_int(3)));
+    EXPECT_EQ(r.points, "");
+    dialogs_expect_msg(id_ok);
+    route_einfuegen(1);
+    EXPECT_EQ(r.points, "A$B$C$");  // in the order of the list's rows
+    EXPECT_EQ(r.speeds, "$$$");
+    EXPECT_EQ(route_point_current, 3);
+    EXPECT_EQ(r.name, route_name16("<" + res_text(1650) + "01?>"));
+    EXPECT_EQ(r.colour, route_default_colour(0));
+}
+
+TEST_F(RouteTest, InsertIntoAFullRouteAsks) {
+    WaypointInput in;
+    in.name = "A";
+    wayp_insert(in, -1);
+    WaypointInput end;
+    wayp_insert(end, 1);
+    limit_route_points = 2;
+    RouteRecord& r = add("R", "X$Y$");
+    route_current = 0;
+    route_point_current = 2;
+    wayp_current = 0;
+    dialogs_expect_msg(id_cancel);
+    route_einfuegen(0);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(1730));
+    EXPECT_EQ(r.points, "X$Y$");
+    dialogs_expect_msg(id_ok);  // OK inserts all the same
+    route_einfuegen(0);
+    EXPECT_EQ(r.points, "X$Y$A$");
+    wayp_current = -1;  // no current waypoint: text 2050, nothing changes
+    dialogs_expect_msg(id_ok);
+    route_einfuegen(0);
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
+    EXPECT_EQ(r.points, "X$Y$A$");
+    limit_route_points = 30;
 }
 
 }  // namespace

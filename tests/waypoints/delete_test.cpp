@@ -83,6 +83,14 @@ TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     EXPECT_EQ(names(), (std::vector<std::string>{"", "C", "B"}));
     EXPECT_EQ(waypoints[0].lat, 1000000);
     expect_consistent();
+    i = 0;  // the nameless waypoint itself can be deleted, without a question
+    wayp_loesch(i);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+    expect_consistent();
+    i = 5;  // no such waypoint
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(i);
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
 }
 
 TEST_F(DeleteTest, QuestionListsNamesUntil140) {
