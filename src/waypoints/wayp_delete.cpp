@@ -168,6 +168,7 @@ bool wayp_list_clear(int16_t no_redraw) {
 void wayp_names_shorten(int16_t mode) {
     int count = 0;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+    wayp_index_build();
     for (int i = 0; i <= wayp_last; ++i) {
         WaypointRecord& w = waypoints[i];
         if (w.name.size() <= lim) continue;
@@ -176,10 +177,10 @@ void wayp_names_shorten(int16_t mode) {
                     mb_exclamation);
         std::string name = w.name.substr(0, lim), comment = w.comment;
         wayp_unique_name(name, comment, i);
-        w.name = name;
+        wayp_rename(i, name);
         ++count;
     }
-    if (count > 0) wayp_index_invalidate();
+    wayp_index_invalidate();
     if (mode != -1 && count > 0) {
         wayp_sort();
         if (hooks.show_result) hooks.show_result(res_text(2036, str_int(count)));

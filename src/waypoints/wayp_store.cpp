@@ -292,6 +292,16 @@ void wayp_index_invalidate() {
     idx.drop();
 }
 
+void wayp_index_build() {
+    idx.build();
+}
+
+void wayp_rename(int index, const std::string& name) {
+    if (idx.active) idx.remove(index);
+    waypoints[index].name = name;
+    if (idx.active) idx.add(index);
+}
+
 int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) {
     einfueg_q& f = einfueg_q_form();
     f.set_neunam_colour(back_colour);
