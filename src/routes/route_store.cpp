@@ -117,6 +117,12 @@ void route_pruef() {
     bool reversed_shown = false;
     std::string repeats;
     bool empty_named = false;
+    // Inside a file or receiver operation: the operation cannot be cancelled while the routes
+    // are tidied.
+    if (op_face_visible()) {
+        op_face_text(res_text(1741));
+        op_face_cancel_visible(false);
+    }
     do_events();
     for (int i = 0; i <= route_last; ++i) {
         RouteRecord& r = routes[i];

@@ -226,6 +226,15 @@ void wayp_list_controls(const WaypListControls& c) {
 void wayp_sort_progress(const WaypSortProgress& p) {
     progress = p;
 }
+bool op_face_visible() {
+    return progress.op_visible && progress.op_visible();
+}
+void op_face_text(const std::string& text) {
+    if (progress.text) progress.text(text);
+}
+void op_face_cancel_visible(bool on) {
+    if (progress.cancel_visible) progress.cancel_visible(on);
+}
 void wayp_track_source(const WaypTrackSource& s) {
     tracks = s;
 }

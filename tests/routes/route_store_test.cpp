@@ -84,6 +84,24 @@ TEST_F(RouteTest, PruefRepeatsAndReversal) {
     EXPECT_EQ(log[1].prompt, res_text(1760) + "\r\nTWO, ONE, FOUR, THREE");
 }
 
+std::string op_text;
+bool op_cancel_shown = true;
+TEST_F(RouteTest, PruefInsideAnOperationHidesItsCancel) {
+    WaypSortProgress p;
+    p.op_visible = [] { return true; };
+    p.text = [](const std::string& t) { op_text = t; };
+    p.cancel_visible = [](bool on) { op_cancel_shown = on; };
+    wayp_sort_progress(p);
+    add("R", "A$");
+    route_pruef();
+    EXPECT_EQ(op_text, res_text(1741));
+    EXPECT_FALSE(op_cancel_shown);
+    wayp_sort_progress(WaypSortProgress{});
+    op_text.clear();
+    route_pruef();  // no operation running: nothing shown
+    EXPECT_EQ(op_text, "");
+}
+
 TEST_F(RouteTest, PruefMakesSimilarNamesUnique) {
     route_names_unique = -1;
     add("HOME TO WORK A", "A$");

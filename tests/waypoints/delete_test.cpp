@@ -116,6 +116,33 @@ TEST_F(DeleteTest, SilentModeDeletesMarked) {
     expect_consistent();
 }
 
+int redraws = 0;
+TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
+    WaypClearHooks h;
+    h.map_window_state = [] { return 1; };
+    h.map_redraw = [] { ++redraws; };
+    wayp_clear_hooks(h);
+    fill({"A", "B", "C", "D"});
+    mark({0});
+    dialogs_expect_msg(id_cancel);  // cancelled: nothing deleted, the map still redrawn
+    wayp_loesch(-1);
+    EXPECT_EQ(wayp_last, 3);
+    EXPECT_EQ(redraws, 1);
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(-1);
+    EXPECT_EQ(redraws, 2);
+    mark({1});
+    wayp_loesch(-2);  // no question, no message, no redraw
+    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(wayp_last, 1);
+    dialogs_expect_msg(id_no);  // the changed list is not saved
+    EXPECT_TRUE(wayp_list_clear(0));
+    EXPECT_EQ(redraws, 3);
+    EXPECT_TRUE(wayp_list_clear(1));  // the file-open command redraws later itself
+    EXPECT_EQ(redraws, 3);
+    wayp_clear_hooks(WaypClearHooks{});
+}
+
 TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     fill({"A"});
     wayp_modified = -1;
