@@ -31,6 +31,17 @@ class RouteTest : public ::testing::Test {
         r.points = points;
         return r;
     }
+    // Waypoints of the given names, one batch, in this order.
+    static void waypoints_of(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            WaypointInput in;
+            in.name = n;
+            in.lat = static_cast<int32_t>(n[0]) * 100000;
+            wayp_insert(in, -1);
+        }
+        WaypointInput end;
+        wayp_insert(end, 1);
+    }
 };
 
 TEST(RouteList, DollarListe) {
@@ -115,14 +126,7 @@ TEST_F(RouteTest, PruefMakesSimilarNamesUnique) {
 }
 
 TEST_F(RouteTest, InsertCopiesPresetEntries) {
-    for (const char* n : {"A", "B", "N"}) {
-        WaypointInput in;
-        in.name = n;
-        in.lat = static_cast<int32_t>(n[0]) * 100000;
-        wayp_insert(in, -1);
-    }
-    WaypointInput end;
-    wayp_insert(end, 1);
+    waypoints_of({"A", "B", "N"});
     RouteRecord& r = add("R", "A$B$");
     r.speeds = "$5.00$9.00$";  // a preset entry after the last point
     r.corrections = "$1$";
@@ -145,14 +149,7 @@ TEST_F(RouteTest, InsertCopiesPresetEntries) {
 }
 
 TEST_F(RouteTest, InsertMarkedRowsIntoANewRoute) {
-    for (const char* n : {"C", "A", "B"}) {
-        WaypointInput in;
-        in.name = n;
-        in.lat = static_cast<int32_t>(n[0]) * 100000;
-        wayp_insert(in, -1);
-    }
-    WaypointInput end;
-    wayp_insert(end, 1);
+    waypoints_of({"C", "A", "B"});
     wayp_choice.sort_text = res_text(1650);  // rows by name
     wayp_sort_do();
     RouteRecord& r = add(res_text(1700), "");
@@ -177,11 +174,7 @@ TEST_F(RouteTest, InsertMarkedRowsIntoANewRoute) {
 }
 
 TEST_F(RouteTest, InsertIntoAFullRouteAsks) {
-    WaypointInput in;
-    in.name = "A";
-    wayp_insert(in, -1);
-    WaypointInput end;
-    wayp_insert(end, 1);
+    waypoints_of({"A"});
     limit_route_points = 2;
     RouteRecord& r = add("R", "X$Y$");
     route_current = 0;
