@@ -280,7 +280,7 @@ void gar_ident_Click() {
         dlg.exec();
     }
     if (name_length_max < old_len && settings_hooks().wayp_names_shorten)
-        settings_hooks().wayp_names_shorten(name_length_max);
+        settings_hooks().wayp_names_shorten(0);
     garmin().set_PortOpen(false);
 }
 
