@@ -14,6 +14,7 @@
 #include "platform/serial.h"
 #include "platform/text.h"
 #include "receiver/garmin_ident.h"
+#include "receiver/rx_settings.h"
 
 std::string menu_com_caption(int n) {
     std::string cap = "COM&" + std::to_string(n);
@@ -61,6 +62,8 @@ void port_menu_connect(Form1& f) {
             QObject::connect(a, &QAction::triggered, a, [i] { menu_com_Click(i); });
     menu_com_captions(f);
     if (f.p) QObject::connect(f.p, &QMenu::aboutToShow, f.p, [&f] { menu_com_captions(f); });
+    // The properties dialog's protocol choice renames the receiver menu and enables its entries.
+    receiver_hooks().receiver_menu_update = [] { settings_menus_refresh(); };
     if (f.gar_ident)
         QObject::connect(f.gar_ident, &QAction::triggered, f.gar_ident, [] { gar_ident_Click(); });
     if (f.gar_off)

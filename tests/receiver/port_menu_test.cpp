@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <functional>
 
 #include "app/Form1.h"
 #include "app/lang.h"
@@ -33,11 +34,13 @@ namespace {
 struct PropAnswer {
     QTimer poll;
     QStringList shown;
+    std::function<void(Garmin_prop*)> before_ok;
     PropAnswer() {
         QObject::connect(&poll, &QTimer::timeout, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
                     shown << p->msg->text();
+                    if (before_ok) before_ok(p);
                     p->Command1->Press();
                 }
         });
@@ -80,10 +83,18 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     EXPECT_EQ(val(ini_get(ini, profile_name, "Port")), 2);
     EXPECT_TRUE(dialogs_take_log().empty());
 
-    // The receiver menu's properties command asks the same receiver again.
+    // The receiver menu's properties command asks the same receiver again; choosing a Magellan
+    // protocol there renames the receiver menu and disables power off.
+    EXPECT_EQ(f->gar->title(), "&Garmin");
+    answer.before_ok = [](Garmin_prop* p) { p->f_wp->SetListIndex(1); };
     f->gar_ident->trigger();
+    answer.before_ok = nullptr;
     ASSERT_EQ(answer.shown.size(), 2);
     EXPECT_EQ(from_q(answer.shown[1]), want);
+    EXPECT_EQ(transfer_protocol, 1);
+    EXPECT_EQ(f->gar->title(), "&Magellan");
+    EXPECT_FALSE(f->gar_off->isEnabled());
+    dialogs_take_log();
 
     // Another number without a receiver: the dialog says so, the menu follows the choice.
     f->menu_com[3]->trigger();
