@@ -91,6 +91,34 @@ TEST_F(ListTest, SwitchingToUtmFillsZonesAndRebuildsOnce) {
     EXPECT_EQ(f->sort->List(2), res_text(930));
 }
 
+TEST_F(ListTest, FormatChangeHidesTheMapAndEndsACalibration) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    int map_state = 1, hidden = 0, ended = 0;
+    bool calibrating = true;
+    posform_hooks.map_window_state = [&] { return map_state; };
+    posform_hooks.map_window_hide = [&] {
+        map_state = 0;
+        ++hidden;
+    };
+    posform_hooks.calibrating = [&] { return calibrating; };
+    posform_hooks.calibration_end = [&] {
+        calibrating = false;
+        ++ended;
+    };
+    f->posform->SetListIndex(6);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(ended, 1);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1220));
+    f->posform->SetListIndex(0);  // neither shown nor running now
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(dialogs_take_log().empty());
+    posform_hooks = PosformHooks{};
+}
+
 TEST_F(ListTest, ZoneClicksRebuildExceptAutoAfterAuto) {
     add_wp("A", 48.0, 11.0);
     fill_combos();
