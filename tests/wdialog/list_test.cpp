@@ -119,6 +119,38 @@ TEST_F(ListTest, FormatChangeHidesTheMapAndEndsACalibration) {
     posform_hooks = PosformHooks{};
 }
 
+TEST_F(ListTest, SortByTrackOrRouteLegs) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    f->sort->AddItem(res_text(1100));
+    f->sort->AddItem(res_text(1090));
+    int chooser = 0;
+    list_hooks.track_last = [] { return -1; };
+    list_hooks.route_chooser = [&] {
+        ++chooser;
+        return std::string("101");
+    };
+    // Nearest track point without a track: message 1280, then the sort all the same.
+    f->sort->SetListIndex(4);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1280));
+    EXPECT_EQ(g_rebuilds, 1);
+    // Nearest route leg without routes: no chooser, every route flag 0.
+    f->sort->SetListIndex(5);
+    EXPECT_EQ(chooser, 0);
+    EXPECT_EQ(sort_route_choice, "0");
+    EXPECT_EQ(g_rebuilds, 2);
+    // With routes the chooser tells which routes count.
+    routes.resize(2);
+    route_last = 1;
+    f->sort->SetListIndex(0);
+    f->sort->SetListIndex(5);
+    EXPECT_EQ(chooser, 1);
+    EXPECT_EQ(sort_route_choice, "101");
+    list_hooks = ListCommandHooks{};
+}
+
 TEST_F(ListTest, ZoneClicksRebuildExceptAutoAfterAuto) {
     add_wp("A", 48.0, 11.0);
     fill_combos();
