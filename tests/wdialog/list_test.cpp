@@ -151,6 +151,26 @@ TEST_F(ListTest, SortByTrackOrRouteLegs) {
     list_hooks = ListCommandHooks{};
 }
 
+TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndMarksTheListChanged) {
+    TextBox* t = f->wayp_titel;
+    t->SetText("<no title>");
+    wayp_modified = 0;
+    t->GotFocus();
+    t->Click();
+    EXPECT_EQ(t->SelText(), "<no title>");
+    EXPECT_EQ(select_all_pending, 0);
+    t->SetSelStart(0);
+    t->Click();  // a second click keeps the caret
+    EXPECT_EQ(t->SelText(), "");
+    int key = 'x';
+    t->KeyPress(key);
+    EXPECT_EQ(wayp_modified, -1);
+    t->SetText("Alps");
+    t->GotFocus();
+    t->Click();
+    EXPECT_EQ(t->SelText(), "");
+}
+
 TEST_F(ListTest, ZoneClicksRebuildExceptAutoAfterAuto) {
     add_wp("A", 48.0, 11.0);
     fill_combos();
