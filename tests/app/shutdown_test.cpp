@@ -117,10 +117,13 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
     f->sort->SetListIndex(4);
     f->posform->SetListIndex(3);
     f->Datum->SetListIndex(2);
+    // The place written is the outer frame's (80, 60 until the window has a frame).
+    QPoint at = f->pos();
     ASSERT_TRUE(Form_QueryUnload_steps(f));
     EXPECT_EQ(shown, std::vector<std::string>{"PDF"});
     std::string ini = ini_path();
-    EXPECT_EQ(ini_get(ini, "Main", "pos_main"), "1200.0 900.0 0,5640.0 6060.0");
+    EXPECT_EQ(ini_get(ini, "Main", "pos_main"),
+              pos_main_text(at.x() * 15, at.y() * 15, 0, 5640, 6060));
     EXPECT_EQ(ini_get(ini, "Main", "pos_mapc"), "1500.0 750.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_map"), "150.0 300.0 10500.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_rou"), "1.0 2.0 3.0 4.0");

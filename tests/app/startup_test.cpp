@@ -318,7 +318,7 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     EXPECT_EQ(f->windowTitle(), "Pelmora");
     EXPECT_TRUE(form1_design.recorded);
     EXPECT_EQ(f->posform->ListIndex(), 0);
-    EXPECT_EQ(f->refp->ListCount(), 1);
+    EXPECT_EQ(f->refp->Text(), " ");  // no reference point chosen
     f->hide();
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
