@@ -230,3 +230,28 @@ TEST(Shutdown, CtrlF6ReachesTheWindowFromAnyControl) {
     EXPECT_EQ(focused, 1);
     f->hide();
 }
+
+TEST(Shutdown, WindowStateWrittenWithTheNormalBounds) {
+    struct Case {
+        Qt::WindowState state;
+        const char* written;  // the state and the size after the place
+    };
+    const Case cases[] = {{Qt::WindowNoState, " 0,5640.0 6060.0"},
+                          {Qt::WindowMinimized, " 0,5640.0 6060.0"},
+                          {Qt::WindowMaximized, " 2,5640.0 6060.0"}};
+    Form1* f = form1();
+    for (const Case& c : cases) {
+        f->setWindowState(Qt::WindowNoState);
+        f->setGeometry(80, 60, 404, 376);
+        f->show();
+        do_events();
+        f->setWindowState(c.state);
+        do_events();
+        ASSERT_TRUE(Form_QueryUnload_steps(f));
+        std::string pos = ini_get(ini_path(), "Main", "pos_main");
+        EXPECT_NE(pos.find(c.written), std::string::npos) << c.state << ": " << pos;
+        EXPECT_FALSE(f->isMinimized());  // a minimised window is set to normal
+    }
+    f->setWindowState(Qt::WindowNoState);
+    f->hide();
+}
