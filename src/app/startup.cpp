@@ -15,6 +15,7 @@
 #include "app/lang.h"
 #include "app/layout.h"
 #include "app/settings.h"
+#include "app/port_menu.h"
 #include "app/settings_menus.h"
 #include "app/zeit.h"
 #include "geo/geo.h"
@@ -298,6 +299,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 11;
         receiver_link_install();
+        port_menu_connect(*f);
         if (com_port != 0) {
             garmin().set_CommPort(com_port);
             for (int i = 1; i <= 8; ++i)
