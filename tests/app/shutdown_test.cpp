@@ -240,6 +240,7 @@ TEST(Shutdown, WindowStateWrittenWithTheNormalBounds) {
                           {Qt::WindowMinimized, " 0,5640.0 6060.0"},
                           {Qt::WindowMaximized, " 2,5640.0 6060.0"}};
     Form1* f = form1();
+    QRect before = f->geometry();
     for (const Case& c : cases) {
         f->setWindowState(Qt::WindowNoState);
         f->setGeometry(80, 60, 404, 376);
@@ -253,5 +254,8 @@ TEST(Shutdown, WindowStateWrittenWithTheNormalBounds) {
         EXPECT_FALSE(f->isMinimized());  // a minimised window is set to normal
     }
     f->setWindowState(Qt::WindowNoState);
+    do_events();
+    f->setGeometry(before);
+    do_events();
     f->hide();
 }
