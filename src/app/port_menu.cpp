@@ -50,7 +50,7 @@ void menu_com_Click(int index) {
         if (QAction* a = settings_menus().menu_com[i]) a->setChecked(i == com_port);
     ini_schreiben(profile_name, "Port", str_int(com_port));
     if (profile_last > 0 && com_port > 0 &&
-        msg_box(res_text(1181, str_int(com_port)), mb_yes_no | mb_question) == id_yes) {
+        msg_box(res_text(1181, std::to_string(com_port)), mb_yes_no | mb_question) == id_yes) {
         for (const std::string& p : prof_names())
             if (!p.empty()) ini_schreiben(p, "Port", str_int(com_port));
     }

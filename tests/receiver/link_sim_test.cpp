@@ -339,7 +339,7 @@ TEST_F(SimLink, PortSearchFindsTheReceiver) {
     garmin_port_search();
     EXPECT_EQ(com_port, 3);
     ASSERT_EQ(status.size(), 6u);
-    EXPECT_EQ(status.front(), res_text(2370, " 8"));
+    EXPECT_EQ(status.front(), res_text(2370, "8"));
     EXPECT_TRUE(questions().empty());
 }
 
@@ -425,7 +425,7 @@ TEST_F(SimLink, PropertiesCommandShowsTheIdentification) {
     gar_ident_Click();
     EXPECT_TRUE(shown.endsWith("\r\nID 73G")) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("Garmin " +
-                                 to_q(res_text(1140, "GPSMAP SIM Software Version 3.50", " 1"))));
+                                 to_q(res_text(1140, "GPSMAP SIM Software Version 3.50", "1"))));
     EXPECT_FALSE(warned);
     EXPECT_FALSE(garmin().PortOpen());
 }

@@ -75,7 +75,7 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     EXPECT_EQ(garmin().CommPort(), 2);
     ASSERT_EQ(answer.shown.size(), 1);
     std::string want =
-        "Garmin " + res_text(1140, "GPSMAP SIM Software Version 3.50", " 2") + "\r\nID 73G";
+        "Garmin " + res_text(1140, "GPSMAP SIM Software Version 3.50", "2") + "\r\nID 73G";
     EXPECT_EQ(from_q(answer.shown[0]), want);
     EXPECT_EQ(garmin_protocols[2][1], 108);
     EXPECT_FALSE(garmin().PortOpen());
@@ -100,7 +100,7 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     f->menu_com[3]->trigger();
     EXPECT_EQ(com_port, 3);
     ASSERT_EQ(answer.shown.size(), 3);
-    EXPECT_EQ(from_q(answer.shown[2]), res_text(1120, res_text(1110), " 3"));
+    EXPECT_EQ(from_q(answer.shown[2]), res_text(1120, res_text(1110), "3"));
     EXPECT_TRUE(f->menu_com[3]->isChecked());
     EXPECT_FALSE(f->menu_com[2]->isChecked());
     EXPECT_EQ(val(ini_get(ini, profile_name, "Port")), 3);
