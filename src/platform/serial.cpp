@@ -65,15 +65,6 @@ bool natural_less(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<std::string> devices_named(const char* pattern) {
-    QDir d("/dev");
-    std::vector<std::string> r;
-    for (const QString& e : d.entryList({QString::fromLatin1(pattern)}, QDir::System))
-        r.push_back(e.toStdString());
-    std::sort(r.begin(), r.end(), natural_less);
-    return r;
-}
-
 // A legacy ttyS node exists whether or not a UART sits behind it; the kernel reports type 0 then.
 bool ttys_has_hardware(const std::string& name) {
     auto t = read_file_bytes("/sys/class/tty/" + name + "/type");
@@ -88,13 +79,30 @@ int serial_settings_speed(const std::string& settings) {
     return speed_code(v) == B0 ? 0 : v;
 }
 
-std::vector<std::string> serial_devices_found() {
+std::vector<std::string> serial_devices_order(
+    const std::vector<std::string>& names,
+    const std::function<bool(const std::string&)>& hardware) {
     std::vector<std::string> r;
-    for (const auto& n : devices_named("ttyS*"))
-        if (ttys_has_hardware(n)) r.push_back("/dev/" + n);
-    for (const auto& n : devices_named("ttyUSB*")) r.push_back("/dev/" + n);
-    for (const auto& n : devices_named("ttyACM*")) r.push_back("/dev/" + n);
+    for (const std::string prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+        std::vector<std::string> group;
+        for (const auto& n : names) {
+            if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+            if (n.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+            if (prefix == "ttyS" && !hardware(n)) continue;
+            group.push_back(n);
+        }
+        std::sort(group.begin(), group.end(), natural_less);
+        for (const auto& n : group) r.push_back("/dev/" + n);
+    }
     return r;
+}
+
+std::vector<std::string> serial_devices_found() {
+    std::vector<std::string> names;
+    QDir d("/dev");
+    for (const QString& e : d.entryList({"ttyS*", "ttyUSB*", "ttyACM*"}, QDir::System))
+        names.push_back(e.toStdString());
+    return serial_devices_order(names, ttys_has_hardware);
 }
 
 std::string serial_port_device(int n) {

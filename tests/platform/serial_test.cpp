@@ -79,6 +79,18 @@ TEST(Serial, PortNumbersMapThroughTheSettingsFile) {
     }
 }
 
+TEST(Serial, DefaultPortsAreUartsThenUsbThenAcmInNaturalOrder) {
+    std::vector<std::string> dev{"ttyUSB10", "ttyS10",  "ttyS2",  "ttyACM0", "ttyUSB1", "ttyS0",
+                                 "ttyS1",    "ttyUSB2", "ttySAC", "ttyS",    "ttyUSB0"};
+    auto uart = [](const std::string& n) { return n != "ttyS1"; };  // ttyS1 has no UART
+    std::vector<std::string> want{"/dev/ttyS0",   "/dev/ttyS2",   "/dev/ttyS10",   "/dev/ttyUSB0",
+                                  "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0"};
+    EXPECT_EQ(serial_devices_order(dev, uart), want);
+    // A machine whose only serial device is a USB adapter: it is port 1.
+    EXPECT_EQ(serial_devices_order({"ttyS0", "ttyS1", "ttyUSB0"}, [](auto&) { return false; }),
+              std::vector<std::string>{"/dev/ttyUSB0"});
+}
+
 TEST(Serial, FaultsCarryTheirNumbers) {
     SerialPort p;
     ini_write(prog_file("pelmora.ini"), "Main", "COM3", "/nonexistent/ttyX");
