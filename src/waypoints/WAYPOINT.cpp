@@ -130,10 +130,13 @@ void WAYPOINT::build() {
     kom_b = label(f_wp, 0, 600, 1572, 252);
     kom_b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kom = edit(f_wp, 1680, 600, 3552, 288);
-    komlen = label(f_wp, 120, 840, 1400, 252);
+    komlen = label(f_wp, 3800, 240, 1432, 252);  // beside the name, above the comment's end
+    komlen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     komlen->hide();
-    Dat = label(f_wp, 1680, 920, 2200, 252);
-    dat_type = label(f_wp, 3900, 920, 1400, 252);
+    // The kind of the date ("date and time", "averaged from 5") stands in the label column.
+    dat_type = label(f_wp, 0, 920, 1572, 252);
+    dat_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Dat = label(f_wp, 1680, 920, 3552, 252);
 
     Coord = box(nullptr, 120, 1440, 5412, 1812);
     T_zone = label(Coord, 480, 300, 850, 252);
@@ -476,10 +479,10 @@ bool WAYPOINT::key_press(QObject* o, QKeyEvent* k) {
     if (!le) return false;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         // Enter presses OK while it is enabled; in a field with OK disabled it closes the
-        // dialog as Abbr does.
+        // dialog as Abbr does. The altitude and scale fields have no Enter of their own.
         if (OK->isEnabled())
             OK_Click();
-        else
+        else if (le != alt_feld && le != Massstab_feld)
             Abbr_Click();
         return true;
     }
@@ -1123,6 +1126,8 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
         if (dup >= 0) {
             waypoints[dup].name = "$";
             wayp_loesch(dup);
+            // The deletion moved the new waypoint from the end into the freed slot.
+            if (stored_new > wayp_last) stored_new = dup;
         }
     } catch (const std::exception& e) {
         report_fault(e, "OK_Click");

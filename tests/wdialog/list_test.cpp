@@ -234,7 +234,9 @@ TEST_P(SearchTable, MarksTheMatches) {
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].prompt, res_text(4070, trim_blanks(upper(c.text)), str_int(c.count)));
-    if (c.count == 0) EXPECT_EQ(wayp_current, cur);
+    if (c.count == 0) {
+        EXPECT_EQ(wayp_current, cur);
+    }
 }
 
 const SearchCase kSearch[] = {
@@ -339,3 +341,72 @@ TEST_F(ListTest, NewWaypointThroughTheMainWindow) {
     EXPECT_EQ(f->refp->Text(), "NEW-01");
     EXPECT_TRUE(f->Waypl2->Item(0)->Selected());
 }
+
+// ---- Done when: a position typed in each built-in format lands where that format means ----
+// The typed texts are written here from the coordinate tables made with PROJ and GeographicLib
+// (tests/fixtures/geo), not from this program's own formatting; the format is chosen in the
+// main window, which also picks the format's own datum from the delivered Datum.ins.
+
+struct TypedCase {
+    const char* name;
+    int format;
+    const char* zone;  // typed into the zone field when the format shows it
+    const char* east;  // typed key by key, through the fields' key filters
+    const char* north;
+    double lat, lon;  // where the waypoint must land (WGS 84)
+    double tol;       // metres: the table's tolerance, the rounding of the typed text, and for
+                      // degrees the single precision of the reading (0.2 m)
+};
+// Shown in test listings by its name.
+[[maybe_unused]] void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedInEachFormat : public ListTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedInEachFormat, LandsInTheListWhereTheFormatMeans) {
+    const TypedCase& c = GetParam();
+    ASSERT_TRUE(datum_ini_lesen_file(PELMORA_SOURCE_DIR "/data/Datum.ins"));
+    f->posform->Clear();
+    for (const std::string& n : posform_names()) f->posform->AddItem(n);
+    f->Datum->Clear();
+    for (const auto& d : datums) f->Datum->AddItem(d.name);
+    f->Datum->SetListIndex(datum_wgs84);
+    f->posform->SetListIndex(c.format == 0 ? 1 : 0);
+    f->posform->SetListIndex(c.format);
+    ASSERT_EQ(geo_cur.posform, c.format);
+    EXPECT_EQ(datums[geo_cur.datum].name, trim_blanks(format_datums[c.format]));
+    WAYPOINT_expect([&c](WAYPOINT& d) {
+        activate(d);
+        if (d.zone->isVisibleTo(&d)) type(d.zone, c.zone);
+        type(d.lon, c.east);
+        type(d.lat, c.north);
+        d.OK_Click();
+    });
+    Edit_w_Click(1);
+    ASSERT_EQ(wayp_last, 0) << txt(WAYPOINT_form().lon) << " / " << txt(WAYPOINT_form().lat);
+    const WaypointRecord& w = waypoints[0];
+    EXPECT_LT(dist_m(w.lat, w.lon, semi(c.lat), semi(c.lon)), c.tol)
+        << w.lat / 2147483648.0 * 180 << " " << w.lon / 2147483648.0 * 180;
+    EXPECT_GE(wayp_rows().row_of_key("I0"), 0);
+    EXPECT_TRUE(dialogs_take_log().empty());
+}
+
+const TypedCase kTyped[] = {
+    {"degrees", 0, "", "o11,5166", "n48,1173", 48.1173, 11.5166, 0.5},
+    // 33 deg 51.408 min S, 151 deg 12.918 min E; blanks close the degrees and the minutes
+    {"deg_min", 1, "", "e151 12 918", "s33 51 408", -(33 + 51.408 / 60), 151 + 12.918 / 60, 0.5},
+    // 40 deg 41 min 21.1 s N, 74 deg 2 min 40.2 s W
+    {"deg_min_sec", 2, "", "w74 2 40,2", "n40 41 21,1", 40 + 41 / 60.0 + 21.1 / 3600,
+     -(74 + 2 / 60.0 + 40.2 / 3600), 0.5},
+    {"UTM", 3, "32u", "0500000", "5538631", 50.0, 9.0, 1.4},
+    {"MGRS", 4, "32una", "00000", "38631", 50.0, 9.0, 1.4},
+    {"Gauss_Krueger", 5, "", "3500021", "5540407", 50.0, 9.0, 1.6},
+    {"Swiss", 6, "", "600667", "199668", 46.9481, 7.4474, 1.4},
+    {"Lambert", 7, "1", "0601152", "1128460", 48.8566, 2.3522, 2.3},
+    {"British", 8, "tq", "30268", "79647", 51.5007, -0.1246, 2.8},
+    {"Irish", 9, "o", "15903", "34672", 53.3498, -6.2603, 1.6},
+    {"New_Zealand", 10, "", "2658759", "5989629", -41.2865, 174.7762, 1.8},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltIn, TypedInEachFormat, ::testing::ValuesIn(kTyped),
+                         [](const auto& info) { return std::string(info.param.name); });
