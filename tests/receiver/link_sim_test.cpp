@@ -309,16 +309,29 @@ TEST_F(SimLink, MagellanVersionAndAcknowledgement) {
 }
 
 TEST_F(SimLink, MagellanAcknowledgementOfAnotherSentenceIsRefused) {
+    // The device does not acknowledge (hand-shaking is off); what arrives during the wait is
+    // handed to the receive handler as the port's receive event would.
     SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
     transfer_protocol = 1;
     log_on = -1;
-    mag_transmit("CMD,HANDON", "");
-    mag_transmit("CMD,VERSION", "");  // its acknowledgement is still on the way
-    EXPECT_EQ(mag_transmit("CMD,END", "CSM"), "");
-    EXPECT_NE(read_all(prog_file("pelmora.log")).find(" Mag bad acknowledge response"),
-              std::string::npos);
+    std::string ours = mag_sentence("CMD,END");
+    std::string digits = ours.substr(ours.size() - 4, 2);
+    const std::string arrivals[] = {
+        mag_sentence(std::string("CSM,") + (digits == "00" ? "01" : "00")),
+        mag_sentence("CMD,END")};
+    for (const std::string& in : arrivals) {
+        QTimer::singleShot(50, [&] { Garmin_OnComm(in); });
+        int64_t t0 = mono_ms();
+        EXPECT_EQ(mag_transmit("CMD,END", "CSM"), "") << in;
+        EXPECT_LT(mono_ms() - t0, 2000) << in;  // refused at once, not timed out
+    }
+    std::string log = read_all(prog_file("pelmora.log"));
+    size_t first = log.find(" Mag bad acknowledge response");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find(" Mag bad acknowledge response", first + 1), std::string::npos);
+    EXPECT_EQ(log.find(" Mag timeout"), std::string::npos);
 }
 
 TEST_F(SimLink, MagellanBadChecksumIsNoAnswer) {
