@@ -226,11 +226,16 @@ void SerialPort::read_available() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        // A raw terminal with VMIN 0 reads 0 when nothing waits. An error means the other end
-        // went away (a pty whose master closed reads EIO): stop listening rather than wake up
+        // A raw terminal with VMIN 0 reads 0 when nothing waits, and also once it was hung up
+        // (a USB adapter pulled out, a pty whose master closed): the hang-up shows in poll. An
+        // error or a hang-up means the other end went away: stop listening rather than wake up
         // for it forever.
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && notifier_)
-            notifier_->setEnabled(false);
+        bool gone = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+        if (!gone) {
+            pollfd p{fd_, POLLIN, 0};
+            gone = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+        }
+        if (gone && notifier_) notifier_->setEnabled(false);
         break;
     }
 }

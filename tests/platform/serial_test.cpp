@@ -28,8 +28,8 @@ struct Pty {
         tcsetattr(keep, TCSANOW, &t);
     }
     ~Pty() {
-        ::close(keep);
-        ::close(master);
+        if (keep >= 0) ::close(keep);
+        if (master >= 0) ::close(master);
     }
     void send(const std::string& s) {
         ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
@@ -135,6 +135,14 @@ TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
     EXPECT_EQ(got, "abcde");
     p.Output(std::string("\x10\x03\x00\xFF", 4));
     EXPECT_EQ(pty.take(), std::string("\x10\x03\x00\xFF", 4));
+    // The other end going away (a USB adapter pulled out) does not keep waking the program.
+    ::close(pty.keep);
+    ::close(pty.master);
+    pty.keep = pty.master = -1;
+    int64_t t0 = mono_ms();
+    for (int i = 0; i < 5; ++i) p.pump(20);
+    EXPECT_GE(mono_ms() - t0, 60);  // the passes after the first sleep instead of returning
+    EXPECT_EQ(events, 1);
     // Changing the port number closes the port.
     p.set_CommPort(2);
     EXPECT_FALSE(p.PortOpen());
