@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -73,6 +75,20 @@ bool ttys_has_hardware(const std::string& name) {
 }
 
 }  // namespace
+
+std::string serial_open_error(const std::string& dev, int err) {
+    std::string t = dev + ": " + std::strerror(err);
+    struct stat st {};
+    if ((err == EACCES || err == EPERM) && ::stat(dev.c_str(), &st) == 0) {
+        // Serial devices belong to a group (dialout on Debian); its members may open them.
+        if (const group* g = ::getgrgid(st.st_gid)) {
+            t += " (the device is for the group ";
+            t += g->gr_name;
+            t += ": add the user to it and log in again)";
+        }
+    }
+    return t;
+}
 
 int serial_settings_speed(const std::string& settings) {
     int v = static_cast<int>(val(settings));
@@ -157,7 +173,7 @@ void SerialPort::set_PortOpen(bool open) {
         int e = errno;
         if (e == ENOENT || e == ENXIO || e == ENODEV)
             throw SerialFault(serial_err_invalid_port, "Invalid port number");
-        throw SerialFault(serial_err_unavailable, dev + ": " + std::strerror(e));
+        throw SerialFault(serial_err_unavailable, serial_open_error(dev, e));
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {

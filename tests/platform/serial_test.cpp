@@ -2,6 +2,7 @@
 // with its threshold, on a pseudo terminal.
 #include "platform/serial.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -89,6 +90,13 @@ TEST(Serial, DefaultPortsAreUartsThenUsbThenAcmInNaturalOrder) {
     // A machine whose only serial device is a USB adapter: it is port 1.
     EXPECT_EQ(serial_devices_order({"ttyS0", "ttyS1", "ttyUSB0"}, [](auto&) { return false; }),
               std::vector<std::string>{"/dev/ttyUSB0"});
+}
+
+TEST(Serial, RefusedAccessNamesTheDevicesGroup) {
+    std::string t = serial_open_error("/dev/null", EACCES);
+    EXPECT_EQ(t.rfind("/dev/null: ", 0), 0u) << t;
+    EXPECT_NE(t.find("group root"), std::string::npos) << t;  // /dev/null belongs to root
+    EXPECT_EQ(serial_open_error("/dev/null", EBUSY).find("group"), std::string::npos);
 }
 
 TEST(Serial, FaultsCarryTheirNumbers) {
