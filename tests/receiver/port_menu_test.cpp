@@ -8,12 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <functional>
 
 #include "app/Form1.h"
 #include "app/lang.h"
+#include "app/op.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/controls.h"
@@ -121,7 +123,14 @@ TEST(PortMenu, SearchFindsTheReceiverAndKeepsItsPort) {
 
     PropAnswer answer;
     dialogs_expect_msg(id_ok);  // the search question
+    // The operation window names each port as the search reaches it.
+    QStringList tried;
+    QLineEdit* anz = op()->anz;
+    QObject::connect(anz, &QLineEdit::textChanged, anz, [&](const QString& t) { tried << t; });
     f->menu_com[9]->trigger();
+    EXPECT_TRUE(tried.contains(to_q(res_text(2370, "8"))));
+    EXPECT_TRUE(tried.contains(to_q(res_text(2370, "5"))));
+    EXPECT_FALSE(tried.contains(to_q(res_text(2370, "4"))));
     EXPECT_EQ(com_port, 5);
     ASSERT_EQ(answer.shown.size(), 1);
     EXPECT_TRUE(answer.shown[0].endsWith("ID 73G")) << answer.shown[0].toStdString();
