@@ -1,5 +1,6 @@
 #include "waypoints/WAYPOINT.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,20 @@ void set_bg(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// Sets a caption, with a smaller font when the text would not fit the control's width (captions
+// of some languages are longer than the fixed layout allows). 'room' is taken off the width for
+// a check box's mark.
+void set_fitting_text(QWidget* w, const QString& cap, int room) {
+    QFont f = w->parentWidget() ? w->parentWidget()->font() : w->font();
+    while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(cap) > w->width() - room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    w->setFont(f);
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(cap);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(cap);
 }
 
 std::string split_tab(const std::string& s, std::string& rest) {
@@ -408,7 +423,7 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
             if (o == lat || o == lon || o == zone) {
                 coord_focus = -1;
                 set_bg(static_cast<QWidget*>(o), Qt::white);
-                if (relativ->isChecked()) relativ->setText(to_q(res_text(4270)));
+                if (relativ->isChecked()) set_fitting_text(relativ, to_q(res_text(4270)), 24);
             } else if (o == lat_rel || o == lon_rel) {
                 select_all_pending = -1;
                 coord_focus = offset_focus = -1;
@@ -433,7 +448,7 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
                 coord_focus = 0;
                 if (relativ->isChecked()) {
                     set_bg(static_cast<QWidget*>(o), bgr_colour(back_colour));
-                    relativ->setText(to_q(res_text(4280)));
+                    set_fitting_text(relativ, to_q(res_text(4280)), 24);
                 }
             } else if (o == lat_rel || o == lon_rel) {
                 coord_focus = offset_focus = 0;
@@ -653,9 +668,9 @@ void WAYPOINT::relativ_Click() {
     }
     edit_state = saved == 3 ? 2 : saved;
     if (on) {
-        relativ->setText(to_q(res_text(4280)));
+        set_fitting_text(relativ, to_q(res_text(4280)), 24);
     } else {
-        relativ->setText(to_q(res_text(4210)));
+        set_fitting_text(relativ, to_q(res_text(4210)), 24);
         int16_t s2 = edit_state;
         edit_state = -1;
         set_text(lon_rel, "");
@@ -877,12 +892,11 @@ void WAYPOINT::get_dist() {
 void WAYPOINT::kom_change() {
     std::string t = trim_blanks(text(kom));
     int n = static_cast<int>(t.size());
-    if (!t.empty() && t[0] == '@') {
-        n -= 4;
-        kom_b->setText(to_q(res_text(182)));
-    } else {
-        kom_b->setText(to_q(res_text(180)));
-    }
+    const bool tagged = !t.empty() && t[0] == '@';
+    if (tagged) n -= 4;
+    // A caption longer than its column (text 182 in some languages) gets a smaller font.
+    QString cap = to_q(res_text(tagged ? 182 : 180));
+    if (kom_b->text() != cap) set_fitting_text(kom_b, cap, 2);
     komlen->setText(to_q("..." + std::to_string(std::max(n, 0))));
     komlen->setVisible(n > 0);
     OK->setEnabled(true);

@@ -523,6 +523,10 @@ void wayp_insert_noting(WaypointInput& in, int16_t mode) {
 
 WaypInsertBatchGuard::~WaypInsertBatchGuard() {
     if (closed_) return;
+    // The reader failed part-way: what it stored stays, so the list counts as changed and is
+    // offered for saving.
+    const InsertBatch& b = insert_batch;
+    if (b.new_count + b.name_match_count + b.position_match_count > 0) wayp_modified = -1;
     try {
         close(wi_end_no_kept);
     } catch (...) {

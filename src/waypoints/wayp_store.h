@@ -89,7 +89,8 @@ inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
 void wayp_insert_noting(WaypointInput& in, int16_t mode);
 
 // Closes an insert batch when it goes out of scope without having been closed (a reader or paste
-// that fails part-way), so remembered answers and counts never carry into the next batch.
+// that fails part-way), so remembered answers and counts never carry into the next batch; when
+// the batch stored anything, the list is marked changed.
 class WaypInsertBatchGuard {
   public:
     WaypInsertBatchGuard() = default;

@@ -117,10 +117,13 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
     f->sort->SetListIndex(4);
     f->posform->SetListIndex(3);
     f->Datum->SetListIndex(2);
+    // The place written is the outer frame's (80, 60 until the window has a frame).
+    QPoint at = f->pos();
     ASSERT_TRUE(Form_QueryUnload_steps(f));
     EXPECT_EQ(shown, std::vector<std::string>{"PDF"});
     std::string ini = ini_path();
-    EXPECT_EQ(ini_get(ini, "Main", "pos_main"), "1200.0 900.0 0,5640.0 6060.0");
+    EXPECT_EQ(ini_get(ini, "Main", "pos_main"),
+              pos_main_text(at.x() * 15, at.y() * 15, 0, 5640, 6060));
     EXPECT_EQ(ini_get(ini, "Main", "pos_mapc"), "1500.0 750.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_map"), "150.0 300.0 10500.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_rou"), "1.0 2.0 3.0 4.0");
@@ -225,5 +228,34 @@ TEST(Shutdown, CtrlF6ReachesTheWindowFromAnyControl) {
     EXPECT_EQ(focused, 1);
     QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(focused, 1);
+    f->hide();
+}
+
+TEST(Shutdown, WindowStateWrittenWithTheNormalBounds) {
+    struct Case {
+        Qt::WindowState state;
+        const char* written;  // the state and the size after the place
+    };
+    const Case cases[] = {{Qt::WindowNoState, " 0,5640.0 6060.0"},
+                          {Qt::WindowMinimized, " 0,5640.0 6060.0"},
+                          {Qt::WindowMaximized, " 2,5640.0 6060.0"}};
+    Form1* f = form1();
+    QRect before = f->geometry();
+    for (const Case& c : cases) {
+        f->setWindowState(Qt::WindowNoState);
+        f->setGeometry(80, 60, 404, 376);
+        f->show();
+        do_events();
+        f->setWindowState(c.state);
+        do_events();
+        ASSERT_TRUE(Form_QueryUnload_steps(f));
+        std::string pos = ini_get(ini_path(), "Main", "pos_main");
+        EXPECT_NE(pos.find(c.written), std::string::npos) << c.state << ": " << pos;
+        EXPECT_FALSE(f->isMinimized());  // a minimised window is set to normal
+    }
+    f->setWindowState(Qt::WindowNoState);
+    do_events();
+    f->setGeometry(before);
+    do_events();
     f->hide();
 }

@@ -19,6 +19,8 @@
 #include "app/frame_hooks.h"
 #include "app/help.h"
 #include "app/layout.h"
+#include "app/op.h"
+#include "app/op_dispatch.h"
 #include "app/sellang.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
@@ -318,9 +320,38 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     EXPECT_EQ(f->windowTitle(), "Pelmora");
     EXPECT_TRUE(form1_design.recorded);
     EXPECT_EQ(f->posform->ListIndex(), 0);
-    EXPECT_EQ(f->refp->ListCount(), 1);
+    EXPECT_EQ(f->refp->Text(), " ");  // no reference point chosen
     f->hide();
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
     single_instance_stop();
+}
+
+TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
+    FrameHooks saved = frame_hooks();
+    std::vector<std::string> opened;
+    frame_hooks().wayp_datei_lesen_click = [&] {
+        opened.push_back(wayp_file_pending);
+        wayp_file_pending.clear();
+    };
+    Form1* f = form1();
+    f->show();
+    startup_finished = true;
+    OpCode* row = op_code_find("W_O");
+    auto run = row->run;
+    size_t during = 99;
+    row->run = [&](const std::string&) {
+        handover_received("/data/b.wp");
+        do_events_for(50);
+        during = opened.size();
+    };
+    op_request("W_O");
+    row->run = run;
+    EXPECT_EQ(during, 0u);  // not while the operation runs
+    int64_t end = mono_ms() + 3000;
+    while (opened.empty() && mono_ms() < end) do_events_for(20);
+    EXPECT_EQ(opened, std::vector<std::string>{"/data/b.wp"});
+    frame_hooks() = saved;
+    op2()->OK_Click();
+    f->hide();
 }

@@ -206,6 +206,7 @@ TEST_F(WaypTest, BatchGuardClosesAnAbandonedBatch) {
     EXPECT_EQ(insert_batch.dup_answers[0], 0);
     EXPECT_EQ(insert_batch.kept_count, 0);
     EXPECT_EQ(insert_batch.search_last, 0);
+    EXPECT_EQ(wayp_modified, 0);  // only the old waypoint kept: nothing changed
 }
 
 TEST_F(WaypTest, FullNameTakesTagOfComment) {
