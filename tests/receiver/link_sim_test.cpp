@@ -505,6 +505,24 @@ TEST_F(ClockTest, DifferencesRightSetAndAsked) {
                              date_text_short(receiver_t) + " " + time_text_short(receiver_t)));
 }
 
+TEST_F(ClockTest, MinutesOfTheQuestionRoundHalvesToEven) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    const std::pair<double, const char*> cases[] = {{390, "+6"}, {450, "+8"}, {-390, "-6"}};
+    for (const auto& [seconds, minutes] : cases) {
+        now = receiver_t - seconds / 86400;
+        dialogs_expect_msg(id_cancel);
+        EXPECT_EQ(garmin_uhr(), "");
+        auto q = questions();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0], res_text(1580, minutes,
+                                 date_text_short(receiver_t) + " " + time_text_short(receiver_t)));
+    }
+    EXPECT_TRUE(set_to.empty());  // Cancel changes nothing
+    EXPECT_EQ(pc_clock_done, 0);
+}
+
 TEST_F(ClockTest, WithoutPrivilegeSaysSoAndGoesOn) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
