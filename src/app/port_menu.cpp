@@ -50,7 +50,7 @@ void menu_com_Click(int index) {
         if (QAction* a = settings_menus().menu_com[i]) a->setChecked(i == com_port);
     ini_schreiben(profile_name, "Port", str_int(com_port));
     if (profile_last > 0 && com_port > 0 &&
-        msg_box(res_text(1181, str_int(com_port)), mb_yes_no | mb_question) == id_yes) {
+        msg_box(res_text(1181, std::to_string(com_port)), mb_yes_no | mb_question) == id_yes) {
         for (const std::string& p : prof_names())
             if (!p.empty()) ini_schreiben(p, "Port", str_int(com_port));
     }
@@ -64,6 +64,12 @@ void port_menu_connect(Form1& f) {
     if (f.p) QObject::connect(f.p, &QMenu::aboutToShow, f.p, [&f] { menu_com_captions(f); });
     // The properties dialog's protocol choice renames the receiver menu and enables its entries.
     receiver_hooks().receiver_menu_update = [] { settings_menus_refresh(); };
+    // The port search names the port it is trying in the operation window.
+    receiver_hooks().op_status = [](const std::string& text) {
+        class op* o = op();
+        o->anz->setText(to_q(text));
+        o->anz->repaint();
+    };
     if (f.gar_ident)
         QObject::connect(f.gar_ident, &QAction::triggered, f.gar_ident, [] { gar_ident_Click(); });
     if (f.gar_off)

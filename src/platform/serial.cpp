@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -65,15 +67,6 @@ bool natural_less(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-std::vector<std::string> devices_named(const char* pattern) {
-    QDir d("/dev");
-    std::vector<std::string> r;
-    for (const QString& e : d.entryList({QString::fromLatin1(pattern)}, QDir::System))
-        r.push_back(e.toStdString());
-    std::sort(r.begin(), r.end(), natural_less);
-    return r;
-}
-
 // A legacy ttyS node exists whether or not a UART sits behind it; the kernel reports type 0 then.
 bool ttys_has_hardware(const std::string& name) {
     auto t = read_file_bytes("/sys/class/tty/" + name + "/type");
@@ -83,18 +76,49 @@ bool ttys_has_hardware(const std::string& name) {
 
 }  // namespace
 
+std::string serial_open_error(const std::string& dev, int err) {
+    std::string t = dev + ": " + std::strerror(err);
+    struct stat st {};
+    if ((err == EACCES || err == EPERM) && ::stat(dev.c_str(), &st) == 0) {
+        // Serial devices belong to a group (dialout on Debian); its members may open them.
+        if (const group* g = ::getgrgid(st.st_gid)) {
+            t += " (the device is for the group ";
+            t += g->gr_name;
+            t += ": add the user to it and log in again)";
+        }
+    }
+    return t;
+}
+
 int serial_settings_speed(const std::string& settings) {
     int v = static_cast<int>(val(settings));
     return speed_code(v) == B0 ? 0 : v;
 }
 
-std::vector<std::string> serial_devices_found() {
+std::vector<std::string> serial_devices_order(
+    const std::vector<std::string>& names,
+    const std::function<bool(const std::string&)>& hardware) {
     std::vector<std::string> r;
-    for (const auto& n : devices_named("ttyS*"))
-        if (ttys_has_hardware(n)) r.push_back("/dev/" + n);
-    for (const auto& n : devices_named("ttyUSB*")) r.push_back("/dev/" + n);
-    for (const auto& n : devices_named("ttyACM*")) r.push_back("/dev/" + n);
+    for (const std::string prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+        std::vector<std::string> group;
+        for (const auto& n : names) {
+            if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+            if (n.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+            if (prefix == "ttyS" && !hardware(n)) continue;
+            group.push_back(n);
+        }
+        std::sort(group.begin(), group.end(), natural_less);
+        for (const auto& n : group) r.push_back("/dev/" + n);
+    }
     return r;
+}
+
+std::vector<std::string> serial_devices_found() {
+    std::vector<std::string> names;
+    QDir d("/dev");
+    for (const QString& e : d.entryList({"ttyS*", "ttyUSB*", "ttyACM*"}, QDir::System))
+        names.push_back(e.toStdString());
+    return serial_devices_order(names, ttys_has_hardware);
 }
 
 std::string serial_port_device(int n) {
@@ -149,7 +173,7 @@ void SerialPort::set_PortOpen(bool open) {
         int e = errno;
         if (e == ENOENT || e == ENXIO || e == ENODEV)
             throw SerialFault(serial_err_invalid_port, "Invalid port number");
-        throw SerialFault(serial_err_unavailable, dev + ": " + std::strerror(e));
+        throw SerialFault(serial_err_unavailable, serial_open_error(dev, e));
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
@@ -218,11 +242,16 @@ void SerialPort::read_available() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        // A raw terminal with VMIN 0 reads 0 when nothing waits. An error means the other end
-        // went away (a pty whose master closed reads EIO): stop listening rather than wake up
+        // A raw terminal with VMIN 0 reads 0 when nothing waits, and also once it was hung up
+        // (a USB adapter pulled out, a pty whose master closed): the hang-up shows in poll. An
+        // error or a hang-up means the other end went away: stop listening rather than wake up
         // for it forever.
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && notifier_)
-            notifier_->setEnabled(false);
+        bool gone = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+        if (!gone) {
+            pollfd p{fd_, POLLIN, 0};
+            gone = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+        }
+        if (gone && notifier_) notifier_->setEnabled(false);
         break;
     }
 }

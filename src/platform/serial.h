@@ -86,5 +86,12 @@ std::vector<std::string> serial_port_list();
 // The serial devices of the machine in the default order: ttyS ports that have hardware, then
 // ttyUSB, then ttyACM, each in natural order.
 std::vector<std::string> serial_devices_found();
+// The same order over device names of /dev: names that are not ttyS<n>, ttyUSB<n> or ttyACM<n>
+// are left out, and so are ttyS nodes for which 'hardware' says no UART is behind them.
+std::vector<std::string> serial_devices_order(
+    const std::vector<std::string>& names, const std::function<bool(const std::string&)>& hardware);
+// The message of a failed open: the device and the system's reason, and for a refused access
+// the group whose members may open the device.
+std::string serial_open_error(const std::string& dev, int err);
 // Speed of a settings string ("4800,n,8,1" gives 4800); 0 when unreadable or unsupported.
 int serial_settings_speed(const std::string& settings);

@@ -208,7 +208,7 @@ std::string garmin_ident(int mode) {
         }
         if ((garmin_protocols[0][0] != 1 && garmin_protocols[0][0] != 2) ||
             (garmin_protocols[1][0] != 10 && garmin_protocols[1][0] != 11)) {
-            msg_box(res_text(1550, str_int(product)), mb_critical);
+            msg_box(res_text(1550, std::to_string(product)), mb_critical);
             return text;
         }
         derive_capabilities();
@@ -222,7 +222,7 @@ void garmin_port_search() {
     SerialPort& port = garmin();
     for (int p = 8; p >= 1; --p) {
         port.set_PortOpen(false);
-        receiver_hooks().op_status(res_text(2370, str_int(p)));
+        receiver_hooks().op_status(res_text(2370, std::to_string(p)));
         if (abort_requested) {
             com_port = 0;
             break;
@@ -248,7 +248,7 @@ void gar_ident_Click() {
     std::string text = garmin_ident(-1);
     std::string msg;
     bool warn = false;
-    std::string port_txt = str_int(com_port);
+    std::string port_txt = std::to_string(com_port);
     if (text.empty()) {
         std::string t = res_text(1110);
         msg = com_port ? res_text(1120, t, port_txt) : t + "\r\n" + res_text(1130);

@@ -119,7 +119,7 @@ std::string garmin_uhr() {
         std::snprintf(b, sizeof b, "%02ld:%02ld:%02ld", a / 3600, a / 60 % 60, a % 60);
         return res_text(1570, ds >= 0 ? "+" : "-", b);
     }
-    long m = std::lround(ds / 60.0);
+    long m = static_cast<long>(round_even(ds / 60.0));  // whole minutes, halves to even
     std::string ms = (m > 0 ? "+" : "") + std::to_string(m);
     std::string when = date_text_short(t) + " " + time_text_short(t);
     if (msg_box(res_text(1580, ms, when), mb_ok_cancel | mb_exclamation) != id_ok) return "";

@@ -2,6 +2,7 @@
 // with its threshold, on a pseudo terminal.
 #include "platform/serial.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -28,8 +29,8 @@ struct Pty {
         tcsetattr(keep, TCSANOW, &t);
     }
     ~Pty() {
-        ::close(keep);
-        ::close(master);
+        if (keep >= 0) ::close(keep);
+        if (master >= 0) ::close(master);
     }
     void send(const std::string& s) {
         ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
@@ -79,6 +80,25 @@ TEST(Serial, PortNumbersMapThroughTheSettingsFile) {
     }
 }
 
+TEST(Serial, DefaultPortsAreUartsThenUsbThenAcmInNaturalOrder) {
+    std::vector<std::string> dev{"ttyUSB10", "ttyS10",  "ttyS2",  "ttyACM0", "ttyUSB1", "ttyS0",
+                                 "ttyS1",    "ttyUSB2", "ttySAC", "ttyS",    "ttyUSB0"};
+    auto uart = [](const std::string& n) { return n != "ttyS1"; };  // ttyS1 has no UART
+    std::vector<std::string> want{"/dev/ttyS0",   "/dev/ttyS2",   "/dev/ttyS10",   "/dev/ttyUSB0",
+                                  "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyACM0"};
+    EXPECT_EQ(serial_devices_order(dev, uart), want);
+    // A machine whose only serial device is a USB adapter: it is port 1.
+    EXPECT_EQ(serial_devices_order({"ttyS0", "ttyS1", "ttyUSB0"}, [](auto&) { return false; }),
+              std::vector<std::string>{"/dev/ttyUSB0"});
+}
+
+TEST(Serial, RefusedAccessNamesTheDevicesGroup) {
+    std::string t = serial_open_error("/dev/null", EACCES);
+    EXPECT_EQ(t.rfind("/dev/null: ", 0), 0u) << t;
+    EXPECT_NE(t.find("group root"), std::string::npos) << t;  // /dev/null belongs to root
+    EXPECT_EQ(serial_open_error("/dev/null", EBUSY).find("group"), std::string::npos);
+}
+
 TEST(Serial, FaultsCarryTheirNumbers) {
     SerialPort p;
     ini_write(prog_file("pelmora.ini"), "Main", "COM3", "/nonexistent/ttyX");
@@ -123,6 +143,14 @@ TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
     EXPECT_EQ(got, "abcde");
     p.Output(std::string("\x10\x03\x00\xFF", 4));
     EXPECT_EQ(pty.take(), std::string("\x10\x03\x00\xFF", 4));
+    // The other end going away (a USB adapter pulled out) does not keep waking the program.
+    ::close(pty.keep);
+    ::close(pty.master);
+    pty.keep = pty.master = -1;
+    int64_t t0 = mono_ms();
+    for (int i = 0; i < 5; ++i) p.pump(20);
+    EXPECT_GE(mono_ms() - t0, 60);  // the passes after the first sleep instead of returning
+    EXPECT_EQ(events, 1);
     // Changing the port number closes the port.
     p.set_CommPort(2);
     EXPECT_FALSE(p.PortOpen());

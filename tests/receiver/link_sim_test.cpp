@@ -309,16 +309,29 @@ TEST_F(SimLink, MagellanVersionAndAcknowledgement) {
 }
 
 TEST_F(SimLink, MagellanAcknowledgementOfAnotherSentenceIsRefused) {
+    // The device does not acknowledge (hand-shaking is off); what arrives during the wait is
+    // handed to the receive handler as the port's receive event would.
     SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
     transfer_protocol = 1;
     log_on = -1;
-    mag_transmit("CMD,HANDON", "");
-    mag_transmit("CMD,VERSION", "");  // its acknowledgement is still on the way
-    EXPECT_EQ(mag_transmit("CMD,END", "CSM"), "");
-    EXPECT_NE(read_all(prog_file("pelmora.log")).find(" Mag bad acknowledge response"),
-              std::string::npos);
+    std::string ours = mag_sentence("CMD,END");
+    std::string digits = ours.substr(ours.size() - 4, 2);
+    const std::string arrivals[] = {
+        mag_sentence(std::string("CSM,") + (digits == "00" ? "01" : "00")),
+        mag_sentence("CMD,END")};
+    for (const std::string& in : arrivals) {
+        QTimer::singleShot(50, [&] { Garmin_OnComm(in); });
+        int64_t t0 = mono_ms();
+        EXPECT_EQ(mag_transmit("CMD,END", "CSM"), "") << in;
+        EXPECT_LT(mono_ms() - t0, 2000) << in;  // refused at once, not timed out
+    }
+    std::string log = read_all(prog_file("pelmora.log"));
+    size_t first = log.find(" Mag bad acknowledge response");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find(" Mag bad acknowledge response", first + 1), std::string::npos);
+    EXPECT_EQ(log.find(" Mag timeout"), std::string::npos);
 }
 
 TEST_F(SimLink, MagellanBadChecksumIsNoAnswer) {
@@ -339,7 +352,7 @@ TEST_F(SimLink, PortSearchFindsTheReceiver) {
     garmin_port_search();
     EXPECT_EQ(com_port, 3);
     ASSERT_EQ(status.size(), 6u);
-    EXPECT_EQ(status.front(), res_text(2370, " 8"));
+    EXPECT_EQ(status.front(), res_text(2370, "8"));
     EXPECT_TRUE(questions().empty());
 }
 
@@ -425,7 +438,7 @@ TEST_F(SimLink, PropertiesCommandShowsTheIdentification) {
     gar_ident_Click();
     EXPECT_TRUE(shown.endsWith("\r\nID 73G")) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("Garmin " +
-                                 to_q(res_text(1140, "GPSMAP SIM Software Version 3.50", " 1"))));
+                                 to_q(res_text(1140, "GPSMAP SIM Software Version 3.50", "1"))));
     EXPECT_FALSE(warned);
     EXPECT_FALSE(garmin().PortOpen());
 }
@@ -490,6 +503,24 @@ TEST_F(ClockTest, DifferencesRightSetAndAsked) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0], res_text(1580, "+5",
                              date_text_short(receiver_t) + " " + time_text_short(receiver_t)));
+}
+
+TEST_F(ClockTest, MinutesOfTheQuestionRoundHalvesToEven) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    const std::pair<double, const char*> cases[] = {{390, "+6"}, {450, "+8"}, {-390, "-6"}};
+    for (const auto& [seconds, minutes] : cases) {
+        now = receiver_t - seconds / 86400;
+        dialogs_expect_msg(id_cancel);
+        EXPECT_EQ(garmin_uhr(), "");
+        auto q = questions();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0], res_text(1580, minutes,
+                                 date_text_short(receiver_t) + " " + time_text_short(receiver_t)));
+    }
+    EXPECT_TRUE(set_to.empty());  // Cancel changes nothing
+    EXPECT_EQ(pc_clock_done, 0);
 }
 
 TEST_F(ClockTest, WithoutPrivilegeSaysSoAndGoesOn) {

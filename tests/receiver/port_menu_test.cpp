@@ -8,12 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <functional>
 
 #include "app/Form1.h"
 #include "app/lang.h"
+#include "app/op.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/controls.h"
@@ -75,7 +77,7 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     EXPECT_EQ(garmin().CommPort(), 2);
     ASSERT_EQ(answer.shown.size(), 1);
     std::string want =
-        "Garmin " + res_text(1140, "GPSMAP SIM Software Version 3.50", " 2") + "\r\nID 73G";
+        "Garmin " + res_text(1140, "GPSMAP SIM Software Version 3.50", "2") + "\r\nID 73G";
     EXPECT_EQ(from_q(answer.shown[0]), want);
     EXPECT_EQ(garmin_protocols[2][1], 108);
     EXPECT_FALSE(garmin().PortOpen());
@@ -100,7 +102,7 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     f->menu_com[3]->trigger();
     EXPECT_EQ(com_port, 3);
     ASSERT_EQ(answer.shown.size(), 3);
-    EXPECT_EQ(from_q(answer.shown[2]), res_text(1120, res_text(1110), " 3"));
+    EXPECT_EQ(from_q(answer.shown[2]), res_text(1120, res_text(1110), "3"));
     EXPECT_TRUE(f->menu_com[3]->isChecked());
     EXPECT_FALSE(f->menu_com[2]->isChecked());
     EXPECT_EQ(val(ini_get(ini, profile_name, "Port")), 3);
@@ -121,7 +123,14 @@ TEST(PortMenu, SearchFindsTheReceiverAndKeepsItsPort) {
 
     PropAnswer answer;
     dialogs_expect_msg(id_ok);  // the search question
+    // The operation window names each port as the search reaches it.
+    QStringList tried;
+    QLineEdit* anz = op()->anz;
+    QObject::connect(anz, &QLineEdit::textChanged, anz, [&](const QString& t) { tried << t; });
     f->menu_com[9]->trigger();
+    EXPECT_TRUE(tried.contains(to_q(res_text(2370, "8"))));
+    EXPECT_TRUE(tried.contains(to_q(res_text(2370, "5"))));
+    EXPECT_FALSE(tried.contains(to_q(res_text(2370, "4"))));
     EXPECT_EQ(com_port, 5);
     ASSERT_EQ(answer.shown.size(), 1);
     EXPECT_TRUE(answer.shown[0].endsWith("ID 73G")) << answer.shown[0].toStdString();
