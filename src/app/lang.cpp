@@ -158,7 +158,8 @@ void lang_load() {
             msg_box("Wrong res file for " + std::to_string(res_version) + "a", mb_ok | mb_critical);
         feld_next(h, '\t');
         lang_count = static_cast<int16_t>(feld_anz(h, '\t'));
-        if (lang_index > lang_count) lang_index = 0;
+        // A hand-edited Lang3 beyond the file's languages (or below 0) starts in language 0.
+        if (lang_index > lang_count || lang_index < 0) lang_index = 0;
         lang_names.clear();
         for (int i = 1; i <= lang_count; ++i) lang_names.push_back(feld_next(h, '\t'));
         lang_menu_build_entries();

@@ -193,7 +193,7 @@ std::vector<std::string> ini_sections(const std::string& file) {
 
 bool ini_write(const std::string& file, const std::string& section, const std::string& key,
                const std::optional<std::string>& value) {
-    if (value && value->size() > ini_max_value) return false;
+    if (value && (value->size() > ini_max_value || ini_value_breaks_line(*value))) return false;
     auto data = read_file_bytes(file);
     std::vector<Line> ls = data ? split_lines(*data) : std::vector<Line>{};
     std::string nl = newline_of(ls);

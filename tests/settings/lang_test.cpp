@@ -187,14 +187,38 @@ TEST_F(LangTest, MissingTextIsReportedAfterTheBuilderRan) {
     EXPECT_EQ(log[0].prompt, "Missing text 13");
 }
 
-TEST_F(LangTest, LanguageIndexBeyondTheFileStartsInLanguageZero) {
-    install_res(three_langs);
-    ini_write(ini_path(), "Main", "Lang3", " 7");
-    lang_index = static_cast<int16_t>(lang_index_from_ini());
-    EXPECT_EQ(lang_index, 7);
-    EXPECT_EQ(res_text(11), "English");
-    EXPECT_EQ(lang_index, 0);
+// [Main] Lang3 against a file of three languages (lang_count 2).
+struct Lang3Case {
+    const char* name;
+    const char* stored;
+    int language;
+    const char* text11;
+};
+void PrintTo(const Lang3Case& c, std::ostream* os) {
+    *os << c.name;
 }
+class Lang3Table : public LangTest, public ::testing::WithParamInterface<Lang3Case> {};
+TEST_P(Lang3Table, StartsInTheLanguage) {
+    const Lang3Case& c = GetParam();
+    install_res(three_langs);
+    ini_write(ini_path(), "Main", "Lang3", std::string(c.stored));
+    lang_index = static_cast<int16_t>(lang_index_from_ini());
+    EXPECT_EQ(res_text(11), c.text11);
+    EXPECT_EQ(lang_index, c.language);
+    EXPECT_EQ(lang_loaded_index, c.language);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, Lang3Table,
+                         ::testing::Values(Lang3Case{"first", " 0", 0, "English"},
+                                           Lang3Case{"last", " 2", 2,
+                                                     "Fran\xe7"
+                                                     "ais"},
+                                           Lang3Case{"one_beyond", " 3", 0, "English"},
+                                           Lang3Case{"far_beyond", " 7", 0, "English"},
+                                           Lang3Case{"negative", "-3", 0, "English"},
+                                           Lang3Case{"not_a_number", "x", 0, "English"}),
+                         [](const ::testing::TestParamInfo<Lang3Case>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(LangTest, OlderLangKeyIsConverted) {
     ini_write(ini_path(), "Main", "Lang", "0");

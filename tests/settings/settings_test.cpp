@@ -7,10 +7,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <map>
 
 #include "app/lang.h"
 #include "app/settings_menus.h"
+#include "ini_reader.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -18,28 +18,6 @@
 
 namespace {
 
-// An independent reader of the settings file: sections (lower case) -> keys -> raw values.
-using IniMap = std::map<std::string, std::map<std::string, std::string>>;
-IniMap parse_ini(const std::string& text) {
-    IniMap m;
-    std::string sec;
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t e = text.find('\n', p);
-        std::string l = text.substr(p, e == std::string::npos ? std::string::npos : e - p);
-        p = e == std::string::npos ? text.size() : e + 1;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.empty()) continue;
-        if (l[0] == '[') {
-            sec = lower(l.substr(1, l.find(']') - 1));
-            m[sec];
-            continue;
-        }
-        size_t eq = l.find('=');
-        if (eq != std::string::npos) m[sec][l.substr(0, eq)] = l.substr(eq + 1);
-    }
-    return m;
-}
 IniMap file_now() {
     return parse_ini(read_all(ini_path()));
 }
@@ -364,6 +342,39 @@ TEST_F(SettingsTest, ValueTooLongIsRefused) {
     EXPECT_EQ(q[0].prompt, res_text(1276, "pcx5", "1023"));
     EXPECT_TRUE(ini_schreiben("Standard", "pcx5", std::string(1023, 'a')));
     EXPECT_EQ(ini_lesen("Standard", "pcx5").size(), 1023u);
+
+    // A line break would put a key or a section of its own into the file.
+    before = read_all(ini_path());
+    EXPECT_FALSE(ini_schreiben("Main", "Last_W0", "a.wp|Waypoints\n[Main]\nPr_act=x"));
+    EXPECT_FALSE(ini_schreiben("Main", "Last_W0", "a.wp\r|Waypoints"));
+    EXPECT_EQ(read_all(ini_path()), before);
+    q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].prompt, res_text(1278, "Last_W0"));
+}
+
+TEST_F(SettingsTest, ProfileListWithoutItsCurrentNameKeepsTheProfiles) {
+    // Pr_act lost (a hand-edited file): the profiles stay, the first becomes current.
+    write_all(ini_path(), "[Main]\nPr_0=Boat\nPr_1=Car\n[Boat]\nFlags= 2\n[Car]\nFlags= 1\n");
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(profile_name, "Boat");
+    EXPECT_EQ(profile_last, 1);
+    EXPECT_EQ(dist_unit, 2);
+    IniMap m = file_now();
+    EXPECT_EQ(m["main"]["Pr_act"], "Boat");
+    EXPECT_EQ(m["main"]["Pr_0"], "Boat");
+    EXPECT_EQ(m["main"]["Pr_1"], "Car");
+    EXPECT_EQ(m.count("standard"), 0u);
+
+    // The current name without a list: it becomes the list.
+    write_all(ini_path(), "[Main]\nPr_act=Car\n[Car]\nFlags= 1\n");
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(profile_name, "Car");
+    EXPECT_EQ(profile_last, 0);
+    EXPECT_EQ(prof_names(), std::vector<std::string>{"Car"});
+    EXPECT_EQ(dist_unit, 1);
 }
 
 // Unit and option menus bound to plain menu entries.
