@@ -421,7 +421,12 @@ void res_file_update() {
     report_missing_texts = -1;
     std::string src = res_source_path();
     std::string res = prog_dir() + "/pelmora.res";
-    if (file_exists(res) && file_mtime_ns(src) < file_mtime_ns(res)) return;
+    // The text tables beside the source count as source too: an edited table rebuilds as well.
+    int64_t newest = file_mtime_ns(src);
+    const QString texts = QString::fromLocal8Bit(datei_pfad(src) + "/texts");
+    for (const QString& n : QDir(texts).entryList({QStringLiteral("*.tsv")}, QDir::Files))
+        newest = std::max(newest, file_mtime_ns((texts + "/" + n).toLocal8Bit().toStdString()));
+    if (file_exists(res) && newest < file_mtime_ns(res)) return;
     if (msg_box("File pelmora.res updated", mb_ok_cancel) != id_ok) return;
     auto txt = read_file_bytes(src);
     if (!txt) {

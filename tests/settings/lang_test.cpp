@@ -305,6 +305,20 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     lang_reset();
     res_file_update();
     EXPECT_TRUE(dialogs_take_log().empty());
+    // An edited table beside the source rebuilds too.
+    QFile(QString::fromStdString(home + "/pelmora.res"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    QFile(QString::fromStdString(home + "/pelmora.txt"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
+    write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n43\tthree\tdrei\n");
+    dialogs_expect_msg(id_ok);
+    res_file_update();
+    EXPECT_EQ(dialogs_take_log().size(), 1u);
+    lang_reset();
+    lang_index = 1;
+    EXPECT_EQ(res_text(43), "drei");
+    built = read_all(home + "/pelmora.res");
+    lang_reset();
     // A newer source, but Cancel: the file stays.
     write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEn\tDe\r\n");
     QFile(QString::fromStdString(home + "/pelmora.res"))

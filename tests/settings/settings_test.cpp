@@ -227,6 +227,13 @@ TEST_F(SettingsTest, NewProfileCopiesTheCurrentOne) {
     auto q = dialogs_take_log();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].prompt, res_text(1240));
+
+    dialogs_expect_input("Car & Boat");
+    pm.neu->trigger();
+    ASSERT_EQ(prof().size(), 3u);
+    EXPECT_EQ(prof()[2]->text(), "Car && Boat");
+    EXPECT_EQ(file_now()["main"]["Pr_2"], "Car & Boat");
+    EXPECT_EQ(file_now()["car & boat"]["col_main"], "1200.0 900.0");
 }
 
 struct NameCase {
@@ -307,6 +314,18 @@ TEST_F(SettingsTest, DeleteTheSecondOfThree) {
     EXPECT_EQ(pm.anz.text(), "");
     prof_loesch_Click();  // no question any more
     EXPECT_EQ(profile_name, "A");
+}
+
+TEST_F(SettingsTest, DeletingAProfileOutsideTheListChangesNothing) {
+    write_all(ini_path(), "[Main]\nPr_act=Z\nPr_0=A\nPr_1=B\n[A]\nFlags= 0\n[Z]\nFlags= 1\n");
+    prof_list_lesen();
+    prof_lesen();
+    std::string before = read_all(ini_path());
+    dialogs_expect_msg(id_ok);
+    prof_loesch_Click();
+    EXPECT_EQ(read_all(ini_path()), before);
+    EXPECT_EQ(profile_name, "Z");
+    EXPECT_EQ(profile_last, 1);
 }
 
 TEST_F(SettingsTest, SwitchSavesTheOldAndLoadsTheNew) {
