@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 
 #include "app/lang.h"
 #include "app/settings_menus.h"
 #include "ini_reader.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "test_support.h"
@@ -584,5 +586,39 @@ TEST_F(SettingsTest, ProfileLoadSetsReceiverMenusAndPorts) {
     EXPECT_EQ(file_now()["a"]["Garmin"], "512 0 20 30 1024 2 0 6 0");
     settings_menus_bind(SettingsMenus{});
 }
+
+}  // namespace
+
+namespace {
+
+// The common distance text: three decimals below 1 (negative values too), then two, one, none.
+struct DistCase {
+    const char* name;
+    double d;
+    const char *german, *english;
+};
+void PrintTo(const DistCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class DistFormat : public ::testing::TestWithParam<DistCase> {
+  protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+TEST_P(DistFormat, DecimalsByMagnitude) {
+    const DistCase& c = GetParam();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(dist_format(c.d), c.german);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(dist_format(c.d), c.english);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DistFormat,
+                         ::testing::Values(DistCase{"half", 0.5, "0,500", "0.500"},
+                                           DistCase{"below_ten", 9.999, "10,00", "10.00"},
+                                           DistCase{"below_hundred", 99.99, "100,0", "100.0"},
+                                           DistCase{"hundred", 100, "100", "100"},
+                                           DistCase{"negative", -3, "-3,000", "-3.000"}),
+                         [](const ::testing::TestParamInfo<DistCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
