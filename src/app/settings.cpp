@@ -498,7 +498,7 @@ void prof_neu_Click() {
         return;
     }
     if (int t = prof_name_refused(name)) {
-        msg_box(res_text(t, name), mb_ok | mb_critical);
+        msg_box(res_text(t, name, std::to_string(ini_max_value)), mb_ok | mb_critical);
         return;
     }
     std::string index = std::to_string(profile_last + 1);

@@ -258,7 +258,8 @@ TEST_P(ProfileNames, RefusedOrAccepted) {
         EXPECT_EQ(profile_last, 0);
         auto q = dialogs_take_log();
         ASSERT_EQ(q.size(), 2u);
-        EXPECT_EQ(q[1].prompt, res_text(c.text, c.typed));
+        EXPECT_EQ(q[1].prompt, res_text(c.text, c.typed, "1023"));
+        EXPECT_EQ(q[1].prompt.find("#"), std::string::npos);
         EXPECT_EQ(file_now()["main"].count("Pr_1"), 0u);
     } else {
         EXPECT_EQ(profile_name, c.typed);
