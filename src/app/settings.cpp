@@ -431,6 +431,11 @@ int prof_name_refused(const std::string& name) {
         auto u = static_cast<unsigned char>(c);
         if (u < 32 || u == 127 || c == '[' || c == ']' || c == '=' || c == ';') return 1272;
     }
+    // The file layer drops one pair of enclosing quotes from a value: Pr_act would name another
+    // section than the one written.
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+        name.back() == name.front())
+        return 1272;
     if (upper(name) == "MAIN") return 1270;
     for (const std::string& n : prof_names()) {
         std::string t = trim_blanks(n);

@@ -263,17 +263,22 @@ TEST_P(ProfileNames, RefusedOrAccepted) {
         EXPECT_EQ(file_now()["main"].count("Pr_1"), 0u);
     } else {
         EXPECT_EQ(profile_name, c.typed);
+        // The next start finds the same name and its section.
+        EXPECT_EQ(ini_lesen("Main", "Pr_act"), c.typed);
+        EXPECT_EQ(ini_lesen("Main", "Pr_1"), c.typed);
+        EXPECT_EQ(ini_lesen(c.typed, "Time"), "+0");
     }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileNames,
-    ::testing::Values(NameCase{"main_any_case", "mAiN", 1270},
-                      NameCase{"same_name", "Standard", 1270},
-                      NameCase{"differs_in_case", "standard", 1271},
-                      NameCase{"bracket", "Boat]", 1272}, NameCase{"equals", "a=b", 1272},
-                      NameCase{"semicolon", ";x", 1272}, NameCase{"control", "a\tb", 1272},
-                      NameCase{"too_long", std::string(1024, 'x'), 1276},
-                      NameCase{"plain", "Walking tours", 0}, NameCase{"umlaut", "Gel\xe4nde", 0}),
+    ::testing::Values(
+        NameCase{"main_any_case", "mAiN", 1270}, NameCase{"same_name", "Standard", 1270},
+        NameCase{"differs_in_case", "standard", 1271}, NameCase{"bracket", "Boat]", 1272},
+        NameCase{"equals", "a=b", 1272}, NameCase{"semicolon", ";x", 1272},
+        NameCase{"control", "a\tb", 1272}, NameCase{"double_quoted", "\"Boat\"", 1272},
+        NameCase{"single_quoted", "'Boat'", 1272}, NameCase{"quote_inside", "Boat \"B\"", 0},
+        NameCase{"too_long", std::string(1024, 'x'), 1276}, NameCase{"plain", "Walking tours", 0},
+        NameCase{"umlaut", "Gel\xe4nde", 0}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SettingsTest, EmptyNameChangesNothing) {
