@@ -21,11 +21,14 @@
 #include "app/settings_menus.h"
 #include "app/startup.h"
 #include "ini_reader.h"
+#include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "test_support.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 
@@ -138,6 +141,17 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     EXPECT_EQ(prof()[0]->text(), "Standard");
     EXPECT_TRUE(prof()[0]->isChecked());
     expect_first_run_file("1");
+    // Two waypoints in the list, so that it has column headings.
+    for (const char* n : {"ALPHA", "BRAVO"}) {
+        WaypointInput in;
+        in.name = n;
+        in.lat = n[0] * 100000;
+        wayp_insert(in, -1);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+    dialogs_take_log();
+    EXPECT_EQ(f->Waypl2->ColumnText(1), "Beschreibung");
     int german = expect_captions_in_current_language(f);
     EXPECT_GT(german, 40);
     QStringList german_caps;
@@ -148,7 +162,8 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     EXPECT_EQ(f->Datei->title(), "&File");
     EXPECT_EQ(f->back_b->text(), "&Blue background");
     EXPECT_EQ(f->einh[2]->text(), "&Nautical miles");
-    EXPECT_EQ(expect_captions_in_current_language(f), german);
+    // The first sort may have created the operation window among the children: more, never fewer.
+    EXPECT_GE(expect_captions_in_current_language(f), german);
     int changed = 0;
     QList<QAction*> actions = f->findChildren<QAction*>();
     for (int i = 0; i < actions.size() && i < german_caps.size(); ++i)
@@ -156,6 +171,9 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     EXPECT_GT(changed, 30);
     EXPECT_EQ(ini_get(ini_path(), "Main", "Lang3"), "0");
     expect_first_run_file("0");
+    // The list's column headings follow too, though no sort criterion is chosen on a first run.
+    EXPECT_EQ(f->Waypl2->ColumnText(1), "Comment");
+    EXPECT_EQ(f->Waypl2->ColumnText(6), res_text(2260));
 
     m_lang_sel()[1]->trigger();
     EXPECT_EQ(f->Datei->title(), "&Datei");
