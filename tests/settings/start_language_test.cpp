@@ -152,6 +152,8 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     wayp_insert(end, 1);
     dialogs_take_log();
     EXPECT_EQ(f->Waypl2->ColumnText(1), "Beschreibung");
+    ASSERT_GT(f->sort->ListCount(), 1);
+    EXPECT_EQ(f->sort->List(1), "Beschreibung");  // the sort criteria
     int german = expect_captions_in_current_language(f);
     EXPECT_GT(german, 40);
     QStringList german_caps;
@@ -173,6 +175,7 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     expect_first_run_file("0");
     // The list's column headings follow too, though no sort criterion is chosen on a first run.
     EXPECT_EQ(f->Waypl2->ColumnText(1), "Comment");
+    EXPECT_EQ(f->sort->List(1), "Comment");
     EXPECT_EQ(f->Waypl2->ColumnText(6), res_text(2260));
 
     m_lang_sel()[1]->trigger();
