@@ -38,11 +38,17 @@ class SettingsTest : public ::testing::Test {
         name_length_max = 0;
         transfer_protocol = position_protocol = 0;
         com_port = 0;
+        saved_hooks_ = settings_hooks();
         settings_hooks() = SettingsHooks{};
         settings_menus_bind(SettingsMenus{});
         lang_reset();
         lang_index = 0;
     }
+    // The waypoint list installed its hooks once for the program: later tests need them.
+    void TearDown() override { settings_hooks() = saved_hooks_; }
+
+  private:
+    SettingsHooks saved_hooks_;
 };
 
 struct FlagsCase {
