@@ -11,6 +11,7 @@
 
 #include "app/lang.h"
 #include "app/settings_menus.h"
+#include "app/zeit.h"
 #include "ini_reader.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -468,6 +469,46 @@ TEST_F(SettingsTest, UnitMenus) {
     EXPECT_EQ(alt_unit_name, "ft");
     EXPECT_EQ(file_now()["standard"]["Units"], " 9");
     EXPECT_EQ(relists, 5);
+}
+
+// What the menus chose comes back at the next start, from the file alone.
+TEST_F(SettingsTest, MenuChoicesSurviveARestart) {
+    prof_lesen();
+    OptionMenus om;
+    dialogs_expect_msg(id_yes);
+    om.s.einh[1]->trigger();  // miles, and mph with them
+    om.s.einh_alt[1]->trigger();
+    om.s.back_b->trigger();
+    om.s.backup->trigger();
+    om.s.dotyes->trigger();
+    Zeit_Z_Click(1);
+    dialogs_take_log();
+
+    IniMap m = file_now();
+    EXPECT_EQ(m["standard"]["Units"], " 13");   // feet 9 + mph 3 + miles 1
+    EXPECT_EQ(m["standard"]["Flags"], " 133");  // miles 1 + no grid point 12 + blue 120
+    EXPECT_EQ(m["standard"]["Time"], "+1 L3 L10");
+
+    // A new run: nothing in memory but the defaults.
+    profile_name.clear();
+    dist_unit = speed_unit = alt_unit = 0;
+    print_colour = grid_dot_km = backup_files = -1;
+    back_colour = system_menu_colour;
+    home_zone = "+0";
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(dist_unit, 1);
+    EXPECT_EQ(speed_unit, 1);
+    EXPECT_EQ(alt_unit, 1);
+    EXPECT_EQ(speed_unit_name, "mph");
+    EXPECT_EQ(back_colour, colour_cyan);
+    EXPECT_EQ(backup_files, 0);
+    EXPECT_EQ(grid_dot_km, 0);
+    EXPECT_EQ(print_colour, -1);
+    EXPECT_EQ(home_zone, "+1 L3 L10");
+    EXPECT_TRUE(om.s.einh[1]->isChecked());
+    EXPECT_TRUE(om.s.back_b->isChecked());
+    EXPECT_FALSE(om.s.backup->isChecked());
 }
 
 TEST_F(SettingsTest, OptionMenus) {
