@@ -39,6 +39,8 @@ class SettingsTest : public ::testing::Test {
         name_length_max = 0;
         transfer_protocol = position_protocol = 0;
         com_port = 0;
+        system_menu_colour_init();
+        back_colour = system_menu_colour;
         saved_hooks_ = settings_hooks();
         settings_hooks() = SettingsHooks{};
         settings_menus_bind(SettingsMenus{});
