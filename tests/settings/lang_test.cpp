@@ -291,6 +291,11 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEnglish\tDeutsch\r\n");
     QDir().mkpath(QString::fromStdString(home + "/texts"));
     write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n");
+    // Sources clearly older than the file built from them (file times may be coarse).
+    for (const char* s : {"/pelmora.txt", "/texts/extra.tsv"})
+        QFile(QString::fromStdString(home + s))
+            .setFileTime(QDateTime::currentDateTime().addSecs(-200),
+                         QFileDevice::FileModificationTime);
     res_gen_on_command_line = -1;
     dialogs_expect_msg(id_ok);
     lang_index = 1;
@@ -311,12 +316,15 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     QFile(QString::fromStdString(home + "/pelmora.txt"))
         .setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
     write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n43\tthree\tdrei\n");
+    QFile(QString::fromStdString(home + "/texts/extra.tsv"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime);
     dialogs_expect_msg(id_ok);
     res_file_update();
     EXPECT_EQ(dialogs_take_log().size(), 1u);
     lang_reset();
     lang_index = 1;
-    EXPECT_EQ(res_text(43), "drei");
+    EXPECT_EQ(res_text(43), "drei");  // the file is now newer than every source: not built again
+    EXPECT_TRUE(dialogs_take_log().empty());
     built = read_all(home + "/pelmora.res");
     lang_reset();
     // A newer source, but Cancel: the file stays.
