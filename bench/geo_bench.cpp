@@ -12,7 +12,7 @@ void setup_tables() {
     if (!datums.empty()) return;
     datums.push_back(datum_record_make("WGS 84", 0, 0, 0, 0, 0));
     datums.push_back(
-        datum_record_make("Potsdam (Rauenberg)", 739.845f, 0.10037483e-4f, 598, 73, 418));
+        datum_record_make("Potsdam (Rauenberg)", 739.845f, 0.10037483e-4f, 606, 23, 413));
     geo_cur.datum = 0;
 }
 

@@ -8,10 +8,12 @@
 
 #include "app/Form1.h"
 #include "app/lang.h"
+#include "app/settings.h"
+#include "app/zeit.h"
 #include "geo/geo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "waypoints/wayp_env.h"
+#include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -102,12 +104,34 @@ void BM_SortRebuild(benchmark::State& state) {
     state.counters["rows"] = wayp_rows().count();
 }
 
+// Every name of a full store is longer than the receiver's limit (their cut forms differ).
+void BM_ShortenNames(benchmark::State& state) {
+    on_view = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        name_length_max = 10;
+        for (int i = 0; i < kCount; ++i) {
+            WaypointInput in = make('A', i);
+            in.name += "LONG";
+            wayp_insert(in, -1);
+        }
+        WaypointInput end;
+        wayp_insert(end, 1);
+        name_length_max = 6;
+        state.ResumeTiming();
+        wayp_names_shorten(-1);
+    }
+    state.counters["waypoints"] = wayp_last + 1;
+}
+
 }  // namespace
 
 // Argument 0: rows in memory; 1: rows on the main window's list view.
 BENCHMARK(BM_InsertIntoEmpty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertIntoFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertSameAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShortenNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Sort criterion text (name, distance) and the list as above.
 BENCHMARK(BM_SortRebuild)
     ->Args({1650, 0})

@@ -8,6 +8,7 @@
 #include "app/comlog.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
+#include "platform/fault_guard.h"
 #include "platform/helpers.h"
 #include "platform/single_instance.h"
 
@@ -34,7 +35,7 @@ void test_answers(const char* answers) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Pelmora");
     // The main window's shutdown ends the program; op2 or another window left up does not keep
     // it running, and nothing else ends it.

@@ -8,10 +8,9 @@
 
 void Form1::Form_Load() {
     QStringList args = QCoreApplication::arguments();
-    std::string command_line;
-    for (int i = 1; i < args.size(); ++i)
-        command_line += (i > 1 ? " " : "") + args[i].toLocal8Bit().toStdString();
-    if (!Form_Load_steps(this, command_line)) startup_program_ends = true;
+    std::vector<std::string> a;
+    for (int i = 1; i < args.size(); ++i) a.push_back(args[i].toLocal8Bit().toStdString());
+    if (!Form_Load_steps(this, command_line_from_args(a))) startup_program_ends = true;
 }
 
 bool Form1::Form_QueryUnload() {

@@ -5,15 +5,17 @@
 
 #include "app/settings.h"
 #include "platform/serial.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 FrameHooks make_defaults() {
     FrameHooks h;
-    h.wayp_modified = [] { return false; };
+    // The waypoint store is there from the start: the list's state is read from it.
+    h.wayp_modified = [] { return wayp_modified != 0; };
     h.wayp_datei = [] { return std::string(); };
     h.wayp_save = [] { return false; };
     h.wayp_datei_lesen_click = [] {};
-    h.wayp_last = [] { return -1; };
+    h.wayp_last = [] { return static_cast<int>(wayp_last); };
     h.track_modified = [] { return false; };
     h.track_datei = [] { return std::string(); };
     h.track_save = [] { return false; };

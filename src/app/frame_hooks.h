@@ -12,6 +12,7 @@
 
 struct FrameHooks {
     // ---- Waypoint list (waypoint store and own files) ----
+    // wayp_modified and wayp_last default to the waypoint store's own.
     std::function<bool()> wayp_modified;           // wayp_modified is set
     std::function<std::string()> wayp_datei;       // path of the current waypoint file
     std::function<bool()> wayp_save;               // Wayp_Datei_Speichern(false): true when saved

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMainWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/Form1.h"
@@ -198,8 +199,17 @@ std::vector<double> form1_column_widths_get(Form1* f) {
 void form1_resize(Form1* f) {
     if (!form1_design.recorded) return;
     QWidget* client = client_of(f);
-    design_apply(form1_design, client->width(), client->height(), child(f, "Rahmen1"),
-                 child(f, "Waypl2"), child(f, "wayp_titel"), child(f, "anz"));
+    int w = client->width(), h = client->height();
+    // The window snaps back to its designed size: the minimum size is only a hint that a window
+    // manager may ignore, and below the design the controls would pile up over each other.
+    int dw = px(form1_design.design_width), dh = px(form1_design.design_height);
+    if (!f->isMinimized() && !f->isMaximized() && (w < dw || h < dh)) {
+        f->resize(f->width() + std::max(0, dw - w), f->height() + std::max(0, dh - h));
+        w = std::max(w, dw);
+        h = std::max(h, dh);
+    }
+    design_apply(form1_design, w, h, child(f, "Rahmen1"), child(f, "Waypl2"),
+                 child(f, "wayp_titel"), child(f, "anz"));
 }
 
 void form1_column_widths_restore(Form1* f) {

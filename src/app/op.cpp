@@ -90,6 +90,8 @@ op::op(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Pelmora");
     setModal(true);
+    // The face is designed for the program's small font: a larger one is cut off.
+    setFont(design_font());
     QRect r = tw(0, 0, 4992, 456);
     setFixedSize(r.size());
     set_background(this, light_cyan);
@@ -251,6 +253,7 @@ void op::Form_Activate() {
         std::string params = code.size() > 3 ? code.substr(3) : std::string();
         if (code.compare(0, 3, "COM") != 0) set_akt("");
         if (OpCode* row = op_code_find(code)) {
+            running_ = row->code;
             row->run(params);
             if (row->closes_port) frame_serial_close();
             if (row->kind >= 0) last_op_kind = row->kind;
@@ -260,6 +263,7 @@ void op::Form_Activate() {
     }
     op_names_old.clear();
     op_names_new.clear();
+    running_.clear();
     dispatching_ = false;
     hide();
     face_clear();
@@ -272,6 +276,7 @@ op2::op2(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Pelmora");
     setModal(false);
+    setFont(design_font());
     setFixedSize(tw(0, 0, 4968, 432).size());
     set_background(this, fore_blue);
     setMouseTracking(true);
@@ -373,7 +378,14 @@ bool op_shows_op2(const std::string& code) {
 void op_request(const std::string& code) {
     class op* o = op();
     if (o->isVisible()) {
-        // A request from inside a running operation runs at once, without a second modal op.
+        // A request from inside a running operation: a range redraw is dropped; a drawing pass
+        // asked for while one runs makes the running pass start over (abort_requested -2);
+        // anything else (the re-sort) runs at once, without a second modal op.
+        if (code.compare(0, 3, "ZBE") == 0) return;
+        if (code.compare(0, 3, "ZEI") == 0 && o->running_code() == "ZEI") {
+            abort_requested = -2;
+            return;
+        }
         if (OpCode* row = op_code_find(code)) row->run(code.size() > 3 ? code.substr(3) : "");
         return;
     }

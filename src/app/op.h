@@ -66,6 +66,8 @@ class op : public QDialog {
     std::string akt_text() const;
     void set_akt(const std::string& code);
     void Abbr_Click();
+    // The three letters of the operation that runs now ("" between operations).
+    const std::string& running_code() const { return running_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -79,6 +81,7 @@ class op : public QDialog {
 
   private:
     bool dispatching_ = false;
+    std::string running_;
 };
 
 class op2 : public QDialog {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "app/lang.h"
 #include "app/layout.h"
 #include "app/settings.h"
+#include "app/port_menu.h"
 #include "app/settings_menus.h"
 #include "app/zeit.h"
 #include "geo/geo.h"
@@ -147,6 +149,20 @@ std::vector<std::optional<double>> col_main_parse(const std::string& text, int c
         if (!trim_blanks(rest).empty()) w[static_cast<size_t>(k - 1)] = val(feld_next(rest, ' '));
     }
     return w;
+}
+
+std::string command_line_from_args(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args) {
+        std::string t = a;
+        bool has_folder = t.find('/') != std::string::npos;
+        QFileInfo fi(QString::fromLocal8Bit(t));
+        if (!t.empty() && t[0] != '"' && t != "$$$res_gen$$$" && fi.isRelative() &&
+            (has_folder || fi.isFile()))
+            t = fi.absoluteFilePath().toLocal8Bit().toStdString();
+        line += (line.empty() ? "" : " ") + t;
+    }
+    return line;
 }
 
 void wayp_open_named_file(std::string& text, bool force) {
@@ -283,6 +299,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 11;
         receiver_link_install();
+        port_menu_connect(*f);
         if (com_port != 0) {
             garmin().set_CommPort(com_port);
             for (int i = 1; i <= 8; ++i)

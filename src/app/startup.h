@@ -61,6 +61,12 @@ WindowPlace pos_main_parse(const std::string& text, double screen_width, double 
 std::vector<std::optional<double>> col_main_parse(const std::string& text, int columns,
                                                   bool altitude_on);
 
+// The command line of this start from the program's arguments, joined by blanks. A file named
+// by a relative path is made absolute against the current folder (taken before the start-up
+// changes it), so that the name still finds the file in the program folder and in a running
+// instance it is handed to; a bare name that is not found there is kept for the lookup in the
+// folder of the last file.
+std::string command_line_from_args(const std::vector<std::string>& args);
 // Takes a command line (or a handed-over text): a named ".wp" file becomes wayp_file_pending, a
 // ".t" file track_file_pending (a bare name is looked for in the folder of the last such file);
 // then the file-open command runs when a waypoint file is pending or force is set, and the

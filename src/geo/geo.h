@@ -160,7 +160,9 @@ std::string grad_text(double value, const std::string& letter, int format);
 // coordinate text may carry a TAB and an offset in map millimetres at scale_denominator.
 // Returns false, leaving `pos` unchanged, when the texts are not a position: a coordinate field
 // with no digit, grid letters or a zone that are not in the format's scheme, a value outside
-// the integer range, a result that is not a number, or a format or datum not in the tables.
+// the integer range, a result that is not a number or lies beyond a pole or beyond the
+// longitude range (a typed 95 degrees north, 200 degrees east), or a format or datum not in
+// the tables.
 // Out-of-range and faulty degree texts beep (geo_beep) and are used all the same.
 bool koord_lesen(const GeoChoice& ch, const std::string& zone, const std::string& east,
                  const std::string& north, Position& pos, int format, int datum);
@@ -212,7 +214,7 @@ float leg_abstand(const Position& leg_end, const Position& leg_start, const Posi
                   double unit_m);
 float leg_abstand(const Position& leg_end, const Position& leg_start, const Position& p);
 // True when leg p-q crosses leg r-s in the plane of the raw semicircle values (ends included).
-// Computed in 64-bit and double, so legs across 180 degrees do not overflow.
+// Each leg runs the short way round, so legs across 180 degrees are tested where they lie.
 bool leg_kreuzung(const Position& p, const Position& q, const Position& r, const Position& s);
 
 // Area of the polygon of points 0..last in square distance units, six significant digits, in

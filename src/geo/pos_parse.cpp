@@ -186,6 +186,10 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
             case 2:
                 lon = grad_lesen(east, "EW");
                 lat = grad_lesen(north, "NS");
+                // Beyond a pole or beyond 180 degrees the shift would fold the value back onto
+                // another place: the text beeped and is not taken as a position.
+                if (std::fabs(lat / grad_faktor) > 90 || std::fabs(lon / grad_faktor) > 180)
+                    return false;
                 break;
             case 3:
             case 4: {
@@ -202,7 +206,9 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                         (south ? 10000000 : 0);
                 } else {
                     if (zone.size() >= 4) {
-                        if (zone.size() < 5 || pos_in(utm_bands, zone[2]) == 0 ||
+                        // "?" is the band the formatting writes south of 80 degrees.
+                        if (zone.size() < 5 ||
+                            (pos_in(utm_bands, zone[2]) == 0 && zone[2] != '?') ||
                             pos_in(mgrs_letters, zone[3]) == 0)
                             return false;
                         const std::string& rows =
@@ -214,8 +220,8 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                     n = static_cast<long long>(gitter_zahl(north, 5)) +
                         mgrs_row_offset(zone) * 100000LL + dist_feld(north);
                 }
-                tm_inverse(d, static_cast<float>(sum_f(e) / 0.9996f),
-                           static_cast<float>(sum_f(n) / 0.9996f), cm, lat, lon);
+                tm_inverse(d, static_cast<float>(sum_f(e) / 0.9996),
+                           static_cast<float>(sum_f(n) / 0.9996), cm, lat, lon);
                 break;
             }
             case 5: {
@@ -274,11 +280,10 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                               (gb ? 400000 : 200000) + dist_feld(east) + le;
                 long long n = static_cast<long long>(gitter_zahl(north, 5)) +
                               (gb ? 100000 : -250000) + dist_feld(north) + ln;
-                const float k0 = gb ? 0.9996f : 1.000035f;
+                const double k0 = gb ? 0.9996 : 1.000035;
                 const double lat0 = (gb ? 49.0 : 53.5) * grad_faktor;
-                const float nn = static_cast<float>(sum_f(n) / static_cast<double>(k0) +
-                                                    meridian_arc_inv(d, lat0));
-                const float ee = static_cast<float>(sum_f(e) / static_cast<double>(k0));
+                const float nn = static_cast<float>(sum_f(n) / k0 + meridian_arc_inv(d, lat0));
+                const float ee = static_cast<float>(sum_f(e) / k0);
                 tm_inverse(d, ee, nn, gb ? -2.0f : -8.0f, lat, lon);
                 break;
             }

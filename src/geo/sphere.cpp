@@ -121,7 +121,12 @@ void dist_dir_approx(const Position& t, const Position& o, float& dist, float& d
     const float latO = static_cast<float>(o.lat * semicircle_rad);
     const float lonO = static_cast<float>(o.lon * semicircle_rad);
     const float dlat = latT - latO;
-    const float dx = static_cast<float>(static_cast<double>(lonT - lonO) *
+    // The short way round: across 180 degrees the difference of the longitudes is a full turn
+    // too large.
+    double dlon = static_cast<double>(lonT) - lonO;
+    if (dlon > pi) dlon -= two_pi;
+    if (dlon < -pi) dlon += two_pi;
+    const float dx = static_cast<float>(static_cast<float>(dlon) *
                                         std::cos((static_cast<double>(latT) + latO) / 2));
     dist = static_cast<float>(arccos(std::cos(dlat) * std::cos(static_cast<double>(dx))) *
                               earth_radius_m / unit_m);
@@ -258,36 +263,46 @@ float leg_abstand(const Position& e, const Position& s, const Position& p) {
 }
 
 bool leg_kreuzung(const Position& p, const Position& q, const Position& r, const Position& s) {
-    // 64-bit differences: a leg across 180 degrees spans more than the 32-bit range.
-    const int64_t dx1 = static_cast<int64_t>(q.lon) - p.lon;
-    const int64_t dx2 = static_cast<int64_t>(s.lon) - r.lon;
+    // The plane of the semicircle values, in 64 bits: each leg runs the short way round, so a
+    // leg across 180 degrees continues beyond the 32-bit range instead of spanning the whole
+    // plane, and the second leg is moved by a full turn when it lies nearer that way.
+    constexpr int64_t turn = int64_t{1} << 32, half = int64_t{1} << 31;
+    auto near = [](int64_t v, int64_t ref) {
+        while (v - ref > half) v -= turn;
+        while (ref - v > half) v += turn;
+        return v;
+    };
+    const int64_t px = p.lon, qx = near(q.lon, px);
+    const int64_t rx = near(r.lon, px), sx = near(s.lon, rx);
+    const int64_t dx1 = qx - px, dx2 = sx - rx;
     double m1 = 0, c1 = 0, m2 = 0, c2 = 0;
     if (dx1 != 0) {
         m1 = static_cast<double>(static_cast<int64_t>(q.lat) - p.lat) / static_cast<double>(dx1);
-        c1 = p.lat - m1 * p.lon;
+        c1 = p.lat - m1 * static_cast<double>(px);
     }
     if (dx2 != 0) {
         m2 = static_cast<double>(static_cast<int64_t>(s.lat) - r.lat) / static_cast<double>(dx2);
-        c2 = r.lat - m2 * r.lon;
+        c2 = r.lat - m2 * static_cast<double>(rx);
     }
     if (dx1 == 0 && dx2 == 0) return false;
     if (dx1 != 0 && dx2 != 0 && m1 == m2) return false;
     double x, y;
     if (dx1 == 0) {
-        x = p.lon;
-        y = round_even(m2 * p.lon + c2);
+        x = static_cast<double>(px);
+        y = round_even(m2 * x + c2);
     } else if (dx2 == 0) {
-        x = r.lon;
-        y = round_even(m1 * r.lon + c1);
+        x = static_cast<double>(rx);
+        y = round_even(m1 * x + c1);
     } else {
         x = round_even((c2 - c1) / (m1 - m2));
         y = round_even(m1 * x + c1);
     }
-    auto between = [](double v, int32_t a, int32_t b) {
+    auto between = [](double v, double a, double b) {
         return v >= std::min(a, b) && v <= std::max(a, b);
     };
-    return between(x, p.lon, q.lon) && between(x, r.lon, s.lon) && between(y, p.lat, q.lat) &&
-           between(y, r.lat, s.lat);
+    return between(x, static_cast<double>(px), static_cast<double>(qx)) &&
+           between(x, static_cast<double>(rx), static_cast<double>(sx)) &&
+           between(y, p.lat, q.lat) && between(y, r.lat, s.lat);
 }
 
 // ---- Area ----

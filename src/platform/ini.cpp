@@ -54,7 +54,10 @@ std::string trim_ws(std::string_view s) {
 
 // Section name of a "[name]" line, or nullopt.
 std::optional<std::string> section_of(const std::string& line) {
-    std::string t = trim_ws(line);
+    // An editor may have put a UTF-8 byte order mark in front of the first line.
+    std::string_view l = line;
+    if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
+    std::string t = trim_ws(l);
     if (t.size() < 2 || t[0] != '[') return std::nullopt;
     size_t c = t.find(']');
     if (c == std::string::npos) return std::nullopt;
@@ -83,6 +86,10 @@ std::optional<std::pair<size_t, size_t>> find_section(const std::vector<Line>& l
         }
     }
     return std::nullopt;
+}
+
+bool line_safe(const std::string& t) {
+    return t.find_first_of("\r\n", 0, 2) == std::string::npos && t.find('\0') == std::string::npos;
 }
 
 std::string newline_of(const std::vector<Line>& ls) {
@@ -154,7 +161,8 @@ int ini_get_int(const std::string& file, const std::string& section, const std::
                 int def) {
     const std::string missing = "\x01";
     std::string v = ini_get(file, section, key, missing);
-    if (v == missing) return def;
+    // An empty value counts as missing, as the system's integer reader has it.
+    if (v == missing || v.empty()) return def;
     size_t i = 0;
     bool neg = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) neg = v[i++] == '-';
@@ -193,7 +201,13 @@ std::vector<std::string> ini_sections(const std::string& file) {
 
 bool ini_write(const std::string& file, const std::string& section, const std::string& key,
                const std::optional<std::string>& value) {
-    if (value && (value->size() > ini_max_value || ini_value_breaks_line(*value))) return false;
+    if (value && value->size() > ini_max_value) return false;
+    // A line break or a stray "=" or "]" would make the written line say something else (another
+    // key, another section); such a text comes from outside (a file name, a typed name).
+    if (!line_safe(section) || section.find(']') != std::string::npos || !line_safe(key) ||
+        key.find('=') != std::string::npos || trim_ws(key).empty() ||
+        (!key.empty() && (key[0] == '[' || key[0] == ';')) || (value && !line_safe(*value)))
+        return false;
     auto data = read_file_bytes(file);
     std::vector<Line> ls = data ? split_lines(*data) : std::vector<Line>{};
     std::string nl = newline_of(ls);
@@ -211,7 +225,8 @@ bool ini_write(const std::string& file, const std::string& section, const std::s
             if (!value) {
                 ls.erase(ls.begin() + static_cast<long>(i));
             } else {
-                std::string nt = key + "=" + *value;
+                // The key keeps its own spelling and the blanks before "=", as it stands.
+                std::string nt = ls[i].text.substr(0, ls[i].text.find('=')) + "=" + *value;
                 if (nt == ls[i].text) return true;
                 ls[i].text = nt;
             }
@@ -228,6 +243,7 @@ bool ini_write(const std::string& file, const std::string& section, const std::s
 }
 
 bool ini_delete_section(const std::string& file, const std::string& section) {
+    if (!line_safe(section)) return false;
     auto data = read_file_bytes(file);
     if (!data) return true;
     auto ls = split_lines(*data);

@@ -27,8 +27,8 @@ std::vector<std::string> ini_keys(const std::string& file, const std::string& se
 std::vector<std::string> ini_sections(const std::string& file);
 
 // Writes key=value (creating section and file as needed). No value deletes the key. Returns false
-// when the file cannot be written, the value is longer than ini_max_value or it holds a line break
-// (which would start a key or section of its own); nothing is changed then.
+// when the file cannot be written, the value is longer than ini_max_value or holds a line break,
+// or the section or key name would not read back as written; nothing is changed then.
 bool ini_write(const std::string& file, const std::string& section, const std::string& key,
                const std::optional<std::string>& value);
 // Deletes a whole section with its keys.

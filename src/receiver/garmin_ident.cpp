@@ -23,15 +23,6 @@
 
 namespace {
 
-struct BusyCursor {
-    BusyCursor() {
-        if (QApplication::instance()) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor() {
-        if (QApplication::instance()) QApplication::restoreOverrideCursor();
-    }
-};
-
 // Fills the table from tag/number pairs by the rules shared by the protocol array and the table
 // file: "L" the link protocol, "A" an A-protocol of row number \ 100 + 1 (rows 1..5 only), "D"
 // the next of up to three D-types of the current A-protocol. Tags before the first "A" belong to
@@ -280,13 +271,16 @@ void gar_ident_Click() {
         dlg.exec();
     }
     if (name_length_max < old_len && settings_hooks().wayp_names_shorten)
-        settings_hooks().wayp_names_shorten(name_length_max);
+        settings_hooks().wayp_names_shorten(0);
     garmin().set_PortOpen(false);
 }
 
 void gar_off_Click() {
-    garmin_comm(pid_command_data, 8, pid_ack, 0);
-    garmin().set_PortOpen(false);
+    {
+        BusyCursor busy;
+        garmin_comm(pid_command_data, 8, pid_ack, 0);
+        garmin().set_PortOpen(false);
+    }
     if (msg_box(res_text(1160), mb_yes_no | mb_critical) == id_yes)
         receiver_hooks().main_window_close();
 }

@@ -44,10 +44,6 @@ bool ends_with_crlf(const std::string& s) {
     return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n';
 }
 
-void log_dump(const std::string& bytes) {
-    if (!bytes.empty()) log_text(hex_dump(bytes));
-}
-
 void send_nak_on_damage() {
     if (!garmin_retry_ok) return;
     garmin().Output(hex_bytes(nak_hex));
@@ -110,11 +106,11 @@ void line_mode(int& step) {
     if (log_on) {
         log_empty();
         log_event(" nmea receive");
-        log_dump(comm_received);
+        log_hex(comm_received);
     }
     if (!line_checksum_ok(comm_received)) {
         log_event(" checksum error");
-        log_dump(comm_received);
+        log_hex(comm_received);
         comm_received.clear();
     }
 }
@@ -202,7 +198,7 @@ void packet_mode(int& step) {
     if (log_on) {
         log_empty();
         log_event(" receive");
-        log_dump(comm_received);
+        log_hex(comm_received);
     }
     comm_buffer.clear();
 }
@@ -326,9 +322,9 @@ void Garmin_OnComm(const std::string& input) {
             log_text("len(inz)=" + std::to_string(input.size()));
             log_text("len(st)=" + std::to_string(comm_buffer.size()));
             log_text("inz=");
-            log_dump(input);
+            log_hex(input);
             log_text("st=");
-            log_dump(comm_buffer);
+            log_hex(comm_buffer);
         }
     }
 }
@@ -386,7 +382,7 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
         if (log_on) {
             log_empty();
             log_event(" transmit");
-            log_dump(frame);
+            log_hex(frame);
         }
         port.Output(frame);
         comm_received.clear();

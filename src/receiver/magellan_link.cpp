@@ -51,7 +51,7 @@ std::string mag_transmit(const std::string& body, const std::string& tag) {
                 if (tag == "CSM" &&
                     comm_received.substr(std::min(p + 9, comm_received.size()), 2) != digits) {
                     log_event(" Mag bad acknowledge response");
-                    if (log_on) log_text(hex_dump(comm_received));
+                    log_hex(comm_received);
                     return "";
                 }
                 size_t e = comm_received.find("\r\n", p);

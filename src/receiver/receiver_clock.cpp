@@ -62,15 +62,6 @@ bool set_clock(double t) {
     return false;
 }
 
-struct BusyCursor {
-    BusyCursor() {
-        if (QApplication::instance()) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor() {
-        if (QApplication::instance()) QApplication::restoreOverrideCursor();
-    }
-};
-
 }  // namespace
 
 ClockHooks& clock_hooks() {

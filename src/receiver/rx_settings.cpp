@@ -47,3 +47,11 @@ double zone_offset_for(const std::string& zone, double date) {
     list_zone = keep;
     return r;
 }
+
+BusyCursor::BusyCursor() {
+    if (QApplication::instance()) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor() {
+    if (QApplication::instance()) QApplication::restoreOverrideCursor();
+}

@@ -33,3 +33,12 @@ ReceiverHooks& receiver_hooks();
 // Offset of a zone text at a UTC date, as a day fraction: time_zone_offset with 'zone' standing
 // in for list_zone for the call.
 double zone_offset_for(const std::string& zone, double date);
+
+// The hourglass pointer for the life of the object (the receiver commands called from the menu
+// wait for the receiver with it).
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};

@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -116,6 +117,12 @@ void route_pruef() {
     bool reversed_shown = false;
     std::string repeats;
     bool empty_named = false;
+    // Inside a file or receiver operation: the operation cannot be cancelled while the routes
+    // are tidied.
+    if (op_face_visible()) {
+        op_face_text(res_text(1741));
+        op_face_cancel_visible(false);
+    }
     do_events();
     for (int i = 0; i <= route_last; ++i) {
         RouteRecord& r = routes[i];
@@ -198,10 +205,7 @@ int route_rename_points(int ri, const std::string& old_full, const std::string& 
 }
 
 void route_einfuegen(int16_t mode) {
-    if (wayp_current < 0 || wayp_current > wayp_last) {
-        msg_box(res_text(2050), mb_critical);
-        return;
-    }
+    if (wayp_check_current() != 0) return;
     if (mode != 0 && wayp_marked_count == 0) return;
     if (mode == 1 && wayp_marked_count > 1 &&
         msg_box(res_text(3252, str_int(wayp_marked_count)), mb_ok_cancel | mb_exclamation) != id_ok)

@@ -1,5 +1,6 @@
 #include "waypoints/WAYPOINT.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,20 @@ void set_bg(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// Sets a caption, with a smaller font when the text would not fit the control's width (captions
+// of some languages are longer than the fixed layout allows). 'room' is taken off the width for
+// a check box's mark.
+void set_fitting_text(QWidget* w, const QString& cap, int room) {
+    QFont f = w->parentWidget() ? w->parentWidget()->font() : w->font();
+    while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(cap) > w->width() - room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    w->setFont(f);
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(cap);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(cap);
 }
 
 std::string split_tab(const std::string& s, std::string& rest) {
@@ -130,10 +145,13 @@ void WAYPOINT::build() {
     kom_b = label(f_wp, 0, 600, 1572, 252);
     kom_b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     kom = edit(f_wp, 1680, 600, 3552, 288);
-    komlen = label(f_wp, 120, 840, 1400, 252);
+    komlen = label(f_wp, 3800, 240, 1432, 252);  // beside the name, above the comment's end
+    komlen->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     komlen->hide();
-    Dat = label(f_wp, 1680, 920, 2200, 252);
-    dat_type = label(f_wp, 3900, 920, 1400, 252);
+    // The kind of the date ("date and time", "averaged from 5") stands in the label column.
+    dat_type = label(f_wp, 0, 920, 1572, 252);
+    dat_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Dat = label(f_wp, 1680, 920, 3552, 252);
 
     Coord = box(nullptr, 120, 1440, 5412, 1812);
     T_zone = label(Coord, 480, 300, 850, 252);
@@ -405,7 +423,7 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
             if (o == lat || o == lon || o == zone) {
                 coord_focus = -1;
                 set_bg(static_cast<QWidget*>(o), Qt::white);
-                if (relativ->isChecked()) relativ->setText(to_q(res_text(4270)));
+                if (relativ->isChecked()) set_fitting_text(relativ, to_q(res_text(4270)), 24);
             } else if (o == lat_rel || o == lon_rel) {
                 select_all_pending = -1;
                 coord_focus = offset_focus = -1;
@@ -430,7 +448,7 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
                 coord_focus = 0;
                 if (relativ->isChecked()) {
                     set_bg(static_cast<QWidget*>(o), bgr_colour(back_colour));
-                    relativ->setText(to_q(res_text(4280)));
+                    set_fitting_text(relativ, to_q(res_text(4280)), 24);
                 }
             } else if (o == lat_rel || o == lon_rel) {
                 coord_focus = offset_focus = 0;
@@ -476,10 +494,10 @@ bool WAYPOINT::key_press(QObject* o, QKeyEvent* k) {
     if (!le) return false;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         // Enter presses OK while it is enabled; in a field with OK disabled it closes the
-        // dialog as Abbr does.
+        // dialog as Abbr does. The altitude and scale fields have no Enter of their own.
         if (OK->isEnabled())
             OK_Click();
-        else
+        else if (le != alt_feld && le != Massstab_feld)
             Abbr_Click();
         return true;
     }
@@ -650,9 +668,9 @@ void WAYPOINT::relativ_Click() {
     }
     edit_state = saved == 3 ? 2 : saved;
     if (on) {
-        relativ->setText(to_q(res_text(4280)));
+        set_fitting_text(relativ, to_q(res_text(4280)), 24);
     } else {
-        relativ->setText(to_q(res_text(4210)));
+        set_fitting_text(relativ, to_q(res_text(4210)), 24);
         int16_t s2 = edit_state;
         edit_state = -1;
         set_text(lon_rel, "");
@@ -874,12 +892,11 @@ void WAYPOINT::get_dist() {
 void WAYPOINT::kom_change() {
     std::string t = trim_blanks(text(kom));
     int n = static_cast<int>(t.size());
-    if (!t.empty() && t[0] == '@') {
-        n -= 4;
-        kom_b->setText(to_q(res_text(182)));
-    } else {
-        kom_b->setText(to_q(res_text(180)));
-    }
+    const bool tagged = !t.empty() && t[0] == '@';
+    if (tagged) n -= 4;
+    // A caption longer than its column (text 182 in some languages) gets a smaller font.
+    QString cap = to_q(res_text(tagged ? 182 : 180));
+    if (kom_b->text() != cap) set_fitting_text(kom_b, cap, 2);
     komlen->setText(to_q("..." + std::to_string(std::max(n, 0))));
     komlen->setVisible(n > 0);
     OK->setEnabled(true);
@@ -1123,6 +1140,8 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
         if (dup >= 0) {
             waypoints[dup].name = "$";
             wayp_loesch(dup);
+            // The deletion moved the new waypoint from the end into the freed slot.
+            if (stored_new > wayp_last) stored_new = dup;
         }
     } catch (const std::exception& e) {
         report_fault(e, "OK_Click");

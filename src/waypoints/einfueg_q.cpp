@@ -12,9 +12,9 @@
 #include <deque>
 
 #include "app/lang.h"
+#include "app/settings.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
-#include "waypoints/wayp_env.h"
 
 namespace {
 int px(int twips) {

@@ -35,6 +35,8 @@ class einfueg_q : public QDialog {
     void activate();
     // Background of the rename panel (program colour value, blue-green-red).
     void set_neunam_colour(int32_t bgr);
+    // The window has no control box: OK is the only way to close it, Esc does nothing.
+    void reject() override {}
 
   protected:
     void showEvent(QShowEvent* e) override;

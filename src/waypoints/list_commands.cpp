@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "app/Form1.h"
+#include "app/fenster_vor.h"
 #include "app/frame_hooks.h"
 #include "app/lang.h"
 #include "app/op.h"
@@ -311,6 +312,7 @@ void bbb_Click() {
 
 void wdialog_install() {
     list_commands_connect();
+    list_hooks.fenster_vor = [](QWidget* w, double delay) { fenster_vor(w, delay); };
     frame_hooks().wayp_dialog_rect = []() -> std::optional<QRect> {
         if (!wayp_dialog_loaded || !WAYPOINT_exists()) return std::nullopt;
         return WAYPOINT_form().frameGeometry();
@@ -353,6 +355,7 @@ void list_commands_connect() {
         list_state.list_mouse_x = x;
     };
     f->Rahmen1->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
+    f->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
     l->BeforeLabelEdit = [f](int& cancel) {
         if (Waypl2_BeforeLabelEdit(f->Waypl2->ColumnWidth(0), f->sort_oben->Value() == 1))
             cancel = 1;

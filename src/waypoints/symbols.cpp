@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "app/lang.h"
+#include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_store.h"
 
 namespace {

@@ -139,25 +139,3 @@ int wayp_clip_copy_marked() {
     if (n > 0) clip_set(clip_text(clip_head_wayp, body));
     return n;
 }
-
-std::string wayp_clip_paste() {
-    std::string body = clip_check(6);
-    if (body.empty()) return "";
-    WaypInsertBatchGuard batch;
-    try {
-        while (!body.empty()) {
-            if (body[0] == '\r' || body[0] == '\n') break;
-            WaypointInput in = clip_line_to_wayp(body);
-            wayp_insert(in, -3);
-        }
-        const InsertBatch& b = insert_batch;
-        bool changed = b.new_count + b.name_match_count + b.position_match_count > 0;
-        std::string summary = batch.close(wi_end_summary);
-        if (changed) wayp_modified = -1;
-        wayp_anz();
-        return summary;
-    } catch (const std::exception& e) {
-        report_fault(e, "Paste");
-        return "";
-    }
-}

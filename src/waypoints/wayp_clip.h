@@ -26,5 +26,3 @@ void clip_set(const std::string& text);
 
 // Copies the marked rows of the main list, in row order; the number copied.
 int wayp_clip_copy_marked();
-// Pastes the clipboard's waypoints into the store as one insert batch; the batch summary.
-std::string wayp_clip_paste();

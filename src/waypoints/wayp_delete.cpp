@@ -1,12 +1,12 @@
 #include "waypoints/wayp_delete.h"
 
 #include "app/lang.h"
+#include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "routes/route_store.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -52,7 +52,9 @@ void wayp_loesch(int32_t& index) {
     try {
         WaypRows& rows = wayp_rows();
         std::string text = wayp_loesch_text(index);
-        if (text.empty()) {
+        // Nothing to delete: no marked row, or no such waypoint. A waypoint without a name is
+        // still a waypoint and can be deleted (without a question, as its name is blank).
+        if (index >= 0 ? index > wayp_last : text.empty()) {
             if (index != -2) msg_box(res_text(2050), mb_critical);
             return;
         }
@@ -166,6 +168,7 @@ bool wayp_list_clear(int16_t no_redraw) {
 void wayp_names_shorten(int16_t mode) {
     int count = 0;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+    wayp_index_build();
     for (int i = 0; i <= wayp_last; ++i) {
         WaypointRecord& w = waypoints[i];
         if (w.name.size() <= lim) continue;
@@ -174,10 +177,10 @@ void wayp_names_shorten(int16_t mode) {
                     mb_exclamation);
         std::string name = w.name.substr(0, lim), comment = w.comment;
         wayp_unique_name(name, comment, i);
-        w.name = name;
+        wayp_rename(i, name);
         ++count;
     }
-    if (count > 0) wayp_index_invalidate();
+    wayp_index_invalidate();
     if (mode != -1 && count > 0) {
         wayp_sort();
         if (hooks.show_result) hooks.show_result(res_text(2036, str_int(count)));

@@ -162,13 +162,18 @@ void neu_mitt_Click() {
         wayp_preset_shown = 0;
         set(d.alt_feld, m.alt_weight < 1 ? "" : format_num(m.alt_m / alt_unit_m, "0"));
         d.setWindowTitle(to_q(res_text(302)));
+        d.stored_new = -1;
         WAYPOINT_show();
-        if (wayp_current < 0) return;
+        // Cancelled. (A new waypoint that replaced an old one of its name is stored although
+        // the deletion of the old one left no current waypoint.)
+        const int stored = d.stored_new;
+        if (wayp_current < 0 && stored < 0) return;
         wayp_new_name = WAYPOINT::text(d.nam);
-        // Kept at the mean: the stored waypoint carries the weight of its positions.
-        if (WAYPOINT::text(d.lat) == n && WAYPOINT::text(d.lon) == e &&
-            d.stored_new == wayp_current && wayp_current <= wayp_last)
-            waypoints[wayp_current].time = m.time;
+        // Kept at the mean: the stored waypoint carries the weight of its positions. Only the
+        // waypoint this dialog stored; an old one kept in its place keeps its own time.
+        if (WAYPOINT::text(d.lat) == n && WAYPOINT::text(d.lon) == e && stored >= 0 &&
+            stored <= wayp_last)
+            waypoints[stored].time = m.time;
     } catch (const std::exception& e) {
         report_fault(e, "neu_mitt_click");
     }

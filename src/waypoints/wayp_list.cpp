@@ -5,6 +5,8 @@
 
 #include "app/lang.h"
 #include "app/op_state.h"
+#include "app/settings.h"
+#include "app/zeit.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -13,7 +15,6 @@
 #include "platform/text.h"
 #include "routes/route_store.h"
 #include "waypoints/symbols.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_store.h"
 
 int16_t sort_hold = 0;
@@ -146,7 +147,7 @@ double nearest_other(int a) {
         if (i == a) continue;
         float d;
         int16_t b;
-        get_dist_dir(waypoints[i].lat, waypoints[i].lon, w.lat, w.lon, d, b);
+        get_dist_dir(Position{waypoints[i].lat, waypoints[i].lon}, Position{w.lat, w.lon}, d, b);
         if (d < best) best = d;
     }
     return best == 1e9 ? 0 : best;
@@ -172,8 +173,8 @@ double nearest_leg(int a) {
                 }
             if (found < 0) continue;
             if (k > 1) {
-                double d = leg_abstand(waypoints[found].lat, waypoints[found].lon, plat, plon,
-                                       w.lat, w.lon);
+                double d = leg_abstand(Position{waypoints[found].lat, waypoints[found].lon},
+                                       Position{plat, plon}, Position{w.lat, w.lon});
                 if (d < best) best = d;
             }
             plat = waypoints[found].lat;
@@ -192,16 +193,18 @@ double nearest_track(int a) {
         tracks.point(i, la, lo);
         float d;
         int16_t b;
-        get_dist_dir(la, lo, w.lat, w.lon, d, b);
+        get_dist_dir(Position{la, lo}, Position{w.lat, w.lon}, d, b);
         if (d < best) best = d;
     }
     return best == 10000 ? 0 : best;
 }
 
+// Numbers of the routes whose point list names the waypoint; full names match exactly, as the
+// route table resolves them.
 std::string route_numbers(int a) {
-    std::string full = wayp_full_name(a), s;
+    std::string entry = "$" + wayp_full_name(a) + "$", s;
     for (int r = 0; r <= route_last; ++r)
-        if (route_list_has(routes[r].points, full)) {
+        if (("$" + routes[r].points).find(entry) != std::string::npos) {
             if (!s.empty()) s += ",";
             s += std::to_string(r + 1);
         }
@@ -222,6 +225,15 @@ void wayp_list_controls(const WaypListControls& c) {
 }
 void wayp_sort_progress(const WaypSortProgress& p) {
     progress = p;
+}
+bool op_face_visible() {
+    return progress.op_visible && progress.op_visible();
+}
+void op_face_text(const std::string& text) {
+    if (progress.text) progress.text(text);
+}
+void op_face_cancel_visible(bool on) {
+    if (progress.cancel_visible) progress.cancel_visible(on);
 }
 void wayp_track_source(const WaypTrackSource& s) {
     tracks = s;
@@ -300,8 +312,9 @@ void wayp_list_row(int32_t a, int16_t marked) {
         std::string n = upper(w.name);
         while (!n.empty()) name_key += feld_next(n, '-') + " ";
     }
-    PosTexts pt = wayp_pos_texts(w.lat, w.lon);
-    std::string zone_pre = pt.zone.empty() ? "" : pt.zone + "  ";
+    std::string zone, t1, t2;
+    pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, -1);
+    std::string zone_pre = zone.empty() ? "" : zone + "  ";
     Crit cr = criterion(sort_text);
     std::string head5 = dist_unit_name, part;
     std::string ref_cell = shown(w.ref_distance, 1, 2);
@@ -363,15 +376,15 @@ void wayp_list_row(int32_t a, int16_t marked) {
             part = fixed(w.time, 11, 0);
             break;
         case c_first:
-            part = zone_pre + pt.t1;
+            part = zone_pre + t1;
             break;
         case c_second:
-            part = zone_pre + pt.t2;
+            part = zone_pre + t2;
             break;
         default:
             break;
     }
-    c[5] = zone_pre + (pf > 2 ? pt.t1 + "  " + pt.t2 : pt.t2 + "  " + pt.t1);
+    c[5] = zone_pre + (pf > 2 ? t1 + "  " + t2 : t2 + "  " + t1);
     t[5] = c[5];
     c[6] = zeit_text(w.time, true);
     t[6] = zeit_text(w.time, false);
@@ -533,7 +546,8 @@ void wayp_anz() {
 void wayp_dist_all() {
     for (int i = 0; i <= wayp_last; ++i) {
         WaypointRecord& w = waypoints[i];
-        get_dist_dir(w.lat, w.lon, ref_point.lat, ref_point.lon, w.ref_distance, w.ref_bearing);
+        get_dist_dir(Position{w.lat, w.lon}, Position{ref_point.lat, ref_point.lon}, w.ref_distance,
+                     w.ref_bearing);
     }
     wayp_sort();
 }

@@ -123,6 +123,11 @@ struct WaypSortProgress {
     void (*run_sor)() = nullptr;  // shows op modally with "SOR"
 };
 void wayp_sort_progress(const WaypSortProgress& p);
+// The operation window through the same hooks, for other passes that run inside an operation
+// (the route tidying): whether it is shown, its text, its Cancel button.
+bool op_face_visible();
+void op_face_text(const std::string& text);
+void op_face_cancel_visible(bool on);
 
 // Track points for the nearest-track-point criterion.
 struct WaypTrackSource {

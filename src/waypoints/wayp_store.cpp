@@ -14,6 +14,8 @@
 #include "app/lang.h"
 #include "app/op_state.h"
 #include "app/settings.h"
+#include "app/zeit.h"
+#include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -22,7 +24,6 @@
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
 #include "waypoints/wayp_delete.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 
 std::vector<WaypointRecord> waypoints;
@@ -169,7 +170,8 @@ void store_record(int i, const WaypointInput& in) {
     r.symbol = static_cast<int16_t>(in.symbol & 255);
     r.display = static_cast<int16_t>(in.symbol / 256);
     r.deleted = false;
-    get_dist_dir(r.lat, r.lon, ref_point.lat, ref_point.lon, r.ref_distance, r.ref_bearing);
+    get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon}, r.ref_distance,
+                 r.ref_bearing);
     r.draw_x = 0;
 }
 
@@ -290,6 +292,16 @@ void wayp_index_invalidate() {
     idx.drop();
 }
 
+void wayp_index_build() {
+    idx.build();
+}
+
+void wayp_rename(int index, const std::string& name) {
+    if (idx.active) idx.remove(index);
+    waypoints[index].name = name;
+    if (idx.active) idx.add(index);
+}
+
 int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) {
     einfueg_q& f = einfueg_q_form();
     f.set_neunam_colour(back_colour);
@@ -298,7 +310,7 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) 
     f.nur->setText(to_q(res_text(2090, dist_unit_name)));
     float d;
     int16_t brg;
-    get_dist_dir(rec.lat, rec.lon, in.lat, in.lon, d, brg);
+    get_dist_dir(Position{rec.lat, rec.lon}, Position{in.lat, in.lon}, d, brg);
     bool same = same_cell(rec.lat, rec.lon, in.lat, in.lon);
     f.entf->setText(
         to_q(same ? res_text(2100) : res_text(2110, format_num(d, "#0.00"), dist_unit_name)));
@@ -395,7 +407,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         WaypointRecord& rec = waypoints[match];
         float d;
         int16_t brg;
-        get_dist_dir(in.lat, in.lon, rec.lat, rec.lon, d, brg);
+        get_dist_dir(Position{in.lat, in.lon}, Position{rec.lat, rec.lon}, d, brg);
         bool differ =
             d > 0.005 ||
             name_garmin(cut(rec.comment, in.comment.size()), true) !=
@@ -511,6 +523,10 @@ void wayp_insert_noting(WaypointInput& in, int16_t mode) {
 
 WaypInsertBatchGuard::~WaypInsertBatchGuard() {
     if (closed_) return;
+    // The reader failed part-way: what it stored stays, so the list counts as changed and is
+    // offered for saving.
+    const InsertBatch& b = insert_batch;
+    if (b.new_count + b.name_match_count + b.position_match_count > 0) wayp_modified = -1;
     try {
         close(wi_end_no_kept);
     } catch (...) {

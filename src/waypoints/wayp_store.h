@@ -89,7 +89,8 @@ inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
 void wayp_insert_noting(WaypointInput& in, int16_t mode);
 
 // Closes an insert batch when it goes out of scope without having been closed (a reader or paste
-// that fails part-way), so remembered answers and counts never carry into the next batch.
+// that fails part-way), so remembered answers and counts never carry into the next batch; when
+// the batch stored anything, the list is marked changed.
 class WaypInsertBatchGuard {
   public:
     WaypInsertBatchGuard() = default;
@@ -119,6 +120,11 @@ std::string wayp_comment_text(int index);
 // The store's lookup index is rebuilt when a batch starts; code that changes names or positions
 // of stored records outside wayp_insert calls this so that the next lookup starts afresh.
 void wayp_index_invalidate();
+// For a bulk rename: builds the lookup index, so that each name check of the rename costs a
+// lookup instead of a pass over the store; wayp_rename then keeps it in step. The caller ends
+// with wayp_index_invalidate.
+void wayp_index_build();
+void wayp_rename(int index, const std::string& name);
 
 // Resets the store and batch state (start-up; tests).
 void wayp_store_reset();

@@ -117,6 +117,28 @@ TEST(OpWindow, CodesWithoutOp2AndUnknownCodesRunNothingVisible) {
     EXPECT_FALSE(op2()->isVisible());
 }
 
+TEST(OpWindow, RequestsFromInsideARunningOperation) {
+    int sorts = 0, ranges = 0, draws = 0;
+    int16_t flag_after_second_draw = 0;
+    FakeOp sor("SOR", [&](const std::string&) { ++sorts; });
+    FakeOp zbe("ZBE", [&](const std::string&) { ++ranges; });
+    FakeOp zei("ZEI", [&](const std::string&) {
+        if (++draws > 1) return;
+        op_request("SOR");          // runs at once
+        op_request("ZBE 1 10 20");  // dropped
+        op_request("ZEI0");         // the running pass is asked to start over
+        flag_after_second_draw = abort_requested;
+    });
+    op_request("ZEI0");
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(sorts, 1);
+    EXPECT_EQ(ranges, 0);
+    EXPECT_EQ(flag_after_second_draw, -2);
+    EXPECT_EQ(last_op_kind, 3);
+    EXPECT_EQ(op()->running_code(), "");
+    last_op_kind = 0;
+}
+
 TEST(OpWindow, RangeDrawingParameters) {
     ZbeParams z = op_zbe_params(" 1 10 250");
     EXPECT_EQ(z.mode, 1);

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "app/lang.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/single_instance.h"
@@ -161,6 +162,7 @@ TEST(Process, SecondStartHandsItsFileToTheRunningInstance) {
     ASSERT_TRUE(second.finish()) << second.err();
     EXPECT_EQ(second.p.exitCode(), 0);
     EXPECT_NE(second.err().find("trace: handed over"), std::string::npos) << second.err();
+    EXPECT_NE(second.err().find("question: " + res_text(990)), std::string::npos) << second.err();
 
     EXPECT_TRUE(first.wait_for("trace: handover " + wp)) << first.err();
     EXPECT_TRUE(first.wait_for("trace: raise")) << first.err();
@@ -172,6 +174,7 @@ TEST(Process, SecondStartHandsItsFileToTheRunningInstance) {
     ProgramRun third(home, data, "no", {QString::fromStdString(wp)});
     ASSERT_TRUE(third.finish()) << third.err();
     EXPECT_NE(third.err().find("trace: hand-over not answered"), std::string::npos) << third.err();
+    EXPECT_NE(third.err().find("question: " + res_text(995, wp)), std::string::npos) << third.err();
     ::kill(static_cast<pid_t>(first.p.processId()), SIGCONT);
 
     // Answered Yes: a second, independent instance runs on.

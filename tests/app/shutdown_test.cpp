@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
 
 #include "app/Form1.h"
 #include "app/frame_hooks.h"
 #include "app/lang.h"
+#include "app/layout.h"
+#include "app/op.h"
 #include "app/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/system.h"
 #include "test_support.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 // Installs hooks for one test and puts the defaults back afterwards.
@@ -110,10 +117,13 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
     f->sort->SetListIndex(4);
     f->posform->SetListIndex(3);
     f->Datum->SetListIndex(2);
+    // The place written is the outer frame's (80, 60 until the window has a frame).
+    QPoint at = f->pos();
     ASSERT_TRUE(Form_QueryUnload_steps(f));
     EXPECT_EQ(shown, std::vector<std::string>{"PDF"});
     std::string ini = ini_path();
-    EXPECT_EQ(ini_get(ini, "Main", "pos_main"), "1200.0 900.0 0,5640.0 6060.0");
+    EXPECT_EQ(ini_get(ini, "Main", "pos_main"),
+              pos_main_text(at.x() * 15, at.y() * 15, 0, 5640, 6060));
     EXPECT_EQ(ini_get(ini, "Main", "pos_mapc"), "1500.0 750.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_map"), "150.0 300.0 10500.0");
     EXPECT_EQ(ini_get(ini, "Main", "pos_rou"), "1.0 2.0 3.0 4.0");
@@ -155,5 +165,97 @@ TEST(Shutdown, ClosingTheWindowAsksTheSameQuestionsAsExit) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(dialogs_take_log().size(), 2u);
     EXPECT_EQ(ini_get(ini_path(), "Main", "pos_main"), "");
+    f->hide();
+}
+
+TEST(Shutdown, AChangedWaypointListInTheStoreIsOfferedForSaving) {
+    // No hooks installed: the list's state comes from the waypoint store itself.
+    waypoints.resize(1);
+    waypoints[0].name = "TOUR";
+    wayp_last = 0;
+    wayp_modified = -1;
+    dialogs_expect_msg(id_cancel);
+    EXPECT_FALSE(Form_QueryUnload_steps(form1()));
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1030, ""));
+    EXPECT_EQ(ini_get(ini_path(), "Main", "pos_main"), "");
+    wayp_modified = 0;  // unchanged: nothing asked
+    EXPECT_TRUE(Form_QueryUnload_steps(form1()));
+    EXPECT_TRUE(dialogs_take_log().empty());
+    waypoints.clear();
+    wayp_last = -1;
+}
+
+TEST(Layout, MinimisingHidesTheChildWindowsAndOp2RestoringShowsThem) {
+    Hooks hooks;
+    std::vector<bool> shown;
+    hooks.h.child_windows_show = [&](bool show) { shown.push_back(show); };
+    Form1* f = form1();
+    f->show();
+    form1_design_record(f);
+    op2()->show();
+    shown.clear();
+    f->setWindowState(Qt::WindowMinimized);
+    do_events();
+    EXPECT_FALSE(op2()->isVisible());
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown.back());
+    shown.clear();
+    f->setWindowState(Qt::WindowMaximized);  // neither hides nor shows them
+    do_events();
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), true) == shown.end());
+    f->setWindowState(Qt::WindowNoState);
+    do_events();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back());
+    f->hide();
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
+}
+
+TEST(Shutdown, CtrlF6ReachesTheWindowFromAnyControl) {
+    Hooks hooks;
+    int focused = 0;
+    hooks.h.child_window_focus = [&] { return ++focused, true; };
+    Form1* f = form1();
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->wayp_titel->setFocus();
+    do_events();
+    ASSERT_EQ(QApplication::focusWidget(), f->wayp_titel);
+    QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(focused, 1);
+    QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(focused, 1);
+    f->hide();
+}
+
+TEST(Shutdown, WindowStateWrittenWithTheNormalBounds) {
+    struct Case {
+        Qt::WindowState state;
+        const char* written;  // the state and the size after the place
+    };
+    const Case cases[] = {{Qt::WindowNoState, " 0,5640.0 6060.0"},
+                          {Qt::WindowMinimized, " 0,5640.0 6060.0"},
+                          {Qt::WindowMaximized, " 2,5640.0 6060.0"}};
+    Form1* f = form1();
+    QRect before = f->geometry();
+    for (const Case& c : cases) {
+        f->setWindowState(Qt::WindowNoState);
+        f->setGeometry(80, 60, 404, 376);
+        f->show();
+        do_events();
+        f->setWindowState(c.state);
+        do_events();
+        ASSERT_TRUE(Form_QueryUnload_steps(f));
+        std::string pos = ini_get(ini_path(), "Main", "pos_main");
+        EXPECT_NE(pos.find(c.written), std::string::npos) << c.state << ": " << pos;
+        EXPECT_FALSE(f->isMinimized());  // a minimised window is set to normal
+    }
+    f->setWindowState(Qt::WindowNoState);
+    do_events();
+    f->setGeometry(before);
+    do_events();
     f->hide();
 }

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
@@ -16,10 +19,15 @@
 #include "app/frame_hooks.h"
 #include "app/help.h"
 #include "app/layout.h"
+#include "app/op.h"
+#include "app/op_dispatch.h"
+#include "app/sellang.h"
 #include "app/settings.h"
 #include "app/shutdown.h"
+#include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "test_support.h"
@@ -123,6 +131,23 @@ TEST(Startup, NamedFilesOnTheCommandLine) {
     track_file_pending.clear();
 }
 
+TEST(Startup, RelativeNamesOnTheCommandLineAreTakenFromTheStartFolder) {
+    TempHome start;
+    QDir().mkpath(QString::fromStdString(start.path() + "/walks"));
+    write_all(start.path() + "/here.wp", "");
+    QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(start.path()));
+    std::string canon = QDir::currentPath().toStdString();
+    EXPECT_EQ(command_line_from_args({"walks/Tour 1.wp"}), canon + "/walks/Tour 1.wp");
+    EXPECT_EQ(command_line_from_args({"here.wp"}), canon + "/here.wp");
+    // A bare name not found here is left for the folder of the last waypoint file.
+    EXPECT_EQ(command_line_from_args({"elsewhere.wp"}), "elsewhere.wp");
+    EXPECT_EQ(command_line_from_args({"/data/a.wp"}), "/data/a.wp");
+    EXPECT_EQ(command_line_from_args({"$$$res_gen$$$"}), "$$$res_gen$$$");
+    EXPECT_EQ(command_line_from_args({}), "");
+    QDir::setCurrent(before);
+}
+
 TEST(Startup, DeliveredFilesNeverOverwriteTheUsersCopy) {
     std::string home = prog_dir();
     TempHome data;  // a delivered-data folder of its own
@@ -218,6 +243,14 @@ TEST(Layout, MainWindowDoesNotShrinkBelowItsDesign) {
     f->resize(designed);
     do_events();
     EXPECT_EQ(f->zeich_akt->pos(), QPoint(tw_to_px(3540), tw_to_px(5160)));
+    // A size forced below the design (a window manager that ignores the minimum size) snaps
+    // back, and the controls stay where they were designed.
+    f->setMinimumSize(0, 0);
+    f->resize(200, 150);
+    do_events();
+    EXPECT_EQ(f->size(), designed);
+    EXPECT_EQ(f->zeich_akt->pos(), QPoint(tw_to_px(3540), tw_to_px(5160)));
+    EXPECT_EQ(f->Rahmen1->width(), tw_to_px(5712));
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
     f->hide();
@@ -238,4 +271,87 @@ TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
     for (const char* c : {"", "#170", "#100", "#200", "#300", "#400", "#103"})
         want.push_back("file://" + data.path() + "/help/pelmora.html" + c);
     EXPECT_EQ(opened, want);
+}
+
+TEST(Startup, AFaultNamesItsStepAndTheProgramRunsOnWithTheWindowShown) {
+    // A damaged settings file: the saved sort index does not fit an integer.
+    std::string ini = ini_path();
+    ini_write(ini, "Main", "Lang3", std::string(" 0"));
+    ini_write(ini, "Main", "Opt", std::string("40000 0 0"));
+    Form1* f = form1();
+    EXPECT_TRUE(Form_Load_steps(f, ""));
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, "Overflow in Form_Load at 16");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(startup_finished);
+    EXPECT_FALSE(form1_design.recorded);  // the steps after the fault were skipped
+    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");  // those before it ran
+    f->hide();
+    single_instance_stop();
+}
+
+TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
+    std::string ini = ini_path();
+    ASSERT_FALSE(file_exists(ini));
+    // The language dialog of the first run: the user picks the second language.
+    bool asked = false;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<sellang*>(QApplication::activeModalWidget());
+        if (!d || d->sel.size() < 2) return;
+        asked = true;
+        pick.stop();
+        d->sel[1]->click();
+        d->OKButton->click();
+    });
+    pick.start(50);
+    Form1* f = form1();
+    EXPECT_TRUE(Form_Load_steps(f, ""));
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(dialogs_take_log().empty());
+    EXPECT_EQ(ini_get(ini, "Main", "Lang3"), "1");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_T0"), "sample.t|Track");
+    EXPECT_EQ(ini_get(ini, "Main", "Last_K0"), "sample.cal|maps");
+    EXPECT_TRUE(file_exists(prog_dir() + "/Datum.ini"));
+    EXPECT_NE(ini_get(ini, "Main", "Pr_act"), "");  // the first profile was made
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Pelmora");
+    EXPECT_TRUE(form1_design.recorded);
+    EXPECT_EQ(f->posform->ListIndex(), 0);
+    EXPECT_EQ(f->refp->Text(), " ");  // no reference point chosen
+    f->hide();
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
+    single_instance_stop();
+}
+
+TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
+    FrameHooks saved = frame_hooks();
+    std::vector<std::string> opened;
+    frame_hooks().wayp_datei_lesen_click = [&] {
+        opened.push_back(wayp_file_pending);
+        wayp_file_pending.clear();
+    };
+    Form1* f = form1();
+    f->show();
+    startup_finished = true;
+    OpCode* row = op_code_find("W_O");
+    auto run = row->run;
+    size_t during = 99;
+    row->run = [&](const std::string&) {
+        handover_received("/data/b.wp");
+        do_events_for(50);
+        during = opened.size();
+    };
+    op_request("W_O");
+    row->run = run;
+    EXPECT_EQ(during, 0u);  // not while the operation runs
+    int64_t end = mono_ms() + 3000;
+    while (opened.empty() && mono_ms() < end) do_events_for(20);
+    EXPECT_EQ(opened, std::vector<std::string>{"/data/b.wp"});
+    frame_hooks() = saved;
+    op2()->OK_Click();
+    f->hide();
 }

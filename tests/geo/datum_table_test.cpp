@@ -1,6 +1,7 @@
 // The datum table file, its loading and the datum shifts.
 #include "app/lang.h"
 #include "geo_test_util.h"
+#include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "test_support.h"
 
@@ -157,4 +158,33 @@ TEST_F(GeoTest, ShiftToExactly180EastWrapsToWest) {
     EXPECT_EQ(p.lon, INT32_MIN);
     EXPECT_THROW(datum_to_wgs(static_cast<int16_t>(datums.size()), 0, 0), Fault);
     EXPECT_THROW(datum_to_wgs(-1, 0, 0), Fault);
+}
+
+// The file readers take the first datum of the list whose name occurs in the file's datum text,
+// and the live position matches a receiver's name with name_gleich: every delivered name must
+// find itself (no earlier name inside it, not even with a format name in front, as the own text
+// format's head line has it), and the spellings receivers and files use must be found.
+TEST_F(GeoTest, DeliveredNamesAreFoundByTheFileAndReceiverLookups) {
+    auto first_in = [](const std::string& text) {
+        for (size_t i = 0; i < datums.size(); ++i)
+            if (!datums[i].name.empty() && text.find(datums[i].name) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (size_t i = 0; i < datums.size(); ++i)
+        for (const std::string& f : posform_names())
+            EXPECT_EQ(first_in("Waypoints " + f + " " + datums[i].name), static_cast<int>(i))
+                << datums[i].name << " after " << f;
+    auto by_receiver = [](const std::string& name) {
+        for (size_t i = 0; i < datums.size(); ++i)
+            if (name_gleich(datums[i].name, name)) return static_cast<int>(i);
+        return -1;
+    };
+    for (const char* n : {"WGS 84", "WGS84", "WGS-84"}) EXPECT_EQ(by_receiver(n), datum_wgs84) << n;
+    for (const char* n : {"NAD27 CONUS", "NAD83", "European 1950", "Potsdam", "Ord Srvy Grt Britn",
+                          "CH-1903", "Tokyo", "Geodetic Datum '49", "Ireland 1965", "RT 90",
+                          "Pulkovo 1942", "WGS 72", "Rome 1940"})
+        EXPECT_GE(by_receiver(n), 0) << n;
+    EXPECT_EQ(first_in("Potsdam Rauenberg DHDN"), datum_index("Potsdam"));
+    EXPECT_EQ(first_in("Pulkovo 1942 (1)"), datum_index("Pulkovo 1942"));
 }

@@ -83,6 +83,22 @@ const char* picture(int format, bool east) {
     }
 }
 
+// The data rows of a table (comment lines left out), each split at its TABs.
+std::vector<std::vector<std::string>> data_rows(const char* file) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(std::string(PELMORA_SOURCE_DIR "/tests/fixtures/geo/") + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string x;
+        while (std::getline(ss, x, '\t')) f.push_back(x);
+        rows.push_back(f);
+    }
+    return rows;
+}
+
 class GridTable : public GeoTest, public ::testing::WithParamInterface<GridRow> {};
 
 }  // namespace
@@ -105,6 +121,7 @@ TEST_P(GridTable, ReadsTheGridValues) {
     const GridRow& r = GetParam();
     const int16_t datum = D(r.datum.c_str());
     Position p{12345, 67890};
+    // Typed values are whole metres: up to 0.71 m of rounding on top of the table's tolerance.
     ASSERT_TRUE(koord_lesen(r.zone, format_num(r.e, picture(r.format, true)),
                             format_num(r.n, picture(r.format, false)), p,
                             static_cast<int16_t>(r.format), datum));
@@ -118,28 +135,41 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GridTable, ::testing::ValuesIn(all_rows()),
                          });
 
 TEST_F(GeoTest, DatumShiftsAgreeWithProj) {
-    std::ifstream in(PELMORA_SOURCE_DIR "/tests/fixtures/geo/shift.tsv");
-    std::string line;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::stringstream ss(line);
-        std::string name, a, b, c, d;
-        std::getline(ss, name, '\t');
-        std::getline(ss, a, '\t');
-        std::getline(ss, b, '\t');
-        std::getline(ss, c, '\t');
-        std::getline(ss, d, '\t');
-        const int16_t i = D(name.c_str());
-        const Position w = pos_deg(val(a), val(b));
+    for (const auto& f : data_rows("shift.tsv")) {
+        ASSERT_EQ(f.size(), 5u) << f[0];
+        const int16_t i = D(f[0].c_str());
+        const Position w = pos_deg(val(f[1]), val(f[2]));
         double lat, lon;
         wgs_to_datum(w, i, lat, lon);
         const double k = 6378137.0 * M_PI / 180;
-        EXPECT_NEAR(lat / grad_faktor, val(c), 0.25 / k) << line;
-        EXPECT_NEAR(lon / grad_faktor, val(d), 0.25 / k / std::cos(val(a) * M_PI / 180)) << line;
-        const Position back = datum_to_wgs(i, val(c) * grad_faktor, val(d) * grad_faktor);
-        EXPECT_LE(metres_apart(back, w), 0.6) << line;
+        EXPECT_NEAR(lat / grad_faktor, val(f[3]), 0.25 / k) << f[0] << " " << f[1];
+        EXPECT_NEAR(lon / grad_faktor, val(f[4]), 0.25 / k / std::cos(val(f[1]) * M_PI / 180))
+            << f[0] << " " << f[1];
+        const Position back = datum_to_wgs(i, val(f[3]) * grad_faktor, val(f[4]) * grad_faktor);
+        EXPECT_LE(metres_apart(back, w), 0.6) << f[0] << " " << f[1];
         ++rows;
     }
     EXPECT_GE(rows, 10);
+}
+
+// The delivered shifts against EPSG's own operations (seven-parameter where EPSG has one): a
+// wrong shift in Datum.ins moves every typed and shown position by tens of metres.
+TEST_F(GeoTest, DeliveredShiftsAgreeWithEpsg) {
+    int rows = 0;
+    for (const auto& f : data_rows("datum_ref.tsv")) {
+        ASSERT_EQ(f.size(), 6u) << f[0];
+        const int16_t i = D(f[0].c_str());
+        const Position wgs = pos_deg(val(f[3]), val(f[4]));
+        const Position p = datum_to_wgs(i, val(f[1]) * grad_faktor, val(f[2]) * grad_faktor);
+        EXPECT_LE(metres_apart(p, wgs), val(f[5])) << f[0] << " " << f[1];
+        double lat, lon;
+        wgs_to_datum(wgs, i, lat, lon);
+        EXPECT_LE(metres_apart(pos_deg(lat / grad_faktor, lon / grad_faktor),
+                               pos_deg(val(f[1]), val(f[2]))),
+                  val(f[5]))
+            << f[0] << " " << f[1];
+        ++rows;
+    }
+    EXPECT_GE(rows, 25);
 }

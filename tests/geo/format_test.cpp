@@ -145,6 +145,41 @@ TEST_F(GeoTest, ZoneModeOneKeepsTheRememberedZone) {
     EXPECT_EQ(t1[0], '3');
 }
 
+TEST_F(GeoTest, ZoneModeOneInLambertAndTheBritishGrid) {
+    std::string z, t1, t2, zc, c1, c2;
+    Position back;
+    // Lambert: Paris fixes zone 1; Marseille then stays in zone 1, as if zone 1 were chosen.
+    geo_cur.datum = D("NTF");
+    pos_to_text(pos_deg(48.85, 2.35), z, t1, t2, 0, 7);
+    EXPECT_EQ(z, "1");
+    pos_to_text(pos_deg(43.3, 5.37), z, t1, t2, 1, 7);
+    EXPECT_EQ(z, "1");
+    geo_cur.zone = 1;
+    pos_to_text(pos_deg(43.3, 5.37), zc, c1, c2, 0, 7);
+    EXPECT_EQ(zc, "1");
+    EXPECT_EQ(t1, c1);
+    EXPECT_EQ(t2, c2);
+    ASSERT_TRUE(koord_lesen(z, t1, t2, back, 7, -1));
+    EXPECT_LE(metres_apart(back, pos_deg(43.3, 5.37)), 2);
+    // British grid: London fixes TQ; Norwich is then written in TQ, north of the square.
+    geo_cur.zone = 0;
+    geo_cur.datum = D("OSGB36");
+    pos_to_text(pos_deg(51.5, -0.12), z, t1, t2, 0, 8);
+    EXPECT_EQ(z, "TQ");
+    pos_to_text(pos_deg(52.63, 1.3), z, t1, t2, 1, 8);
+    EXPECT_EQ(z, "TQ");
+    EXPECT_GT(val(t2), 99999);
+    ASSERT_TRUE(koord_lesen(z, t1, t2, back, 8, -1));
+    EXPECT_LE(metres_apart(back, pos_deg(52.63, 1.3)), 2);
+    // A Gauss-Krueger call leaves the letters alone; a British call with zone mode 0 renews them.
+    geo_cur.datum = D("Potsdam (Rauenberg)");
+    pos_to_text(pos_deg(50, 9), z, t1, t2, 0, 5);
+    EXPECT_EQ(zone_memory.last_zone_text, "TQ");
+    geo_cur.datum = D("OSGB36");
+    pos_to_text(pos_deg(55.95, -3.19), z, t1, t2, 0, 8);
+    EXPECT_EQ(zone_memory.last_zone_text, "NT");
+}
+
 TEST_F(GeoTest, ChosenZoneIsUsed) {
     std::string z, t1, t2;
     geo_cur.zone = 33;
@@ -259,8 +294,8 @@ TEST_P(RoundTrip, TextPositionText) {
         {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(40.7, -74.0)},
         {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(40.7, -74.0)},
         {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(40.7, -74.0)},
-        {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(59.3, 17.1)},
-        {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(59.3, 17.1)},
+        {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(59.3, 17.1), pos_deg(-82, 10)},
+        {pos_deg(47.5, 8.5), pos_deg(-33.9, 18.4), pos_deg(59.3, 17.1), pos_deg(-82, 10)},
         {pos_deg(50.0, 9.0), pos_deg(52.5, 13.4), pos_deg(48.1, 11.6)},
         {pos_deg(46.9, 7.4), pos_deg(47.4, 8.5)},
         {pos_deg(48.8, 2.3), pos_deg(43.3, 5.4), pos_deg(41.9, 8.7)},

@@ -270,7 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"IrishLetterI", 9, "I", "12345", "12345"},
                       BadCase{"GridTooLarge", 3, "32U", "99999999999", "5000000"},
                       BadCase{"FormatBeyondTable", 40, "", "1", "1"},
-                      BadCase{"GridWords", 6, "", "abc", "200000"}),
+                      BadCase{"GridWords", 6, "", "abc", "200000"},
+                      BadCase{"BeyondThePole", 0, "", "E8", "N95"},
+                      BadCase{"Longitude190", 0, "", "E190", "N10"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST_F(GeoTest, NoDatumIsNotAPosition) {

@@ -141,6 +141,19 @@ TEST(Sphere, DestinationFaultIsReportedByTheWrapper) {
     EXPECT_EQ(p, (Position{1, 2}));
 }
 
+TEST(Sphere, ApproximateMeasuresAcross180) {
+    // 0.2 degrees of longitude on the equator, across the 180 degree meridian: 22.3 km east.
+    float d, b;
+    dist_dir_approx(pos_deg(0, -179.9), pos_deg(0, 179.9), d, b, 1000);
+    EXPECT_NEAR(d, 22.26, 0.01);
+    EXPECT_NEAR(b, 90, 1e-3);
+    dist_dir_approx(pos_deg(0, 179.9), pos_deg(0, -179.9), d, b, 1000);
+    EXPECT_NEAR(b, 270, 1e-3);
+    // A point beside a leg that crosses 180 degrees.
+    EXPECT_NEAR(leg_abstand(pos_deg(0, -179.5), pos_deg(0, 179.5), pos_deg(0.1, -180), 1000), 11.13,
+                0.05);
+}
+
 TEST(Sphere, DistanceFromALeg) {
     const Position s = pos_deg(48, 11), e = pos_deg(48, 12);
     EXPECT_NEAR(leg_abstand(e, s, pos_deg(48, 12.5), 1000), 37.24, 0.05);    // beyond the end
@@ -158,17 +171,22 @@ TEST(Sphere, LegCrossing) {
     EXPECT_FALSE(leg_kreuzung(a, b, pos_deg(5, 5), pos_deg(6, 7)));
 }
 
-TEST(Sphere, LegCrossingAcross180DoesNotOverflow) {
-    // Longitude differences of nearly 2^32 semicircles: the legs run across the whole plane
-    // of the semicircle values and cross in its middle.
+TEST(Sphere, LegCrossingAcross180) {
+    // Two short legs crossing each other on the 180 degree meridian.
     const Position p{semi(-1), semi(179.5)}, q{semi(1), semi(-179.5)};
     const Position r{semi(1), semi(179.5)}, s{semi(-1), semi(-179.5)};
     EXPECT_TRUE(leg_kreuzung(p, q, r, s));
-    // One of them against a short leg far away: no crossing, no fault.
+    EXPECT_TRUE(leg_kreuzung(r, s, p, q));
+    // The leg across 180 degrees does not run round the world through Greenwich.
+    EXPECT_FALSE(leg_kreuzung(p, q, pos_deg(-0.5, -0.5), pos_deg(0.5, 0.5)));
     EXPECT_FALSE(leg_kreuzung(p, q, pos_deg(10, 0), pos_deg(11, 1)));
-    // A vertical leg at 180 degrees west against a leg spanning the range.
+    // A north-south leg on the far side of 180 degrees, given in west longitudes.
+    EXPECT_TRUE(leg_kreuzung(p, q, pos_deg(-2, -179.8), pos_deg(2, -179.8)));
+    EXPECT_FALSE(leg_kreuzung(p, q, pos_deg(-2, -179.2), pos_deg(2, -179.2)));
+    // A vertical leg at 180 degrees west against a leg along the equator across it.
     const Position v1{semi(-1), INT32_MIN}, v2{semi(1), INT32_MIN};
-    EXPECT_TRUE(leg_kreuzung(v1, v2, Position{0, INT32_MIN}, Position{0, INT32_MAX}));
+    EXPECT_TRUE(leg_kreuzung(v1, v2, pos_deg(0, 179), pos_deg(0, -179)));
+    EXPECT_TRUE(leg_kreuzung(pos_deg(0, 179), pos_deg(0, -179), v1, v2));
 }
 
 TEST_F(GeoTest, AreaOfPoints) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <cstring>
 
+#include "app/lang.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "test_support.h"
 
 TEST(Fields, Tokenizer) {
@@ -75,6 +78,10 @@ TEST(Paths, FileExistsAndBackup) {
     EXPECT_EQ(read_all(h.file("Tour.WPb")), "new");
     // The original stays until the writer replaces it, so a failed write loses nothing.
     EXPECT_EQ(read_all(wp), "new");
+    // The writer's rename leaves the backup with the old contents.
+    ASSERT_TRUE(write_file_atomic(wp, "newer"));
+    EXPECT_EQ(read_all(wp), "newer");
+    EXPECT_EQ(read_all(h.file("Tour.WPb")), "new");
 
     std::string other = h.file("list.txt");
     write_all(other, "x");
@@ -85,6 +92,18 @@ TEST(Paths, FileExistsAndBackup) {
     ASSERT_TRUE(datei_backup(t, false));
     EXPECT_FALSE(file_exists(t + "b"));
     EXPECT_TRUE(datei_backup(h.file("none.wp"), true));
+
+    // A backup that cannot be made (a folder holds its name): message 1520, false, and the
+    // original is untouched.
+    std::string t2 = h.file("b.t");
+    write_all(t2, "track 2");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(t2 + "b")));
+    dialogs_take_log();
+    EXPECT_FALSE(datei_backup(t2, true));
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1520));
+    EXPECT_EQ(read_all(t2), "track 2");
 }
 
 TEST(Names, ReceiverSafe) {

@@ -38,9 +38,13 @@ TEST_F(Ini, ListsKeysAndSections) {
 }
 
 TEST_F(Ini, WriteChangesOnlyItsLine) {
+    // The key keeps its spelling in the file, whatever the caller's.
     ASSERT_TRUE(ini_write(file, "WALKING", "flags", std::string("13")));
     std::string want = original;
-    want.replace(want.find("Flags=12"), 8, "flags=13");
+    want.replace(want.find("Flags=12"), 8, "Flags=13");
+    EXPECT_EQ(read_all(file), want);
+    ASSERT_TRUE(ini_write(file, "walking", "UNITS", std::string("4")));
+    want.replace(want.find("Units = 3 "), 10, "Units =4");
     EXPECT_EQ(read_all(file), want);
 
     // A new key goes behind the last key of its section, in the file's CR LF form.
@@ -84,4 +88,38 @@ TEST_F(Ini, LfOnlyFilesKeepTheirLineEnds) {
     write_all(file, "[A]\nx=1\n");
     ASSERT_TRUE(ini_write(file, "A", "y", std::string("2")));
     EXPECT_EQ(read_all(file), "[A]\nx=1\ny=2\n");
+}
+
+// Names and values come from outside (file names, typed profile names): a line break would
+// add a key or a section of its own making, so such a write is refused and changes nothing.
+TEST_F(Ini, WritesThatWouldAddLinesAreRefused) {
+    const std::string evil = "x\r\n[Main]\r\nLang=9";
+    EXPECT_FALSE(ini_write(file, "Main", "Last_W0", evil));
+    EXPECT_FALSE(ini_write(file, "Main", "Last_W0", std::string("a\nLang=9")));
+    EXPECT_FALSE(ini_write(file, "Main\n[X", "k", std::string("1")));
+    EXPECT_FALSE(ini_write(file, "Ma]in", "k", std::string("1")));
+    EXPECT_FALSE(ini_write(file, "Main", "Lang=9\r\nk", std::string("1")));
+    EXPECT_FALSE(ini_write(file, "Main", "k=x", std::string("1")));
+    EXPECT_FALSE(ini_write(file, "Main", "[Walking]", std::string("1")));
+    EXPECT_FALSE(ini_write(file, "Main", " ", std::string("1")));
+    EXPECT_EQ(read_all(file), original);
+    // Quotes, "=" and other punctuation in a value are fine.
+    ASSERT_TRUE(ini_write(file, "Main", "Pr_0", std::string("a=b; [c]")));
+    EXPECT_EQ(ini_get(file, "Main", "Pr_0"), "a=b; [c]");
+}
+
+TEST_F(Ini, IntegerReadOfAnEmptyOrSignedValue) {
+    ASSERT_TRUE(ini_write(file, "Main", "Empty", std::string("")));
+    EXPECT_EQ(ini_get_int(file, "Main", "Empty", 5), 5);
+    ASSERT_TRUE(ini_write(file, "Main", "Neg", std::string("-120")));
+    EXPECT_EQ(ini_get_int(file, "Main", "Neg", 5), -120);
+    ASSERT_TRUE(ini_write(file, "Main", "Str", std::string(" 7")));
+    EXPECT_EQ(ini_get_int(file, "Main", "Str", 5), 7);
+}
+
+TEST_F(Ini, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfItsName) {
+    write_all(file, "\xEF\xBB\xBF[Main]\r\nLang=2\r\n");
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "2");
+    ASSERT_TRUE(ini_write(file, "Main", "Lang", std::string("3")));
+    EXPECT_EQ(read_all(file), "\xEF\xBB\xBF[Main]\r\nLang=3\r\n");
 }

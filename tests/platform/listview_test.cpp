@@ -345,6 +345,8 @@ TEST_F(ListViewTest, HundredThousandRowsFillSortAndClear) {
     EXPECT_EQ(lv->FindKey("I5000")->Index(), n - 1 - 5000);
     lv->EnsureVisible(n / 2);
     QTest::qWait(1);
+    EXPECT_TRUE(lv->viewport()->rect().contains(row_point(n / 2)));
+    EXPECT_FALSE(lv->viewport()->rect().contains(row_point(0)));
     lv->Clear();
     EXPECT_EQ(lv->Count(), 0);
     EXPECT_EQ(lv->SelectedCount(), 0);

@@ -13,11 +13,16 @@
 #include <QTimer>
 
 #include "app/lang.h"
+#include "app/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/rx_settings.h"
+#include "waypoints/wayp_list.h"
+
+void wayp_rx_hooks_install();  // the waypoint list's side of the receiver hooks
 
 namespace {
 
@@ -175,6 +180,50 @@ TEST_F(PropDialog, PropertiesCommandWithoutPortShowsTheMessage) {
     auto q = dialogs_take_log();
     ASSERT_FALSE(q.empty());
     EXPECT_EQ(q[0].prompt, res_text(1000));
+}
+
+TEST_F(PropDialog, OkFitsTheListColumnsToTheReceiver) {
+    ReceiverHooks keep = receiver_hooks();
+    wayp_rx_hooks_install();
+    receiver_hooks().prof_schreiben = keep.prof_schreiben;
+    wayp_rows_attach(wayp_rows_memory());
+    auto& rows = wayp_rows();
+    rows.set_column_width(2, 500);
+    rows.set_column_width(3, 0);
+    Garmin_prop d;
+    d.fill();
+    d.show();
+    d.symb[1]->click();   // the 16 symbols
+    d.alt_zeig->click();  // no altitude column
+    d.mnaml->SetText("10");
+    d.Command1->Press();
+    dialogs_take_log();
+    EXPECT_EQ(altitude_column_on, 0);
+    EXPECT_EQ(rows.column_width(3), 500);
+    EXPECT_EQ(rows.column_width(2), 0);
+    QFontMetrics fm(design_font());
+    EXPECT_EQ(rows.column_width(0), fm.horizontalAdvance("OOOOOOOOOOO") * 15);
+    receiver_hooks() = keep;
+}
+
+TEST_F(PropDialog, ShorterNameLengthShortensTheStoredNamesWithTheirMessage) {
+    com_port = 0;
+    name_length_max = 10;
+    std::vector<int> modes;
+    auto keep = settings_hooks().wayp_names_shorten;
+    settings_hooks().wayp_names_shorten = [&](int mode) { modes.push_back(mode); };
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
+                p->mnaml->SetText("8");
+                p->Command1->Press();
+            }
+    });
+    gar_ident_Click();
+    settings_hooks().wayp_names_shorten = keep;
+    dialogs_take_log();
+    EXPECT_EQ(name_length_max, 8);
+    EXPECT_EQ(modes, std::vector<int>{0});  // not the silent mode
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
+#include "platform/runtime.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -19,6 +20,7 @@ class RouteTest : public ::testing::Test {
         wayp_store_reset();
         wayp_rows_attach(wayp_rows_memory());
         route_names_unique = 0;
+        limit_route_points = 30;
         datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
         geo_cur.datum = 0;
     }
@@ -28,6 +30,17 @@ class RouteTest : public ::testing::Test {
         r.name = route_name16(name);
         r.points = points;
         return r;
+    }
+    // Waypoints of the given names, one batch, in this order.
+    static void waypoints_of(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            WaypointInput in;
+            in.name = n;
+            in.lat = static_cast<int32_t>(n[0]) * 100000;
+            wayp_insert(in, -1);
+        }
+        WaypointInput end;
+        wayp_insert(end, 1);
     }
 };
 
@@ -82,6 +95,24 @@ TEST_F(RouteTest, PruefRepeatsAndReversal) {
     EXPECT_EQ(log[1].prompt, res_text(1760) + "\r\nTWO, ONE, FOUR, THREE");
 }
 
+std::string op_text;
+bool op_cancel_shown = true;
+TEST_F(RouteTest, PruefInsideAnOperationHidesItsCancel) {
+    WaypSortProgress p;
+    p.op_visible = [] { return true; };
+    p.text = [](const std::string& t) { op_text = t; };
+    p.cancel_visible = [](bool on) { op_cancel_shown = on; };
+    wayp_sort_progress(p);
+    add("R", "A$");
+    route_pruef();
+    EXPECT_EQ(op_text, res_text(1741));
+    EXPECT_FALSE(op_cancel_shown);
+    wayp_sort_progress(WaypSortProgress{});
+    op_text.clear();
+    route_pruef();  // no operation running: nothing shown
+    EXPECT_EQ(op_text, "");
+}
+
 TEST_F(RouteTest, PruefMakesSimilarNamesUnique) {
     route_names_unique = -1;
     add("HOME TO WORK A", "A$");
@@ -95,14 +126,7 @@ TEST_F(RouteTest, PruefMakesSimilarNamesUnique) {
 }
 
 TEST_F(RouteTest, InsertCopiesPresetEntries) {
-    for (const char* n : {"A", "B", "N"}) {
-        WaypointInput in;
-        in.name = n;
-        in.lat = static_cast<int32_t>(n[0]) * 100000;
-        wayp_insert(in, -1);
-    }
-    WaypointInput end;
-    wayp_insert(end, 1);
+    waypoints_of({"A", "B", "N"});
     RouteRecord& r = add("R", "A$B$");
     r.speeds = "$5.00$9.00$";  // a preset entry after the last point
     r.corrections = "$1$";
@@ -122,6 +146,53 @@ TEST_F(RouteTest, InsertCopiesPresetEntries) {
     EXPECT_EQ(r.points, "A$N$B$N$");
     EXPECT_EQ(r.speeds, "$5.00$5.00$9.00$9.00$");
     EXPECT_EQ(wayp_modified, -1);
+}
+
+TEST_F(RouteTest, InsertMarkedRowsIntoANewRoute) {
+    waypoints_of({"C", "A", "B"});
+    wayp_choice.sort_text = res_text(1650);  // rows by name
+    wayp_sort_do();
+    RouteRecord& r = add(res_text(1700), "");
+    route_current = 0;
+    route_point_current = 0;
+    wayp_current = 0;
+    WaypRows& rows = wayp_rows();
+    for (int row = 0; row < rows.count(); ++row) rows.set_selected(row, true);
+    wayp_anz();
+    ASSERT_EQ(wayp_marked_count, 3);
+    dialogs_expect_msg(id_cancel);  // insert the 3 marked waypoints?
+    route_einfuegen(1);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(3252, str_int(3)));
+    EXPECT_EQ(r.points, "");
+    dialogs_expect_msg(id_ok);
+    route_einfuegen(1);
+    EXPECT_EQ(r.points, "A$B$C$");  // in the order of the list's rows
+    EXPECT_EQ(r.speeds, "$$$");
+    EXPECT_EQ(route_point_current, 3);
+    EXPECT_EQ(r.name, route_name16("<" + res_text(1650) + "01?>"));
+    EXPECT_EQ(r.colour, route_default_colour(0));
+}
+
+TEST_F(RouteTest, InsertIntoAFullRouteAsks) {
+    waypoints_of({"A"});
+    limit_route_points = 2;
+    RouteRecord& r = add("R", "X$Y$");
+    route_current = 0;
+    route_point_current = 2;
+    wayp_current = 0;
+    dialogs_expect_msg(id_cancel);
+    route_einfuegen(0);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(1730));
+    EXPECT_EQ(r.points, "X$Y$");
+    dialogs_expect_msg(id_ok);  // OK inserts all the same
+    route_einfuegen(0);
+    EXPECT_EQ(r.points, "X$Y$A$");
+    wayp_current = -1;  // no current waypoint: text 2050, nothing changes
+    dialogs_expect_msg(id_ok);
+    route_einfuegen(0);
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
+    EXPECT_EQ(r.points, "X$Y$A$");
+    limit_route_points = 30;
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ int expect_captions_in_current_language(Form1* f) {
 }
 
 // Captions without a text number are names that stay as they are in every language: places of
-// the preset zones, ports, the receiver brand, language and profile names. A menu's own entry in
-// its parent menu follows the menu's tag; the two zone submenus carry their zone (checked above).
+// the preset zones, ports (with their devices), the receiver brand, language and profile names. A
+// menu's own entry in its parent menu follows the menu's tag; the two zone submenus carry their
+// zone (checked above).
 void expect_untagged_captions_are_names(Form1* f) {
     const QStringList names = {"UTC",     "Berlin (MEZ)", "London",   "New York", "Sydney",
                                "&Garmin", "&English",     "&Deutsch", "Standard"};
@@ -76,7 +77,8 @@ void expect_untagged_captions_are_names(Form1* f) {
                               a->menu() == f->Zeit_S || a->menu() == f->gar))
                 continue;
         }
-        if (names.contains(c) || QRegularExpression("^COM&[1-8]$").match(c).hasMatch()) continue;
+        if (names.contains(c) || QRegularExpression("^COM&[1-8]( .*)?$").match(c).hasMatch())
+            continue;
         ADD_FAILURE() << "caption without a text number: " << from_q(o->objectName()) << " \""
                       << from_q(c) << "\"";
     }

@@ -4,6 +4,7 @@
 
 #include "platform/runtime.h"
 #include "wayp_fixture.h"
+#include "waypoints/list_commands.h"
 #include "waypoints/wayp_clip.h"
 
 namespace {
@@ -99,8 +100,11 @@ TEST_F(WaypTest, CopyMarkedThenPasteIntoEmptyListGivesSameWaypoints) {
     wayp_store_reset();
     wayp_rows().clear();
     wayp_choice.refp_text = "";
-    std::string summary = wayp_clip_paste();
-    EXPECT_EQ(summary, res_text(2000, str_int(4)) + "  ");
+    dialogs_take_log();
+    B_einfueg_Click();  // the list's paste command
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(2000, str_int(4)) + "  ");  // the batch summary
     ASSERT_EQ(wayp_last, 3);
     for (int i = 0; i < 4; ++i) {
         const WaypointRecord &a = before[i], &b = waypoints[i];
@@ -124,8 +128,9 @@ TEST_F(WaypTest, PasteFailingPartWayClosesItsBatch) {
     clip_set(clip_text(clip_head_wayp, body));
     einfueg_q_expect(einfueg_q_answer(1, true));
     dialogs_expect_msg(id_ok);  // the fault report
-    EXPECT_EQ(wayp_clip_paste(), "");
+    B_einfueg_Click();
     EXPECT_EQ(waypoints[0].lat, 1003000);
+    EXPECT_EQ(wayp_modified, -1);  // the replaced waypoint is offered for saving
     EXPECT_EQ(insert_batch.dup_answers[0], 0);
     EXPECT_EQ(insert_batch.name_match_count, 0);
     EXPECT_EQ(insert_batch.search_last, 0);

@@ -83,6 +83,14 @@ TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     EXPECT_EQ(names(), (std::vector<std::string>{"", "C", "B"}));
     EXPECT_EQ(waypoints[0].lat, 1000000);
     expect_consistent();
+    i = 0;  // the nameless waypoint itself can be deleted, without a question
+    wayp_loesch(i);
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+    expect_consistent();
+    i = 5;  // no such waypoint
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(i);
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
 }
 
 TEST_F(DeleteTest, QuestionListsNamesUntil140) {
@@ -106,6 +114,33 @@ TEST_F(DeleteTest, SilentModeDeletesMarked) {
     wayp_loesch(-2);
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "C"}));
     expect_consistent();
+}
+
+int redraws = 0;
+TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
+    WaypClearHooks h;
+    h.map_window_state = [] { return 1; };
+    h.map_redraw = [] { ++redraws; };
+    wayp_clear_hooks(h);
+    fill({"A", "B", "C", "D"});
+    mark({0});
+    dialogs_expect_msg(id_cancel);  // cancelled: nothing deleted, the map still redrawn
+    wayp_loesch(-1);
+    EXPECT_EQ(wayp_last, 3);
+    EXPECT_EQ(redraws, 1);
+    dialogs_expect_msg(id_ok);
+    wayp_loesch(-1);
+    EXPECT_EQ(redraws, 2);
+    mark({1});
+    wayp_loesch(-2);  // no question, no message, no redraw
+    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(wayp_last, 1);
+    dialogs_expect_msg(id_no);  // the changed list is not saved
+    EXPECT_TRUE(wayp_list_clear(0));
+    EXPECT_EQ(redraws, 3);
+    EXPECT_TRUE(wayp_list_clear(1));  // the file-open command redraws later itself
+    EXPECT_EQ(redraws, 3);
+    wayp_clear_hooks(WaypClearHooks{});
 }
 
 TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {

@@ -54,6 +54,14 @@ TEST_F(DupDialogTest, OhneShowsNurTicked) {
     f.hide();
 }
 
+TEST_F(DupDialogTest, OnlyOkClosesTheWindow) {
+    f.show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(DupDialogTest, GrowsToDescriptionAndKeepsOkAtRightMargin) {
     f.beschr_a->setText(QString(300, QChar('M')));
     f.activate();

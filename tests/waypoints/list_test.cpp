@@ -2,6 +2,8 @@
 #include "app/op_state.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
+#include "test_support.h"
 #include "wayp_fixture.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST_F(ListTest, RouteNumbersCriterion) {
     ins(wp("B", 1000000, 0), -1);
     for (int r = 0; r < 5; ++r) {
         route_ensure(r);
-        routes[r].points = (r == 1 || r == 4) ? "X$a$" : "X$";
+        routes[r].points = (r == 1 || r == 4) ? "X$A$" : r == 2 ? "X$a$" : "X$";
     }
     wayp_sort_do();
     EXPECT_EQ(cell(0, 4), "2,5");
@@ -196,6 +198,112 @@ TEST_F(ListTest, SortComboEntries) {
     EXPECT_EQ(sel, 7);
     wayp_sort_combo_entries("gone", 20, sel);
     EXPECT_EQ(sel, 0);
+}
+
+TEST_F(ListTest, CommentDateAndSymbolKeys) {
+    write_all(prog_dir() + "/SYMBOL_2.INI",
+              read_all(std::string(PELMORA_SOURCE_DIR) + "/data/symbol_2.ins"));
+    symbol_set = 1;
+    WaypointInput a = wp("A", 0, 0, "Zeta");
+    a.time = 123456;
+    a.symbol = 256 + 2;  // Fuel, symbol only
+    ins(a, -1);
+    WaypointInput b = wp("B", 1000000, 0);
+    b.symbol = 2 * 256 + 1;  // House, symbol and comment
+    ins(b, -1);
+    EXPECT_EQ(cell(0, 3), "'Fuel");
+    EXPECT_EQ(wayp_rows().tip(row(0), 3), "'Fuel   Gas station");
+    EXPECT_EQ(cell(1, 3), "\"House");
+    crit(180);
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), " ZetaA ");
+    EXPECT_EQ(cell(1, 7), "B ");  // an empty comment adds nothing
+    crit(2260);
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), "00000123456A ");
+    EXPECT_EQ(cell(1, 7), "00000000000B ");
+    crit(2330);
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), "'Fuel   Gas stationA ");
+    EXPECT_EQ(cell(1, 7), "\"House  HouseB ");
+    EXPECT_LT(row(1), row(0));  // '"' sorts before "'"
+    symbol_set = 0;
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), "A ");
+    EXPECT_EQ(cell(0, 3), "");
+}
+
+TEST_F(ListTest, CoordinateCriteriaFollowTheFormat) {
+    // A lies further north, B further east.
+    ins(wp("A", semi(48.5), semi(7.25)), -1);
+    ins(wp("B", semi(47.5), semi(9.75)), -1);
+    std::string z, t1, t2;
+    pos_to_text(Position{semi(48.5), semi(7.25)}, z, t1, t2, -1);
+    EXPECT_EQ(z, "");
+    EXPECT_EQ(cell(0, 5), t2 + "  " + t1);  // degrees: latitude first
+    crit(930);                              // first coordinate: longitude
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), t1 + "A ");
+    EXPECT_LT(row(0), row(1));
+    crit(940);  // second coordinate: latitude
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), t2 + "A ");
+    EXPECT_LT(row(1), row(0));
+    geo_cur.posform = 3;  // UTM: zone, easting, northing
+    pos_to_text(Position{semi(48.5), semi(7.25)}, z, t1, t2, -1);
+    ASSERT_FALSE(z.empty());
+    crit(960);
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 5), z + "  " + t1 + "  " + t2);
+    EXPECT_EQ(cell(0, 7), z + "  " + t1 + "A ");
+    crit(950);
+    wayp_sort_do();
+    EXPECT_EQ(cell(0, 7), z + "  " + t2 + "A ");
+    EXPECT_LT(row(1), row(0));
+}
+
+TEST_F(ListTest, NearestLegOfChosenRoutes) {
+    crit(1090);
+    ins(wp("S", 0, 0), -1);
+    ins(wp("E", 0, semi(0.1)), -1);
+    ins(wp("P", semi(0.01), semi(0.05)), -1);  // north of the middle of the leg S-E
+    ins(wp("Q", semi(0.02), semi(0.05)), -1);
+    route_ensure(0);
+    routes[0].points = "S$X$E$";  // an unknown point does not break the leg
+    sort_route_choice = "0";
+    wayp_sort_do();
+    EXPECT_EQ(cell(2, 4), "0.00");  // route not chosen
+    sort_route_choice = "1";
+    wayp_sort_do();
+    // The leg distance is the flat approximation of leg_abstand: 1.09 km against 1.11 km on the
+    // sphere.
+    EXPECT_EQ(cell(2, 4), "1.09");
+    EXPECT_EQ(cell(2, 7), "00001.092P ");
+    EXPECT_EQ(cell(3, 4), "2.22");
+    EXPECT_EQ(cell(0, 4), "0.00");  // on the leg
+    EXPECT_LT(row(2), row(3));
+    EXPECT_EQ(wayp_rows().header(4), "km");
+}
+
+int32_t track_lat[2], track_lon[2];
+TEST_F(ListTest, NearestTrackPoint) {
+    crit(1100);
+    track_lat[0] = semi(0.02);
+    track_lon[0] = 0;
+    track_lat[1] = semi(1);
+    track_lon[1] = 0;
+    wayp_track_source(WaypTrackSource{[] { return 2; },
+                                      [](int i, int32_t& la, int32_t& lo) {
+                                          la = track_lat[i];
+                                          lo = track_lon[i];
+                                      }});
+    ins(wp("A", 0, 0), -1);
+    ins(wp("B", semi(0.99), 0), -1);
+    EXPECT_EQ(cell(0, 4), "2.23");
+    EXPECT_EQ(cell(1, 4), "1.11");
+    EXPECT_EQ(cell(1, 7), "00001.113B ");
+    EXPECT_LT(row(1), row(0));
+    wayp_track_source(WaypTrackSource{});
 }
 
 }  // namespace

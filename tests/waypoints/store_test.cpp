@@ -206,6 +206,7 @@ TEST_F(WaypTest, BatchGuardClosesAnAbandonedBatch) {
     EXPECT_EQ(insert_batch.dup_answers[0], 0);
     EXPECT_EQ(insert_batch.kept_count, 0);
     EXPECT_EQ(insert_batch.search_last, 0);
+    EXPECT_EQ(wayp_modified, 0);  // only the old waypoint kept: nothing changed
 }
 
 TEST_F(WaypTest, FullNameTakesTagOfComment) {
@@ -247,6 +248,53 @@ INSTANTIATE_TEST_SUITE_P(Waypoints, UniqueName,
                                            UniqueCase{"FREE", {"A"}, 6, "FREE"},
                                            UniqueCase{"999999", {"999999"}, 6, "000001"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The duplicate decision: remembered answer, normal or update batch, distance and an older
+// incoming time. When asked, the script keeps the old waypoint, so the outcome tells whether
+// the dialog came up.
+struct DecisionCase {
+    const char* what;
+    int16_t remembered;
+    bool update;
+    int32_t moved;  // semicircles north: 3000 = 28 m, 214000 = 2 km, 540000 = 5 km, 3e6 = 28 km
+    bool older;
+    bool asked;
+    bool replaced;  // without a question: the stored waypoint replaced (else kept)
+};
+class Decision : public WaypTest, public ::testing::WithParamInterface<DecisionCase> {};
+TEST_P(Decision, Table) {
+    const DecisionCase& c = GetParam();
+    WaypointInput a = wp("A", kLat, kLon);
+    a.time = 1000000;
+    ins(a, -1);
+    end_batch(1);
+    if (c.update) ins(WaypointInput{}, wi_open_update);
+    insert_batch.dup_answers[0] = c.remembered;
+    if (c.asked) einfueg_q_expect(einfueg_q_answer(0));
+    WaypointInput b = wp("A", kLat + c.moved, kLon);
+    b.time = c.older ? 500000 : 2000000;
+    ins(b, -2);
+    bool replaced = waypoints[0].lat != kLat;
+    EXPECT_EQ(replaced, !c.asked && c.replaced) << c.what;
+    EXPECT_EQ(wayp_last, 0) << c.what;
+    end_batch(1);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Waypoints, Decision,
+    ::testing::Values(
+        DecisionCase{"normal, nothing remembered", 0, false, 3000, false, true, false},
+        DecisionCase{"normal, remembered new only", 4, false, 3000000, false, false, true},
+        DecisionCase{"normal, remembered old only", 3, false, 3000, false, false, false},
+        DecisionCase{"normal, nur and near", 7, false, 3000, false, false, true},
+        DecisionCase{"normal, nur and far", 7, false, 214000, false, true, false},
+        DecisionCase{"update, near", 0, true, 3000, false, false, true},
+        DecisionCase{"update, near but older", 0, true, 3000, true, true, false},
+        DecisionCase{"update, far", 0, true, 3000000, false, true, false},
+        DecisionCase{"update, remembered old only", 3, true, 3000000, false, false, true},
+        DecisionCase{"update, nur, 5 units", 6, true, 540000, false, false, true},
+        DecisionCase{"update, nur, 28 units", 6, true, 3000000, false, true, false},
+        DecisionCase{"update, nur, near but older", 8, true, 3000, true, false, true}),
+    [](const auto& info) { return "row" + std::to_string(info.index); });
 
 TEST_F(WaypTest, CommentAltText) {
     altitude_column_on = -1;

@@ -12,12 +12,13 @@
 
 #include "app/lang.h"
 #include "app/op_state.h"
+#include "app/settings.h"
+#include "app/zeit.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
-#include "waypoints/wayp_env.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -55,6 +56,7 @@ class WaypTest : public ::testing::Test {
         dist_unit = 0;
         dist_unit_name = "km";
         dist_unit_m = 1000;
+        geo_cur.dist_unit_m = 1000;
         lang_index = 0;
         symb_reset();
         wayp_choice = WaypListChoice{res_text(1650), 0, "??????", ""};

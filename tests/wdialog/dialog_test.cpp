@@ -255,6 +255,29 @@ TEST_F(WdialogTest, AltitudeAndProximityStored) {
     EXPECT_EQ(waypoints[i].altitude, 0);  // beyond 16 bits
 }
 
+TEST_F(WdialogTest, EnterWithOkDisabledClosesOnlyFromTheEntryFields) {
+    geo_cur.posform = 0;
+    altitude_column_on = -1;
+    int i = add_wp("A", 48.0, 11.0);
+    wayp_current = static_cast<int16_t>(i);
+    WAYPOINT_expect([](WAYPOINT& d) {
+        activate(d);
+        ASSERT_FALSE(d.OK->isEnabled());
+        d.Massstab_akt->setChecked(true);
+        d.Massstab_feld->setFocus();
+        QTest::keyClick(d.Massstab_feld, Qt::Key_Return);
+        d.alt_feld->setFocus();
+        QTest::keyClick(d.alt_feld, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        d.kom->setFocus();
+        QTest::keyClick(d.kom, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());  // as Abbr
+    });
+    Edit_w_Click(0);
+    EXPECT_EQ(wayp_current, i);
+    EXPECT_EQ(waypoints[i].time, 0);
+}
+
 // ---- Mean of marked waypoints ----
 
 TEST_F(WdialogTest, MeanOfTwoPlainWaypoints) {
@@ -323,6 +346,44 @@ TEST_F(WdialogTest, MeanAcrossTheDateLine) {
     neu_mitt_Click();
     const WaypointRecord& m = waypoints[wayp_last];
     EXPECT_LT(dist_m(m.lat, m.lon, semi(-17.0), semi(180.0)), 5.0);
+}
+
+// The mean stored under the name of a waypoint that exists: kept old, that waypoint's time
+// stays; taken new, the new waypoint (moved into the freed slot) carries the mean's weight.
+TEST_F(WdialogTest, MeanUnderAnExistingName) {
+    geo_cur.posform = 0;
+    const int32_t a_time = -(86400 * 7 + 3);
+    int a = add_wp("A", 48.0, 11.0, a_time);
+    int b = add_wp("B", 48.0, 11.001);
+    int c = add_wp("C", 47.0, 11.0);
+    WaypRows& rows = wayp_rows();
+    rows.set_selected(wayp_to_list_row(a), true);
+    rows.set_selected(wayp_to_list_row(b), true);
+    auto named_a = [](WAYPOINT& d) {
+        activate(d);
+        clear(d.nam);
+        type(d.nam, "a");
+        d.OK_Click();
+    };
+    einfueg_q_expect(einfueg_q_answer(0));  // keep the old one
+    WAYPOINT_expect(named_a);
+    neu_mitt_Click();
+    ASSERT_EQ(wayp_last, 2);
+    EXPECT_EQ(waypoints[a].time, a_time);
+    EXPECT_EQ(waypoints[a].lat, semi(48.0));
+    for (int r = 0; r < rows.count(); ++r) rows.set_selected(r, false);
+    rows.set_selected(wayp_to_list_row(a), true);
+    rows.set_selected(wayp_to_list_row(b), true);
+    einfueg_q_expect(einfueg_q_answer(1));  // take the new one
+    WAYPOINT_expect(named_a);
+    neu_mitt_Click();
+    ASSERT_EQ(wayp_last, 2);
+    int n = wayp_find_name("A", "", -1, wayp_last);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(waypoints[n].time, -(86400 * 7 + 4));  // weights 3 and 1
+    EXPECT_GT(waypoints[n].lon, semi(11.0));
+    EXPECT_EQ(waypoints[wayp_find_name("C", "", -1, wayp_last)].time, 0);
+    (void)c;
 }
 
 // ---- A position typed in every built-in format lands where the format means ----

@@ -2,6 +2,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <fstream>
+#include <sstream>
 
 #include "app/Form1.h"
 #include "app/lang.h"
@@ -87,6 +89,86 @@ TEST_F(ListTest, SwitchingToUtmFillsZonesAndRebuildsOnce) {
     // Back to degrees: the coordinate criteria change back.
     f->posform->SetListIndex(0);
     EXPECT_EQ(f->sort->List(2), res_text(930));
+}
+
+TEST_F(ListTest, FormatChangeHidesTheMapAndEndsACalibration) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    int map_state = 1, hidden = 0, ended = 0;
+    bool calibrating = true;
+    posform_hooks.map_window_state = [&] { return map_state; };
+    posform_hooks.map_window_hide = [&] {
+        map_state = 0;
+        ++hidden;
+    };
+    posform_hooks.calibrating = [&] { return calibrating; };
+    posform_hooks.calibration_end = [&] {
+        calibrating = false;
+        ++ended;
+    };
+    f->posform->SetListIndex(6);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(ended, 1);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1220));
+    f->posform->SetListIndex(0);  // neither shown nor running now
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(dialogs_take_log().empty());
+    posform_hooks = PosformHooks{};
+}
+
+TEST_F(ListTest, SortByTrackOrRouteLegs) {
+    add_wp("A", 48.0, 11.0);
+    fill_combos();
+    f->sort->AddItem(res_text(1100));
+    f->sort->AddItem(res_text(1090));
+    int chooser = 0;
+    list_hooks.track_last = [] { return -1; };
+    list_hooks.route_chooser = [&] {
+        ++chooser;
+        return std::string("101");
+    };
+    // Nearest track point without a track: message 1280, then the sort all the same.
+    f->sort->SetListIndex(4);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1280));
+    EXPECT_EQ(g_rebuilds, 1);
+    // Nearest route leg without routes: no chooser, every route flag 0.
+    f->sort->SetListIndex(5);
+    EXPECT_EQ(chooser, 0);
+    EXPECT_EQ(sort_route_choice, "0");
+    EXPECT_EQ(g_rebuilds, 2);
+    // With routes the chooser tells which routes count.
+    routes.resize(2);
+    route_last = 1;
+    f->sort->SetListIndex(0);
+    f->sort->SetListIndex(5);
+    EXPECT_EQ(chooser, 1);
+    EXPECT_EQ(sort_route_choice, "101");
+    list_hooks = ListCommandHooks{};
+}
+
+TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndMarksTheListChanged) {
+    TextBox* t = f->wayp_titel;
+    t->SetText("<no title>");
+    wayp_modified = 0;
+    t->GotFocus();
+    t->Click();
+    EXPECT_EQ(t->SelText(), "<no title>");
+    EXPECT_EQ(select_all_pending, 0);
+    t->SetSelStart(0);
+    t->Click();  // a second click keeps the caret
+    EXPECT_EQ(t->SelText(), "");
+    int key = 'x';
+    t->KeyPress(key);
+    EXPECT_EQ(wayp_modified, -1);
+    t->SetText("Alps");
+    t->GotFocus();
+    t->Click();
+    EXPECT_EQ(t->SelText(), "");
 }
 
 TEST_F(ListTest, ZoneClicksRebuildExceptAutoAfterAuto) {
@@ -234,7 +316,9 @@ TEST_P(SearchTable, MarksTheMatches) {
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].prompt, res_text(4070, trim_blanks(upper(c.text)), str_int(c.count)));
-    if (c.count == 0) EXPECT_EQ(wayp_current, cur);
+    if (c.count == 0) {
+        EXPECT_EQ(wayp_current, cur);
+    }
 }
 
 const SearchCase kSearch[] = {
@@ -339,3 +423,104 @@ TEST_F(ListTest, NewWaypointThroughTheMainWindow) {
     EXPECT_EQ(f->refp->Text(), "NEW-01");
     EXPECT_TRUE(f->Waypl2->Item(0)->Selected());
 }
+
+// ---- Done when: a position typed in each built-in format lands where that format means ----
+// The grid texts typed are the first row of the coordinate tables made with PROJ and
+// GeographicLib (tests/fixtures/geo), in whole metres, not this program's own formatting; the
+// format is chosen in the main window, which also picks the format's own datum from the
+// delivered Datum.ins.
+
+struct TypedCase {
+    const char* name;
+    int format;
+    // Degree formats: the texts typed key by key, and where they must land (WGS 84).
+    const char* east;
+    const char* north;
+    double lat, lon;
+    // Grid formats: the table and the digits of the full grid number.
+    const char* table;
+    int digits_e, digits_n;
+};
+// Shown in test listings by its name.
+[[maybe_unused]] void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The first row of a coordinate table: latitude, longitude, zone, easting, northing, tolerance.
+std::vector<std::string> first_table_row(const std::string& table) {
+    std::ifstream in(PELMORA_SOURCE_DIR "/tests/fixtures/geo/" + table);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string x;
+        while (std::getline(ss, x, '\t')) f.push_back(x);
+        return f;
+    }
+    return {};
+}
+
+class TypedInEachFormat : public ListTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedInEachFormat, LandsInTheListWhereTheFormatMeans) {
+    const TypedCase& c = GetParam();
+    std::string zone, east = c.east, north = c.north;
+    double lat = c.lat, lon = c.lon;
+    // Degree texts are read in single precision (0.2 m).
+    double tol = 0.5;
+    if (c.table[0]) {
+        std::vector<std::string> row = first_table_row(c.table);
+        ASSERT_EQ(row.size(), 6u) << c.table;
+        lat = val(row[0]);
+        lon = val(row[1]);
+        zone = lower(row[2]);  // upper-cased by the zone field
+        east = format_num(val(row[3]), std::string(c.digits_e, '0'));
+        north = format_num(val(row[4]), std::string(c.digits_n, '0'));
+        tol = val(row[5]) + 0.71;  // the table's tolerance and the whole metres typed
+    }
+    ASSERT_TRUE(datum_ini_lesen_file(PELMORA_SOURCE_DIR "/data/Datum.ins"));
+    f->posform->Clear();
+    for (const std::string& n : posform_names()) f->posform->AddItem(n);
+    f->Datum->Clear();
+    for (const auto& d : datums) f->Datum->AddItem(d.name);
+    f->Datum->SetListIndex(datum_wgs84);
+    f->posform->SetListIndex(c.format == 0 ? 1 : 0);
+    f->posform->SetListIndex(c.format);
+    ASSERT_EQ(geo_cur.posform, c.format);
+    EXPECT_EQ(datums[geo_cur.datum].name, trim_blanks(format_datums[c.format]));
+    WAYPOINT_expect([&](WAYPOINT& d) {
+        activate(d);
+        if (d.zone->isVisibleTo(&d)) type(d.zone, zone);
+        type(d.lon, east);
+        type(d.lat, north);
+        d.OK_Click();
+    });
+    Edit_w_Click(1);
+    ASSERT_EQ(wayp_last, 0) << txt(WAYPOINT_form().lon) << " / " << txt(WAYPOINT_form().lat);
+    const WaypointRecord& w = waypoints[0];
+    EXPECT_LT(dist_m(w.lat, w.lon, semi(lat), semi(lon)), tol)
+        << zone << " " << east << " " << north << ": " << w.lat / 2147483648.0 * 180 << " "
+        << w.lon / 2147483648.0 * 180;
+    EXPECT_GE(wayp_rows().row_of_key("I0"), 0);
+    EXPECT_TRUE(dialogs_take_log().empty());
+}
+
+const TypedCase kTyped[] = {
+    {"degrees", 0, "o11,5166", "n48,1173", 48.1173, 11.5166, "", 0, 0},
+    // 33 deg 51.408 min S, 151 deg 12.918 min E; blanks close the degrees and the minutes
+    {"deg_min", 1, "e151 12 918", "s33 51 408", -(33 + 51.408 / 60), 151 + 12.918 / 60, "", 0, 0},
+    // 40 deg 41 min 21.1 s N, 74 deg 2 min 40.2 s W
+    {"deg_min_sec", 2, "w74 2 40,2", "n40 41 21,1", 40 + 41 / 60.0 + 21.1 / 3600,
+     -(74 + 2 / 60.0 + 40.2 / 3600), "", 0, 0},
+    {"UTM", 3, "", "", 0, 0, "utm.tsv", 7, 7},
+    {"MGRS", 4, "", "", 0, 0, "mgrs.tsv", 5, 5},
+    {"Gauss_Krueger", 5, "", "", 0, 0, "gk.tsv", 7, 7},
+    {"Swiss", 6, "", "", 0, 0, "swiss.tsv", 6, 6},
+    {"Lambert", 7, "", "", 0, 0, "lambert.tsv", 7, 7},
+    {"British", 8, "", "", 0, 0, "british.tsv", 5, 5},
+    {"Irish", 9, "", "", 0, 0, "irish.tsv", 5, 5},
+    {"New_Zealand", 10, "", "", 0, 0, "nzmg.tsv", 7, 7},
+};
+INSTANTIATE_TEST_SUITE_P(BuiltIn, TypedInEachFormat, ::testing::ValuesIn(kTyped),
+                         [](const auto& info) { return std::string(info.param.name); });

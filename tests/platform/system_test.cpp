@@ -1,0 +1,47 @@
+// Program folder, data-file lookup without regard to case, and waits that let events run.
+#include "platform/system.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimer>
+#include <cstdlib>
+
+#include "test_support.h"
+
+TEST(System, ProgramFolderFromPelmoraHomeElseTheUsersDataFolder) {
+    TempHome h;
+    EXPECT_EQ(prog_dir(), h.path());
+
+    // Without PELMORA_HOME: ~/.local/share/pelmora, made when missing.
+    TempHome fake_home;
+    std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string saved_pel = std::getenv("PELMORA_HOME");
+    setenv("HOME", fake_home.path().c_str(), 1);
+    unsetenv("PELMORA_HOME");
+    std::string d = prog_dir();
+    setenv("HOME", saved_home.c_str(), 1);
+    setenv("PELMORA_HOME", saved_pel.c_str(), 1);
+    EXPECT_EQ(d, fake_home.path() + "/.local/share/pelmora");
+    EXPECT_TRUE(QDir(QString::fromStdString(d)).exists());
+}
+
+TEST(System, DataFilesAreFoundWithoutRegardToCase) {
+    TempHome h;
+    write_all(h.file("symbol_2.ini"), "x");
+    EXPECT_EQ(prog_file("SYMBOL_2.INI"), h.file("symbol_2.ini"));
+    EXPECT_EQ(find_file_nocase(h.path(), "Symbol_2.Ini"), h.file("symbol_2.ini"));
+    // Nothing matches: the name as asked, in that folder.
+    EXPECT_EQ(prog_file("Datum.ini"), h.file("Datum.ini"));
+}
+
+TEST(System, WaitsLetTimersRun) {
+    int ticks = 0;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
+    t.start(10);
+    int64_t t0 = mono_ms();
+    do_events_for(120);
+    EXPECT_GE(mono_ms() - t0, 120);
+    EXPECT_GE(ticks, 3);
+}
