@@ -158,7 +158,8 @@ void lang_load() {
             msg_box("Wrong res file for " + std::to_string(res_version) + "a", mb_ok | mb_critical);
         feld_next(h, '\t');
         lang_count = static_cast<int16_t>(feld_anz(h, '\t'));
-        if (lang_index > lang_count) lang_index = 0;
+        // A hand-edited Lang3 beyond the file's languages (or below 0) starts in language 0.
+        if (lang_index > lang_count || lang_index < 0) lang_index = 0;
         lang_names.clear();
         for (int i = 1; i <= lang_count; ++i) lang_names.push_back(feld_next(h, '\t'));
         lang_menu_build_entries();
@@ -420,7 +421,12 @@ void res_file_update() {
     report_missing_texts = -1;
     std::string src = res_source_path();
     std::string res = prog_dir() + "/pelmora.res";
-    if (file_exists(res) && file_mtime_ns(src) < file_mtime_ns(res)) return;
+    // The text tables beside the source count as source too: an edited table rebuilds as well.
+    int64_t newest = file_mtime_ns(src);
+    const QString texts = QString::fromLocal8Bit(datei_pfad(src) + "/texts");
+    for (const QString& n : QDir(texts).entryList({QStringLiteral("*.tsv")}, QDir::Files))
+        newest = std::max(newest, file_mtime_ns((texts + "/" + n).toLocal8Bit().toStdString()));
+    if (file_exists(res) && newest < file_mtime_ns(res)) return;
     if (msg_box("File pelmora.res updated", mb_ok_cancel) != id_ok) return;
     auto txt = read_file_bytes(src);
     if (!txt) {

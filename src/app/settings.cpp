@@ -103,6 +103,10 @@ bool ini_schreiben(const std::string& section, const std::string& key,
         msg_box(res_text(1276, key, std::to_string(ini_max_value)), mb_ok | mb_critical);
         return false;
     }
+    if (value && ini_value_breaks_line(*value)) {
+        msg_box(res_text(1278, key), mb_ok | mb_critical);
+        return false;
+    }
     if (!ini_write(ini_path(), section, key, value)) {
         msg_box(res_text(1277, ini_path()), mb_ok | mb_critical);
         return false;
@@ -349,6 +353,7 @@ void prof_lesen() {
         backup_files = -1;
         home_zone = "+0";
         ini_schreiben(profile_name, "Time", home_zone);
+        prof_menu_rebuild();  // built from the empty list before the profile existed
         receiver_brand = "Garmin";
         if (system_menu_colour < 0) system_menu_colour_init();
     }
@@ -391,6 +396,15 @@ std::vector<std::string> prof_names() {
 void prof_list_lesen() {
     profile_name = ini_lesen("Main", "Pr_act");
     profile_last = 0;
+    // A list without its current name (or the reverse) is mended rather than started afresh:
+    // the first-run branch of prof_lesen would write "Standard" over Pr_0.
+    std::string first = ini_lesen("Main", "Pr_0");
+    if (profile_name.empty() && !first.empty()) {
+        profile_name = first;
+        ini_schreiben("Main", "Pr_act", profile_name);
+    } else if (!profile_name.empty() && first.empty()) {
+        ini_schreiben("Main", "Pr_0", profile_name);
+    }
     if (!profile_name.empty()) {
         int last = -1;
         while (!ini_lesen("Main", "Pr_" + std::to_string(last + 1)).empty() && last < 32766) ++last;
@@ -417,6 +431,11 @@ int prof_name_refused(const std::string& name) {
         auto u = static_cast<unsigned char>(c);
         if (u < 32 || u == 127 || c == '[' || c == ']' || c == '=' || c == ';') return 1272;
     }
+    // The file layer drops one pair of enclosing quotes from a value: Pr_act would name another
+    // section than the one written.
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+        name.back() == name.front())
+        return 1272;
     if (upper(name) == "MAIN") return 1270;
     for (const std::string& n : prof_names()) {
         std::string t = trim_blanks(n);
@@ -484,7 +503,7 @@ void prof_neu_Click() {
         return;
     }
     if (int t = prof_name_refused(name)) {
-        msg_box(res_text(t, name), mb_ok | mb_critical);
+        msg_box(res_text(t, name, std::to_string(ini_max_value)), mb_ok | mb_critical);
         return;
     }
     std::string index = std::to_string(profile_last + 1);

@@ -23,8 +23,8 @@ std::string ini_lesen(const std::string& section, const std::string& key);
 // Integer key with a default for a missing key.
 int ini_lesen_int(const std::string& section, const std::string& key, int def);
 // Writes a key at once; no value removes it. A value longer than the file layer holds (1023
-// characters) or a failed write is refused with a message (texts 1276, 1277) and changes
-// nothing; the result says whether the file now holds the value.
+// characters), a value with a line break or a failed write is refused with a message (texts
+// 1276, 1278, 1277) and changes nothing; the result says whether the file now holds the value.
 bool ini_schreiben(const std::string& section, const std::string& key,
                    const std::optional<std::string>& value);
 

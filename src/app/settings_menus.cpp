@@ -193,7 +193,8 @@ void prof_menu_rebuild() {
         std::vector<std::string> names = prof_names();
         QAction* before = s.prof_menu->actions().isEmpty() ? nullptr : s.prof_menu->actions()[0];
         for (size_t i = 0; i < names.size(); ++i) {
-            auto* a = new QAction(to_q(names[i]), s.prof_menu);
+            // A "&" in a name is a character of the name, not an access key.
+            auto* a = new QAction(to_q(names[i]).replace('&', QStringLiteral("&&")), s.prof_menu);
             a->setObjectName(QStringLiteral("prof_%1").arg(i));
             a->setCheckable(true);
             a->setChecked(names[i] == profile_name);

@@ -9,6 +9,10 @@
 
 // Longest value read or written (a buffer of 1024 with its terminating NUL).
 constexpr size_t ini_max_value = 1023;
+// A value holding CR or LF cannot be stored on one line.
+inline bool ini_value_breaks_line(const std::string& v) {
+    return v.find_first_of("\r\n") != std::string::npos;
+}
 
 // Value of key in section, blanks around it removed and one pair of enclosing quotes dropped;
 // 'def' when the section or key is missing. Longer values are cut to max_len characters.
@@ -23,7 +27,8 @@ std::vector<std::string> ini_keys(const std::string& file, const std::string& se
 std::vector<std::string> ini_sections(const std::string& file);
 
 // Writes key=value (creating section and file as needed). No value deletes the key. Returns false
-// when the file cannot be written or the value is longer than ini_max_value (nothing is changed).
+// when the file cannot be written, the value is longer than ini_max_value or holds a line break,
+// or the section or key name would not read back as written; nothing is changed then.
 bool ini_write(const std::string& file, const std::string& section, const std::string& key,
                const std::optional<std::string>& value);
 // Deletes a whole section with its keys.

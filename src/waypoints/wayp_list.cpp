@@ -256,6 +256,10 @@ void wayp_list_reset_headers() {
     hm = HeaderMemory{};
 }
 
+bool wayp_list_headers_stale() {
+    return hm.built && !hm.names_only && hm.lang != lang_index;
+}
+
 void wayp_list_row(int32_t a, int16_t marked) {
     WaypRows& rows = wayp_rows();
     const WaypointRecord& w = waypoints[a];

@@ -110,6 +110,9 @@ void wayp_anz();
 void wayp_dist_all();
 // Sort key and column 5 of one waypoint (exposed for tests).
 void wayp_list_reset_headers();
+// The column headings were made in another language than the current one (the list must be
+// listed again to follow a language change).
+bool wayp_list_headers_stale();
 
 // Hooks of the operation window used by the rebuild (progress text, bar, cancel button).
 struct WaypSortProgress {

@@ -567,6 +567,11 @@ struct HookInstaller {
         s.route_schliessen = [] {
             if (route_window_open) route_schliessen();
         };
+        // A language change re-sorts through the sort criteria refill only while a criterion is
+        // chosen; otherwise the list is listed again here so that its headings follow.
+        lang_form_hook("Form1", [](QWidget*) {
+            if (wayp_last >= 0 && wayp_list_headers_stale()) wayp_sort();
+        });
         FrameHooks& f = frame_hooks();
         f.wayp_modified = [] { return wayp_modified != 0; };
         f.wayp_last = [] { return static_cast<int>(wayp_last); };

@@ -187,14 +187,38 @@ TEST_F(LangTest, MissingTextIsReportedAfterTheBuilderRan) {
     EXPECT_EQ(log[0].prompt, "Missing text 13");
 }
 
-TEST_F(LangTest, LanguageIndexBeyondTheFileStartsInLanguageZero) {
-    install_res(three_langs);
-    ini_write(ini_path(), "Main", "Lang3", " 7");
-    lang_index = static_cast<int16_t>(lang_index_from_ini());
-    EXPECT_EQ(lang_index, 7);
-    EXPECT_EQ(res_text(11), "English");
-    EXPECT_EQ(lang_index, 0);
+// [Main] Lang3 against a file of three languages (lang_count 2).
+struct Lang3Case {
+    const char* name;
+    const char* stored;
+    int language;
+    const char* text11;
+};
+void PrintTo(const Lang3Case& c, std::ostream* os) {
+    *os << c.name;
 }
+class Lang3Table : public LangTest, public ::testing::WithParamInterface<Lang3Case> {};
+TEST_P(Lang3Table, StartsInTheLanguage) {
+    const Lang3Case& c = GetParam();
+    install_res(three_langs);
+    ini_write(ini_path(), "Main", "Lang3", std::string(c.stored));
+    lang_index = static_cast<int16_t>(lang_index_from_ini());
+    EXPECT_EQ(res_text(11), c.text11);
+    EXPECT_EQ(lang_index, c.language);
+    EXPECT_EQ(lang_loaded_index, c.language);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, Lang3Table,
+                         ::testing::Values(Lang3Case{"first", " 0", 0, "English"},
+                                           Lang3Case{"last", " 2", 2,
+                                                     "Fran\xe7"
+                                                     "ais"},
+                                           Lang3Case{"one_beyond", " 3", 0, "English"},
+                                           Lang3Case{"far_beyond", " 7", 0, "English"},
+                                           Lang3Case{"negative", "-3", 0, "English"},
+                                           Lang3Case{"not_a_number", "x", 0, "English"}),
+                         [](const ::testing::TestParamInfo<Lang3Case>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(LangTest, OlderLangKeyIsConverted) {
     ini_write(ini_path(), "Main", "Lang", "0");
@@ -267,6 +291,11 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEnglish\tDeutsch\r\n");
     QDir().mkpath(QString::fromStdString(home + "/texts"));
     write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n");
+    // Sources clearly older than the file built from them (file times may be coarse).
+    for (const char* s : {"/pelmora.txt", "/texts/extra.tsv"})
+        QFile(QString::fromStdString(home + s))
+            .setFileTime(QDateTime::currentDateTime().addSecs(-200),
+                         QFileDevice::FileModificationTime);
     res_gen_on_command_line = -1;
     dialogs_expect_msg(id_ok);
     lang_index = 1;
@@ -281,6 +310,23 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     lang_reset();
     res_file_update();
     EXPECT_TRUE(dialogs_take_log().empty());
+    // An edited table beside the source rebuilds too.
+    QFile(QString::fromStdString(home + "/pelmora.res"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    QFile(QString::fromStdString(home + "/pelmora.txt"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
+    write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n43\tthree\tdrei\n");
+    QFile(QString::fromStdString(home + "/texts/extra.tsv"))
+        .setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime);
+    dialogs_expect_msg(id_ok);
+    res_file_update();
+    EXPECT_EQ(dialogs_take_log().size(), 1u);
+    lang_reset();
+    lang_index = 1;
+    EXPECT_EQ(res_text(43), "drei");  // the file is now newer than every source: not built again
+    EXPECT_TRUE(dialogs_take_log().empty());
+    built = read_all(home + "/pelmora.res");
+    lang_reset();
     // A newer source, but Cancel: the file stays.
     write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEn\tDe\r\n");
     QFile(QString::fromStdString(home + "/pelmora.res"))

@@ -6,40 +6,21 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
-#include <map>
 
 #include "app/lang.h"
 #include "app/settings_menus.h"
+#include "app/zeit.h"
+#include "ini_reader.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "test_support.h"
 
 namespace {
 
-// An independent reader of the settings file: sections (lower case) -> keys -> raw values.
-using IniMap = std::map<std::string, std::map<std::string, std::string>>;
-IniMap parse_ini(const std::string& text) {
-    IniMap m;
-    std::string sec;
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t e = text.find('\n', p);
-        std::string l = text.substr(p, e == std::string::npos ? std::string::npos : e - p);
-        p = e == std::string::npos ? text.size() : e + 1;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.empty()) continue;
-        if (l[0] == '[') {
-            sec = lower(l.substr(1, l.find(']') - 1));
-            m[sec];
-            continue;
-        }
-        size_t eq = l.find('=');
-        if (eq != std::string::npos) m[sec][l.substr(0, eq)] = l.substr(eq + 1);
-    }
-    return m;
-}
 IniMap file_now() {
     return parse_ini(read_all(ini_path()));
 }
@@ -58,11 +39,19 @@ class SettingsTest : public ::testing::Test {
         name_length_max = 0;
         transfer_protocol = position_protocol = 0;
         com_port = 0;
+        system_menu_colour_init();
+        back_colour = system_menu_colour;
+        saved_hooks_ = settings_hooks();
         settings_hooks() = SettingsHooks{};
         settings_menus_bind(SettingsMenus{});
         lang_reset();
         lang_index = 0;
     }
+    // The waypoint list installed its hooks once for the program: later tests need them.
+    void TearDown() override { settings_hooks() = saved_hooks_; }
+
+  private:
+    SettingsHooks saved_hooks_;
 };
 
 struct FlagsCase {
@@ -249,6 +238,13 @@ TEST_F(SettingsTest, NewProfileCopiesTheCurrentOne) {
     auto q = dialogs_take_log();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].prompt, res_text(1240));
+
+    dialogs_expect_input("Car & Boat");
+    pm.neu->trigger();
+    ASSERT_EQ(prof().size(), 3u);
+    EXPECT_EQ(prof()[2]->text(), "Car && Boat");
+    EXPECT_EQ(file_now()["main"]["Pr_2"], "Car & Boat");
+    EXPECT_EQ(file_now()["car & boat"]["col_main"], "1200.0 900.0");
 }
 
 struct NameCase {
@@ -271,21 +267,27 @@ TEST_P(ProfileNames, RefusedOrAccepted) {
         EXPECT_EQ(profile_last, 0);
         auto q = dialogs_take_log();
         ASSERT_EQ(q.size(), 2u);
-        EXPECT_EQ(q[1].prompt, res_text(c.text, c.typed));
+        EXPECT_EQ(q[1].prompt, res_text(c.text, c.typed, "1023"));
+        EXPECT_EQ(q[1].prompt.find("#"), std::string::npos);
         EXPECT_EQ(file_now()["main"].count("Pr_1"), 0u);
     } else {
         EXPECT_EQ(profile_name, c.typed);
+        // The next start finds the same name and its section.
+        EXPECT_EQ(ini_lesen("Main", "Pr_act"), c.typed);
+        EXPECT_EQ(ini_lesen("Main", "Pr_1"), c.typed);
+        EXPECT_EQ(ini_lesen(c.typed, "Time"), "+0");
     }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileNames,
-    ::testing::Values(NameCase{"main_any_case", "mAiN", 1270},
-                      NameCase{"same_name", "Standard", 1270},
-                      NameCase{"differs_in_case", "standard", 1271},
-                      NameCase{"bracket", "Boat]", 1272}, NameCase{"equals", "a=b", 1272},
-                      NameCase{"semicolon", ";x", 1272}, NameCase{"control", "a\tb", 1272},
-                      NameCase{"too_long", std::string(1024, 'x'), 1276},
-                      NameCase{"plain", "Walking tours", 0}, NameCase{"umlaut", "Gel\xe4nde", 0}),
+    ::testing::Values(
+        NameCase{"main_any_case", "mAiN", 1270}, NameCase{"same_name", "Standard", 1270},
+        NameCase{"differs_in_case", "standard", 1271}, NameCase{"bracket", "Boat]", 1272},
+        NameCase{"equals", "a=b", 1272}, NameCase{"semicolon", ";x", 1272},
+        NameCase{"control", "a\tb", 1272}, NameCase{"double_quoted", "\"Boat\"", 1272},
+        NameCase{"single_quoted", "'Boat'", 1272}, NameCase{"quote_inside", "Boat \"B\"", 0},
+        NameCase{"too_long", std::string(1024, 'x'), 1276}, NameCase{"plain", "Walking tours", 0},
+        NameCase{"umlaut", "Gel\xe4nde", 0}),
     [](const ::testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SettingsTest, EmptyNameChangesNothing) {
@@ -331,6 +333,18 @@ TEST_F(SettingsTest, DeleteTheSecondOfThree) {
     EXPECT_EQ(profile_name, "A");
 }
 
+TEST_F(SettingsTest, DeletingAProfileOutsideTheListChangesNothing) {
+    write_all(ini_path(), "[Main]\nPr_act=Z\nPr_0=A\nPr_1=B\n[A]\nFlags= 0\n[Z]\nFlags= 1\n");
+    prof_list_lesen();
+    prof_lesen();
+    std::string before = read_all(ini_path());
+    dialogs_expect_msg(id_ok);
+    prof_loesch_Click();
+    EXPECT_EQ(read_all(ini_path()), before);
+    EXPECT_EQ(profile_name, "Z");
+    EXPECT_EQ(profile_last, 1);
+}
+
 TEST_F(SettingsTest, SwitchSavesTheOldAndLoadsTheNew) {
     write_all(ini_path(),
               "[Main]\nPr_act=A\nPr_0=A\nPr_1=B\n[A]\nGarmin=512 0 20 30 1024 0 0 10 0\n"
@@ -364,6 +378,39 @@ TEST_F(SettingsTest, ValueTooLongIsRefused) {
     EXPECT_EQ(q[0].prompt, res_text(1276, "pcx5", "1023"));
     EXPECT_TRUE(ini_schreiben("Standard", "pcx5", std::string(1023, 'a')));
     EXPECT_EQ(ini_lesen("Standard", "pcx5").size(), 1023u);
+
+    // A line break would put a key or a section of its own into the file.
+    before = read_all(ini_path());
+    EXPECT_FALSE(ini_schreiben("Main", "Last_W0", "a.wp|Waypoints\n[Main]\nPr_act=x"));
+    EXPECT_FALSE(ini_schreiben("Main", "Last_W0", "a.wp\r|Waypoints"));
+    EXPECT_EQ(read_all(ini_path()), before);
+    q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].prompt, res_text(1278, "Last_W0"));
+}
+
+TEST_F(SettingsTest, ProfileListWithoutItsCurrentNameKeepsTheProfiles) {
+    // Pr_act lost (a hand-edited file): the profiles stay, the first becomes current.
+    write_all(ini_path(), "[Main]\nPr_0=Boat\nPr_1=Car\n[Boat]\nFlags= 2\n[Car]\nFlags= 1\n");
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(profile_name, "Boat");
+    EXPECT_EQ(profile_last, 1);
+    EXPECT_EQ(dist_unit, 2);
+    IniMap m = file_now();
+    EXPECT_EQ(m["main"]["Pr_act"], "Boat");
+    EXPECT_EQ(m["main"]["Pr_0"], "Boat");
+    EXPECT_EQ(m["main"]["Pr_1"], "Car");
+    EXPECT_EQ(m.count("standard"), 0u);
+
+    // The current name without a list: it becomes the list.
+    write_all(ini_path(), "[Main]\nPr_act=Car\n[Car]\nFlags= 1\n");
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(profile_name, "Car");
+    EXPECT_EQ(profile_last, 0);
+    EXPECT_EQ(prof_names(), std::vector<std::string>{"Car"});
+    EXPECT_EQ(dist_unit, 1);
 }
 
 // Unit and option menus bound to plain menu entries.
@@ -424,6 +471,46 @@ TEST_F(SettingsTest, UnitMenus) {
     EXPECT_EQ(alt_unit_name, "ft");
     EXPECT_EQ(file_now()["standard"]["Units"], " 9");
     EXPECT_EQ(relists, 5);
+}
+
+// What the menus chose comes back at the next start, from the file alone.
+TEST_F(SettingsTest, MenuChoicesSurviveARestart) {
+    prof_lesen();
+    OptionMenus om;
+    dialogs_expect_msg(id_yes);
+    om.s.einh[1]->trigger();  // miles, and mph with them
+    om.s.einh_alt[1]->trigger();
+    om.s.back_b->trigger();
+    om.s.backup->trigger();
+    om.s.dotyes->trigger();
+    Zeit_Z_Click(1);
+    dialogs_take_log();
+
+    IniMap m = file_now();
+    EXPECT_EQ(m["standard"]["Units"], " 13");   // feet 9 + mph 3 + miles 1
+    EXPECT_EQ(m["standard"]["Flags"], " 133");  // miles 1 + no grid point 12 + blue 120
+    EXPECT_EQ(m["standard"]["Time"], "+1 L3 L10");
+
+    // A new run: nothing in memory but the defaults.
+    profile_name.clear();
+    dist_unit = speed_unit = alt_unit = 0;
+    print_colour = grid_dot_km = backup_files = -1;
+    back_colour = system_menu_colour;
+    home_zone = "+0";
+    prof_list_lesen();
+    prof_lesen();
+    EXPECT_EQ(dist_unit, 1);
+    EXPECT_EQ(speed_unit, 1);
+    EXPECT_EQ(alt_unit, 1);
+    EXPECT_EQ(speed_unit_name, "mph");
+    EXPECT_EQ(back_colour, colour_cyan);
+    EXPECT_EQ(backup_files, 0);
+    EXPECT_EQ(grid_dot_km, 0);
+    EXPECT_EQ(print_colour, -1);
+    EXPECT_EQ(home_zone, "+1 L3 L10");
+    EXPECT_TRUE(om.s.einh[1]->isChecked());
+    EXPECT_TRUE(om.s.back_b->isChecked());
+    EXPECT_FALSE(om.s.backup->isChecked());
 }
 
 TEST_F(SettingsTest, OptionMenus) {
@@ -554,5 +641,39 @@ TEST_F(SettingsTest, ProfileLoadSetsReceiverMenusAndPorts) {
     EXPECT_EQ(file_now()["a"]["Garmin"], "512 0 20 30 1024 2 0 6 0");
     settings_menus_bind(SettingsMenus{});
 }
+
+}  // namespace
+
+namespace {
+
+// The common distance text: three decimals below 1 (negative values too), then two, one, none.
+struct DistCase {
+    const char* name;
+    double d;
+    const char *german, *english;
+};
+void PrintTo(const DistCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class DistFormat : public ::testing::TestWithParam<DistCase> {
+  protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+TEST_P(DistFormat, DecimalsByMagnitude) {
+    const DistCase& c = GetParam();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(dist_format(c.d), c.german);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(dist_format(c.d), c.english);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DistFormat,
+                         ::testing::Values(DistCase{"half", 0.5, "0,500", "0.500"},
+                                           DistCase{"below_ten", 9.999, "10,00", "10.00"},
+                                           DistCase{"below_hundred", 99.99, "100,0", "100.0"},
+                                           DistCase{"hundred", 100, "100", "100"},
+                                           DistCase{"negative", -3, "-3,000", "-3.000"}),
+                         [](const ::testing::TestParamInfo<DistCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
