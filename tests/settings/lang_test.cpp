@@ -286,6 +286,13 @@ TEST_F(LangTest, DeliveredFileHasEveryLanguage) {
 
 namespace {
 
+// Sets a file's modification time; a QFile must be open for that, or nothing changes.
+void set_mtime(const QString& path, const QDateTime& t) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Append));
+    ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
 TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     std::string home = prog_dir();
     write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEnglish\tDeutsch\r\n");
@@ -293,9 +300,7 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n");
     // Sources clearly older than the file built from them (file times may be coarse).
     for (const char* s : {"/pelmora.txt", "/texts/extra.tsv"})
-        QFile(QString::fromStdString(home + s))
-            .setFileTime(QDateTime::currentDateTime().addSecs(-200),
-                         QFileDevice::FileModificationTime);
+        set_mtime(QString::fromStdString(home + s), QDateTime::currentDateTime().addSecs(-200));
     res_gen_on_command_line = -1;
     dialogs_expect_msg(id_ok);
     lang_index = 1;
@@ -311,13 +316,13 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     res_file_update();
     EXPECT_TRUE(dialogs_take_log().empty());
     // An edited table beside the source rebuilds too.
-    QFile(QString::fromStdString(home + "/pelmora.res"))
-        .setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
-    QFile(QString::fromStdString(home + "/pelmora.txt"))
-        .setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
+    set_mtime(QString::fromStdString(home + "/pelmora.res"),
+              QDateTime::currentDateTime().addSecs(-60));
+    set_mtime(QString::fromStdString(home + "/pelmora.txt"),
+              QDateTime::currentDateTime().addSecs(-120));
     write_all(home + "/texts/extra.tsv", "42\tforty-two\tzweiundvierzig\n43\tthree\tdrei\n");
-    QFile(QString::fromStdString(home + "/texts/extra.tsv"))
-        .setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime);
+    set_mtime(QString::fromStdString(home + "/texts/extra.tsv"),
+              QDateTime::currentDateTime().addSecs(-30));
     dialogs_expect_msg(id_ok);
     res_file_update();
     EXPECT_EQ(dialogs_take_log().size(), 1u);
@@ -329,8 +334,8 @@ TEST_F(LangTest, CommandLineBuilderRebuildsFromTheSourceAndTheTables) {
     lang_reset();
     // A newer source, but Cancel: the file stays.
     write_all(home + "/pelmora.txt", "205\tx\t&Deutsch\r\n11\tEn\tDe\r\n");
-    QFile(QString::fromStdString(home + "/pelmora.res"))
-        .setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    set_mtime(QString::fromStdString(home + "/pelmora.res"),
+              QDateTime::currentDateTime().addSecs(-60));
     dialogs_expect_msg(id_cancel);
     res_file_update();
     EXPECT_EQ(read_all(home + "/pelmora.res"), built);
