@@ -650,13 +650,7 @@ void WAYPOINT::relativ_Click() {
             abs_zone = text(zone);
             Position p;
             if (typed_position(p)) {
-                std::string z, e, n, rest;
-                pos_to_text(p, z, e, n, 0);
-                set_text(zone, z);
-                set_text(lon, split_tab(e, rest));
-                set_text(lon_rel, rest);
-                set_text(lat, split_tab(n, rest));
-                set_text(lat_rel, rest);
+                show_position(p);
             }
         } else {
             set_text(lon, abs_lon);
@@ -811,18 +805,24 @@ void WAYPOINT::naechst_DblClick(int k) {
     }
 }
 
-void WAYPOINT::load_waypoint(int w) {
-    const WaypointRecord& rec = waypoints[w];
-    set_text(nam, trim_blanks(rec.name));
-    set_text(kom, trim_blanks(rec.comment));
+// Writes a position into the zone and coordinate fields, the map offsets after a TAB into the
+// offset fields.
+void WAYPOINT::show_position(const Position& p) {
     std::string z, e, n, rest;
-    pos_to_text(Position{rec.lat, rec.lon}, z, e, n, 0);
-    int16_t saved = edit_state;
+    pos_to_text(p, z, e, n, 0);
     set_text(zone, z);
     set_text(lon, split_tab(e, rest));
     set_text(lon_rel, rest);
     set_text(lat, split_tab(n, rest));
     set_text(lat_rel, rest);
+}
+
+void WAYPOINT::load_waypoint(int w) {
+    const WaypointRecord& rec = waypoints[w];
+    set_text(nam, trim_blanks(rec.name));
+    set_text(kom, trim_blanks(rec.comment));
+    int16_t saved = edit_state;
+    show_position(Position{rec.lat, rec.lon});
     edit_state = saved;
     Prox_akt->setChecked(rec.proximity > 0);
     set_text(Prox_feld, format_num(std::abs(rec.proximity) / 10.0, "#0.0"));
@@ -875,13 +875,7 @@ void WAYPOINT::get_dist() {
         Position p;
         dist_to_wgs(static_cast<float>(d), b, Position{wayp_dlg_ref.lat, wayp_dlg_ref.lon}, p,
                     dist_unit_m);
-        std::string z, e, n, rest;
-        pos_to_text(p, z, e, n, 0);
-        set_text(zone, z);
-        set_text(lon, split_tab(e, rest));
-        set_text(lon_rel, rest);
-        set_text(lat, split_tab(n, rest));
-        set_text(lat_rel, rest);
+        show_position(p);
     } catch (const std::exception& e) {
         report_fault(e, "get_dist");
     }

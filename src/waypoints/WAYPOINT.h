@@ -119,6 +119,7 @@ class WAYPOINT : public QDialog {
     void Massstab_akt_Click();
     // Fills the fields from a stored waypoint (edit command, double-click on a nearest one).
     void load_waypoint(int index);
+    void show_position(const Position& p);
     // Position typed in the fields (zone, text + TAB + offset); false when unreadable.
     bool typed_position(Position& p) const;
 
