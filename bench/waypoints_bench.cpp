@@ -10,6 +10,7 @@
 #include "app/lang.h"
 #include "app/settings.h"
 #include "app/zeit.h"
+#include "bench_app.h"
 #include "geo/geo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -142,20 +143,5 @@ BENCHMARK(BM_SortRebuild)
     ->Iterations(3);
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // A program folder of its own; the language file comes from the build's data folder.
-    char home[] = "/tmp/pelmora-bench-XXXXXX";
-    if (mkdtemp(home)) setenv("PELMORA_HOME", home, 1);
-    QApplication app(argc, argv);
-    // No question may stop a measurement: report it and end.
-    dialogs_test_mode([](const DialogQuestion& q) {
-        std::fprintf(stderr, "unexpected question: %s\n", q.prompt.c_str());
-        std::exit(1);
-    });
-    datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
-    datum_wgs84 = 0;
-    geo_cur.datum = 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench_app_main(argc, argv);
 }

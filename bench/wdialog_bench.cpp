@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_app.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "waypoints/WAYPOINT.h"
@@ -58,18 +59,5 @@ BENCHMARK(BM_Mean)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char home[] = "/tmp/pelmora-bench-XXXXXX";
-    if (mkdtemp(home)) setenv("PELMORA_HOME", home, 1);
-    QApplication app(argc, argv);
-    dialogs_test_mode([](const DialogQuestion& q) {
-        std::fprintf(stderr, "unexpected question: %s\n", q.prompt.c_str());
-        std::exit(1);
-    });
-    datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
-    datum_wgs84 = 0;
-    geo_cur.datum = 0;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench_app_main(argc, argv);
 }
