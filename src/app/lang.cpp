@@ -456,6 +456,10 @@ std::string lang_tag_of(const QObject* o) {
 }
 
 void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)> refill) {
+    if (!refill) {
+        form_hooks().erase(object_name);
+        return;
+    }
     form_hooks().emplace(object_name, std::move(refill));
 }
 

@@ -91,7 +91,7 @@ void lang_set_form(QWidget* form);
 void lang_set_forms();
 // Windows whose lists hold language texts (the drawing panel's lists, the route table's column
 // headings) register a refill here, keyed by the window's object name; lang_set_form runs it
-// after the tags (several may be registered for one window).
+// after the tags (several may be registered for one window; an empty refill removes them all).
 void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)> refill);
 
 // ---- Language menu ----

@@ -124,6 +124,7 @@ TEST_F(LangFormTest, MenuSwitchRelabelsEveryWindow) {
     EXPECT_TRUE(m_lang_sel()[0]->isChecked());
     EXPECT_FALSE(m_lang_sel()[1]->isChecked());
     lang_menu_attach(nullptr, nullptr);
+    lang_form_hook("tagged", nullptr);  // the hook refers to this test's counter
 }
 
 TEST_F(LangFormTest, BackgroundFollowsTheBlueOption) {
