@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 TempHome::TempHome() {
     const char* o = std::getenv("PELMORA_HOME");
@@ -20,7 +21,9 @@ TempHome::~TempHome() {
         unsetenv("PELMORA_HOME");
 }
 
-std::string TempHome::path() const { return dir_.path().toLocal8Bit().toStdString(); }
+std::string TempHome::path() const {
+    return dir_.path().toLocal8Bit().toStdString();
+}
 
 std::string fixture_path(const std::string& rel) {
     return std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/" + rel;
@@ -36,4 +39,19 @@ std::string read_all(const std::string& path) {
 void write_all(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary);
     f << data;
+}
+
+std::vector<std::vector<std::string>> fixture_rows(const std::string& rel) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(fixture_path(rel));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string x;
+        while (std::getline(ss, x, '\t')) f.push_back(x);
+        rows.push_back(f);
+    }
+    return rows;
 }

@@ -2,16 +2,17 @@
 #pragma once
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 // A private program folder ($PELMORA_HOME) for the life of the object.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     std::string path() const;
     std::string file(const std::string& name) const { return path() + "/" + name; }
 
-private:
+  private:
     QTemporaryDir dir_;
     std::string old_;
     bool had_old_ = false;
@@ -19,4 +20,6 @@ private:
 
 std::string fixture_path(const std::string& rel);  // tests/fixtures/<rel>
 std::string read_all(const std::string& path);
+// The data rows of a TAB-separated fixture table (blank and "#" lines left out), split at TABs.
+std::vector<std::vector<std::string>> fixture_rows(const std::string& rel);
 void write_all(const std::string& path, const std::string& data);

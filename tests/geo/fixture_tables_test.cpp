@@ -5,6 +5,7 @@
 
 #include "geo_test_util.h"
 #include "platform/runtime.h"
+#include "test_support.h"
 
 namespace {
 
@@ -83,20 +84,9 @@ const char* picture(int format, bool east) {
     }
 }
 
-// The data rows of a table (comment lines left out), each split at its TABs.
+// The data rows of a table of tests/fixtures/geo.
 std::vector<std::vector<std::string>> data_rows(const char* file) {
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(std::string(PELMORA_SOURCE_DIR "/tests/fixtures/geo/") + file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string x;
-        while (std::getline(ss, x, '\t')) f.push_back(x);
-        rows.push_back(f);
-    }
-    return rows;
+    return fixture_rows(std::string("geo/") + file);
 }
 
 class GridTable : public GeoTest, public ::testing::WithParamInterface<GridRow> {};

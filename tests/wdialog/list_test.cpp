@@ -8,6 +8,7 @@
 #include "app/Form1.h"
 #include "app/lang.h"
 #include "platform/runtime.h"
+#include "test_support.h"
 #include "waypoints/list_commands.h"
 #include "waypoints/posform_choice.h"
 #include "waypoints/such.h"
@@ -448,17 +449,8 @@ struct TypedCase {
 
 // The first row of a coordinate table: latitude, longitude, zone, easting, northing, tolerance.
 std::vector<std::string> first_table_row(const std::string& table) {
-    std::ifstream in(PELMORA_SOURCE_DIR "/tests/fixtures/geo/" + table);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string x;
-        while (std::getline(ss, x, '\t')) f.push_back(x);
-        return f;
-    }
-    return {};
+    auto rows = fixture_rows("geo/" + table);
+    return rows.empty() ? std::vector<std::string>{} : rows.front();
 }
 
 class TypedInEachFormat : public ListTest, public ::testing::WithParamInterface<TypedCase> {};
