@@ -1,6 +1,5 @@
 #include "tracks/services.h"
 
-int32_t track_last = -1;
-int16_t track_modified = 0;
+// track_last and track_modified are the track store's (track_store.cpp).
 
 void mark_bereich(int16_t, int32_t, int32_t) {}

@@ -1,7 +1,8 @@
 // What the other subsystems use of the track functions: the size and changed state of the track
 // point store and the range redraw that the operation window runs for "ZBE".
 //
-// The bodies in services.cpp are neutral (no track) until the track store replaces them in place;
+// The state is the track store's (track_store.h); the functions not built yet have neutral bodies
+// in services.cpp until the track functions replace them in place;
 // every function and variable here has exactly one definition in the library.
 #pragma once
 #include <cstdint>
