@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/text.h"

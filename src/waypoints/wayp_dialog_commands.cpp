@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Form1.h"
-#include "app/lang.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
 #include "platform/runtime.h"

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/comlog.h"
-#include "app/help.h"
-#include "app/lang.h"
+#include "frame/comlog.h"
+#include "frame/help.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"

@@ -14,9 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/sellang.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/modal.h"
