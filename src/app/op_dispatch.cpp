@@ -6,6 +6,7 @@
 
 #include "frame/Form1.h"
 #include "frame/lang.h"
+#include "files/file_op.h"
 #include "frame/op.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -58,10 +59,14 @@ OpCode* op_code_find(const std::string& code) {
 
 // The operations below belong to the subsystems named beside them; those not yet built run
 // nothing.
-void op_do_W_O() {}                    // file exchange: D_W_Lesen
-void op_do_W_C(const std::string&) {}  // file exchange: D_W_Schreiben (sets akt "OK" when saved)
-void op_do_T_O() {}                    // file exchange: D_T_Lesen_click
-void op_do_T_C(const std::string&) {}  // file exchange: D_T_Schreiben
+void op_do_W_O() {
+    D_W_Lesen();
+}
+void op_do_W_C(const std::string& letters) {
+    D_W_Schreiben(letters);
+}
+void op_do_T_O() {}
+void op_do_T_C(const std::string&) {}
 void op_do_DRU() {}                    // printing: op_Druck
 void op_do_SOR() {}                    // waypoint list: wayp_sort_do
 void op_do_ZEI(int) {}                 // drawing pass: zeich_zeichnen_do

@@ -73,6 +73,7 @@ class WaypReadOp {
     // The branch stopped with a message of its own: the read ending skips the route tidying.
     bool stopped_early = false;
     bool cancelled = false;
+    WaypInsertBatchGuard* guard = nullptr;  // the batch of this read (set by the frame)
 };
 
 // ---- Context of a waypoint writer ----
@@ -94,6 +95,7 @@ class WaypWriteOp {
     bool cancelled = false;
     bool failed = false;           // the branch reported a fault of its own
     bool ok_when_written = true;   // own file: only a complete "WR" save counts as saved
+    bool clears_modified = false;  // a successful write marks the list as saved
 
     // Progress tick after the waypoint of a row; false when the user cancelled (2500 shown).
     bool tick(int32_t row, bool last);
