@@ -65,8 +65,12 @@ void op_do_W_O() {
 void op_do_W_C(const std::string& letters) {
     D_W_Schreiben(letters);
 }
-void op_do_T_O() {}
-void op_do_T_C(const std::string&) {}
+void op_do_T_O() {
+    D_T_Lesen_click();
+}
+void op_do_T_C(const std::string& letters) {
+    D_T_Schreiben(letters);
+}
 void op_do_DRU() {}                    // printing: op_Druck
 void op_do_SOR() {}                    // waypoint list: wayp_sort_do
 void op_do_ZEI(int) {}                 // drawing pass: zeich_zeichnen_do

@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 
 std::string datei_wahl;
@@ -29,6 +30,7 @@ std::string wayp_datei;
 std::string wayp_format;
 std::string track_datei;
 std::string track_format;
+std::string track_titel;
 FileOpResult file_op_last;
 
 namespace {
@@ -328,6 +330,134 @@ void D_W_Schreiben(const std::string& letters) {
     sort_hold = 0;
 }
 
+// ---- Track reading ----
+
+void TrackReadOp::append(const TrackIn& p) {
+    TrackPoint t;
+    t.lat = p.lat;
+    t.lon = p.lon;
+    t.time = p.time;
+    t.alt = p.alt;
+    t.text = p.text;
+    t.pause = p.pause ? int16_t{-1} : int16_t{0};
+    t.section = p.section;
+    if (count == 0) {
+        t.pause = -1;
+        if (t.section == 0) t.section = 1;
+    }
+    track_append(t);
+    ++count;
+}
+
+void TrackReadOp::gap_rule(bool clear) {
+    if (track_last <= 0) return;
+    TrackPoint& p = track_points[static_cast<size_t>(track_last)];
+    int64_t dt = static_cast<int64_t>(p.time) -
+                 track_points[static_cast<size_t>(track_last - 1)].time;
+    if (dt > 300)
+        p.pause = -1;
+    else if (clear)
+        p.pause = 0;
+}
+
+bool TrackReadOp::tick(size_t pos) {
+    std::string c = count > 1 ? res_text(2410, count_text(count)) : "";
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / bytes.size(),
+                          !bytes.empty(), false, c, 2420);
+    if (!ok) cancelled = true;
+    return ok;
+}
+
+void TrackReadOp::title(const std::string& t) {
+    std::string s = track_was_empty ? t : track_titel + " & " + t;
+    if (trim_blanks(s).empty()) s = res_text(1330);
+    track_titel = s;
+}
+
+void D_T_Lesen_click() {
+    SavedChoice saved;
+    (void)saved;
+    sort_hold = 2;
+    file_op_last = {};
+    if (track_last < 0) track_set_point(0);
+    TrackReadOp ctx;
+    ctx.path = datei_wahl;
+    ctx.track_was_empty = track_last < 0;
+    try {
+        std::string bytes = read_whole(datei_wahl);
+        ctx.bytes = bytes;
+        const FileFormat* f = file_format_find(track_format);
+        Hourglass busy;
+        if (!f || !f->track_read)
+            msg_box(res_text(2480, datei_wahl), mb_critical);
+        else
+            f->track_read(ctx);
+        if (!ctx.stopped_early && track_last >= 0) {
+            track_fit();
+            track_points[0].pause = -1;
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "D_T_Lesen_click");
+    }
+    file_op_last.points = ctx.count;
+    // Whatever happened: the store holds exactly the points read, the range is cleared.
+    track_fit();
+    track_range_from = 0;
+    track_range_to = 0;
+    sort_hold = 0;
+    track_set_point(get_punkt_index());
+}
+
+// ---- Track writing ----
+
+bool TrackWriteOp::tick(int32_t index) {
+    int32_t span = last - first;
+    std::string c = index > 1 ? res_text(2490, count_text(count)) : "";
+    bool ok = tick_common(span > 0 ? static_cast<double>(count) / span : 0, span > 0,
+                          index == last, c, 2500);
+    if (!ok) cancelled = true;
+    return ok;
+}
+
+void D_T_Schreiben(const std::string& letters) {
+    SavedChoice saved;
+    sort_hold = 2;
+    file_op_last = {};
+    TrackWriteOp ctx;
+    ctx.path = datei_wahl;
+    ctx.letters = letters;
+    ctx.first = 0;
+    ctx.last = track_last;
+    if (has(letters, "B")) {
+        ctx.first = track_range_from;
+        ctx.last = std::min(track_range_to, track_last);
+    }
+    if (ctx.first < 0) ctx.first = 0;
+    try {
+        Hourglass busy;
+        std::string existing;
+        ctx.target_has_data = target_bytes(datei_wahl, existing);
+        const FileFormat* f = file_format_find(track_format);
+        if (!f || !f->track_write) {
+            msg_box(res_text(2480, datei_wahl), mb_critical);
+        } else {
+            f->track_write(ctx);
+            file_op_last.points = ctx.count;
+            op2()->set_anz(res_text(2490, count_text(ctx.count)));
+            if (!ctx.failed && !ctx.cancelled &&
+                commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_T_Schreiben")) {
+                file_op_last.written = true;
+                op()->set_akt("OK");
+                if (ctx.clears_modified) track_modified = 0;
+                saved.restore();
+            }
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "D_T_Schreiben");
+    }
+    sort_hold = 0;
+}
+
 // ---- Datum ----
 
 void datum_lesen(const std::string& text, const std::string& wgs84_name) {
@@ -367,5 +497,6 @@ void file_op_reset() {
     track_datei.clear();
     track_format.clear();
     file_op_last = {};
+    track_titel.clear();
     read_names() = NameSet{};
 }

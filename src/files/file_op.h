@@ -139,9 +139,12 @@ class TrackWriteOp {
     bool append_to_target = false;
     bool cancelled = false;
     bool failed = false;
-    std::string title() const;  // the drawing panel's track title
+    bool clears_modified = false;  // a successful write marks the track as saved
     bool tick(int32_t index);   // after the point 'index'; false after a cancel (2500 shown)
 };
+
+// The title of the current track (the drawing panel's track title field).
+extern std::string track_titel;
 
 // Frame state: 2 while an operation runs (re-sorts wait), kept in the list's sort_hold.
 // Counts of the last operation, for tests and the requesters.

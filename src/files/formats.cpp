@@ -6,6 +6,7 @@ namespace {
 const FileFormat table[] = {
     {"Waypoints", "*.wp;*.wpb", holds_waypoints | holds_routes, wp_read_branch, wp_write_branch,
      nullptr, nullptr},
+    {"Track", "*.t;*.tb", holds_track, nullptr, nullptr, t_read_branch, t_write_branch},
 };
 }  // namespace
 

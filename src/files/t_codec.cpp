@@ -162,7 +162,7 @@ TDecoded t_decode(std::string_view b) {
     try {
         first = header_end(b, d);
     } catch (const BinTruncated& e) {
-        d.truncated = true;
+        d.truncated = d.head_cut = true;
         d.fault_at = e.at;
         return d;
     }

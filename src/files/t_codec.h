@@ -37,6 +37,7 @@ struct TFilePoint {
 struct TDecoded {
     int fault = 0;  // 0; 2380 not a track file; 2390 newer version; 2430 damaged or unknown record
     bool truncated = false;  // the file ends inside a record (fault stays 0)
+    bool head_cut = false;   // ... inside its head already
     size_t fault_at = 0;     // byte offset of the damage or the cut
     int16_t version = 0;
     std::string title;
