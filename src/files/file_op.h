@@ -21,21 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/services.h"
 #include "routes/route_store.h"
 #include "waypoints/wayp_store.h"
 
-// ---- Inputs of an operation (set by the requester) ----
-extern std::string datei_wahl;    // the file; "" = cancelled chooser
-extern std::string wayp_datei;    // current waypoint file ("" none; ending in "/" folder only)
-extern std::string wayp_format;   // format key of the waypoint operation
-extern std::string track_datei;   // current track file
-extern std::string track_format;  // format key of the track operation
-
-// ---- The four operations ----
-void D_W_Lesen();
-void D_W_Schreiben(const std::string& letters);
-void D_T_Lesen_click();
-void D_T_Schreiben(const std::string& letters);
+// Inputs of an operation (set by the requester): datei_wahl, wayp_format, track_format; the four
+// operations D_W_Lesen, D_W_Schreiben, D_T_Lesen_click, D_T_Schreiben (services.h). A current
+// file ending in "/" names a folder only (after a file was added to the list).
 
 // Selects in Form1.Datum the datum a file names: the WGS 84 name when it occurs in the text, else
 // the first datum of the list whose name occurs in it; else a warning or a question.

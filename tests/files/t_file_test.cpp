@@ -139,7 +139,9 @@ TEST_F(TFile, OldAndDamagedFilesKeepWhatWasReadBeforeTheFault) {
             EXPECT_NE(log[0].prompt.find(" in D_T_Lesen_click"), std::string::npos);
         }
         EXPECT_EQ(track_last + 1, r.points);
-        if (r.points > 0) EXPECT_EQ(static_cast<int32_t>(track_points.size()), r.points);
+        if (r.points > 0) {
+            EXPECT_EQ(static_cast<int32_t>(track_points.size()), r.points);
+        }
         EXPECT_EQ(sort_hold, 0);
     }
     // The repaired file: the texts from the fifth point on.
