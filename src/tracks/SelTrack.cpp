@@ -1,10 +1,9 @@
 #include "tracks/SelTrack.h"
 
-#include <deque>
-
 #include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/twips.h"
 #include "render/services.h"
@@ -12,8 +11,6 @@
 
 namespace {
 SelTrack* g_form = nullptr;
-std::deque<std::function<void(SelTrack&)>> g_scripts;
-bool g_scripted = false;
 }  // namespace
 
 SelTrack::SelTrack(QWidget* parent) : QDialog(parent) {
@@ -68,7 +65,7 @@ void SelTrack::alle_Click() {
 }
 
 void SelTrack::OK_Click() {
-    hide();
+    accept();
 }
 
 SelTrack& SelTrack_form() {
@@ -79,32 +76,10 @@ SelTrack& SelTrack_form() {
 void SelTrack_show() {
     SelTrack& f = SelTrack_form();
     lang_set_form(&f);
-    if (!g_scripted) {
-        f.exec();
-        return;
-    }
-    f.show();
-    if (!g_scripts.empty()) {
-        auto script = std::move(g_scripts.front());
-        g_scripts.pop_front();
-        script(f);
-    } else {
-        // Scripted runs answer every window they open; this one was not expected.
-        report_fault_text("SelTrack shown without a script", "SelTrack_show");
-    }
-    f.hide();
+    modal_run(&f);
 }
 
-void SelTrack_expect(std::function<void(SelTrack&)> script) {
-    g_scripted = true;
-    g_scripts.push_back(std::move(script));
-}
-size_t SelTrack_pending() {
-    return g_scripts.size();
-}
 void SelTrack_reset() {
-    g_scripts.clear();
-    g_scripted = false;
     delete g_form;
     g_form = nullptr;
 }

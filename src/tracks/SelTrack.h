@@ -4,7 +4,6 @@
 // the points between them are included).
 #pragma once
 #include <QDialog>
-#include <functional>
 
 #include "platform/controls.h"
 
@@ -25,9 +24,7 @@ class SelTrack : public QDialog {
 };
 
 SelTrack& SelTrack_form();
-// Shows the chooser modally, or hands it to the next queued script (tests): the dialog is shown,
-// the script acts on its controls as the user would and ends with OK.
+// Shows the chooser modally (through the modal runner).
 void SelTrack_show();
-void SelTrack_expect(std::function<void(SelTrack&)> script);
-size_t SelTrack_pending();
+// Drops the chooser (tests).
 void SelTrack_reset();

@@ -113,12 +113,13 @@ void track_range_around(int32_t p, bool sections, int32_t& from, int32_t& to) {
         const TrackPoint& q = track_points[static_cast<size_t>(i)];
         return sections ? q.section > 0 : q.pause != 0;
     };
+    const int32_t was_from = from;
     if (to < 1 || p <= to) {
         int32_t s = p;
         while (s > 0 && !brk(s)) --s;
         from = s;
     }
-    if (p < from && to > 0) return;
+    if (p < was_from && to > 0) return;
     int32_t e = p + 1;
     while (e <= track_last && !brk(e)) ++e;
     to = e - 1;

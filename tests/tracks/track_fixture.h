@@ -59,7 +59,6 @@ class TrackTest : public ::testing::Test {
         geo_cur.zone = 0;
     }
     void TearDown() override {
-        EXPECT_EQ(SelTrack_pending(), 0u) << "scripted chooser left over";
         zeich_pu_destroy();
         SelTrack_reset();
     }
