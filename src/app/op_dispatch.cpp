@@ -6,6 +6,7 @@
 
 #include "frame/Form1.h"
 #include "frame/lang.h"
+#include "files/file_op.h"
 #include "frame/op.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

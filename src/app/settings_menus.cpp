@@ -15,6 +15,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 #include "mapwin/services.h"
 #include "receiver/services.h"
 #include "routes/route_store.h"

@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/single_instance.h"
@@ -278,7 +279,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 3;
         if (lang_index == -1) {
-            sellang_form()->exec();
+            modal_run(sellang_form());
         } else {
             res_text(11);
             lang_menu_check(lang_index);

@@ -2,17 +2,6 @@
 
 #include "frame/op.h"
 
-std::string datei_wahl;
-std::string wayp_datei;
-std::string wayp_format;
-std::string track_datei;
-std::string track_format;
-
-void D_W_Lesen() {}
-void D_W_Schreiben(const std::string&) {}
-void D_T_Lesen_click() {}
-void D_T_Schreiben(const std::string&) {}
-
 namespace {
 // Saves to the current file through the operation window; a list without a file (or "save as")
 // needs the file chooser, which is not there yet.
