@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/Form1.h"
-#include "app/comlog.h"
-#include "app/lang.h"
+#include "frame/Form1.h"
+#include "frame/comlog.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"

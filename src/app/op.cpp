@@ -1,4 +1,4 @@
-#include "app/op.h"
+#include "frame/op.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/op_dispatch.h"
-#include "app/op_state.h"
+#include "frame/op_state.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"

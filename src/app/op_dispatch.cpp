@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/lang.h"
-#include "app/op.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"

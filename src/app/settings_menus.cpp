@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/help.h"
-#include "app/lang.h"
+#include "frame/help.h"
+#include "frame/lang.h"
 #include "app/sellang.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/comlog.h"
-#include "app/lang.h"
-#include "app/op_state.h"
+#include "frame/comlog.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"

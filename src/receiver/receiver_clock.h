@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/zeit.h"
+#include "frame/zeit.h"
 
 // -1 once garmin_uhr found the PC clock right or set it in this run.
 extern int16_t pc_clock_done;

@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <deque>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
 

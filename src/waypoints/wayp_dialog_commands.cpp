@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <deque>
 
-#include "app/Form1.h"
-#include "app/lang.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/text.h"

@@ -4,12 +4,12 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
-#include "app/op.h"
+#include "frame/lang.h"
+#include "frame/op.h"
 #include "app/op_dispatch.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/comlog.h"
-#include "app/help.h"
-#include "app/lang.h"
+#include "frame/comlog.h"
+#include "frame/help.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/system.h"

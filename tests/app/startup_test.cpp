@@ -15,14 +15,14 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/help.h"
+#include "frame/help.h"
 #include "app/layout.h"
-#include "app/op.h"
+#include "frame/op.h"
 #include "app/op_dispatch.h"
 #include "app/sellang.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "app/shutdown.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

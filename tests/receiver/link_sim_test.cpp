@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/comlog.h"
-#include "app/lang.h"
-#include "app/op_state.h"
+#include "frame/comlog.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"

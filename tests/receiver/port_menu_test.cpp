@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/Form1.h"
-#include "app/lang.h"
-#include "app/op.h"
-#include "app/settings.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "app/startup.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"

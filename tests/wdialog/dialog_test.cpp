@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/lang.h"
-#include "app/zeit.h"
+#include "frame/lang.h"
+#include "frame/zeit.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "test_support.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Form1.h"
-#include "app/lang.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
 #include "platform/runtime.h"
 #include "test_support.h"
 #include "waypoints/list_commands.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../waypoints/wayp_fixture.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/text.h"
 #include "waypoints/WAYPOINT.h"
 

@@ -15,9 +15,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/sellang.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/text.h"

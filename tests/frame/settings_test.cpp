@@ -1,6 +1,6 @@
 // Settings file and profiles: the packed keys as tables, the first profile on an empty file, the
 // profile commands, the unit and option menus, and the file read back by a plain text parser.
-#include "app/settings.h"
+#include "frame/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QLocale>
 #include <QMenu>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/settings_menus.h"
-#include "app/zeit.h"
+#include "frame/zeit.h"
 #include "ini_reader.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

@@ -1,4 +1,4 @@
-#include "app/zeit.h"
+#include "frame/zeit.h"
 
 #include <QDate>
 #include <QLocale>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

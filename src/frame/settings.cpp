@@ -1,10 +1,10 @@
-#include "app/settings.h"
+#include "frame/settings.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <cmath>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/settings_menus.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"

@@ -11,7 +11,7 @@
 #include <regex>
 #include <set>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/helpers.h"
 #include "test_support.h"
 

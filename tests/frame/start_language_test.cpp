@@ -14,10 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/Form1.h"
-#include "app/lang.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
 #include "app/sellang.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "app/settings_menus.h"
 #include "app/startup.h"
 #include "ini_reader.h"

@@ -1,11 +1,11 @@
-#include "app/comlog.h"
+#include "frame/comlog.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

@@ -1,10 +1,10 @@
-#include "app/help.h"
+#include "frame/help.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 

@@ -1,6 +1,6 @@
 // Language file: builder and reader, the placeholder rule, the fallbacks of a missing text and
 // of an empty translation, and the language index remembered in the settings file.
-#include "app/lang.h"
+#include "frame/lang.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QMenu>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/system.h"

@@ -1,5 +1,5 @@
 // The delayed window raise: later mouse moves and cancels arrive inside the running wait.
-#include "app/fenster_vor.h"
+#include "frame/fenster_vor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/op.h"
-#include "app/settings.h"
+#include "frame/Form1.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "waypoints/list_commands.h"

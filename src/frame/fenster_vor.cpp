@@ -1,8 +1,8 @@
-#include "app/fenster_vor.h"
+#include "frame/fenster_vor.h"
 
 #include <algorithm>
 
-#include "app/op.h"
+#include "frame/op.h"
 #include "platform/system.h"
 
 RaiseState raise_state;

@@ -1,4 +1,4 @@
-#include "app/op_state.h"
+#include "frame/op_state.h"
 
 int16_t abort_requested = 0;
 std::string op_names_old;

@@ -1,4 +1,4 @@
-#include "app/lang.h"
+#include "frame/lang.h"
 
 #include <sys/stat.h>
 
@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"

@@ -1,6 +1,6 @@
 // Receiver time and time zones: the daylight-saving rules, the time texts and the readers of
 // typed dates.
-#include "app/zeit.h"
+#include "frame/zeit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QLocale>
 #include <cmath>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
