@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "receiver/garmin_ident.h"
+#include "receiver/garmin_xfer.h"
 
 namespace {
 std::vector<OpCode>& table() {
@@ -66,9 +67,20 @@ void op_do_DRU() {}                    // printing: op_Druck
 void op_do_SOR() {}                    // waypoint list: wayp_sort_do
 void op_do_ZEI(int) {}                 // drawing pass: zeich_zeichnen_do
 void op_do_ZBE(int16_t, int32_t, int32_t) {}  // tracks: mark_bereich
-void op_do_W_L() {}                           // receiver: G_W_lesen
-void op_do_W_S() {}  // receiver: G_W_schreiben, G_R_Schreiben; text 2657 when nothing chosen
-void op_do_R_L() {}  // receiver: G_R_Lesen
+void op_do_W_L() {
+    G_W_lesen();
+}
+void op_do_W_S() {
+    if (selwp_choice.ausw_w || selwp_choice.ausw_r) {
+        G_W_schreiben();
+        G_R_Schreiben();
+    } else {
+        op2()->set_anz(res_text(2657));
+    }
+}
+void op_do_R_L() {
+    G_R_Lesen();
+}
 void op_do_T_L() {}  // receiver: G_T_Lesen
 void op_do_T_S() {}  // receiver: G_T_schreiben
 void op_do_COM() {

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "app/lang.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

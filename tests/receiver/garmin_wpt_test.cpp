@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "platform/helpers.h"
 #include "platform/system.h"
 #include "receiver/garmin_link.h"
