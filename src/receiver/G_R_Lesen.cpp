@@ -16,7 +16,7 @@
 #include "receiver/garmin_wpt.h"
 #include "receiver/garmin_xfer.h"
 #include "receiver/packet_codec.h"
-#include "receiver/route_append_checked.h"
+#include "files/file_op.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
 #include "routes/route_store.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "receiver/services.h"
+
 // What the print and send selection chose for "W_S": waypoints (all or the marked rows) and
 // routes (all or those selected, by route index), with the first receiver route number.
 struct SendChoice {
@@ -22,10 +24,6 @@ struct SendChoice {
 };
 extern SendChoice selwp_choice;
 
-void G_W_lesen();
-void G_W_schreiben();
-void G_R_Lesen();
-void G_R_Schreiben();
 
 // Runs a transfer as every transfer procedure runs: the log line, the Magellan body for a
 // Magellan protocol (nothing while it is null), a run-time error shown with the procedure's name.

@@ -337,16 +337,15 @@ TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
     Form1* f = form1();
     f->show();
     startup_finished = true;
-    OpCode* row = op_code_find("W_O");
-    auto run = row->run;
     size_t during = 99;
-    row->run = [&](const std::string&) {
-        handover_received("/data/b.wp");
-        do_events_for(50);
-        during = opened.size();
-    };
-    op_request("W_O");
-    row->run = run;
+    {
+        OpFake fake("W_O", [&](const std::string&) {
+            handover_received("/data/b.wp");
+            do_events_for(50);
+            during = opened.size();
+        });
+        op_request("W_O");
+    }
     EXPECT_EQ(during, 0u);  // not while the operation runs
     int64_t end = mono_ms() + 3000;
     while (opened.empty() && mono_ms() < end) do_events_for(20);

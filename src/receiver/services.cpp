@@ -1,0 +1,4 @@
+#include "receiver/services.h"
+
+void G_T_Lesen() {}
+void G_T_schreiben() {}
