@@ -1,8 +1,11 @@
 // The waypoint clipboard text: the clipboard test (what the clipboard holds), the check behind
 // the paste button, and the paste into the waypoint store with the duplicate dialog answered as
 // the input says.
-#include "app/settings.h"
+#include <QRadioButton>
+
+#include "frame/settings.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "routes/route_store.h"
 #include "support.h"
 #include "waypoints/einfueg_q.h"
@@ -37,15 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wayp_store_reset();
     route_store_reset();
     wayp_rows_attach(wayp_rows_memory());
-    einfueg_q_reset();
-    einfueg_q_on_unexpected([] {});
-    for (int k = 0; k < 4; ++k) einfueg_q_expect(einfueg_q_answer((answers >> (2 * k)) % 3));
+    modal_reset();
+    for (int k = 0; k < 4; ++k) {
+        const int choice = (answers >> (2 * k)) % 3;
+        modal_expect<einfueg_q>([choice](einfueg_q& f) { f.wp_sel[choice]->click(); }, "OK");
+    }
     clip_set(text);
     B_test_Click();
     clip_check(4);
     clip_check(0);
     B_einfueg_Click();
-    einfueg_q_reset();
+    modal_reset();
     dialogs_reset();
     wayp_store_reset();
     return 0;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "receiver/garmin_link.h"
 #include "receiver/rx_settings.h"
 #include "support.h"

@@ -2,7 +2,7 @@
 // records of the chosen language, and texts fetched from it with their placeholders filled.
 #include <exception>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/ini.h"
 #include "platform/serial.h"
 #include "platform/system.h"

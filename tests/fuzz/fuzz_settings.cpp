@@ -3,10 +3,10 @@
 // devices, the list options and window places, and a switch to another profile.
 #include <exception>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "app/startup.h"
-#include "app/zeit.h"
+#include "frame/zeit.h"
 #include "platform/ini.h"
 #include "platform/serial.h"
 #include "platform/twips.h"

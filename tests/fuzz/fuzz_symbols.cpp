@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "support.h"
 #include "waypoints/symbols.h"
 

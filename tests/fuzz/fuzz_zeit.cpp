@@ -3,9 +3,9 @@
 // texts the receivers and the files give ("DD-MMM-YY hh:mm:ss", "MM/DD/YYYY ...").
 #include <exception>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "app/settings_menus.h"
-#include "app/zeit.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "receiver/rx_settings.h"
 #include "support.h"

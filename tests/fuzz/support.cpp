@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/system.h"
 
 namespace {
@@ -49,8 +50,11 @@ void fuzz_init() {
     static int argc = 1;
     static char name[] = "pelmora_fuzz";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: windows and input devices of the runs would outlive it at exit.
+    new QApplication(argc, argv);
     dialogs_test_mode([](const DialogQuestion&) {});
+    // A window nobody scripted is not shown (it would wait for a user).
+    modal_test_mode([](const std::string&) {});
     lang_fatal_exit = [] {};
     language_file_build();
     for (const char* f : {"Datum", "symbol_2", "symbol_3"}) {
