@@ -4,6 +4,7 @@
 
 #include "app/lang.h"
 #include "geo/geo.h"
+#include "geo/grid_tables.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -82,6 +83,7 @@ DatumRecord datum_record_make(const std::string& name, float da, float df, int16
     const double b = d.b;
     d.e2s = static_cast<float>((a / b) * (a / b) - 1);
     d.n = static_cast<float>((a - b) / (a + b));
+    grid::tm_series_fill(d);
     return d;
 }
 

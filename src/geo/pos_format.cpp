@@ -194,9 +194,9 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             }
             double y, x;
             tm_forward(d, phi, lam, static_cast<float>(6 * zn - 183), y, x);
-            y *= 0.9996;
-            x *= 0.9996;
-            const double E = x + 500000;
+            y *= utm_k0;
+            x *= utm_k0;
+            const double E = x + utm_fe;
             if (zone_mode > 0) {
                 zone = mem.last_zone_text;
             } else if (preset) {
@@ -227,7 +227,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                     north -= 100000.0 * mgrs_row_offset(mem.last_zone_text);
                 } else if (ch.coord_preset_zone.size() > 2 &&
                            southern_bands.find(ch.coord_preset_zone[2]) != std::string::npos) {
-                    p -= 10000000;
+                    p -= utm_fn_south;
                 }
                 preset_texts(east, north - p);
                 zone = ch.coord_preset_zone;
@@ -239,11 +239,11 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                     t2 = grid_num(n, "00000", "00.000", km);
                     t1 = grid_num(e, "00000", "00.000", km);
                 } else {
-                    if (south) n += 10000000;
+                    if (south) n += utm_fn_south;
                     t2 = grid_num(n, "0000000", "0000.000", km);
                     t1 = grid_num(e, "0000000", "0000.000", km);
                 }
-                if (std::fabs(e - 500000) > 2000000) t1.clear();
+                if (std::fabs(e - utm_fe) > 2000000) t1.clear();
             }
             break;
         }
@@ -265,14 +265,14 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             mem.last_zone_index = static_cast<int16_t>(cint(cm / 3 + 1));
             if (preset) {
                 std::string lon = ch.coord_preset_lon;
-                preset_texts(x + 500000 - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
+                preset_texts(x + gk_fe - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
                              y - gitter_zahl(ch.coord_preset_lat, 7));
             } else {
                 std::string digit = num_text(cm / 3);
-                t1 = digit + (km ? format_num(x / 1000 + 500, "000.000")
-                                 : format_num(x + 500000, "000000"));
+                t1 = digit +
+                     (km ? format_num(x / 1000 + 500, "000.000") : format_num(x + gk_fe, "000000"));
                 t2 = grid_num(y, "0000000", "0000.000", km);
-                if (std::fabs(x) > 500000) t1.clear();
+                if (std::fabs(x) > gk_fe) t1.clear();
             }
             zone.clear();
             break;
@@ -322,13 +322,13 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
         case 8:
         case 9: {
             const bool gb = fmt == 8;
+            const TmGrid& g = gb ? british_grid : irish_grid;
             double y, x;
-            tm_forward(d, phi, lam, gb ? -2.0f : -8.0f, y, x);
-            const double k0 = gb ? 0.9996 : 1.000035;
-            double N = (y - meridian_arc((gb ? 49.0 : 53.5) * grad_faktor)) * k0;
-            double E = x * k0;
-            N = N / 1000 + (gb ? -100 : 250) + 0.0005;
-            E = E / 1000 + (gb ? 400 : 200) + 0.0005;
+            tm_forward(d, phi, lam, g.cm, y, x);
+            double N = (y - meridian_arc(d, g.lat0 * grad_faktor)) * g.k0;
+            double E = x * g.k0;
+            N = N / 1000 + g.fn_km + 0.0005;
+            E = E / 1000 + g.fe_km + 0.0005;
             if (zone_mode <= 0) {
                 if (preset) {
                     mem.last_zone_text = ch.coord_preset_zone;
@@ -372,7 +372,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
         case 10: {
             double x, y;
             geo_to_nzmg(static_cast<float>(lam), static_cast<float>(phi), x, y);
-            const double e = x + 2510000, n = y + 6023150;
+            const double e = x + nzmg_fe, n = y + nzmg_fn;
             if (preset) {
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
                              n - gitter_zahl(ch.coord_preset_lat, 7));
@@ -389,7 +389,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             tm_forward(d, phi, lam, g.central_meridian, y, x);
             const double k0 = g.scale_factor;
             const double N =
-                ((y - meridian_arc(g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
+                ((y - meridian_arc(d, g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
             const double E = (k0 * x + g.false_easting) / 1000;
             if (preset) {
                 preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 7),
