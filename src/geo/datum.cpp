@@ -194,6 +194,15 @@ Position datum_to_wgs(int16_t datum, double lat, double lon) {
 
 void wgs_to_datum(const Position& pos, const DatumRecord& d, double& lat, double& lon) {
     const double phi = pos.lat * semicircle_rad, lam = pos.lon * semicircle_rad;
+    // WGS 84 itself (and every record equal to it) is the identity: the Bowring step on the
+    // record's single-precision axes would move latitudes by up to 1e-6 degrees, enough to
+    // carry a point on a zone or band boundary (64 degrees north, the equator) across it.
+    if (d.dx == 0 && d.dy == 0 && d.dz == 0 && d.a == static_cast<float>(wgs_a) &&
+        d.f == static_cast<float>(wgs_f)) {
+        lat = phi;
+        lon = lam;
+        return;
+    }
     const double sp = std::sin(phi);
     const double nu = wgs_a / std::sqrt(1 - wgs_e2 * sp * sp);
     double X = nu * std::cos(phi) * std::cos(lam) - d.dx;

@@ -56,6 +56,11 @@ constexpr int32_t gk_fe = 500000;
 constexpr int32_t swiss_fe = 600000, swiss_fn = 200000;
 constexpr int32_t nzmg_fe = 2510000, nzmg_fn = 6023150;
 
+// format_num(x, picture) for the picture of `int_digits` zeros, then, with decimals above 0, a
+// point and `decimals` zeros (at most 3): the same text, made without going through a decimal
+// conversion for nearly every value.
+std::string zeros_num(double x, int int_digits, int decimals);
+
 // Fills the transverse Mercator series of a datum record from its ellipsoid.
 void tm_series_fill(DatumRecord& d);
 

@@ -65,7 +65,11 @@ void tm_forward(const DatumRecord& d, double lat, double lon, float cm, double& 
     const double arc = meridian_arc(d, lat);
     const double eta2 = static_cast<double>(d.e2s) * cl * cl;
     const float t = static_cast<float>(std::tan(lat));
-    const float l = static_cast<float>(lon - cm * grad_faktor);
+    // The longitude difference the short way round: 180 degrees east lies in zone 1.
+    double dl = lon - cm * grad_faktor;
+    if (dl > pi) dl -= 2 * pi;
+    if (dl < -pi) dl += 2 * pi;
+    const float l = static_cast<float>(dl);
     const double a = d.a, b = d.b;
     const float nu = static_cast<float>(a * a / (b * std::sqrt(1 + eta2)));
     const double lc = static_cast<double>(l) * cl;
