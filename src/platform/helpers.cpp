@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/text.h"

@@ -1,0 +1,15 @@
+// What the other subsystems use of the track functions: the size and changed state of the track
+// point store and the range redraw that the operation window runs for "ZBE".
+//
+// The state is the track store's (track_store.h); the functions not built yet have neutral bodies
+// in services.cpp until the track functions replace them in place;
+// every function and variable here has exactly one definition in the library.
+#pragma once
+#include <cstdint>
+
+extern int32_t track_last;      // index of the last track point; -1 = no track
+extern int16_t track_modified;  // -1 while the track is changed and not saved
+
+// Runner of "ZBE": redraws the track range first..last on the map window; mode 1 and 3
+// highlight, 2 erases, 0 nothing. Polls abort_requested.
+void mark_bereich(int16_t mode, int32_t first, int32_t last);
