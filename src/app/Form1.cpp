@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "platform/twips.h"
+#include "app/layout.h"
 #include "app/settings_menus.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -306,8 +307,18 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
     return QMainWindow::eventFilter(o, e);
 }
 
+namespace {
+Form1* g_form1 = nullptr;
+}  // namespace
+
 Form1* form1() {
-    static Form1* w = nullptr;
-    if (!w) w = new Form1();
-    return w;
+    if (!g_form1) {
+        g_form1 = new Form1();
+        form1_pristine_record(g_form1);
+    }
+    return g_form1;
+}
+
+Form1* form1_if_created() {
+    return g_form1;
 }

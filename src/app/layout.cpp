@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -136,9 +137,13 @@ void hilf_Click(int index) {
 }
 
 void form1_help_menu_connect(Form1* f) {
+    // Connected once: a second load of the window does not open a topic twice.
+    static std::vector<QMetaObject::Connection> done;
+    for (auto& c : done) QObject::disconnect(c);
+    done.clear();
     for (int i = 0; i < static_cast<int>(f->hilf.size()); ++i)
         if (QAction* a = f->hilf[static_cast<size_t>(i)])
-            QObject::connect(a, &QAction::triggered, f, [i] { hilf_Click(i); });
+            done.push_back(QObject::connect(a, &QAction::triggered, f, [i] { hilf_Click(i); }));
 }
 
 void form1_datum_choices(Form1* f) {
@@ -220,4 +225,32 @@ void form1_column_widths_restore(Form1* f) {
 void form1_column_widths_save(Form1* f) {
     if (!profile_name.empty())
         ini_schreiben(profile_name, "col_main", col_key_text(form1_column_widths_get(f)));
+}
+
+namespace {
+// The controls' places and the window's size as created, before any layout moved them.
+struct Pristine {
+    QSize window;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> controls;
+};
+Pristine& pristine() {
+    static Pristine p;
+    return p;
+}
+}  // namespace
+
+void form1_pristine_record(Form1* f) {
+    Pristine& p = pristine();
+    p.window = f->size();
+    p.controls.clear();
+    for (QWidget* w : client_of(f)->findChildren<QWidget*>())
+        p.controls.emplace_back(w, w->geometry());
+}
+
+void form1_pristine_restore(Form1* f) {
+    Pristine& p = pristine();
+    f->setMinimumSize(0, 0);
+    f->resize(p.window);
+    for (auto& [w, r] : p.controls)
+        if (w) w->setGeometry(r);
 }

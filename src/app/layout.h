@@ -54,5 +54,9 @@ std::vector<double> form1_column_widths_get(Form1* f);  // twips
 // exit and before a profile switch.
 void form1_column_widths_restore(Form1* f);
 void form1_column_widths_save(Form1* f);
+// The places of the main window's controls and its size as created, and putting them back (a
+// fresh start's window for each test).
+void form1_pristine_record(Form1* f);
+void form1_pristine_restore(Form1* f);
 // The main window's resize handling (after the design is recorded).
 void form1_resize(Form1* f);

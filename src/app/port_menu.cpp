@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <vector>
 
 #include "frame/Form1.h"
 #include "frame/comlog.h"
@@ -57,13 +58,22 @@ void menu_com_Click(int index) {
 }
 
 void port_menu_connect(Form1& f) {
+    // Connected once: a second load of the window does not run each command twice.
+    static std::vector<QMetaObject::Connection> done;
+    for (auto& c : done) QObject::disconnect(c);
+    done.clear();
     for (int i = 1; i <= 9; ++i)
         if (QAction* a = f.menu_com[static_cast<size_t>(i)])
-            QObject::connect(a, &QAction::triggered, a, [i] { menu_com_Click(i); });
+            done.push_back(
+                QObject::connect(a, &QAction::triggered, a, [i] { menu_com_Click(i); }));
     menu_com_captions(f);
-    if (f.p) QObject::connect(f.p, &QMenu::aboutToShow, f.p, [&f] { menu_com_captions(f); });
+    if (f.p)
+        done.push_back(
+            QObject::connect(f.p, &QMenu::aboutToShow, f.p, [&f] { menu_com_captions(f); }));
     if (f.gar_ident)
-        QObject::connect(f.gar_ident, &QAction::triggered, f.gar_ident, [] { gar_ident_Click(); });
+        done.push_back(QObject::connect(f.gar_ident, &QAction::triggered, f.gar_ident,
+                                        [] { gar_ident_Click(); }));
     if (f.gar_off)
-        QObject::connect(f.gar_off, &QAction::triggered, f.gar_off, [] { gar_off_Click(); });
+        done.push_back(
+            QObject::connect(f.gar_off, &QAction::triggered, f.gar_off, [] { gar_off_Click(); }));
 }

@@ -131,3 +131,5 @@ class Form1 : public QMainWindow {
 
 // The one main window; created on first use.
 Form1* form1();
+// The main window when it was created, else nullptr (creates nothing).
+Form1* form1_if_created();

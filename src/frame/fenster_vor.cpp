@@ -79,3 +79,8 @@ void fenster_vor(QWidget* window, double delay) {
 void fenster_vor(int number, double delay) {
     raise_request(number == 1 ? zeich_form.data() : nullptr, 1, delay);
 }
+
+void fenster_vor_reset() {
+    raise_state = RaiseState{};
+    window_bring_to_front = raise_window;
+}

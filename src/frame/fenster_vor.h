@@ -27,3 +27,5 @@ void fenster_vor(QWidget* window, double delay);
 // The number 1 raises the map window and, 1.5 s later, the drawing control panel; any other
 // number cancels a pending raise.
 void fenster_vor(int number, double delay);
+// No raise pending; windows are raised by QWidget::raise.
+void fenster_vor_reset();

@@ -36,3 +36,7 @@ void help_show_context(int context) {
 void help_show_contents() {
     help_show_context(0);
 }
+
+void help_reset() {
+    help_opener = open_in_browser;
+}

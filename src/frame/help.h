@@ -11,3 +11,5 @@ void help_show_context(int context);
 void help_show_contents();
 // Opens a URL in the desktop's browser; tests put a function of their own in its place.
 extern void (*help_opener)(const std::string& url);
+// The browser opens the help again.
+void help_reset();

@@ -275,6 +275,7 @@ std::string res_text(int n, const std::string& a, const std::string& b, const st
 }
 
 void lang_reset() {
+    lang_fatal_exit = exit_program;
     lang_loaded = 0;
     lang_loaded_index = 0;
     lang_last_number = 0;

@@ -3,3 +3,9 @@
 int16_t abort_requested = 0;
 std::string op_names_old;
 std::string op_names_new;
+
+void op_state_reset() {
+    abort_requested = 0;
+    op_names_old.clear();
+    op_names_new.clear();
+}

@@ -9,3 +9,5 @@ extern int16_t abort_requested;
 // download (old and new at the same place); emptied at the end of every operation.
 extern std::string op_names_old;
 extern std::string op_names_new;
+// No cancel pending, no renames noted.
+void op_state_reset();

@@ -496,3 +496,40 @@ void prof_neu_Click() {
     profile_name = name;
     prof_menu_rebuild();
 }
+
+void settings_reset() {
+    profile_name.clear();
+    profile_last = 0;
+    dist_unit = speed_unit = alt_unit = 0;
+    dist_unit_m = speed_unit_m = 1000.0f;
+    alt_unit_m = 1.0f;
+    dist_unit_name = "km";
+    speed_unit_name = "km/h";
+    alt_unit_name = "m";
+    print_colour = -1;
+    receiver_proximity = 0;
+    grid_dot_km = -1;
+    symbol_set = 0;
+    backup_files = -1;
+    pc_clock_option = 0;
+    receiver_altitude = 0;
+    altitude_column_on = 0;
+    back_colour = -1;
+    system_menu_colour = -1;
+    speed_filter = 0;
+    window_raise_mode = 0;
+    window_raise_edit = 0;
+    limit_waypoints = 512;
+    limit_proximity = 0;
+    limit_routes = 20;
+    limit_route_points = 30;
+    limit_track_points = 1024;
+    position_protocol = 0;
+    transfer_protocol = 0;
+    name_length_max = 6;
+    route_names_unique = 0;
+    receiver_brand = "Garmin";
+    home_zone = "+0";
+    list_zone = "+0";
+    com_port = 0;
+}

@@ -126,6 +126,8 @@ void prof_schreiben();
 void prof_list_lesen();
 // Start-up, right after the first prof_lesen: moves the older [Main] Port into the profiles.
 void prof_port_migrate();
+// The settings state as the program starts, before any profile is read.
+void settings_reset();
 // Names of the profiles in menu order (Pr_0 .. Pr_<profile_last>).
 std::vector<std::string> prof_names();
 

@@ -46,6 +46,8 @@ struct GeoChoice {
     Position extent_min, extent_max;
 };
 extern GeoChoice geo_cur;
+// The choices, the datum table, the user grids and the zone memory as the program starts.
+void geo_state_reset();
 
 // N of the map scale 1:N; one map millimetre is N/1000 m on the ground. 50000 from start-up.
 extern int32_t scale_denominator;

@@ -44,3 +44,14 @@ void geo_beep() {
 long geo_beep_count() {
     return beep_count;
 }
+
+void geo_state_reset() {
+    geo_cur = GeoChoice{};
+    scale_denominator = 50000;
+    zone_memory = ZoneMemory{};
+    datums.clear();
+    user_grids.clear();
+    format_datums.clear();
+    user_grid_names.clear();
+    datum_wgs84 = -1;
+}

@@ -37,3 +37,15 @@ void blatt_scroll_sync() {}
 bool diag_zoom_shown() {
     return false;
 }
+
+void mapwin_services_reset() {
+    map_window_state = 0;
+    map_window_loaded = 0;
+    drawing_panel_open = 0;
+    drawing_panel_loaded = 0;
+    calibrating = 0;
+    cursor_x = -1;
+    blink_objects[0] = blink_objects[1] = 0;
+    zeich_form = nullptr;
+    zeich_st_form = nullptr;
+}

@@ -46,3 +46,6 @@ void blatt_scroll_sync();
 // The panel's diagram shown and diagram zoomed to the range (check boxes zeigen_diag and
 // zeigen_diag_zoom, value 1 each).
 bool diag_zoom_shown();
+
+// The state above as the program starts (no window loaded).
+void mapwin_services_reset();

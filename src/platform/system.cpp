@@ -104,3 +104,8 @@ bool system_clock_set(double local_day, std::string& error) {
 
 double (*pc_clock_now)() = now_day_number;
 bool (*pc_clock_set)(double local_day, std::string& error) = system_clock_set;
+
+void pc_clock_reset() {
+    pc_clock_now = now_day_number;
+    pc_clock_set = system_clock_set;
+}

@@ -30,3 +30,5 @@ double now_day_number();
 // in for the PC's clock here; the defaults are now_day_number and the system call.
 extern double (*pc_clock_now)();
 extern bool (*pc_clock_set)(double local_day, std::string& error);
+// Both back to the real PC clock.
+void pc_clock_reset();

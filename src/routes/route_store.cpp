@@ -248,4 +248,6 @@ void route_store_reset() {
     route_current = 0;
     route_point_current = 0;
     route_window_open = 0;
+    route_window_loaded = 0;
+    route_list_drag = 0;
 }

@@ -551,3 +551,12 @@ void wayp_dist_all() {
     }
     wayp_sort();
 }
+
+void wayp_list_state_reset() {
+    sort_hold = 0;
+    wayp_list_busy = 0;
+    wayp_marked_count = 0;
+    wayp_recount_time = 0;
+    sort_route_choice.clear();
+    wayp_choice = WaypListChoice{"", 0, "??????", ""};
+}

@@ -84,6 +84,8 @@ struct WaypListChoice {
     std::string anz_text;   // Form1.anz's caption
 };
 extern WaypListChoice wayp_choice;
+// The list globals and the choices above as the program starts.
+void wayp_list_state_reset();
 // Called when the main window's controls exist: sort criterion, format, zone, marked-to-top,
 // reference point box and count label are then read and written there.
 struct WaypListControls {

@@ -1,10 +1,12 @@
 // Test entry: the offscreen platform and one QApplication exist before any test runs; every test
-// gets its own program folder, and an unexpected question or window to the user fails the test.
+// starts from the program's state as a fresh start has it (program_state_reset), gets its own
+// program folder, and an unexpected question or window to the user fails the test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
 
+#include "app/program_reset.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
 #include "test_support.h"
@@ -14,7 +16,7 @@ class DialogGuard : public ::testing::EmptyTestEventListener {
     std::unique_ptr<TempHome> home_;
     void OnTestStart(const ::testing::TestInfo&) override {
         dialogs_reset();
-        modal_reset();
+        program_state_reset();
         home_ = std::make_unique<TempHome>();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {

@@ -125,7 +125,9 @@ TEST(PortMenu, SearchFindsTheReceiverAndKeepsItsPort) {
     // The operation window names each port as the search reaches it.
     QStringList tried;
     QLineEdit* anz = op()->anz;
-    QObject::connect(anz, &QLineEdit::textChanged, anz, [&](const QString& t) { tried << t; });
+    QObject watching;  // the connection ends with the test, op stays for the next
+    QObject::connect(anz, &QLineEdit::textChanged, &watching,
+                     [&](const QString& t) { tried << t; });
     f->menu_com[9]->trigger();
     EXPECT_TRUE(tried.contains(to_q(res_text(2370, "8"))));
     EXPECT_TRUE(tried.contains(to_q(res_text(2370, "5"))));
