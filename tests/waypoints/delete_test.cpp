@@ -5,7 +5,7 @@
 
 namespace {
 
-class DeleteTest : public WaypTest {
+class DeleteTest : public WaypRowsTest {
   protected:
     void fill(std::vector<std::string> ns) {
         int k = 0;
@@ -28,7 +28,9 @@ class DeleteTest : public WaypTest {
     }
 };
 
-TEST_F(DeleteTest, NothingMarkedShowsError) {
+WAYP_ROWS_KINDS(DeleteTest);
+
+TEST_P(DeleteTest, NothingMarkedShowsError) {
     fill({"A", "B"});
     dialogs_expect_msg(id_ok);
     wayp_loesch(-1);
@@ -37,7 +39,7 @@ TEST_F(DeleteTest, NothingMarkedShowsError) {
     EXPECT_EQ(wayp_last, 1);
 }
 
-TEST_F(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
+TEST_P(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
     fill({"A", "B", "C", "D"});
     route_ensure(0);
     routes[0].points = "A$B$A$C$";
@@ -62,7 +64,7 @@ TEST_F(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
     expect_consistent();
 }
 
-TEST_F(DeleteTest, CancelLeavesEverything) {
+TEST_P(DeleteTest, CancelLeavesEverything) {
     fill({"A", "B"});
     route_ensure(0);
     routes[0].points = "A$";
@@ -75,7 +77,7 @@ TEST_F(DeleteTest, CancelLeavesEverything) {
     EXPECT_EQ(wayp_modified, 0);
 }
 
-TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
+TEST_P(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     fill({"", "A", "B", "C"});
     int32_t i = 1;
     dialogs_expect_msg(id_ok);
@@ -93,7 +95,7 @@ TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
 }
 
-TEST_F(DeleteTest, QuestionListsNamesUntil140) {
+TEST_P(DeleteTest, QuestionListsNamesUntil140) {
     name_length_max = 10;
     std::vector<std::string> ns;
     for (int i = 0; i < 50; ++i) ns.push_back("LONGNAME" + std::to_string(10 + i));
@@ -108,7 +110,7 @@ TEST_F(DeleteTest, QuestionListsNamesUntil140) {
     EXPECT_EQ(wayp_rows().count(), 0);
 }
 
-TEST_F(DeleteTest, SilentModeDeletesMarked) {
+TEST_P(DeleteTest, SilentModeDeletesMarked) {
     fill({"A", "B", "C"});
     mark({1});
     wayp_loesch(-2);
@@ -117,10 +119,11 @@ TEST_F(DeleteTest, SilentModeDeletesMarked) {
 }
 
 int redraws = 0;
-TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
+TEST_P(DeleteTest, MapRedrawnUnlessSilent) {
     WaypClearHooks h;
     h.map_window_state = [] { return 1; };
     h.map_redraw = [] { ++redraws; };
+    redraws = 0;
     wayp_clear_hooks(h);
     fill({"A", "B", "C", "D"});
     mark({0});
@@ -143,7 +146,7 @@ TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
     wayp_clear_hooks(WaypClearHooks{});
 }
 
-TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
+TEST_P(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     fill({"A"});
     wayp_modified = -1;
     route_ensure(0);
@@ -164,7 +167,7 @@ TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     wayp_clear_hooks(WaypClearHooks{});
 }
 
-TEST_F(DeleteTest, ShortenMakesCutNamesUnique) {
+TEST_P(DeleteTest, ShortenMakesCutNamesUnique) {
     name_length_max = 10;
     fill({"ABCDEFGH", "ABCDEFXY", "SHORT"});
     route_ensure(0);
@@ -175,7 +178,7 @@ TEST_F(DeleteTest, ShortenMakesCutNamesUnique) {
     EXPECT_EQ(routes[0].points, "ABCDEFGH$");  // route entries are left as they are
 }
 
-TEST_F(DeleteTest, CheckCurrent) {
+TEST_P(DeleteTest, CheckCurrent) {
     fill({"A"});
     wayp_current = 0;
     EXPECT_EQ(wayp_check_current(), 0);
