@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/ini.h"
 #include "platform/system.h"
 

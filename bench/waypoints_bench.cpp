@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Form1.h"
-#include "app/lang.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "bench_app.h"
 #include "geo/geo.h"
 #include "platform/controls.h"

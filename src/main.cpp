@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Form1.h"
-#include "app/comlog.h"
+#include "frame/Form1.h"
+#include "frame/comlog.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/fault_guard.h"

@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "frame/Form1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/serial.h"
 #include "waypoints/wayp_store.h"
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/about.h"
 #include "app/frame_hooks.h"
-#include "app/help.h"
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/help.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "app/settings_menus.h"
 #include "app/shutdown.h"
 #include "geo/geo.h"

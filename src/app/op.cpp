@@ -1,4 +1,4 @@
-#include "app/op.h"
+#include "frame/op.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -10,15 +10,16 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/op_dispatch.h"
-#include "app/op_state.h"
+#include "frame/op_state.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 
 int32_t op_bar_width = 0;
 int32_t op_bar_height = 0;
@@ -391,5 +392,5 @@ void op_request(const std::string& code) {
     }
     o->set_akt(code);
     if (op_shows_op2(code)) op2()->show();
-    o->exec();
+    modal_run(o, ModalEnds::Itself);
 }

@@ -4,41 +4,98 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/lang.h"
-#include "app/op.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "files/file_op.h"
+#include "frame/op.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
-#include "receiver/garmin_ident.h"
+#include "files/services.h"
+#include "print/services.h"
+#include "receiver/services.h"
+#include "render/services.h"
+#include "routes/services.h"
+#include "tracks/services.h"
+#include "waypoints/wayp_list.h"
 
 namespace {
-std::vector<OpCode>& table() {
-    static std::vector<OpCode> t = {
-        {"W_O", true, 1, false, [](const std::string&) { op_do_W_O(); }},
-        {"W_C", true, 1, false, [](const std::string& p) { op_do_W_C(p); }},
-        {"T_O", true, 2, false, [](const std::string&) { op_do_T_O(); }},
-        {"T_C", true, 2, false, [](const std::string& p) { op_do_T_C(p); }},
-        {"DRU", true, -1, false, [](const std::string&) { op_do_DRU(); }},
-        {"SOR", false, 1, false, [](const std::string&) { op_do_SOR(); }},
-        {"ZEI", false, 3, false, [](const std::string& p) { op_do_ZEI(cint(val(p))); }},
-        {"ZBE", false, -1, false,
-         [](const std::string& p) {
-             ZbeParams z = op_zbe_params(p);
-             op_do_ZBE(z.mode, z.first, z.last);
-         }},
-        {"W_L", true, 1, true, [](const std::string&) { op_do_W_L(); }},
-        {"W_S", true, 1, true, [](const std::string&) { op_do_W_S(); }},
-        {"R_L", true, 1, true, [](const std::string&) { op_do_R_L(); }},
-        {"T_L", true, 2, true, [](const std::string&) { op_do_T_L(); }},
-        {"T_S", true, 2, true, [](const std::string&) { op_do_T_S(); }},
-        {"COM", false, 1, true, [](const std::string&) { op_do_COM(); }},
-        {"T_R", true, 2, false, [](const std::string& p) { op_do_T_R(p); }},
-        {"CLE", false, -1, false, [](const std::string&) { op_do_CLE(); }},
+// The runners take the code's parameter text; those that need none ignore it.
+void run_W_O(const std::string&) {
+    D_W_Lesen();
+}
+void run_W_C(const std::string& p) {
+    D_W_Schreiben(p);
+}
+void run_T_O(const std::string&) {
+    D_T_Lesen_click();
+}
+void run_T_C(const std::string& p) {
+    D_T_Schreiben(p);
+}
+void run_DRU(const std::string&) {
+    op_Druck();
+}
+void run_SOR(const std::string&) {
+    wayp_sort_do();
+}
+void run_ZEI(const std::string& p) {
+    zeich_zeichnen_do(cint(val(p)));
+}
+void run_ZBE(const std::string& p) {
+    ZbeParams z = op_zbe_params(p);
+    mark_bereich(z.mode, z.first, z.last);
+}
+void run_W_L(const std::string&) {
+    G_W_lesen();
+}
+void run_W_S(const std::string&) {
+    G_W_schreiben();
+    G_R_Schreiben();
+}
+void run_R_L(const std::string&) {
+    G_R_Lesen();
+}
+void run_T_L(const std::string&) {
+    G_T_Lesen();
+}
+void run_T_S(const std::string&) {
+    G_T_schreiben();
+}
+void run_COM(const std::string&) {
+    garmin_port_search();
+}
+void run_T_R(const std::string& p) {
+    std::string params = p;
+    T_to_R(params);
+}
+void run_CLE(const std::string&) {
+    op_do_CLE();
+}
+
+const std::vector<OpCode>& table_design() {
+    static const std::vector<OpCode> t = {
+        {"W_O", true, 1, false, run_W_O},   {"W_C", true, 1, false, run_W_C},
+        {"T_O", true, 2, false, run_T_O},   {"T_C", true, 2, false, run_T_C},
+        {"DRU", true, -1, false, run_DRU},  {"SOR", false, 1, false, run_SOR},
+        {"ZEI", false, 3, false, run_ZEI},  {"ZBE", false, -1, false, run_ZBE},
+        {"W_L", true, 1, true, run_W_L},    {"W_S", true, 1, true, run_W_S},
+        {"R_L", true, 1, true, run_R_L},    {"T_L", true, 2, true, run_T_L},
+        {"T_S", true, 2, true, run_T_S},    {"COM", false, 1, true, run_COM},
+        {"T_R", true, 2, false, run_T_R},   {"CLE", false, -1, false, run_CLE},
     };
     return t;
 }
+
+std::vector<OpCode>& table() {
+    static std::vector<OpCode> t = table_design();
+    return t;
+}
 }  // namespace
+
+void op_codes_reset() {
+    table() = table_design();
+}
 
 ZbeParams op_zbe_params(const std::string& params) {
     std::string rest = params;
@@ -55,26 +112,6 @@ OpCode* op_code_find(const std::string& code) {
         if (code.compare(0, 3, row.code) == 0) return &row;
     return nullptr;
 }
-
-// The operations below belong to the subsystems named beside them; those not yet built run
-// nothing.
-void op_do_W_O() {}                    // file exchange: D_W_Lesen
-void op_do_W_C(const std::string&) {}  // file exchange: D_W_Schreiben (sets akt "OK" when saved)
-void op_do_T_O() {}                    // file exchange: D_T_Lesen_click
-void op_do_T_C(const std::string&) {}  // file exchange: D_T_Schreiben
-void op_do_DRU() {}                    // printing: op_Druck
-void op_do_SOR() {}                    // waypoint list: wayp_sort_do
-void op_do_ZEI(int) {}                 // drawing pass: zeich_zeichnen_do
-void op_do_ZBE(int16_t, int32_t, int32_t) {}  // tracks: mark_bereich
-void op_do_W_L() {}                           // receiver: G_W_lesen
-void op_do_W_S() {}  // receiver: G_W_schreiben, G_R_Schreiben; text 2657 when nothing chosen
-void op_do_R_L() {}  // receiver: G_R_Lesen
-void op_do_T_L() {}  // receiver: G_T_Lesen
-void op_do_T_S() {}  // receiver: G_T_schreiben
-void op_do_COM() {
-    garmin_port_search();
-}
-void op_do_T_R(const std::string&) {}  // routes: T_to_R
 
 void op_do_CLE() {
     class op* o = op();

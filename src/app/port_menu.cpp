@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/Form1.h"
-#include "app/comlog.h"
-#include "app/lang.h"
-#include "app/op.h"
-#include "app/settings.h"
+#include "frame/Form1.h"
+#include "frame/comlog.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "app/settings_menus.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/layout.h"
-#include "app/op.h"
-#include "app/settings.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

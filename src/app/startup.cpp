@@ -9,15 +9,15 @@
 #include <QTimer>
 #include <deque>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/about.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/layout.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "app/port_menu.h"
 #include "app/settings_menus.h"
-#include "app/zeit.h"
+#include "frame/zeit.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

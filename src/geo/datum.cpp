@@ -2,7 +2,7 @@
 // coordinates, with one step of Bowring's inverse in each direction.
 #include <cmath>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

@@ -8,7 +8,7 @@
 // held them, which limits a round trip to about a metre.
 #include <cmath>
 
-#include "app/comlog.h"
+#include "frame/comlog.h"
 #include "geo/geo.h"
 #include "platform/runtime.h"
 #include "platform/system.h"

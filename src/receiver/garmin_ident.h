@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "receiver/services.h"
+
 // mode -1 full description, 0 short. Returns the receiver text, "" when none answered.
 std::string garmin_ident(int mode);
-// Operation "COM": tries the ports 8 down to 1 and keeps the first that answers in com_port.
-void garmin_port_search();
 // Receiver properties command (menu entry gar_ident).
 void gar_ident_Click();
 // Power off command (menu entry gar_off).

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/comlog.h"
-#include "app/lang.h"
-#include "app/op_state.h"
+#include "frame/comlog.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/serial.h"

@@ -1,6 +1,6 @@
 #include "receiver/magellan_link.h"
 
-#include "app/comlog.h"
+#include "frame/comlog.h"
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "receiver/garmin_link.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"

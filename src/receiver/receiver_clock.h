@@ -5,13 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "app/zeit.h"
+#include "frame/zeit.h"
+#include "receiver/services.h"
 
 // -1 once garmin_uhr found the PC clock right or set it in this run.
 extern int16_t pc_clock_done;
 
-// Sets the PC clock from the receiver; returns the line to show, or "".
-std::string garmin_uhr();
 // The receiver's time in seconds since 1989-12-31 00:00 UTC; 0 when it does not answer.
 int32_t garmin_zeit();
 // The date-time (day number, UTC) of a D600 record's data bytes; false when too short or invalid.

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "app/zeit.h"
+#include "frame/zeit.h"
 
 int16_t nmea_receive_on = 0;
 

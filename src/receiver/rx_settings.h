@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
+#include "frame/settings.h"
 
 // The value of position_protocol while the live position reads an NMEA receiver, else 0. Read by
 // the receive handler; set by the live position.

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "app/lang.h"
-#include "app/op_state.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

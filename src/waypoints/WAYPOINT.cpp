@@ -13,9 +13,9 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "app/lang.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

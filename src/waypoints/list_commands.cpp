@@ -4,12 +4,12 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "app/Form1.h"
-#include "app/fenster_vor.h"
+#include "frame/Form1.h"
+#include "frame/fenster_vor.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
-#include "app/op.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

@@ -1,7 +1,7 @@
 #include "waypoints/posform_choice.h"
 
-#include "app/Form1.h"
-#include "app/lang.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
 #include "geo/geo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

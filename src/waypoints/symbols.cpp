@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <cstdio>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"

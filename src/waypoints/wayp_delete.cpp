@@ -1,7 +1,7 @@
 #include "waypoints/wayp_delete.h"
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/lang.h"
-#include "app/op_state.h"
-#include "app/settings.h"
-#include "app/zeit.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

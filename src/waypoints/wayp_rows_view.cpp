@@ -4,12 +4,11 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
-#include "app/op.h"
-#include "app/op_dispatch.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"
@@ -134,7 +133,6 @@ void wayp_list_attach_form1() {
     p.op_visible = [] { return op()->isVisible(); };
     p.run_sor = [] { op_request("SOR"); };
     wayp_sort_progress(p);
-    if (OpCode* sor = op_code_find("SOR")) sor->run = [](const std::string&) { wayp_sort_do(); };
 
     WaypClearHooks h;
     h.save = [] { return frame_hooks().wayp_save ? frame_hooks().wayp_save() : false; };

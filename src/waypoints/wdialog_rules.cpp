@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"

@@ -1,6 +1,6 @@
 // The operation window: one run per request however often op is activated, Cancel, results
 // read by the requester, the progress ring, and the ways op2 closes.
-#include "app/op.h"
+#include "frame/op.h"
 
 #include <gtest/gtest.h>
 
@@ -11,36 +11,22 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/Form1.h"
-#include "app/lang.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
 #include "app/op_dispatch.h"
-#include "app/op_state.h"
+#include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "test_support.h"
 
-namespace {
-// Puts a fake operation in place of a code's row for the life of the object.
-class FakeOp {
-  public:
-    FakeOp(const char* code, std::function<void(const std::string&)> fn)
-        : row_(op_code_find(code)), saved_(row_->run) {
-        row_->run = std::move(fn);
-    }
-    ~FakeOp() { row_->run = saved_; }
-
-  private:
-    OpCode* row_;
-    std::function<void(const std::string&)> saved_;
-};
-}  // namespace
 
 TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
     int runs = 0;
     std::string params, akt_during, anz_first, anz_second;
     int16_t flag_first = 0;
     {
-        FakeOp fake("W_C", [&](const std::string& p) {
+        OpFake fake("W_C", [&](const std::string& p) {
             ++runs;
             params = p;
             akt_during = op()->akt_text();
@@ -88,7 +74,7 @@ TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
 
 TEST(OpWindow, FailedOperationReportsWithCodeAndHides) {
     {
-        FakeOp fake("T_O", [](const std::string&) {
+        OpFake fake("T_O", [](const std::string&) {
             op()->set_akt("X");
             throw std::runtime_error("Bad file");
         });
@@ -105,7 +91,7 @@ TEST(OpWindow, CodesWithoutOp2AndUnknownCodesRunNothingVisible) {
     op2()->OK_Click();
     int runs = 0;
     {
-        FakeOp fake("SOR", [&](const std::string&) { ++runs; });
+        OpFake fake("SOR", [&](const std::string&) { ++runs; });
         op_request("SOR");
     }
     EXPECT_EQ(runs, 1);
@@ -120,9 +106,9 @@ TEST(OpWindow, CodesWithoutOp2AndUnknownCodesRunNothingVisible) {
 TEST(OpWindow, RequestsFromInsideARunningOperation) {
     int sorts = 0, ranges = 0, draws = 0;
     int16_t flag_after_second_draw = 0;
-    FakeOp sor("SOR", [&](const std::string&) { ++sorts; });
-    FakeOp zbe("ZBE", [&](const std::string&) { ++ranges; });
-    FakeOp zei("ZEI", [&](const std::string&) {
+    OpFake sor("SOR", [&](const std::string&) { ++sorts; });
+    OpFake zbe("ZBE", [&](const std::string&) { ++ranges; });
+    OpFake zei("ZEI", [&](const std::string&) {
         if (++draws > 1) return;
         op_request("SOR");          // runs at once
         op_request("ZBE 1 10 20");  // dropped
@@ -285,7 +271,7 @@ TEST(OpWindow, PlacedAtTheMainWindowsTopRightAndOp2WithIt) {
     f->move(100, 80);
     QPoint at_op, at_op2;
     {
-        FakeOp fake("W_O", [&](const std::string&) {
+        OpFake fake("W_O", [&](const std::string&) {
             at_op = op()->pos();
             at_op2 = op2()->pos();
         });

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/single_instance.h"

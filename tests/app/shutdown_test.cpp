@@ -9,12 +9,12 @@
 #include <QTest>
 #include <algorithm>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "app/layout.h"
-#include "app/op.h"
-#include "app/settings.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/system.h"

@@ -11,19 +11,21 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
-#include "app/Form1.h"
+#include "frame/Form1.h"
 #include "app/frame_hooks.h"
-#include "app/help.h"
+#include "frame/help.h"
 #include "app/layout.h"
-#include "app/op.h"
+#include "frame/op.h"
 #include "app/op_dispatch.h"
 #include "app/sellang.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "app/shutdown.h"
+#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -296,16 +298,13 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     ASSERT_FALSE(file_exists(ini));
     // The language dialog of the first run: the user picks the second language.
     bool asked = false;
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<sellang*>(QApplication::activeModalWidget());
-        if (!d || d->sel.size() < 2) return;
-        asked = true;
-        pick.stop();
-        d->sel[1]->click();
-        d->OKButton->click();
-    });
-    pick.start(50);
+    modal_expect<sellang>(
+        [&](sellang& d) {
+            ASSERT_GE(d.sel.size(), 2u);
+            asked = true;
+            QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
+        },
+        "OKButton");
     Form1* f = form1();
     EXPECT_TRUE(Form_Load_steps(f, ""));
     EXPECT_TRUE(asked);
@@ -337,16 +336,15 @@ TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
     Form1* f = form1();
     f->show();
     startup_finished = true;
-    OpCode* row = op_code_find("W_O");
-    auto run = row->run;
     size_t during = 99;
-    row->run = [&](const std::string&) {
-        handover_received("/data/b.wp");
-        do_events_for(50);
-        during = opened.size();
-    };
-    op_request("W_O");
-    row->run = run;
+    {
+        OpFake fake("W_O", [&](const std::string&) {
+            handover_received("/data/b.wp");
+            do_events_for(50);
+            during = opened.size();
+        });
+        op_request("W_O");
+    }
     EXPECT_EQ(during, 0u);  // not while the operation runs
     int64_t end = mono_ms() + 3000;
     while (opened.empty() && mono_ms() < end) do_events_for(20);

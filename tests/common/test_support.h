@@ -1,8 +1,13 @@
 // Helpers shared by the test programs.
 #pragma once
 #include <QTemporaryDir>
+#include <array>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "app/op_dispatch.h"
 
 // A private program folder ($PELMORA_HOME) for the life of the object.
 class TempHome {
@@ -23,3 +28,43 @@ std::string read_all(const std::string& path);
 // The data rows of a TAB-separated fixture table (blank and "#" lines left out), split at TABs.
 std::vector<std::vector<std::string>> fixture_rows(const std::string& rel);
 void write_all(const std::string& path, const std::string& data);
+
+// Puts a fake operation in place of a code's row for the life of the object. The rows hold plain
+// functions: each fake takes one of a few slot_count, whose trampoline calls the test's function.
+class OpFake {
+  public:
+    OpFake(const char* code, std::function<void(const std::string&)> fn)
+        : row_(op_code_find(code)), saved_(row_->run), slot_(take_slot()) {
+        fns()[slot_] = std::move(fn);
+        row_->run = trampolines()[slot_];
+    }
+    ~OpFake() {
+        row_->run = saved_;
+        fns()[slot_] = nullptr;
+    }
+
+  private:
+    static constexpr int slot_count = 4;
+    using Fn = std::function<void(const std::string&)>;
+    static std::array<Fn, slot_count>& fns() {
+        static std::array<Fn, slot_count> f;
+        return f;
+    }
+    template <int N>
+    static void call(const std::string& p) {
+        fns()[N](p);
+    }
+    static const std::array<void (*)(const std::string&), slot_count>& trampolines() {
+        static const std::array<void (*)(const std::string&), slot_count> t = {call<0>, call<1>,
+                                                                          call<2>, call<3>};
+        return t;
+    }
+    static int take_slot() {
+        for (int i = 0; i < slot_count; ++i)
+            if (!fns()[i]) return i;
+        throw std::logic_error("too many fake operations at once");
+    }
+    OpCode* row_;
+    void (*saved_)(const std::string&);
+    int slot_;
+};

@@ -1,5 +1,5 @@
 // The datum table file, its loading and the datum shifts.
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "geo_test_util.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/Form1.h"
-#include "app/lang.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
 #include "platform/listview.h"
 #include "platform/twips.h"
 

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <cstring>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 // skipping, damaged packets, and line mode with its checksum test.
 #include <gtest/gtest.h>
 
-#include "app/comlog.h"
+#include "frame/comlog.h"
 #include "platform/serial.h"
 #include "receiver/garmin_link.h"
 #include "receiver/rx_settings.h"

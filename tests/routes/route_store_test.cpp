@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lang.h"
-#include "app/settings.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"

@@ -1,5 +1,5 @@
 // The main list: row texts, sort keys per criterion, headers, rebuild with marks and cancel.
-#include "app/op_state.h"
+#include "frame/op_state.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/system.h"

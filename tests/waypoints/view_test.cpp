@@ -1,8 +1,8 @@
 // The main list on the main window's real list view: rows, keys, marks, deletion and re-sort.
 #include <QCoreApplication>
 
-#include "app/Form1.h"
-#include "app/op.h"
+#include "frame/Form1.h"
+#include "frame/op.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "waypoints/wdialog_rules.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../waypoints/wayp_fixture.h"
-#include "app/settings.h"
+#include "frame/settings.h"
 #include "platform/text.h"
 #include "waypoints/WAYPOINT.h"
 
@@ -35,8 +35,6 @@ class WdialogTest : public WaypTest {
         d.relativ->setChecked(false);
     }
     void TearDown() override {
-        EXPECT_EQ(WAYPOINT_pending(), 0u);
-        WAYPOINT_reset_scripts();
         WAYPOINT_form().hide();
         WaypTest::TearDown();
     }

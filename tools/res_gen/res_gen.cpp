@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/lang.h"
+#include "frame/lang.h"
 #include "platform/ini.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,502 @@
+#include "files/file_op.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "files/formats.h"
+#include "files/selfil.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/op_state.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+std::string datei_wahl;
+std::string wayp_datei;
+std::string wayp_format;
+std::string track_datei;
+std::string track_format;
+std::string track_titel;
+FileOpResult file_op_last;
+
+namespace {
+// The hourglass while an operation works.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+// The list indices of Form1.Datum and Form1.posform at the start of a procedure.
+struct SavedChoice {
+    int datum = form1()->Datum->ListIndex();
+    int posform = form1()->posform->ListIndex();
+    void restore() const {
+        Form1* f = form1();
+        if (f->posform->ListIndex() != posform) f->posform->SetListIndex(posform);
+        if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
+    }
+};
+
+bool has(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+
+std::string count_text(int32_t n) {
+    return str_int(n);
+}
+
+// One progress tick: the bar, the count text, the events, the cancel.
+bool tick_common(double fraction, bool draw_bar, bool force, const std::string& count,
+                 int cancel_text) {
+    class op* o = op();
+    int64_t now = mono_ms();
+    if (file_tick_due(now, o->bar_time, force)) {
+        o->bar_time = now;
+        if (draw_bar) o->progress_bar(fraction);
+        if (!count.empty()) o->anz->setText(to_q(count));
+        do_events();
+    }
+    if (abort_requested) {
+        msg_box(res_text(cancel_text), mb_critical);
+        return false;
+    }
+    return true;
+}
+
+// Full names of the waypoints, for the route hand-over; rebuilt after any insert.
+struct NameSet {
+    std::unordered_set<std::string> names;
+    bool valid = false;
+    void build() {
+        names.clear();
+        names.reserve(static_cast<size_t>(wayp_last + 1) * 2);
+        for (int32_t i = 0; i <= wayp_last; ++i) names.insert(wayp_full_name(i));
+        valid = true;
+    }
+};
+NameSet& read_names() {
+    static NameSet s;
+    return s;
+}
+
+void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& names) {
+    if (r.points.empty()) return;
+    std::string list = r.points;
+    if (!op_names_old.empty()) {
+        std::unordered_map<std::string, std::string> ren;
+        std::string o = op_names_old, n = op_names_new;
+        while (!o.empty()) {
+            std::string a = feld_next(o, '$');
+            std::string b = feld_next(n, '$');
+            ren.emplace(a, b);
+        }
+        std::string rebuilt;
+        std::string rest = list;
+        while (!rest.empty()) {
+            std::string e = trim_blanks(feld_next(rest, '$'));
+            auto it = ren.find(e);
+            rebuilt += (it != ren.end() ? it->second : e) + "$";
+        }
+        list = rebuilt;
+    }
+    for (size_t p; (p = list.find(" @")) != std::string::npos;) list.erase(p, 1);
+    route_ensure(route_last + 1);  // also the new route_last
+    std::string kept, missing;
+    std::string rest = list;
+    while (!rest.empty()) {
+        std::string e = trim_blanks(feld_next(rest, '$'));
+        if (names.count(e))
+            kept += e + "$";
+        else
+            missing += e + " ";
+    }
+    if (r.colour == 0) r.colour = static_cast<int16_t>(((route_last + 1) & 3) + 1);
+    if (!missing.empty()) msg_box(res_text(1640, trim_blanks(r.name), missing), mb_critical);
+    r.points = kept;
+    routes[static_cast<size_t>(route_last)] = r;
+    r.points.clear();
+}
+
+std::string file_error_text(const std::string& path) {
+    return std::string(std::strerror(errno ? errno : ENOENT)) + ": " + path;
+}
+
+std::string read_whole(const std::string& path) {
+    errno = 0;
+    auto b = read_file_bytes(path);
+    if (!b || !file_exists(path)) throw std::runtime_error(file_error_text(path));
+    return std::move(*b);
+}
+
+// Writes the buffer over the target through a temporary file and a rename.
+bool commit(const std::string& path, const std::string& existing, bool append,
+            const std::string& out, const char* procedure) {
+    errno = 0;
+    bool ok = append ? write_file_atomic(path, existing + out) : write_file_atomic(path, out);
+    if (!ok) report_fault_text(file_error_text(path), procedure);
+    return ok;
+}
+
+bool target_bytes(const std::string& path, std::string& bytes) {
+    if (!file_exists(path)) return false;
+    auto b = read_file_bytes(path);
+    if (!b) throw std::runtime_error(file_error_text(path));
+    bytes = std::move(*b);
+    return !bytes.empty();
+}
+}  // namespace
+
+bool file_tick_due(int64_t now, int64_t last, bool force) {
+    return force || last == 0 || now - last >= 1000;
+}
+
+// ---- Waypoint reading ----
+
+bool WaypReadOp::tick(size_t pos) {
+    std::string count;
+    if (wcount > 1) count = res_text(2530, count_text(wcount), count_text(rcount));
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / bytes.size(),
+                          !bytes.empty(), false, count, 2420);
+    if (!ok) cancelled = true;
+    return ok;
+}
+
+void WaypReadOp::waypoint(WaypointInput& w, bool own) {
+    int16_t mode = own ? (list_was_empty ? 0 : -2) : (list_was_empty ? -1 : -3);
+    if (own)
+        wayp_insert_noting(w, mode);
+    else
+        wayp_insert(w, mode);
+    read_names().valid = false;
+}
+
+void WaypReadOp::route(RouteRecord& r) {
+    NameSet& s = read_names();
+    if (!s.valid) s.build();
+    route_append_with(r, s.names);
+}
+
+void WaypReadOp::finish(int16_t mode) {
+    op2()->set_anz(res_text(2530, count_text(wcount), count_text(rcount)));
+    std::string summary = guard->close(mode);
+    if (!summary.empty()) op2()->show_second_line(summary);
+    if (wayp_rows().count() > 0) wayp_current = list_row_to_wayp(0);
+}
+
+void WaypReadOp::datum_fix(int posform_index, const std::string& datum_text,
+                           const std::string& wgs84) {
+    Form1* f = form1();
+    int saved = f->Datum->ListIndex();
+    f->posform->SetListIndex(posform_index);
+    f->Datum->SetListIndex(saved);
+    datum_lesen(datum_text, wgs84);
+}
+
+void route_append_checked(RouteRecord& r) {
+    NameSet s;
+    s.build();
+    route_append_with(r, s.names);
+}
+
+void D_W_Lesen() {
+    SavedChoice saved;
+    (void)saved;
+    WaypReadOp ctx;
+    ctx.path = datei_wahl;
+    ctx.list_was_empty = wayp_last == -1;
+    if (ctx.list_was_empty) wayp_modified = 0;
+    sort_hold = 2;
+    read_names().valid = false;
+    file_op_last = {};
+    try {
+        std::string bytes = read_whole(datei_wahl);
+        ctx.bytes = bytes;
+        const FileFormat* f = file_format_find(wayp_format);
+        if (!f || !f->wayp_read) {
+            msg_box(res_text(2480, datei_wahl), mb_critical);
+        } else {
+            WaypInsertBatchGuard guard;
+            ctx.guard = &guard;
+            f->wayp_read(ctx);
+        }
+        file_op_last.waypoints = ctx.wcount;
+        file_op_last.routes = ctx.rcount;
+        if (!ctx.stopped_early) {
+            route_pruef();
+            wayp_anz();
+            if (form1()->sort->Text() == res_text(1450)) {
+                QString keep = op()->anz->text();
+                wayp_sort_do();
+                op()->anz->setText(keep);
+            }
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "D_W_Lesen");
+    }
+    read_names() = NameSet{};
+    sort_hold = 0;
+    wayp_list_busy = 0;
+}
+
+// ---- Waypoint writing ----
+
+bool WaypWriteOp::tick(int32_t row, bool last) {
+    std::string count;
+    if (wcount > 1) count = res_text(2570, count_text(wcount));
+    bool ok = tick_common(last_row > 0 ? static_cast<double>(row) / last_row : 0, last_row > 0,
+                          last, count, 2500);
+    if (!ok) cancelled = true;
+    return ok;
+}
+
+std::string WaypWriteOp::datum_write(int posform_index, const std::string& wgs84) {
+    Form1* f = form1();
+    int saved = f->Datum->ListIndex();
+    f->posform->SetListIndex(posform_index);
+    f->Datum->SetListIndex(saved);
+    return datum_schreiben(wgs84);
+}
+
+void D_W_Schreiben(const std::string& letters) {
+    SavedChoice saved;
+    sort_hold = 2;
+    file_op_last = {};
+    WaypWriteOp ctx;
+    ctx.path = datei_wahl;
+    ctx.letters = letters;
+    try {
+        Hourglass busy;
+        // Route selection, and the full names its routes use.
+        std::unordered_set<std::string> route_names;
+        if (has(letters, "R")) {
+            bool only_marked = has(letters, "RM");
+            for (int32_t i = 0; i <= route_last; ++i) {
+                if (only_marked && !selfil_route_chosen(i)) continue;
+                ctx.routes.push_back(i);
+                std::string rest = routes[static_cast<size_t>(i)].points;
+                while (!rest.empty()) route_names.insert(feld_next(rest, '$'));
+            }
+        }
+        // Waypoint selection in list order.
+        bool all = has(letters, "W") && !has(letters, "WM");
+        bool marked = has(letters, "WM");
+        WaypRows& rows = wayp_rows();
+        int n = rows.count();
+        ctx.last_row = n - 1;
+        for (int row = 0; row < n; ++row) {
+            int32_t w = list_row_to_wayp(row);
+            if (w < 0 || w > wayp_last) continue;
+            bool listing = all || (marked && rows.selected(row));
+            if (listing || (has(letters, "R") && route_names.count(wayp_full_name(w))))
+                ctx.waypoints.push_back({w, row, listing});
+        }
+        std::string existing;
+        ctx.target_has_data = target_bytes(datei_wahl, existing);
+        const FileFormat* f = file_format_find(wayp_format);
+        if (!f || !f->wayp_write) {
+            msg_box(res_text(2480, datei_wahl), mb_critical);
+        } else {
+            f->wayp_write(ctx);
+            file_op_last.waypoints = ctx.wcount;
+            file_op_last.routes = ctx.rcount;
+            op2()->set_anz(res_text(2580, count_text(ctx.wcount), count_text(ctx.rcount)));
+            if (!ctx.failed && !ctx.cancelled &&
+                commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_W_Schreiben")) {
+                file_op_last.written = true;
+                if (ctx.ok_when_written) op()->set_akt("OK");
+                if (ctx.clears_modified) wayp_modified = 0;
+                saved.restore();
+            }
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "D_W_Schreiben");
+    }
+    sort_hold = 0;
+}
+
+// ---- Track reading ----
+
+void TrackReadOp::append(const TrackIn& p) {
+    TrackPoint t;
+    t.lat = p.lat;
+    t.lon = p.lon;
+    t.time = p.time;
+    t.alt = p.alt;
+    t.text = p.text;
+    t.pause = p.pause ? int16_t{-1} : int16_t{0};
+    t.section = p.section;
+    if (count == 0) {
+        t.pause = -1;
+        if (t.section == 0) t.section = 1;
+    }
+    track_append(t);
+    ++count;
+}
+
+void TrackReadOp::gap_rule(bool clear) {
+    if (track_last <= 0) return;
+    TrackPoint& p = track_points[static_cast<size_t>(track_last)];
+    int64_t dt = static_cast<int64_t>(p.time) -
+                 track_points[static_cast<size_t>(track_last - 1)].time;
+    if (dt > 300)
+        p.pause = -1;
+    else if (clear)
+        p.pause = 0;
+}
+
+bool TrackReadOp::tick(size_t pos) {
+    std::string c = count > 1 ? res_text(2410, count_text(count)) : "";
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / bytes.size(),
+                          !bytes.empty(), false, c, 2420);
+    if (!ok) cancelled = true;
+    return ok;
+}
+
+void TrackReadOp::title(const std::string& t) {
+    std::string s = track_was_empty ? t : track_titel + " & " + t;
+    if (trim_blanks(s).empty()) s = res_text(1330);
+    track_titel = s;
+}
+
+void D_T_Lesen_click() {
+    SavedChoice saved;
+    (void)saved;
+    sort_hold = 2;
+    file_op_last = {};
+    if (track_last < 0) track_set_point(0);
+    TrackReadOp ctx;
+    ctx.path = datei_wahl;
+    ctx.track_was_empty = track_last < 0;
+    try {
+        std::string bytes = read_whole(datei_wahl);
+        ctx.bytes = bytes;
+        const FileFormat* f = file_format_find(track_format);
+        Hourglass busy;
+        if (!f || !f->track_read)
+            msg_box(res_text(2480, datei_wahl), mb_critical);
+        else
+            f->track_read(ctx);
+        if (!ctx.stopped_early && track_last >= 0) {
+            track_fit();
+            track_points[0].pause = -1;
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "D_T_Lesen_click");
+    }
+    file_op_last.points = ctx.count;
+    // Whatever happened: the store holds exactly the points read, the range is cleared.
+    track_fit();
+    track_range_from = 0;
+    track_range_to = 0;
+    sort_hold = 0;
+    track_set_point(get_punkt_index());
+}
+
+// ---- Track writing ----
+
+bool TrackWriteOp::tick(int32_t index) {
+    int32_t span = last - first;
+    std::string c = index > 1 ? res_text(2490, count_text(count)) : "";
+    bool ok = tick_common(span > 0 ? static_cast<double>(count) / span : 0, span > 0,
+                          index == last, c, 2500);
+    if (!ok) cancelled = true;
+    return ok;
+}
+
+void D_T_Schreiben(const std::string& letters) {
+    SavedChoice saved;
+    sort_hold = 2;
+    file_op_last = {};
+    TrackWriteOp ctx;
+    ctx.path = datei_wahl;
+    ctx.letters = letters;
+    ctx.first = 0;
+    ctx.last = track_last;
+    if (has(letters, "B")) {
+        ctx.first = track_range_from;
+        ctx.last = std::min(track_range_to, track_last);
+    }
+    if (ctx.first < 0) ctx.first = 0;
+    try {
+        Hourglass busy;
+        std::string existing;
+        ctx.target_has_data = target_bytes(datei_wahl, existing);
+        const FileFormat* f = file_format_find(track_format);
+        if (!f || !f->track_write) {
+            msg_box(res_text(2480, datei_wahl), mb_critical);
+        } else {
+            f->track_write(ctx);
+            file_op_last.points = ctx.count;
+            op2()->set_anz(res_text(2490, count_text(ctx.count)));
+            if (!ctx.failed && !ctx.cancelled &&
+                commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_T_Schreiben")) {
+                file_op_last.written = true;
+                op()->set_akt("OK");
+                if (ctx.clears_modified) track_modified = 0;
+                saved.restore();
+            }
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "D_T_Schreiben");
+    }
+    sort_hold = 0;
+}
+
+// ---- Datum ----
+
+void datum_lesen(const std::string& text, const std::string& wgs84_name) {
+    ComboBox* d = form1()->Datum;
+    if (!wgs84_name.empty() && text.find(wgs84_name) != std::string::npos) {
+        d->SetListIndex(datum_wgs84);
+        return;
+    }
+    for (int i = 0; i < d->ListCount(); ++i) {
+        std::string name = d->List(i);
+        if (!name.empty() && text.find(name) != std::string::npos) {
+            d->SetListIndex(i);
+            return;
+        }
+    }
+    if (d->ListIndex() == datum_wgs84) {
+        msg_box(res_text(2990), mb_exclamation);
+        return;
+    }
+    if (msg_box(res_text(3000, d->Text()), mb_yes_no | mb_exclamation) == id_yes)
+        d->SetListIndex(datum_wgs84);
+}
+
+std::string datum_schreiben(const std::string& wgs84_name) {
+    ComboBox* d = form1()->Datum;
+    if (d->ListIndex() != datum_wgs84 &&
+        msg_box(res_text(3010, d->Text()), mb_yes_no | mb_exclamation) == id_yes)
+        d->SetListIndex(datum_wgs84);
+    if (!wgs84_name.empty() && d->ListIndex() == datum_wgs84) return wgs84_name;
+    return d->Text();
+}
+
+void file_op_reset() {
+    datei_wahl.clear();
+    wayp_datei.clear();
+    wayp_format.clear();
+    track_datei.clear();
+    track_format.clear();
+    file_op_last = {};
+    track_titel.clear();
+    read_names() = NameSet{};
+}

@@ -1,0 +1,150 @@
+// The file operation frame: the four operations that move data between the stores and a file
+// ("W_O" D_W_Lesen, "W_C" D_W_Schreiben, "T_O" D_T_Lesen_click, "T_C" D_T_Schreiben), each run by
+// the operation window. The frame reads the whole file, picks the format's branch from the table
+// of formats (formats.h) by the format key, hands the branch a context with the shared steps, and
+// does the endings. A branch knows only its own layout.
+//
+// Writing never touches the target until everything is ready: the branch fills a buffer, and the
+// frame writes it to a temporary file in the target's folder and renames that over the target.
+// A cancelled or failed write leaves the old file as it was and reports no "OK".
+//
+// Shared steps a branch uses:
+//  - progress tick: at most once a second on the monotonic clock, draws op's bar, writes the
+//    count text, lets events run and reports a cancel (tick returns false);
+//  - waypoint hand-over (wayp_insert), route hand-over (route_append_checked);
+//  - datum fixing (datum_lesen / datum_schreiben with the saved choice restored at the end);
+//  - waypoint selection and route selection for writers (computed before the branch runs);
+//  - track append with the first-point rule, and the gap rule.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/services.h"
+#include "routes/route_store.h"
+#include "waypoints/wayp_store.h"
+
+// Inputs of an operation (set by the requester): datei_wahl, wayp_format, track_format; the four
+// operations D_W_Lesen, D_W_Schreiben, D_T_Lesen_click, D_T_Schreiben (services.h). A current
+// file ending in "/" names a folder only (after a file was added to the list).
+
+// Selects in Form1.Datum the datum a file names: the WGS 84 name when it occurs in the text, else
+// the first datum of the list whose name occurs in it; else a warning or a question.
+void datum_lesen(const std::string& text, const std::string& wgs84_name);
+// Offers the switch to WGS 84 before an export; returns the datum name to write.
+std::string datum_schreiben(const std::string& wgs84_name);
+// Appends a route read from a file to the route table, dropping (and naming) points that name no
+// waypoint; applies the renames of this operation first. Leaves r.points "".
+void route_append_checked(RouteRecord& r);
+
+// Whether a progress tick is due at 'now' (monotonic ms) after the tick at 'last' (0 = none yet).
+bool file_tick_due(int64_t now, int64_t last, bool force);
+
+// ---- Context of a waypoint reader ----
+class WaypReadOp {
+  public:
+    std::string path;
+    std::string_view bytes;
+    bool list_was_empty = false;
+    int32_t wcount = 0, rcount = 0;  // waypoints and routes read
+
+    // Progress tick after an item; false when the user cancelled (message 2420 shown).
+    bool tick(size_t pos);
+    // Waypoint hand-over: the foreign formats use the modes -1 / -3, the own files 0 / -2 (pass
+    // own = true), which also note renamed waypoints for the routes that follow.
+    void waypoint(WaypointInput& w, bool own = false);
+    // Route hand-over.
+    void route(RouteRecord& r);
+    // Ends the insert batch (mode 2, own files 1), writes the summary into op2 and makes the
+    // first row the current waypoint.
+    void finish(int16_t mode);
+    // Datum fixing for a foreign text format: the position format the file holds, then the datum
+    // the file names.
+    void datum_fix(int posform_index, const std::string& datum_text, const std::string& wgs84);
+    // The branch stopped with a message of its own: the read ending skips the route tidying.
+    bool stopped_early = false;
+    bool cancelled = false;
+    WaypInsertBatchGuard* guard = nullptr;  // the batch of this read (set by the frame)
+};
+
+// ---- Context of a waypoint writer ----
+struct WaypChosen {
+    int32_t index;    // into waypoints
+    int32_t row;      // list row
+    bool by_listing;  // chosen by the letters "W"/"WM" (not only as a point of a chosen route)
+};
+class WaypWriteOp {
+  public:
+    std::string path, letters;
+    bool target_has_data = false;  // the target exists and is not empty (appending formats)
+    std::vector<WaypChosen> waypoints;  // waypoint selection, in list order
+    std::vector<int32_t> routes;        // route selection, in table order
+    int32_t last_row = 0;
+    int32_t wcount = 0, rcount = 0;
+    std::string out;               // what the branch writes
+    bool append_to_target = false;  // out goes after the target's bytes
+    bool cancelled = false;
+    bool failed = false;           // the branch reported a fault of its own
+    bool ok_when_written = true;   // own file: only a complete "WR" save counts as saved
+    bool clears_modified = false;  // a successful write marks the list as saved
+
+    // Progress tick after the waypoint of a row; false when the user cancelled (2500 shown).
+    bool tick(int32_t row, bool last);
+    std::string datum_write(int posform_index, const std::string& wgs84);
+};
+
+// ---- Track readers and writers ----
+// A point as a track reader hands it over.
+struct TrackIn {
+    int32_t lat = 0, lon = 0, time = 0;
+    int16_t alt = -32768;
+    bool pause = false;  // the file marks a break before the point
+    int16_t section = 0;
+    std::string text;
+};
+class TrackReadOp {
+  public:
+    std::string path;
+    std::string_view bytes;
+    bool track_was_empty = false;
+    int32_t count = 0;  // points of this read
+    // Track append: the first point of the read gets the break flag and section 1 (unless the
+    // file gives a section); later points take the file's values.
+    void append(const TrackIn& p);
+    // Gap rule after an append: a break when the time step exceeds 300 s; 'clear' (Gardown,
+    // Garlink) also removes a break the append gave.
+    void gap_rule(bool clear);
+    bool tick(size_t pos);  // false after a cancel (2420 shown)
+    // The title of the file: the track's title when the track was empty, else joined with " & ".
+    void title(const std::string& t);
+    bool stopped_early = false;  // a fault with its own message: the read ending's first step
+    bool cancelled = false;
+};
+class TrackWriteOp {
+  public:
+    std::string path, letters;
+    bool target_has_data = false;
+    int32_t first = 0, last = -1;  // the range to write
+    int32_t count = 0;
+    std::string out;
+    bool append_to_target = false;
+    bool cancelled = false;
+    bool failed = false;
+    bool clears_modified = false;  // a successful write marks the track as saved
+    bool tick(int32_t index);   // after the point 'index'; false after a cancel (2500 shown)
+};
+
+// The title of the current track (the drawing panel's track title field).
+extern std::string track_titel;
+
+// Frame state: 2 while an operation runs (re-sorts wait), kept in the list's sort_hold.
+// Counts of the last operation, for tests and the requesters.
+struct FileOpResult {
+    bool written = false;  // a write reached the disk
+    int32_t waypoints = 0, routes = 0, points = 0;
+};
+extern FileOpResult file_op_last;
+
+// Resets the file exchange's state (tests).
+void file_op_reset();

@@ -1,0 +1,17 @@
+#include "files/formats.h"
+
+#include <iterator>
+
+namespace {
+const FileFormat table[] = {
+    {"Waypoints", "*.wp;*.wpb", holds_waypoints | holds_routes, wp_read_branch, wp_write_branch,
+     nullptr, nullptr},
+    {"Track", "*.t;*.tb", holds_track, nullptr, nullptr, t_read_branch, t_write_branch},
+};
+}  // namespace
+
+const FileFormat* file_format_find(const std::string& key) {
+    for (const FileFormat& f : table)
+        if (key == f.key) return &f;
+    return nullptr;
+}

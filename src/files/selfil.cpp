@@ -1,0 +1,5 @@
+#include "files/selfil.h"
+
+bool selfil_route_chosen(int) {
+    return false;
+}

@@ -1,0 +1,81 @@
+// The "Track" branches: the own track file appended to the track store and written from it.
+// Positions are WGS 84 semicircles in the file too: there is no datum fixing.
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "files/file_op.h"
+#include "files/formats.h"
+#include "files/t_codec.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "tracks/track_store.h"
+
+void t_read_branch(TrackReadOp& op) {
+    TDecoded d = t_decode(op.bytes);
+    if (d.fault == 2380 || d.fault == 2390) {
+        msg_box(res_text(d.fault), d.fault == 2390 ? mb_exclamation : mb_critical);
+        op.stopped_early = true;
+        return;
+    }
+    if (d.head_cut)
+        throw std::runtime_error(datei_name(op.path) + ": the file ends inside its head");
+    op.title(d.title);
+    ::op()->anz->clear();
+    size_t n = d.points.size();
+    for (size_t i = 0; i < n; ++i) {
+        TFilePoint& p = d.points[i];
+        TrackIn in;
+        in.lat = p.lat;
+        in.lon = p.lon;
+        in.time = p.time;
+        in.alt = p.alt;
+        in.pause = (p.flags & 1) != 0;
+        in.section = static_cast<int16_t>(p.flags >> 1);
+        in.text = std::move(p.text);
+        op.append(in);
+        // The points lie evenly enough in the file for the bar.
+        if (!op.tick(d.fault_at * (i + 1) / n)) {
+            op.stopped_early = true;
+            return;
+        }
+    }
+    if (d.fault) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return;
+    }
+    if (d.truncated)
+        throw std::runtime_error(datei_name(op.path) + ": the file ends inside a record at byte " +
+                                 std::to_string(d.fault_at));
+    op2()->set_anz(res_text(2410, str_int(op.count)));
+}
+
+void t_write_branch(TrackWriteOp& op) {
+    if (op.letters.find('A') != std::string::npos && op.target_has_data) {
+        t_write_block(op.out);
+        op.append_to_target = true;
+    } else {
+        t_write_header(op.out, track_titel);
+    }
+    ::op()->anz->clear();
+    op.out.reserve(op.out.size() + static_cast<size_t>(op.last - op.first + 1) * 16);
+    for (int32_t i = op.first; i <= op.last; ++i) {
+        TrackPoint& t = track_points[static_cast<size_t>(i)];
+        // The file has no negative times: such a time is moved up by 2^31, in the track too.
+        if (t.time < 0) t.time = static_cast<int32_t>(static_cast<int64_t>(t.time) + 2147483648LL);
+        TFilePoint p;
+        p.lat = t.lat;
+        p.lon = t.lon;
+        p.time = t.time;
+        p.flags = t_flags(t.section, t.pause != 0);
+        p.text = t.text;
+        p.alt = t.alt;
+        t_write_point(op.out, p);
+        ++op.count;
+        if (!op.tick(i)) return;
+    }
+    op.clears_modified = true;
+}

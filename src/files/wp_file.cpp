@@ -1,0 +1,161 @@
+// The "Waypoints" branches: the own waypoint/route file read into the list and written from it.
+// The file carries the list's own settings, so reading it sets them (the file becomes the list)
+// and writing stores them; there is no datum fixing.
+#include <QLineEdit>
+#include <QMenu>
+
+#include "files/file_op.h"
+#include "files/formats.h"
+#include "files/wp_codec.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+int find_entry(ComboBox* c, const std::string& text) {
+    for (int i = 0; i < c->ListCount(); ++i)
+        if (c->List(i) == text) return i;
+    return -1;
+}
+
+// Steps 3 to 7 of reading: the header's settings become the list's.
+void apply_header(const WpHeader& h, bool list_empty) {
+    Form1* f = form1();
+    if (h.version >= 203) {
+        int p = find_entry(f->posform, h.posform_name);
+        if (p >= 0) f->posform->SetListIndex(p);
+        int d = find_entry(f->Datum, h.datum_name);
+        if (d >= 0) f->Datum->SetListIndex(d);
+    } else {
+        if (h.posform_index >= 0 && h.posform_index < f->posform->ListCount())
+            f->posform->SetListIndex(h.posform_index);
+        if (h.datum_index >= 0 && h.datum_index < f->Datum->ListCount())
+            f->Datum->SetListIndex(h.datum_index);
+    }
+    if (h.has_zone) {
+        list_zone = h.list_zone;
+        if (list_empty && h.sort_index >= 0 && h.sort_index < f->sort->ListCount())
+            f->sort->SetListIndex(h.sort_index);
+    } else {
+        list_zone = home_zone;
+    }
+    if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
+    if (list_empty) {
+        ref_point = h.ref;
+        wayp_set_refp_text(h.ref.name);
+    }
+    scale_denominator = h.scale;
+    std::string title = list_empty ? h.title : f->wayp_titel->Text() + " & " + h.title;
+    if (trim_blanks(title).empty()) title = res_text(1330);
+    f->wayp_titel->SetText(title);
+}
+
+bool nearest_criterion(const std::string& sort_text) {
+    return sort_text == res_text(1080) || sort_text == res_text(1090) ||
+           sort_text == res_text(1100);
+}
+}  // namespace
+
+void wp_read_branch(WaypReadOp& op) {
+    WpReader rd(op.bytes);
+    try {
+        WpHeader h;
+        int fault = rd.header(h);
+        if (fault) {
+            msg_box(res_text(fault), fault == 2390 ? mb_exclamation : mb_critical);
+            wayp_anz();
+            op.stopped_early = true;
+            return;
+        }
+        apply_header(h, op.list_was_empty);
+        wayp_list_busy = -1;
+        ::op()->anz->clear();
+        for (;;) {
+            WaypointInput w;
+            RouteRecord r;
+            char block = 0;
+            WpItem it = rd.next(w, r, block);
+            if (it == WpItem::End) break;
+            if (it == WpItem::BadMarker) {
+                msg_box(res_text(2430), mb_critical);
+                wayp_anz();
+                wayp_list_busy = 0;
+                op.stopped_early = true;
+                return;
+            }
+            if (it == WpItem::Waypoint) {
+                ++op.wcount;
+                op.waypoint(w, true);
+            } else if (it == WpItem::Route) {
+                ++op.rcount;
+                op.route(r);
+            } else {
+                ::op()->progress_bar(static_cast<double>(rd.pos()) / rd.size());
+                ::op()->anz->setText(
+                    to_q(res_text(2530, str_int(op.wcount), str_int(op.rcount))));
+                do_events();
+                if (msg_box(res_text(block == 'A' ? 2540 : 2550), mb_yes_no | mb_question) !=
+                    id_yes)
+                    break;
+                rd.block_version();
+                WaypointInput open;
+                int16_t mode = block == 'A' ? wi_open : wi_open_update;
+                wayp_insert(open, mode);
+                op.list_was_empty = false;
+                wayp_modified = -1;
+            }
+            if (!op.tick(rd.pos())) break;
+        }
+    } catch (const BinTruncated& e) {
+        wayp_list_busy = 0;
+        throw std::runtime_error(datei_name(op.path) + ": " + e.what());
+    }
+    op.finish(1);
+    wayp_list_busy = 0;
+}
+
+void wp_write_branch(WaypWriteOp& op) {
+    const std::string& l = op.letters;
+    bool update = l.find('U') != std::string::npos;
+    bool append = update || l.find('A') != std::string::npos;
+    if (append && op.target_has_data) {
+        wp_write_block(op.out, update ? 'U' : 'A');
+        op.append_to_target = true;
+    } else {
+        Form1* f = form1();
+        WpHeader h;
+        h.datum_name = f->Datum->Text();
+        h.posform_name = f->posform->Text();
+        h.list_zone = list_zone;
+        std::string sort_text = f->sort->Text();
+        h.sort_index =
+            nearest_criterion(sort_text) ? int16_t{0} : static_cast<int16_t>(f->sort->ListIndex());
+        h.ref = ref_point;
+        h.scale = scale_denominator;
+        h.title = f->wayp_titel->Text();
+        wp_write_header(op.out, h);
+    }
+    ::op()->anz->clear();
+    op.out.reserve(op.out.size() + op.waypoints.size() * 40);
+    for (size_t i = 0; i < op.waypoints.size(); ++i) {
+        const WaypChosen& c = op.waypoints[i];
+        wp_write_waypoint(op.out, waypoints[static_cast<size_t>(c.index)]);
+        ++op.wcount;
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) break;
+    }
+    if (l.find('R') != std::string::npos && !update) {
+        for (int32_t r : op.routes) {
+            wp_write_route(op.out, routes[static_cast<size_t>(r)]);
+            ++op.rcount;
+        }
+    }
+    op.ok_when_written = op.clears_modified = l == "WR";
+}

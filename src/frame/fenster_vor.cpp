@@ -1,0 +1,82 @@
+#include "frame/fenster_vor.h"
+
+#include <algorithm>
+
+#include "frame/op.h"
+#include "platform/system.h"
+
+RaiseState raise_state;
+
+RaiseHooks& raise_hooks() {
+    static RaiseHooks h{
+        [] { return static_cast<QWidget*>(nullptr); },
+        [] { return static_cast<QWidget*>(nullptr); },
+        [] { return -1; },
+        [](QWidget* w) { w->raise(); },
+    };
+    return h;
+}
+
+namespace {
+// Seconds on the monotonic clock, never 0 (0 means "no wait running"). A monotonic clock has no
+// midnight, so a wait that spans midnight simply runs its time.
+double now_s() {
+    return 1.0 + static_cast<double>(mono_ms()) / 1000.0;
+}
+
+void raise_start(QWidget* window, double delay) {
+    RaiseState& s = raise_state;
+    for (;;) {
+        // A raise of this window is pending or done: a repeated call changes nothing.
+        if (s.target && s.end && s.target == window) return;
+        s.target = window;
+        if (s.end && *s.end != 0) {
+            // The running wait takes over the new window and end time.
+            s.end = now_s() + delay;
+            return;
+        }
+        s.end = now_s() + delay;
+        for (;;) {
+            double left = *s.end - now_s();
+            if (left <= 0) break;
+            do_events_for(std::clamp(static_cast<int>(left * 1000.0), 1, 10));
+            if (*s.end == 0) return;  // cancelled meanwhile
+            // The panel is not raised over a map in use.
+            if (s.phase == 2 && raise_hooks().cursor_x() > -1) s.end = now_s() + delay;
+        }
+        s.end = 0;
+        if (s.target) raise_hooks().bring_to_front(s.target);
+        if (s.phase != 1) return;
+        // After the map window, the drawing panel follows 1.5 s later.
+        window = raise_hooks().zeich_st();
+        s.phase = 2;
+        delay = 1.5;
+        if (!window) return;
+        // Its raise starts at once: the target differs, and no wait runs any more.
+        s.target = nullptr;
+    }
+}
+}  // namespace
+
+namespace {
+// Clears last_op_kind; then starts or joins the raise of 'window' in 'phase', or, without a
+// window, cancels a pending raise.
+void raise_request(QWidget* window, int16_t phase, double delay) {
+    last_op_kind = 0;
+    if (!window) {
+        raise_state.end = 0;
+        raise_state.target = nullptr;
+        return;
+    }
+    raise_state.phase = phase;
+    raise_start(window, delay);
+}
+}  // namespace
+
+void fenster_vor(QWidget* window, double delay) {
+    raise_request(window, 0, delay);
+}
+
+void fenster_vor(int number, double delay) {
+    raise_request(number == 1 ? raise_hooks().zeich() : nullptr, 1, delay);
+}

@@ -1,0 +1,17 @@
+// What the other subsystems use of the printing: the list printing that the operation window
+// runs for "DRU", and the printers whose driver properties were opened in this run, which the
+// shutdown offers again.
+//
+// The bodies in services.cpp are neutral (nothing printed) until the printing subsystem
+// replaces them in place; every name here has exactly one definition in the library.
+#pragma once
+#include <string>
+
+// Device names whose properties dialog was opened in this run, each followed by a TAB, in the
+// order of first opening; empty at start.
+extern std::string printer_prop_list;
+
+// Runner of "DRU": prints the waypoint list and/or the route lists chosen in selwp.
+void op_Druck();
+// Opens the properties dialog of the printer driver 'name', owned by the main window.
+void printer_properties(const std::string& name);

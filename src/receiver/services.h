@@ -1,0 +1,23 @@
+// What the other subsystems use of the receiver link: the transfers that the operation window
+// runs ("W_L", "W_S", "R_L", "T_L", "T_S", "COM"), the PC clock from the receiver, and taking
+// a new serial port from the settings.
+//
+// Transfers not built yet have neutral bodies in services.cpp, replaced in place by the link
+// when it gets them; every name here has exactly one definition in the library.
+#pragma once
+#include <string>
+
+// Runners of the operation window. Each leaves the serial port open (the dispatcher closes it).
+void G_W_lesen();      // "W_L": waypoints (and proximity waypoints) from the receiver
+void G_W_schreiben();  // "W_S", first part: waypoints chosen in selwp to the receiver
+void G_R_Schreiben();  // "W_S", second part: routes chosen in selwp to the receiver
+void G_R_Lesen();      // "R_L": routes from the receiver
+void G_T_Lesen();      // "T_L": the track log, added to the track
+void G_T_schreiben();  // "T_S": the track to the receiver
+// "COM": tries the ports 8 down to 1 and keeps the first that answers in com_port.
+void garmin_port_search();
+
+// Sets the PC clock from the receiver; returns the line to show, or "".
+std::string garmin_uhr();
+// The serial port follows com_port: an open port is closed, the next request opens the new one.
+void garmin_port_set();

@@ -1,0 +1,3 @@
+#include "routes/services.h"
+
+void T_to_R(std::string&) {}

@@ -1,0 +1,99 @@
+#include "tracks/track_store.h"
+
+#include "platform/runtime.h"
+#include "tracks/auswert.h"
+#include "tracks/zeich_pu.h"
+
+std::vector<TrackPoint> track_points(1);
+int32_t track_last = -1;
+int32_t track_current = 0;
+int16_t track_index_step = 1;
+int32_t track_scroll_last = 0;
+int32_t track_scroll_max = 0;
+int32_t track_range_from = 0;
+int32_t track_range_to = 0;
+int16_t track_modified = 0;
+std::vector<TrackPoint> track_undo(1);
+int32_t track_undo_last = -1;
+
+int16_t track_scroll_step(int32_t last) {
+    return static_cast<int16_t>((last < 0 ? 0 : last) / 32000 + 1);
+}
+
+int32_t track_scroll_maximum(int32_t last, int16_t step) {
+    return static_cast<int32_t>(round_even(static_cast<double>(last) / step + 1.0));
+}
+
+int32_t get_punkt_index() {
+    return track_current;
+}
+
+void track_set_point(int32_t index) {
+    if (index > track_last) index = track_last;
+    if (index < 0) index = 0;
+    if (track_last != track_scroll_last) {
+        track_scroll_last = track_last;
+        track_index_step = track_scroll_step(track_last);
+        track_scroll_max = track_scroll_maximum(track_last, track_index_step);
+    }
+    track_current = index;
+    // The scroll bar's Change handler sees the zero step and only records the new value.
+    int16_t step = track_index_step;
+    track_index_step = 0;
+    punkt_index_sync(track_scroll_max,
+                     static_cast<int32_t>(round_even(static_cast<double>(index) / step)));
+    track_index_step = step;
+    auswert();
+}
+
+bool track_range_active(int32_t from, int32_t to, int32_t last) {
+    return from >= 0 && to >= 1 && from < last && to <= last;
+}
+
+bool track_range_active() {
+    return track_range_active(track_range_from, track_range_to, track_last);
+}
+
+void track_range_hide() {
+    if (track_range_to > 0) {
+        track_range_from = -track_range_from;
+        track_range_to = -track_range_to;
+    }
+}
+
+int32_t track_append(const TrackPoint& p) {
+    ++track_last;
+    track_points.resize(static_cast<size_t>(track_last) + 1);
+    TrackPoint& q = track_points[static_cast<size_t>(track_last)];
+    q = p;
+    q.draw_x = q.draw_y = q.diag_x = 0;
+    q.line_colour = 0;
+    q.value = 0;
+    return track_last;
+}
+
+void track_fit() {
+    if (track_last >= 0) track_points.resize(static_cast<size_t>(track_last) + 1);
+}
+
+void track_clear() {
+    track_last = -1;
+    track_range_from = track_range_to = 0;
+}
+
+void track_clear_draw_cache() {
+    for (auto& p : track_points) p.draw_x = 0;
+}
+
+void track_store_reset() {
+    track_points.assign(1, TrackPoint{});
+    track_last = -1;
+    track_current = 0;
+    track_index_step = 1;
+    track_scroll_last = 0;
+    track_scroll_max = 0;
+    track_range_from = track_range_to = 0;
+    track_modified = 0;
+    track_undo.assign(1, TrackPoint{});
+    track_undo_last = -1;
+}
