@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 
 namespace {
 constexpr int twips = 15;
@@ -176,7 +177,7 @@ void show_about(bool with_ok) {
     auto* a = new about(form1()->isVisible() ? form1() : nullptr);
     QPointer<about> guard(a);
     if (with_ok) a->OK->show();
-    a->exec();
+    modal_run(a, with_ok ? ModalEnds::ByUser : ModalEnds::Itself);
     if (guard) delete guard.data();
 }
 }  // namespace

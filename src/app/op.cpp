@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 
 int32_t op_bar_width = 0;
 int32_t op_bar_height = 0;
@@ -391,5 +392,5 @@ void op_request(const std::string& code) {
     }
     o->set_akt(code);
     if (op_shows_op2(code)) op2()->show();
-    o->exec();
+    modal_run(o, ModalEnds::Itself);
 }

@@ -16,6 +16,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void settings_menus_connect(Form1& f) {
     on_click(m.Zeit_LH, [] { help_show_context(160); });
     on_click(m.Zeit_H, [] { help_show_context(160); });
     if (!f.m_lang_sel.empty()) lang_menu_attach(f.m_lang, f.m_lang_sel[0], &f.m_lang_sel);
-    frame_hooks().sellang = [] { sellang_form()->exec(); };
+    frame_hooks().sellang = [] { modal_run(sellang_form()); };
 }
 
 void settings_menus_refresh_ei_alt() {

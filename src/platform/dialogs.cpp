@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 
+#include "platform/modal.h"
 #include "platform/text.h"
 
 namespace {
@@ -117,7 +118,7 @@ int msg_box(const std::string& prompt, int style, const std::string& title) {
     box.setStandardButtons(all);
     size_t def = (style & mb_default3) ? 2 : (style & mb_default2) ? 1 : 0;
     if (def < bs.size()) box.setDefaultButton(bs[def].b);
-    box.exec();
+    modal_run(&box);
     auto clicked = box.standardButton(box.clickedButton());
     for (auto& b : bs)
         if (b.b == clicked) return b.id;

@@ -15,6 +15,7 @@
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_link.h"
 #include "receiver/magellan_link.h"
@@ -268,7 +269,7 @@ void gar_ident_Click() {
         Garmin_prop dlg;
         dlg.set_message(msg, warn);
         dlg.fill();
-        dlg.exec();
+        modal_run(&dlg);
     }
     if (name_length_max < old_len && settings_hooks().wayp_names_shorten)
         settings_hooks().wayp_names_shorten(0);

@@ -158,12 +158,8 @@ class WAYPOINT : public QDialog {
 WAYPOINT& WAYPOINT_form();
 bool WAYPOINT_exists();
 
-// Shows the dialog modally, or hands it to the next queued script (tests): the dialog is shown
-// and activated, the script acts on its controls as the user would and ends with OK or Abbr.
+// Shows the dialog modally (through the modal runner).
 void WAYPOINT_show();
-void WAYPOINT_expect(std::function<void(WAYPOINT&)> script);
-size_t WAYPOINT_pending();
-void WAYPOINT_reset_scripts();
 
 // Main window commands that open the dialog.
 void Edit_w_Click(int index);  // 0 edit the current waypoint, 1 new waypoint

@@ -15,6 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/modal.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 #include "waypoints/wdialog_rules.h"
@@ -162,5 +163,5 @@ such& such_form() {
 }
 
 void suchen_Click() {
-    such_form().exec();
+    modal_run(&such_form());
 }

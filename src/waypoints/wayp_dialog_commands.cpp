@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <deque>
 
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "routes/route_store.h"
@@ -24,8 +24,6 @@ int16_t route_insert_answer = 0;
 
 namespace {
 WAYPOINT* g_dialog = nullptr;
-std::deque<std::function<void(WAYPOINT&)>> g_scripts;
-bool g_scripted = false;
 
 void set(QLineEdit* e, const std::string& s) {
     WAYPOINT::set_text(e, s);
@@ -40,32 +38,8 @@ bool WAYPOINT_exists() {
     return g_dialog != nullptr;
 }
 
-void WAYPOINT_expect(std::function<void(WAYPOINT&)> script) {
-    g_scripted = true;
-    g_scripts.push_back(std::move(script));
-}
-size_t WAYPOINT_pending() {
-    return g_scripts.size();
-}
-void WAYPOINT_reset_scripts() {
-    g_scripts.clear();
-    g_scripted = false;
-}
-
 void WAYPOINT_show() {
-    WAYPOINT& d = WAYPOINT_form();
-    if (!g_scripted) {
-        d.exec();
-        return;
-    }
-    // Scripted: shown without a nested event loop; the script plays the user.
-    d.show();
-    if (!g_scripts.empty()) {
-        auto script = std::move(g_scripts.front());
-        g_scripts.pop_front();
-        script(d);
-    }
-    if (d.isVisible()) d.Abbr_Click();
+    modal_run(&WAYPOINT_form());
 }
 
 void Edit_w_Click(int index) {

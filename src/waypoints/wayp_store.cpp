@@ -306,18 +306,18 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) 
     einfueg_q& f = einfueg_q_form();
     f.set_neunam_colour(back_colour);
     f.ohne->setVisible(skip < 0);
-    f.ohne->setChecked(false);
-    f.nur->setText(to_q(res_text(2090, dist_unit_name)));
+    f.ohne->SetValue(0);
+    f.nur->SetCaption(res_text(2090, dist_unit_name));
     float d;
     int16_t brg;
     get_dist_dir(Position{rec.lat, rec.lon}, Position{in.lat, in.lon}, d, brg);
     bool same = same_cell(rec.lat, rec.lon, in.lat, in.lon);
-    f.entf->setText(
-        to_q(same ? res_text(2100) : res_text(2110, format_num(d, "#0.00"), dist_unit_name)));
+    f.entf->SetCaption(same ? res_text(2100)
+                            : res_text(2110, format_num(d, "#0.00"), dist_unit_name));
     bool same_other = same && rec.name != in.name;
-    f.wp_sel[2]->setText(to_q(res_text(same_other ? 2120 : 2130)));
+    f.wp_sel[2]->SetCaption(res_text(same_other ? 2120 : 2130));
     f.nam->setEnabled(!same_other);
-    f.neunam->setVisible(f.wp_sel[2]->isChecked() && !same_other);
+    f.neunam->setVisible(f.wp_sel[2]->Value() && !same_other);
     std::string caption;
     if (skip == -2)
         caption = res_text(d > 10 ? 2140 : 2150, in.name);
@@ -327,31 +327,30 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) 
         caption = res_text(2170, in.name);
     f.setWindowTitle(to_q(caption));
     bool with_sym = skip < 0 && symbol_set != 0;
-    f.beschr_a->setText(
-        to_q(desc_line(with_sym ? symb_short(rec.symbol) : "", rec.name, rec.comment, rec.altitude,
-                       rec.proximity, rec.time, skip < 0, true)));
-    f.beschr_n->setText(
-        to_q(desc_line(with_sym ? symb_short(in.symbol % 256) : "", in.name, in.comment,
-                       in.altitude, in.proximity, in.time, skip < 0, skip < 0)));
+    f.beschr_a->SetCaption(desc_line(with_sym ? symb_short(rec.symbol) : "", rec.name, rec.comment,
+                                     rec.altitude, rec.proximity, rec.time, skip < 0, true));
+    f.beschr_n->SetCaption(desc_line(with_sym ? symb_short(in.symbol % 256) : "", in.name,
+                                     in.comment, in.altitude, in.proximity, in.time, skip < 0,
+                                     skip < 0));
     std::string name2 = in.name, comment2 = in.comment;
     wayp_unique_name(name2, comment2, skip);
     for (;;) {
-        f.nam->setText(to_q(name2));
-        f.kom->setText(to_q(comment2));
+        f.nam->SetText(name2);
+        f.kom->SetText(comment2);
         einfueg_q_show();
-        name2 = from_q(f.nam->text());
-        comment2 = from_q(f.kom->text());
+        name2 = f.nam->Text();
+        comment2 = f.kom->Text();
         std::string typed = name2;
         wayp_unique_name(name2, comment2, skip);
         f.set_neunam_colour(0x00FFFF);  // yellow
         if (typed == name2) break;
     }
-    if (f.wp_sel[2]->isChecked() && !same_other) {
+    if (f.wp_sel[2]->Value() && !same_other) {
         in.name = name2;
         in.comment = comment2;
     }
-    int ohne = skip < 0 && f.ohne->isChecked() ? 1 : 0;
-    int nur = f.nur->isChecked() ? 1 : 0;
+    int ohne = skip < 0 && f.ohne->Value() == 1 ? 1 : 0;
+    int nur = f.nur->Value() == 1 ? 1 : 0;
     return static_cast<int16_t>(ohne * nur * 3 + ohne * 3 + f.choice());
 }
 

@@ -10,13 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "frame/comlog.h"
 #include "frame/help.h"
 #include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/modal.h"
 #include "platform/system.h"
 #include "receiver/garmin_link.h"
 #include "test_support.h"
@@ -105,14 +105,13 @@ TEST(About, SplashClosesByItselfAboutBoxWaitsForOk) {
 
     // From the Help menu: still open after the reveal, closed by OK.
     bool open_after_reveal = false;
-    QTimer::singleShot(4200, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* a = qobject_cast<about*>(w);
-            if (!a || !a->isVisible()) continue;
-            open_after_reveal = a->Vers[6]->isVisible() && a->Bild->isVisible();
-            QTest::mouseClick(a->OK, Qt::LeftButton);
-        }
-    });
+    modal_expect<about>(
+        [&](about& a) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return a.Vers[6]->isVisible(); }, 5000));
+            QTest::qWait(2300);  // longer than the splash stays
+            open_after_reveal = a.isVisible() && a.Vers[6]->isVisible() && a.Bild->isVisible();
+        },
+        "OK");
     about_show_box();
     EXPECT_TRUE(open_after_reveal);
 }

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "app/sellang.h"
 #include "frame/settings.h"
 #include "app/shutdown.h"
+#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -296,16 +298,13 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     ASSERT_FALSE(file_exists(ini));
     // The language dialog of the first run: the user picks the second language.
     bool asked = false;
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<sellang*>(QApplication::activeModalWidget());
-        if (!d || d->sel.size() < 2) return;
-        asked = true;
-        pick.stop();
-        d->sel[1]->click();
-        d->OKButton->click();
-    });
-    pick.start(50);
+    modal_expect<sellang>(
+        [&](sellang& d) {
+            ASSERT_GE(d.sel.size(), 2u);
+            asked = true;
+            QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
+        },
+        "OKButton");
     Form1* f = form1();
     EXPECT_TRUE(Form_Load_steps(f, ""));
     EXPECT_TRUE(asked);

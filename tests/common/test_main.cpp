@@ -1,11 +1,12 @@
 // Test entry: the offscreen platform and one QApplication exist before any test runs; every test
-// gets its own program folder, and an unexpected question to the user fails the test.
+// gets its own program folder, and an unexpected question or window to the user fails the test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
 
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "test_support.h"
 
 namespace {
@@ -13,13 +14,18 @@ class DialogGuard : public ::testing::EmptyTestEventListener {
     std::unique_ptr<TempHome> home_;
     void OnTestStart(const ::testing::TestInfo&) override {
         dialogs_reset();
+        modal_reset();
         home_ = std::make_unique<TempHome>();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         size_t left = dialogs_pending();
+        size_t windows_left = modal_pending();
         dialogs_reset();
+        modal_reset();
         home_.reset();
         if (left != 0) ADD_FAILURE() << left << " scripted answer(s) were never asked for";
+        if (windows_left != 0)
+            ADD_FAILURE() << windows_left << " scripted window(s) were never shown";
     }
 };
 }  // namespace
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     dialogs_test_mode([](const DialogQuestion& q) {
         ADD_FAILURE() << "unexpected question to the user: " << q.prompt << " / " << q.title;
     });
+    modal_test_mode([](const std::string& fault) { ADD_FAILURE() << fault; });
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogGuard);
     return RUN_ALL_TESTS();
 }

@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "frame/lang.h"
 #include "app/sellang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/text.h"
 #include "test_support.h"
 
@@ -151,23 +151,23 @@ TEST_F(LangFormTest, BackgroundFollowsTheBlueOption) {
 
 TEST_F(LangFormTest, FirstRunLanguageDialog) {
     EXPECT_EQ(lang_index_from_ini(), -1);
-    sellang d;
     bool ok_without_choice_kept_open = false;
-    QTimer::singleShot(0, &d, [&] {
-        ASSERT_EQ(d.sel.size(), 2u);
-        EXPECT_EQ(d.sel[0]->text(), "English");
-        EXPECT_EQ(d.sel[1]->text(), "Deutsch");
-        EXPECT_TRUE(d.OKButton->isVisible());
-        EXPECT_EQ(d.windowTitle(), "Pelmora user language selection");
-        QTest::mouseClick(d.OKButton, Qt::LeftButton);  // nothing chosen: stays
-        ok_without_choice_kept_open = d.isVisible();
-        QTest::keyClick(&d, Qt::Key_Escape);  // no way out but a choice
-        // On the option's circle: a click beside a short caption does not count.
-        QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
-        QTest::mouseClick(d.OKButton, Qt::LeftButton);
-    });
-    QTimer::singleShot(5000, &d, [&] { d.done(-1); });  // never hang the test run
-    EXPECT_EQ(d.exec(), QDialog::Accepted);
+    modal_expect<sellang>(
+        [&](sellang& d) {
+            ASSERT_EQ(d.sel.size(), 2u);
+            EXPECT_EQ(d.sel[0]->text(), "English");
+            EXPECT_EQ(d.sel[1]->text(), "Deutsch");
+            EXPECT_TRUE(d.OKButton->isVisible());
+            EXPECT_EQ(d.windowTitle(), "Pelmora user language selection");
+            QTest::mouseClick(d.OKButton, Qt::LeftButton);  // nothing chosen: stays
+            ok_without_choice_kept_open = d.isVisible();
+            QTest::keyClick(&d, Qt::Key_Escape);  // no way out but a choice
+            // On the option's circle: a click beside a short caption does not count.
+            QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
+        },
+        "OKButton");
+    sellang d;
+    EXPECT_EQ(modal_run(&d), QDialog::Accepted);
     EXPECT_TRUE(ok_without_choice_kept_open);
     EXPECT_EQ(lang_index, 1);
     EXPECT_NE(read_all(ini_path()).find("Lang3= 1"), std::string::npos);

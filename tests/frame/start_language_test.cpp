@@ -21,6 +21,7 @@
 #include "app/settings_menus.h"
 #include "app/startup.h"
 #include "ini_reader.h"
+#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -114,18 +115,13 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     pc_clock_option = 0;
     Form1* f = form1();
     bool asked = false;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<sellang*>(QApplication::activeModalWidget());
-        if (!d || !d->OKButton->isVisible()) return;
-        answer.stop();
-        asked = true;
-        ASSERT_EQ(d->sel.size(), 2u);
-        QTest::mouseClick(d->sel[1], Qt::LeftButton, {}, QPoint(6, d->sel[1]->height() / 2));
-        QTest::mouseClick(d->OKButton, Qt::LeftButton);
-    });
-    answer.start();
+    modal_expect<sellang>(
+        [&](sellang& d) {
+            asked = true;
+            ASSERT_EQ(d.sel.size(), 2u);
+            QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
+        },
+        "OKButton");
     ASSERT_TRUE(Form_Load_steps(f, ""));
     EXPECT_TRUE(asked);
     EXPECT_EQ(lang_index, 1);

@@ -15,6 +15,7 @@
 #include "frame/comlog.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
+#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
@@ -423,18 +424,13 @@ TEST_F(SimLink, PropertiesCommandShowsTheIdentification) {
     map_ports(1, sim.pty());
     QString shown;
     bool warned = true;
-    // The dialog comes after the identification: look for it until it is there.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
-                poll.stop();
-                shown = p->msg->text();
-                warned = ctl_back_color(p->msg) >= 0;
-                p->Command1->Press();
-            }
-    });
-    poll.start(20);
+    // The dialog comes after the identification.
+    modal_expect<Garmin_prop>(
+        [&](Garmin_prop& p) {
+            shown = p.msg->text();
+            warned = ctl_back_color(p.msg) >= 0;
+        },
+        "Command1");
     gar_ident_Click();
     EXPECT_TRUE(shown.endsWith("\r\nID 73G")) << shown.toStdString();
     EXPECT_TRUE(shown.startsWith("Garmin " +

@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
+#include "platform/modal.h"
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -32,21 +33,17 @@
 
 namespace {
 
-// Answers the receiver properties dialog with OK as soon as it shows; keeps what it showed.
+// Answers the receiver properties dialog with OK; keeps what it showed.
 struct PropAnswer {
-    QTimer poll;
     QStringList shown;
-    std::function<void(Garmin_prop*)> before_ok;
-    PropAnswer() {
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
-                    shown << p->msg->text();
-                    if (before_ok) before_ok(p);
-                    p->Command1->Press();
-                }
-        });
-        poll.start(20);
+    // The dialog expected next; 'before_ok' acts in it before OK.
+    void expect(std::function<void(Garmin_prop&)> before_ok = {}) {
+        modal_expect<Garmin_prop>(
+            [this, before_ok](Garmin_prop& p) {
+                shown << p.msg->text();
+                if (before_ok) before_ok(p);
+            },
+            "Command1");
     }
 };
 
@@ -72,6 +69,7 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     EXPECT_TRUE(f->menu_com[8]->text().startsWith("COM&8"));
 
     PropAnswer answer;
+    answer.expect();
     f->menu_com[2]->trigger();
     EXPECT_EQ(com_port, 2);
     EXPECT_EQ(garmin().CommPort(), 2);
@@ -88,9 +86,8 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     // The receiver menu's properties command asks the same receiver again; choosing a Magellan
     // protocol there renames the receiver menu and disables power off.
     EXPECT_EQ(f->gar->title(), "&Garmin");
-    answer.before_ok = [](Garmin_prop* p) { p->f_wp->SetListIndex(1); };
+    answer.expect([](Garmin_prop& p) { p.f_wp->SetListIndex(1); });
     f->gar_ident->trigger();
-    answer.before_ok = nullptr;
     ASSERT_EQ(answer.shown.size(), 2);
     EXPECT_EQ(from_q(answer.shown[1]), want);
     EXPECT_EQ(transfer_protocol, 1);
@@ -99,6 +96,7 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     dialogs_take_log();
 
     // Another number without a receiver: the dialog says so, the menu follows the choice.
+    answer.expect();
     f->menu_com[3]->trigger();
     EXPECT_EQ(com_port, 3);
     ASSERT_EQ(answer.shown.size(), 3);
@@ -122,6 +120,7 @@ TEST(PortMenu, SearchFindsTheReceiverAndKeepsItsPort) {
     dialogs_take_log();
 
     PropAnswer answer;
+    answer.expect();
     dialogs_expect_msg(id_ok);  // the search question
     // The operation window names each port as the search reaches it.
     QStringList tried;

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "platform/text.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
@@ -168,13 +168,7 @@ TEST_F(PropDialog, EscapeDoesNotCloseIt) {
 TEST_F(PropDialog, PropertiesCommandWithoutPortShowsTheMessage) {
     com_port = 0;
     QString shown;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
-                shown = p->msg->text();
-                p->Command1->Press();
-            }
-    });
+    modal_expect<Garmin_prop>([&](Garmin_prop& p) { shown = p.msg->text(); }, "Command1");
     gar_ident_Click();
     EXPECT_TRUE(shown.startsWith(QString::fromStdString(res_text(1110))));
     auto q = dialogs_take_log();
@@ -212,13 +206,12 @@ TEST_F(PropDialog, ShorterNameLengthShortensTheStoredNamesWithTheirMessage) {
     std::vector<int> modes;
     auto keep = settings_hooks().wayp_names_shorten;
     settings_hooks().wayp_names_shorten = [&](int mode) { modes.push_back(mode); };
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<Garmin_prop*>(w); p && p->isVisible()) {
-                p->mnaml->SetText("8");
-                p->Command1->Press();
-            }
-    });
+    modal_expect<Garmin_prop>(
+        [](Garmin_prop& p) {
+            p.mnaml->selectAll();
+            QTest::keyClicks(p.mnaml, "8");
+        },
+        "Command1");
     gar_ident_Click();
     settings_hooks().wayp_names_shorten = keep;
     dialogs_take_log();

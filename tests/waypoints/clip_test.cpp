@@ -126,7 +126,7 @@ TEST_F(WaypTest, PasteFailingPartWayClosesItsBatch) {
     end_batch(1);
     std::string body = "A\t\t1003000\t1000000\t0\t0\t-32768\t0\r\nB\t\tbad\t1\t0\t0\t0\t0\r\n";
     clip_set(clip_text(clip_head_wayp, body));
-    einfueg_q_expect(einfueg_q_answer(1, true));
+    expect_dup(1, true);
     dialogs_expect_msg(id_ok);  // the fault report
     B_einfueg_Click();
     EXPECT_EQ(waypoints[0].lat, 1003000);

@@ -73,13 +73,13 @@ TEST_F(DupDialogTest, AnswerCodeFromDialog) {
     WaypointRecord rec;
     rec.name = "A";
     WaypointInput in = wp("A", 3000, 0);
-    einfueg_q_expect(einfueg_q_answer(1, true, false));
+    expect_dup(1, true, false);
     EXPECT_EQ(wayp_dup_dialog(rec, in, -1), 4);
-    einfueg_q_expect(einfueg_q_answer(0, true, true));
+    expect_dup(0, true, true);
     EXPECT_EQ(wayp_dup_dialog(rec, in, -1), 6);
-    einfueg_q_expect([](einfueg_q& d) {
+    expect_dup_script([](einfueg_q& d) {
         EXPECT_EQ(d.windowTitle().toStdString(), res_text(2170, "A"));
-        d.wp_sel[2]->click();
+        click_mark(d.wp_sel[2]);
         EXPECT_TRUE(d.neunam->isVisibleTo(&d));
     });
     EXPECT_EQ(wayp_dup_dialog(rec, in, 5), 2);  // the waypoint dialog: no "ohne"

@@ -46,10 +46,10 @@ TEST_F(WaypTest, PositionCellDecidesPositionMatch) {
     ins(wp("B", 1024 * 1000 + 1000 + 537, kLon), -1);
     EXPECT_EQ(wayp_last, 1);
     // 1 m north in the same cell as A, another name: the dialog offers both under own names.
-    einfueg_q_expect([](einfueg_q& f) {
+    expect_dup_script([](einfueg_q& f) {
         EXPECT_EQ(f.wp_sel[2]->text().toStdString(), res_text(2120));
         EXPECT_FALSE(f.nam->isEnabled());
-        f.wp_sel[2]->click();
+        click_mark(f.wp_sel[2]);
     });
     WaypointInput r = ins(wp("C", 1024 * 1000 + 1000 + 10, kLon), -1);
     EXPECT_EQ(r.name, "C");
@@ -65,7 +65,7 @@ TEST_F(WaypTest, NewOnlyKeepsStoredCommentAndAltitude) {
     end_batch(1);
     int32_t step = 0;
     for (int16_t alt : {int16_t(32767), int16_t(-32768)}) {
-        einfueg_q_expect(einfueg_q_answer(1));
+        expect_dup(1);
         step += 3000;
         WaypointInput b = wp("A", kLat + step, kLon, "");  // moved: differs
         b.altitude = alt;
@@ -91,12 +91,12 @@ TEST_F(WaypTest, RememberedAnswerLastsOneBatch) {
     ins(wp("A", kLat, kLon), -1);
     ins(wp("B", kLat + 9000000, kLon), -1);
     end_batch(1);
-    einfueg_q_expect(einfueg_q_answer(0, true));  // old only, from now on without asking
+    expect_dup(0, true);  // old only, from now on without asking
     ins(wp("A", kLat + 3000, kLon), -1);
     ins(wp("B", kLat + 9003000, kLon), -1);  // answered from memory
     EXPECT_EQ(waypoints[1].lat, kLat + 9000000);
     EXPECT_EQ(end_batch(1), res_text(2030, str_int(2)));
-    einfueg_q_expect(einfueg_q_answer(1));  // the next batch asks again
+    expect_dup(1);  // the next batch asks again
     ins(wp("A", kLat + 3000, kLon), -1);
     EXPECT_EQ(waypoints[0].lat, kLat + 3000);
     end_batch(1);
@@ -107,12 +107,12 @@ TEST_F(WaypTest, NurAsksOnlyBeyondOneUnit) {
     ins(wp("B", kLat + 9000000, kLon), -1);
     ins(wp("C", kLat + 19000000, kLon), -1);
     end_batch(1);
-    einfueg_q_expect(einfueg_q_answer(1, true, true));  // code 7
+    expect_dup(1, true, true);  // code 7
     ins(wp("A", kLat + 3000, kLon), -1);
     EXPECT_EQ(insert_batch.dup_answers[0], 7);
     ins(wp("B", kLat + 9003000, kLon), -1);  // 15 m: no question, new only
     EXPECT_EQ(waypoints[1].lat, kLat + 9003000);
-    einfueg_q_expect(einfueg_q_answer(0));  // 2 km away: asked
+    expect_dup(0);  // 2 km away: asked
     ins(wp("C", kLat + 19000000 + 200000, kLon), -1);
     EXPECT_EQ(waypoints[2].lat, kLat + 19000000);
     end_batch(1);
@@ -121,7 +121,7 @@ TEST_F(WaypTest, NurAsksOnlyBeyondOneUnit) {
 TEST_F(WaypTest, BothAnswerRenamesAndLaterWaypointsFindIt) {
     ins(wp("NEW-01", kLat, kLon), -1);
     end_batch(1);
-    einfueg_q_expect(einfueg_q_answer(2));
+    expect_dup(2);
     WaypointInput r = ins(wp("NEW-01", kLat + 3000, kLon), 0);
     EXPECT_EQ(r.name, "NEW-02");
     // The renamed waypoint is now searched by later waypoints of the same batch.
@@ -134,8 +134,8 @@ TEST_F(WaypTest, TypedNameTakenBringsDialogBack) {
     ins(wp("HOME", kLat, kLon), -1);
     ins(wp("WORK", kLat + 9000000, kLon), -1);
     end_batch(1);
-    einfueg_q_expect(einfueg_q_answer(2, false, false, "WORK"));
-    einfueg_q_expect([](einfueg_q& f) { EXPECT_EQ(f.nam->text().toStdString(), "WORK2"); });
+    expect_dup(2, false, false, "WORK");
+    expect_dup_script([](einfueg_q& f) { EXPECT_EQ(f.nam->text().toStdString(), "WORK2"); });
     WaypointInput r = ins(wp("HOME", kLat + 3000, kLon), -1);
     EXPECT_EQ(r.name, "WORK2");
     end_batch(1);
@@ -151,9 +151,9 @@ TEST_F(WaypTest, UpdateBatchNeverAppends) {
     EXPECT_EQ(wayp_last, 0);
     EXPECT_EQ(waypoints[0].lat, kLat + 3000);
     WaypointInput far = wp("A", kLat + 3000000, kLon);  // 28 km: asked
-    einfueg_q_expect([](einfueg_q& f) {
+    expect_dup_script([](einfueg_q& f) {
         EXPECT_EQ(f.windowTitle().toStdString(), res_text(2140, "A"));
-        f.wp_sel[0]->click();
+        click_mark(f.wp_sel[0]);
     });
     ins(far, -2);
     EXPECT_EQ(end_batch(1), res_text(2010, str_int(1)) + "  " + res_text(2030, str_int(2)));
@@ -169,7 +169,7 @@ TEST_F(WaypTest, PositionMatchRewritesRoutes) {
     route_ensure(1);
     routes[1].name = route_name16("OTHER");
     routes[1].points = "B$";
-    einfueg_q_expect(einfueg_q_answer(1));
+    expect_dup(1);
     ins(wp("C", kLat + 10, kLon), -3);
     EXPECT_EQ(routes[0].points, "C$B$C$");
     EXPECT_EQ(routes[1].points, "B$");
@@ -186,7 +186,7 @@ TEST_F(WaypTest, PositionMatchRewritesRoutes) {
 TEST_F(WaypTest, RenamesNotedForRoutesOfTheSameOperation) {
     ins(wp("HOME", kLat, kLon), -1);
     end_batch(1);
-    einfueg_q_expect(einfueg_q_answer(2));
+    expect_dup(2);
     WaypointInput in = wp("HOME", kLat + 3000, kLon);
     wayp_insert_noting(in, -3);
     wayp_insert_noting(in, 3);
@@ -199,7 +199,7 @@ TEST_F(WaypTest, BatchGuardClosesAnAbandonedBatch) {
     end_batch(1);
     {
         WaypInsertBatchGuard guard;
-        einfueg_q_expect(einfueg_q_answer(0, true));
+        expect_dup(0, true);
         ins(wp("A", kLat + 3000, kLon), -3);
         EXPECT_EQ(insert_batch.dup_answers[0], 3);
     }  // a reader failing here leaves through the guard
@@ -270,7 +270,7 @@ TEST_P(Decision, Table) {
     end_batch(1);
     if (c.update) ins(WaypointInput{}, wi_open_update);
     insert_batch.dup_answers[0] = c.remembered;
-    if (c.asked) einfueg_q_expect(einfueg_q_answer(0));
+    if (c.asked) expect_dup(0);
     WaypointInput b = wp("A", kLat + c.moved, kLon);
     b.time = c.older ? 500000 : 2000000;
     ins(b, -2);

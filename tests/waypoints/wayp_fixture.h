@@ -1,5 +1,5 @@
 // Shared set-up of the waypoint tests: an empty store and route store, an in-memory main list,
-// default units and a scripted duplicate dialog that fails the test when shown unexpectedly.
+// default units, and the duplicate dialog's answers given through the modal runner.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <cmath>
 
 #include "frame/lang.h"
@@ -16,6 +17,7 @@
 #include "frame/zeit.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
@@ -34,6 +36,37 @@ inline WaypointInput wp(const std::string& name, int32_t lat, int32_t lon,
     in.lat = lat;
     in.lon = lon;
     return in;
+}
+
+// Clicks a check box or option button on its mark, as the user does (a click beside a short
+// caption does not count).
+inline void click_mark(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// The duplicate dialog expected next: the script acts in it, then OK is clicked.
+inline void expect_dup_script(std::function<void(einfueg_q&)> script) {
+    modal_expect<einfueg_q>(std::move(script), "OK");
+}
+// The user picks option 'choice', ticks 'ohne' (and leaves 'nur' as 'nur') and, when 'name' is
+// given, types that name over the proposed one.
+inline void expect_dup(int choice, bool ohne = false, bool nur = false,
+                       const char* name = nullptr) {
+    std::string n = name ? name : "";
+    bool has_name = name != nullptr;
+    expect_dup_script([=](einfueg_q& f) {
+        click_mark(f.wp_sel[choice]);
+        if (ohne) {
+            click_mark(f.ohne);
+            if (!nur) click_mark(f.nur);
+        }
+        if (has_name) {
+            f.nam->setFocus();
+            f.nam->selectAll();
+            QTest::keyClick(f.nam, Qt::Key_Delete);
+            QTest::keyClicks(f.nam, QString::fromStdString(n));
+        }
+    });
 }
 
 class WaypTest : public ::testing::Test {
@@ -65,12 +98,6 @@ class WaypTest : public ::testing::Test {
         geo_cur.datum = 0;
         geo_cur.posform = 0;
         geo_cur.zone = 0;
-        einfueg_q_reset();
-        einfueg_q_on_unexpected([] { ADD_FAILURE() << "duplicate dialog shown unexpectedly"; });
-    }
-    void TearDown() override {
-        EXPECT_EQ(einfueg_q_pending(), 0u) << "scripted duplicate answers left over";
-        einfueg_q_reset();
     }
     // Inserts with a mode and returns the input as it came back.
     static WaypointInput ins(WaypointInput in, int16_t mode = -1) {

@@ -39,7 +39,7 @@ void routes_using_new01() {
 
 TEST_F(WdialogTest, KeyFiltersInTheWidgets) {
     geo_cur.posform = 1;
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         type(d.lat, "n47 12 345,");
         EXPECT_EQ(txt(d.lat),
@@ -60,7 +60,7 @@ TEST_F(WdialogTest, KeyFiltersInTheWidgets) {
         type(d.nam, "abc", false);
         EXPECT_EQ(txt(d.nam), "AEX-AB");
         EXPECT_EQ(txt(d.kom), "AEX-ABC");
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);
     EXPECT_EQ(wayp_current, -1);  // a cancelled new waypoint leaves no current one
@@ -71,7 +71,7 @@ TEST_F(WdialogTest, PresetShownAndHiddenGivesBackTheTexts) {
     geo_cur.posform = 1;
     int i = add_wp("A", 48.1173, 11.5166);
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string lat0 = txt(d.lat), lon0 = txt(d.lon), zone0 = txt(d.zone);
         ASSERT_EQ(lat0.size(), lon0.size()) << lat0 << " / " << lon0;
@@ -101,7 +101,7 @@ TEST_F(WdialogTest, PresetShownAndHiddenGivesBackTheTexts) {
         d.relativ->setChecked(false);
         EXPECT_EQ(d.edit_state, 2);
         EXPECT_NE(txt(d.lat), lat0);
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(0);
     // 20 map millimetres at 1:50000 are 1 km north of the preset's latitude N 48 00.000
@@ -116,7 +116,7 @@ TEST_F(WdialogTest, PolarEntryKmAndMapMillimetres) {
     add_wp("REF", 48.0, 11.0);
     ref_point = RefPointRecord{"REF", semi(48.0), semi(11.0)};
     for (bool mm : {false, true}) {
-        WAYPOINT_expect([mm](WAYPOINT& d) {
+        modal_expect<WAYPOINT>([mm](WAYPOINT& d) {
             activate(d);
             EXPECT_EQ(from_q(d.refp->title()), res_text(2610, "REF"));
             d.Massstab_akt->setChecked(mm);
@@ -125,7 +125,7 @@ TEST_F(WdialogTest, PolarEntryKmAndMapMillimetres) {
             type(d.bear, "90");
             EXPECT_EQ(from_q(d.OK->text()), ok_marked());
             EXPECT_FALSE(txt(d.lat).empty());
-            d.OK_Click();
+            QTest::mouseClick(d.OK, Qt::LeftButton);
         });
         Edit_w_Click(1);
         ASSERT_GE(wayp_current, 0);
@@ -144,7 +144,7 @@ TEST_F(WdialogTest, BearingDisplayDoesNotMoveThePosition) {
     add_wp("B", 48.0, 11.01);
     ref_point = RefPointRecord{"B", semi(48.0), semi(11.01)};
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string lat0 = txt(d.lat);
         EXPECT_EQ(txt(d.bear), "270.0");
@@ -154,7 +154,7 @@ TEST_F(WdialogTest, BearingDisplayDoesNotMoveThePosition) {
         EXPECT_EQ(from_q(d.naechst[0]->text()), "B");
         EXPECT_TRUE(d.naechst[0]->isVisibleTo(&d));
         EXPECT_FALSE(d.naechst[1]->isVisibleTo(&d));
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(0);
     EXPECT_EQ(wayp_current, i);  // cancelling an edit keeps the current waypoint
@@ -162,11 +162,11 @@ TEST_F(WdialogTest, BearingDisplayDoesNotMoveThePosition) {
 
 TEST_F(WdialogTest, FirstWaypointBecomesTheReferencePoint) {
     geo_cur.posform = 0;
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         type(d.lat, "N48.5");
         type(d.lon, "E11.5");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(1);
     ASSERT_EQ(wayp_last, 0);
@@ -176,9 +176,9 @@ TEST_F(WdialogTest, FirstWaypointBecomesTheReferencePoint) {
     EXPECT_EQ(wayp_refp_text(), "NEW-01");
     EXPECT_EQ(wayp_new_name, "NEW-01");
     // The next proposal counts up.
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         EXPECT_EQ(txt(d.nam), "NEW-02");
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);
 }
@@ -187,10 +187,10 @@ TEST_F(WdialogTest, OkChecks) {
     geo_cur.posform = 1;
     int i = add_wp("NEW-01", 48.0, 11.0);
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         clear(d.nam);
-        d.OK_Click();  // empty name
+        QTest::mouseClick(d.OK, Qt::LeftButton);  // empty name
         auto log = dialogs_take_log();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].prompt, res_text(1650) + "?");
@@ -200,11 +200,11 @@ TEST_F(WdialogTest, OkChecks) {
         clear(d.lat);
         type(d.lat, "48,0,");
         dialogs_expect_msg(id_cancel);
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         clear(d.lat);
         type(d.lat, "N48,0,");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(0);
     dialogs_take_log();
@@ -217,11 +217,11 @@ TEST_F(WdialogTest, RenameMessageNamesTheRoutes) {
     int i = add_wp("NEW-01", 48.0, 11.0);
     routes_using_new01();
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         clear(d.nam);
         type(d.nam, "abc");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(0);
     auto log = dialogs_take_log();
@@ -240,7 +240,7 @@ TEST_F(WdialogTest, AltitudeAndProximityStored) {
     altitude_column_on = -1;
     int i = add_wp("A", 48.0, 11.0);
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         EXPECT_TRUE(d.prox->isVisibleTo(&d));
         d.Prox_akt->setChecked(true);
@@ -248,7 +248,7 @@ TEST_F(WdialogTest, AltitudeAndProximityStored) {
         type(d.Prox_feld, "0,5");
         EXPECT_EQ(d.prox_value, 5);
         type(d.alt_feld, "40000");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(0);
     EXPECT_EQ(waypoints[i].proximity, 5);
@@ -260,7 +260,7 @@ TEST_F(WdialogTest, EnterWithOkDisabledClosesOnlyFromTheEntryFields) {
     altitude_column_on = -1;
     int i = add_wp("A", 48.0, 11.0);
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         ASSERT_FALSE(d.OK->isEnabled());
         d.Massstab_akt->setChecked(true);
@@ -283,16 +283,16 @@ TEST_F(WdialogTest, EnterWithOkDisabledClosesOnlyFromTheEntryFields) {
 TEST_F(WdialogTest, MeanOfTwoPlainWaypoints) {
     geo_cur.posform = 0;
     int a = add_wp("A", 48.0, 11.0, 864000000 + 100, 500);
-    einfueg_q_expect(einfueg_q_answer(2, false, false, "B"));  // same place: keep both
+    expect_dup(2, false, false, "B");  // same place: keep both
     int b = add_wp("B", 48.0, 11.0, 3600);
     WaypRows& rows = wayp_rows();
     rows.set_selected(wayp_to_list_row(a), true);
     rows.set_selected(wayp_to_list_row(b), true);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         EXPECT_EQ(txt(d.nam), "MID-01");
         EXPECT_EQ(txt(d.alt_feld), "500");
         EXPECT_EQ(from_q(d.dat_type->text()), zeit_status(-(2 + 864000000)));
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     neu_mitt_Click();
     ASSERT_EQ(wayp_last, 2);
@@ -314,19 +314,19 @@ TEST_F(WdialogTest, MeanCases) {
     // One averaged waypoint of weight 5 alone: allowed, weight 5 again.
     rows.set_selected(wayp_to_list_row(b), false);
     rows.set_selected(wayp_to_list_row(a), true);
-    WAYPOINT_expect([](WAYPOINT& d) { d.OK_Click(); });
+    modal_expect<WAYPOINT>([](WAYPOINT& d) { QTest::mouseClick(d.OK, Qt::LeftButton); });
     neu_mitt_Click();
     EXPECT_EQ(waypoints[wayp_last].time, -(5 + 86400 * 7));
     // Both, 1.5 km apart: warning 1200, then the dialog; a changed coordinate is not averaged.
     for (int r = 0; r < rows.count(); ++r) rows.set_selected(r, false);
     rows.set_selected(wayp_to_list_row(a), true);
     rows.set_selected(wayp_to_list_row(b), true);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string t = txt(d.lon);
         clear(d.lon);
         type(d.lon, t.substr(0, t.size() - 2) + "9\xB0");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     neu_mitt_Click();
     log = dialogs_take_log();
@@ -342,7 +342,7 @@ TEST_F(WdialogTest, MeanAcrossTheDateLine) {
     WaypRows& rows = wayp_rows();
     rows.set_selected(wayp_to_list_row(a), true);
     rows.set_selected(wayp_to_list_row(b), true);
-    WAYPOINT_expect([](WAYPOINT& d) { d.OK_Click(); });
+    modal_expect<WAYPOINT>([](WAYPOINT& d) { QTest::mouseClick(d.OK, Qt::LeftButton); });
     neu_mitt_Click();
     const WaypointRecord& m = waypoints[wayp_last];
     EXPECT_LT(dist_m(m.lat, m.lon, semi(-17.0), semi(180.0)), 5.0);
@@ -363,10 +363,10 @@ TEST_F(WdialogTest, MeanUnderAnExistingName) {
         activate(d);
         clear(d.nam);
         type(d.nam, "a");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     };
-    einfueg_q_expect(einfueg_q_answer(0));  // keep the old one
-    WAYPOINT_expect(named_a);
+    modal_expect<WAYPOINT>(named_a);
+    expect_dup(0);  // keep the old one
     neu_mitt_Click();
     ASSERT_EQ(wayp_last, 2);
     EXPECT_EQ(waypoints[a].time, a_time);
@@ -374,8 +374,8 @@ TEST_F(WdialogTest, MeanUnderAnExistingName) {
     for (int r = 0; r < rows.count(); ++r) rows.set_selected(r, false);
     rows.set_selected(wayp_to_list_row(a), true);
     rows.set_selected(wayp_to_list_row(b), true);
-    einfueg_q_expect(einfueg_q_answer(1));  // take the new one
-    WAYPOINT_expect(named_a);
+    modal_expect<WAYPOINT>(named_a);
+    expect_dup(1);  // take the new one
     neu_mitt_Click();
     ASSERT_EQ(wayp_last, 2);
     int n = wayp_find_name("A", "", -1, wayp_last);
@@ -414,7 +414,7 @@ TEST_P(TypedFormats, LandsAtThePosition) {
     std::string z, e, n;
     pos_to_text(Position{semi(p.lat), semi(p.lon)}, z, e, n, -1, c.format);
     ASSERT_FALSE(e.empty());
-    WAYPOINT_expect([&](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([&](WAYPOINT& d) {
         activate(d);
         if (d.zone->isVisible()) type(d.zone, z);
         type(d.lon, e);
@@ -422,7 +422,7 @@ TEST_P(TypedFormats, LandsAtThePosition) {
         EXPECT_EQ(txt(d.lon), e);
         EXPECT_EQ(txt(d.lat), n);
         dialogs_expect_msg(id_ok);  // a hemisphere question, when the format writes none
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
         if (dialogs_pending()) dialogs_reset();
     });
     Edit_w_Click(1);
@@ -446,7 +446,7 @@ TEST_F(WdialogTest, LayoutPerFormatAndReceiver) {
         geo_cur.posform = static_cast<int16_t>(fmt);
         receiver_proximity = fmt == 3 ? -1 : 0;
         altitude_column_on = fmt == 3 ? -1 : 0;
-        WAYPOINT_expect([fmt](WAYPOINT& d) {
+        modal_expect<WAYPOINT>([fmt](WAYPOINT& d) {
             bool grid = fmt > 2;
             EXPECT_EQ(d.lon_feld->y() < d.lat_feld->y(), grid) << fmt;
             EXPECT_EQ(from_q(d.T_lon->text()), res_text(grid ? 2300 : 930));
@@ -459,7 +459,7 @@ TEST_F(WdialogTest, LayoutPerFormatAndReceiver) {
                 EXPECT_EQ(d.OK->y(), d.refp->y());
                 EXPECT_EQ(d.Abbr->y(), d.refp->y() + 480 / 15);
             }
-            d.Abbr_Click();
+            QTest::mouseClick(d.Abbr, Qt::LeftButton);
         });
         Edit_w_Click(0);
     }
@@ -474,24 +474,24 @@ TEST_F(WdialogTest, NewWaypointWithAnExistingName) {
         type(d.nam, "old");
         type(d.lat, "N47.5");
         type(d.lon, "E10.5");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     };
     // 0: keep the old one; nothing added, the old one current
-    einfueg_q_expect(einfueg_q_answer(0));
-    WAYPOINT_expect(typed);
+    modal_expect<WAYPOINT>(typed);
+    expect_dup(0);
     Edit_w_Click(1);
     EXPECT_EQ(wayp_last, 0);
     EXPECT_EQ(wayp_current, a);
     // 2: both stay, the new one under another name
-    einfueg_q_expect(einfueg_q_answer(2));
-    WAYPOINT_expect(typed);
+    modal_expect<WAYPOINT>(typed);
+    expect_dup(2);
     Edit_w_Click(1);
     ASSERT_EQ(wayp_last, 1);
     EXPECT_EQ(waypoints[0].name, "OLD");
     EXPECT_NE(waypoints[1].name, "OLD");
     // 1: the new one replaces the old one
-    einfueg_q_expect(einfueg_q_answer(1));
-    WAYPOINT_expect(typed);
+    modal_expect<WAYPOINT>(typed);
+    expect_dup(1);
     Edit_w_Click(1);
     ASSERT_EQ(wayp_last, 1);
     int o = wayp_find_name("OLD", "", -1, wayp_last);
@@ -505,7 +505,7 @@ TEST_F(WdialogTest, ScaleAndProximityFields) {
     int i = add_wp("A", 48.0, 11.0);
     wayp_current = static_cast<int16_t>(i);
     waypoints[i].proximity = 5;
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         EXPECT_EQ(d.prox_value, 5);
         EXPECT_EQ(txt(d.Prox_feld), "0.5");
@@ -528,7 +528,7 @@ TEST_F(WdialogTest, ScaleAndProximityFields) {
         clear(d.Prox_feld);
         type(d.Prox_feld, "100");
         EXPECT_EQ(d.Prox_feld->palette().color(QPalette::Base), QColor(Qt::red));
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(0);
     EXPECT_EQ(waypoints[i].proximity, 999);
@@ -538,7 +538,7 @@ TEST_F(WdialogTest, NearestWaypointsColoursAndDoubleClick) {
     geo_cur.posform = 0;
     add_wp("NEAR", 48.0, 11.0);
     add_wp("FAR", 49.2, 11.0);  // about 133 km
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         type(d.lat, "N48");
         type(d.lon, "E11");
@@ -555,7 +555,7 @@ TEST_F(WdialogTest, NearestWaypointsColoursAndDoubleClick) {
         d.naechst_DblClick(1);
         EXPECT_EQ(txt(d.nam), "FAR");
         EXPECT_FALSE(d.OK->isEnabled());
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);
 }
@@ -564,7 +564,7 @@ TEST_F(WdialogTest, EditingThePresetKeepsThePosition) {
     geo_cur.posform = 1;
     int i = add_wp("A", 48.1173, 11.5166);
     wayp_current = static_cast<int16_t>(i);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string lat0 = txt(d.lat);
         caret_in_lon(d, 6);
@@ -582,7 +582,7 @@ TEST_F(WdialogTest, EditingThePresetKeepsThePosition) {
         EXPECT_FALSE(d.Vorgabe->isEnabled());
         d.relativ->setChecked(false);
         EXPECT_EQ(txt(d.lat), lat0);
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(0);
     EXPECT_EQ(wayp_preset_shown, 0);
@@ -599,16 +599,16 @@ TEST_F(WdialogTest, StoredPlaceIsKeptOnTheScreen) {
 
 TEST_F(WdialogTest, TextsThatAreNoPositionAreNotStored) {
     geo_cur.posform = 0;
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         type(d.lat, "N");
         type(d.lon, "E");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
         auto log = dialogs_take_log();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].prompt, res_text(4310));
         EXPECT_TRUE(d.isVisible());
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);
     EXPECT_EQ(wayp_last, -1);
@@ -625,14 +625,14 @@ TEST_F(WdialogTest, SymbolOfferedToTheOtherMarkedWaypoints) {
     WaypRows& rows = wayp_rows();
     for (int i : {a, b, c}) rows.set_selected(wayp_to_list_row(i), true);
     wayp_current = static_cast<int16_t>(a);
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         EXPECT_TRUE(d.symb_r->isVisibleTo(&d));
         ASSERT_GT(d.symb->count(), 3);
         d.symb->setCurrentIndex(3);
         EXPECT_TRUE(d.OK->isEnabled());
         EXPECT_EQ(d.symbol_changed, -1);
         dialogs_expect_msg(id_yes);  // asked once for both others
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(0);
     auto log = dialogs_take_log();
@@ -649,20 +649,20 @@ TEST_F(WdialogTest, NewWaypointWithAPreset) {
     geo_cur.posform = 0;
     geo_cur.coord_preset_lat = "N48.1";
     geo_cur.coord_preset_lon = "E11.5";
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         EXPECT_TRUE(d.OK->isEnabled());
         EXPECT_EQ(txt(d.lat), "N48.1");
         EXPECT_EQ(d.lat->cursorPosition(), 5);
         EXPECT_TRUE(d.relativ->isVisibleTo(&d));
         EXPECT_FALSE(d.relativ->isChecked());
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);
     geo_cur.coord_preset_lat.clear();
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         EXPECT_FALSE(d.OK->isEnabled());
         EXPECT_FALSE(d.relativ->isVisibleTo(&d));
-        d.Abbr_Click();
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);
 }
@@ -673,10 +673,10 @@ TEST_F(WdialogTest, DoubleClickWithTheRouteWindowOpenAsksOnce) {
     route_window_open = -1;
     route_insert_answer = 0;
     dialogs_expect_msg(id_no);
-    WAYPOINT_expect([](WAYPOINT& d) { d.Abbr_Click(); });
+    modal_expect<WAYPOINT>([](WAYPOINT& d) { QTest::mouseClick(d.Abbr, Qt::LeftButton); });
     Waypl2_DblClick();
     EXPECT_EQ(route_insert_answer, id_no);
-    WAYPOINT_expect([](WAYPOINT& d) { d.Abbr_Click(); });
+    modal_expect<WAYPOINT>([](WAYPOINT& d) { QTest::mouseClick(d.Abbr, Qt::LeftButton); });
     Waypl2_DblClick();  // no second question
     EXPECT_EQ(dialogs_take_log().size(), 1u);
     route_window_open = 0;

@@ -412,11 +412,11 @@ TEST_F(ListTest, NewWaypointThroughTheMainWindow) {
     wayp_list_attach_form1();
     f->Waypl2->Clear();
     geo_cur.posform = 0;
-    WAYPOINT_expect([](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         type(d.lat, "N48.2");
         type(d.lon, "E11.2");
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     QTest::mouseClick(f->Edit_w[1], Qt::LeftButton);
     ASSERT_EQ(f->Waypl2->Count(), 1);
@@ -481,12 +481,12 @@ TEST_P(TypedInEachFormat, LandsInTheListWhereTheFormatMeans) {
     f->posform->SetListIndex(c.format);
     ASSERT_EQ(geo_cur.posform, c.format);
     EXPECT_EQ(datums[geo_cur.datum].name, trim_blanks(format_datums[c.format]));
-    WAYPOINT_expect([&](WAYPOINT& d) {
+    modal_expect<WAYPOINT>([&](WAYPOINT& d) {
         activate(d);
         if (d.zone->isVisibleTo(&d)) type(d.zone, zone);
         type(d.lon, east);
         type(d.lat, north);
-        d.OK_Click();
+        QTest::mouseClick(d.OK, Qt::LeftButton);
     });
     Edit_w_Click(1);
     ASSERT_EQ(wayp_last, 0) << txt(WAYPOINT_form().lon) << " / " << txt(WAYPOINT_form().lat);

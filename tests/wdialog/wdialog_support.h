@@ -35,8 +35,6 @@ class WdialogTest : public WaypTest {
         d.relativ->setChecked(false);
     }
     void TearDown() override {
-        EXPECT_EQ(WAYPOINT_pending(), 0u);
-        WAYPOINT_reset_scripts();
         WAYPOINT_form().hide();
         WaypTest::TearDown();
     }

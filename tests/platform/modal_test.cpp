@@ -1,0 +1,122 @@
+// The modal runner in test mode: scripts play the user in the window they name, the close button
+// is clicked as a user clicks it, and every way a script can go wrong fails the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "platform/controls.h"
+#include "platform/modal.h"
+
+namespace {
+
+// A small dialog: a text box, OK (accepts) and Cancel (rejects); OK can open a nested dialog.
+class ModalProbe : public QDialog {
+  public:
+    explicit ModalProbe(const char* name) {
+        setObjectName(name);
+        box = new TextBox(this, "box");
+        box->setGeometry(4, 4, 120, 22);
+        OK = new CommandButton(this, "OK");
+        OK->setGeometry(4, 30, 60, 22);
+        Abbr = new CommandButton(this, "Abbr");
+        Abbr->setGeometry(70, 30, 60, 22);
+        OK->Click = [this] {
+            if (nested) nested_result = modal_run(nested.get());
+            accept();
+        };
+        Abbr->Click = [this] { reject(); };
+    }
+    TextBox* box;
+    CommandButton* OK;
+    CommandButton* Abbr;
+    std::unique_ptr<ModalProbe> nested;
+    int nested_result = -1;
+};
+
+// Collects the runner's complaints for the length of a test, then restores the test main's.
+class ModalRunner : public ::testing::Test {
+  protected:
+    std::vector<std::string> faults;
+    void SetUp() override {
+        modal_test_mode([this](const std::string& f) { faults.push_back(f); });
+    }
+    void TearDown() override {
+        modal_test_mode([](const std::string& f) { ADD_FAILURE() << f; });
+        modal_reset();
+    }
+};
+
+TEST_F(ModalRunner, ScriptTypesInTheActiveWindowAndItsButtonClosesIt) {
+    ModalProbe d("probe");
+    bool active = false;
+    modal_expect(
+        "probe",
+        [&](QDialog& w) {
+            active = QApplication::activeWindow() == &w && w.isVisible();
+            QTest::keyClicks(d.box, "typed");
+        },
+        "OK");
+    EXPECT_EQ(modal_run(&d), QDialog::Accepted);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(d.box->Text(), "typed");
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(faults.empty());
+    EXPECT_EQ(modal_take_log(), std::vector<std::string>{"probe"});
+    EXPECT_EQ(modal_pending(), 0u);
+}
+
+TEST_F(ModalRunner, NestedWindowsTakeTheScriptsInOrder) {
+    ModalProbe outer("outer");
+    outer.nested = std::make_unique<ModalProbe>("inner");
+    std::vector<std::string> seen;
+    modal_expect("outer", [&](QDialog&) { seen.push_back("outer"); }, "OK");
+    modal_expect("inner", [&](QDialog&) { seen.push_back("inner"); }, "Abbr");
+    EXPECT_EQ(modal_run(&outer), QDialog::Accepted);
+    EXPECT_EQ(outer.nested_result, QDialog::Rejected);
+    EXPECT_EQ(seen, (std::vector<std::string>{"outer", "inner"}));
+    EXPECT_TRUE(faults.empty());
+}
+
+// Each way a script can be wrong is a fault, and the window never stays open.
+struct Misuse {
+    const char* name;
+    const char* expected_window;  // nullptr: nothing queued
+    const char* close_button;
+    bool disable_ok;
+    const char* fault_start;
+};
+class ModalMisuse : public ModalRunner, public ::testing::WithParamInterface<Misuse> {};
+
+TEST_P(ModalMisuse, FailsTheTestAndLeavesNoWindowOpen) {
+    const Misuse& c = GetParam();
+    ModalProbe d("probe");
+    d.OK->setEnabled(!c.disable_ok);
+    if (c.expected_window) modal_expect(c.expected_window, nullptr, c.close_button);
+    modal_run(&d);
+    EXPECT_FALSE(d.isVisible());
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults[0].rfind(c.fault_start, 0), 0u) << faults[0];
+}
+
+const Misuse kMisuse[] = {
+    {"nothing_queued", nullptr, "", false, "window probe opened unexpectedly"},
+    {"another_window_expected", "other", "OK", false, "window probe opened where other"},
+    {"script_leaves_it_open", "probe", "", false, "window probe is still open"},
+    {"close_button_disabled", "probe", "OK", true, "button OK of window probe cannot be clicked"},
+    {"close_button_missing", "probe", "Nope", false, "window probe has no button Nope"},
+};
+INSTANTIATE_TEST_SUITE_P(Runner, ModalMisuse, ::testing::ValuesIn(kMisuse),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModalRunner, AWindowThatClosesItselfNeedsNoScript) {
+    ModalProbe d("progress");
+    QTimer::singleShot(20, &d, [&] { d.accept(); });
+    EXPECT_EQ(modal_run(&d, ModalEnds::Itself), QDialog::Accepted);
+    EXPECT_TRUE(faults.empty());
+    EXPECT_EQ(modal_take_log(), std::vector<std::string>{"progress"});
+}
+
+}  // namespace
