@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Form1_menus.h"
+#include "files/services.h"
 #include "frame/settings.h"
 #include "platform/serial.h"
+#include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
@@ -12,14 +15,14 @@ FrameHooks make_defaults() {
     FrameHooks h;
     // The waypoint store is there from the start: the list's state is read from it.
     h.wayp_modified = [] { return wayp_modified != 0; };
-    h.wayp_datei = [] { return std::string(); };
-    h.wayp_save = [] { return false; };
-    h.wayp_datei_lesen_click = [] {};
+    h.wayp_datei = [] { return ::wayp_datei; };
+    h.wayp_save = [] { return Wayp_Datei_Speichern(0); };
+    h.wayp_datei_lesen_click = [] { Wayp_Datei_lesen_Click(); };
     h.wayp_last = [] { return static_cast<int>(wayp_last); };
-    h.track_modified = [] { return false; };
-    h.track_datei = [] { return std::string(); };
-    h.track_save = [] { return false; };
-    h.zeich_akt_click = [] {};
+    h.track_modified = [] { return track_last >= 0 && track_modified != 0; };
+    h.track_datei = [] { return ::track_datei; };
+    h.track_save = [] { return track_datei_speichern(0); };
+    h.zeich_akt_click = [] { zeich_akt_Click(); };
     h.drawing_panel_rect = [] { return std::optional<QRect>(); };
     h.drawing_panel_open = [] { return false; };
     h.route_window_loaded = [] { return false; };

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/Form1_menus.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -282,6 +284,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 6;  // help: help/pelmora.html of the delivered data (help.h)
         form1_help_menu_connect(f);
+        form1_menus_connect(f);
 
         startup_step = 7;
         about_show_splash();
