@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
@@ -180,6 +181,7 @@ std::string selfil::format_key() const {
 
 void selfil::Form_Activate() {
     quick_done = false;
+    setProperty("proposed", QString::fromLocal8Bit(datei_wahl.c_str()));
     std::string mode = akt_text();
     try {
         updating_ = true;  // the lists fill without refreshes; one refresh at the end
@@ -543,6 +545,7 @@ void selfil::durch_Click() {
 }
 
 void selfil::OK_Click(int i) {
+    confirmed = true;
     if (i == 1) {
         datei_wahl = "";
     } else {
@@ -609,7 +612,9 @@ void selfil::sel_recent_store(const std::string& p) {
 class selfil* selfil() {
     static QPointer<class selfil> w;
     if (!w) {
-        w = new class selfil(form1());
+        // A window of its own (not a child of the main window), modal for the whole program.
+        w = new class selfil(nullptr);
+        w->setWindowModality(Qt::ApplicationModal);
         w->Form_Load();
     }
     return w;
@@ -619,7 +624,9 @@ void selfil_run() {
     class selfil* s = selfil();
     s->Form_Activate();
     if (s->quick_done) return;
-    s->exec();
+    s->confirmed = false;
+    modal_run(s);
+    if (!s->confirmed) datei_wahl = "";  // closed any other way than by its buttons
 }
 
 bool selfil_route_chosen(int i) {

@@ -67,6 +67,8 @@ class selfil : public QDialog {
     std::string format_key() const;
     // Whether the last activation confirmed at once (Quick) without showing the window.
     bool quick_done = false;
+    // A button closed the chooser (cancel included).
+    bool confirmed = false;
 
   protected:
     void reject() override { OK_Click(1); }
