@@ -15,6 +15,7 @@
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
@@ -60,9 +61,15 @@ void pc_clock_step() {
     if (!s.empty()) op2()->show_second_line(s);
 }
 
-// The track open command of the drawing panel, for a track file handed over by the command
-// line, a second start or a drop (the panel opens it when it becomes active).
-void track_open_pending() {
+// The drawing button, and the panel's track open command for a file handed over while the panel
+// does not take it itself.
+void zeich_akt_and_pending() {
+    zeich_akt_Click();
+    if (!track_file_pending.empty()) Track_Datei_lesen_Click();
+}
+}  // namespace
+
+void Track_Datei_lesen_Click() {
     if (track_last >= 0 && track_modified) {
         int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
         if (a == id_cancel) return;
@@ -74,10 +81,18 @@ void track_open_pending() {
     class selfil* s = selfil();
     s->setWindowTitle(to_q(res_text(6410)));
     s->set_akt("T_O");
-    datei_wahl = track_file_pending;
-    track_format = "";
-    track_file_pending = "";
-    s->Quick->SetValue(1);
+    datei_wahl = track_datei;
+    if (track_datei.empty()) {
+        std::string last = ini_lesen("Main", "Last_T0");
+        datei_wahl = feld_next(last, '|');
+        track_format = last;
+    }
+    if (!track_file_pending.empty()) {
+        datei_wahl = track_file_pending;
+        track_format = "";
+        track_file_pending = "";
+        s->Quick->SetValue(1);
+    }
     selfil_run();
     if (datei_wahl.empty()) return;
     if (track_last >= 0) {
@@ -97,6 +112,8 @@ void track_open_pending() {
     track_file_label = res_text(1820, datei_name(datei_wahl));
     op_request("T_O");
 }
+
+namespace {
 
 // Drops onto the main window, its frame and its list.
 class DropTarget : public QObject {
@@ -127,7 +144,7 @@ class DropTarget : public QObject {
                     d->acceptProposedAction();
                     drop_take(files(d->mimeData()), wayp_file_pending, track_file_pending);
                     if (!wayp_file_pending.empty()) Wayp_Datei_lesen_Click();
-                    if (!track_file_pending.empty()) zeich_akt_Click();
+                    if (!track_file_pending.empty()) zeich_akt_and_pending();
                 }
             } catch (...) {
                 // A fault while a drop is handled is dropped with it.
@@ -284,11 +301,6 @@ void Routen_akt_Click() {
     // The route window belongs to the route subsystem.
 }
 
-void zeich_akt_Click() {
-    // The drawing control panel belongs to the map window; a track file handed over is opened
-    // as the panel does when it becomes active.
-    if (!track_file_pending.empty()) track_open_pending();
-}
 
 void form1_menus_connect(Form1* f) {
     QObject::connect(f->Wayp_Datei_lesen, &QAction::triggered, f, [] { Wayp_Datei_lesen_Click(); });
@@ -303,7 +315,7 @@ void form1_menus_connect(Form1* f) {
     QObject::connect(f->Wayp_Garmin_Speichern, &QAction::triggered, f,
                      [] { Wayp_Garmin_Speichern_Click(); });
     f->Routen_akt->Click = [] { Routen_akt_Click(); };
-    f->zeich_akt->Click = [] { zeich_akt_Click(); };
+    f->zeich_akt->Click = [] { zeich_akt_and_pending(); };
     auto* drops = new DropTarget(f);
     for (QWidget* w : std::initializer_list<QWidget*>{f, f->client, f->Rahmen1, f->Waypl2,
                                                        f->Waypl2->viewport()}) {

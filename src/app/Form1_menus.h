@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"  // Wayp_Datei_lesen_Click, the pending files
+
 class Form1;
 
 // Connects the menu entries, the buttons and the drop targets (the window, Rahmen1, Waypl2).
 void form1_menus_connect(Form1* f);
 
-void Wayp_Datei_lesen_Click();
 void Wayp_Datei_Speich_Click(int index);  // 0 save, 1 save as
 void druck_Click();
 void Wayp_Garmin_lesen_Click();
@@ -19,7 +20,9 @@ void R_Garmin_Lesen_Click();
 void T_Garmin_Lesen_Click();
 void Wayp_Garmin_Speichern_Click();
 void Routen_akt_Click();
-void zeich_akt_Click();
+// The drawing panel's track open command (the file chooser in mode "T_O"), which the panel runs
+// when it becomes active with a track file handed over (track_file_pending).
+void Track_Datei_lesen_Click();
 
 // ---- Rules of file drops (pure) ----
 // Drop effect for the dragged file list: 1 (copy) when the first file ends in ".wp" or ".t"

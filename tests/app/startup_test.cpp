@@ -17,7 +17,6 @@
 #include <cstdlib>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
 #include "frame/help.h"
 #include "app/layout.h"
 #include "frame/op.h"
@@ -271,9 +270,18 @@ TEST(Layout, MainWindowDoesNotShrinkBelowItsDesign) {
     f->hide();
 }
 
+namespace {
+std::vector<std::string> help_opened;  // the URLs the help asked the browser to open
+void help_record(const std::string& url) {
+    help_opened.push_back(url);
+}
+}  // namespace
+
 TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
-    std::vector<std::string> opened;
-    help_set_opener([&](const std::string& url) { opened.push_back(url); });
+    std::vector<std::string>& opened = help_opened;
+    opened.clear();
+    auto* keep = help_opener;
+    help_opener = help_record;
     TempHome data;
     QDir().mkpath(QString::fromStdString(data.path() + "/help"));
     write_all(data.path() + "/help/pelmora.html", "<html></html>");
@@ -281,7 +289,7 @@ TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
     setenv("PELMORA_DATA", data.path().c_str(), 1);
     for (int i : {0, 1, 2, 7, 8, 9, 10, 11}) hilf_Click(i);
     setenv("PELMORA_DATA", old.c_str(), 1);
-    help_set_opener(nullptr);
+    help_opener = keep;
     std::vector<std::string> want;
     for (const char* c : {"", "#170", "#100", "#200", "#300", "#400", "#103"})
         want.push_back("file://" + data.path() + "/help/pelmora.html" + c);
@@ -342,12 +350,9 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
 }
 
 TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
-    FrameHooks saved = frame_hooks();
-    std::vector<std::string> opened;
-    frame_hooks().wayp_datei_lesen_click = [&] {
-        opened.push_back(wayp_file_pending);
-        wayp_file_pending.clear();
-    };
+    // The hand-over makes the file pending for the file-open command only once the operation
+    // has ended.
+    wayp_file_pending.clear();
     Form1* f = form1();
     f->show();
     startup_finished = true;
@@ -356,15 +361,21 @@ TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
         OpFake fake("W_O", [&](const std::string&) {
             handover_received("/data/b.wp");
             do_events_for(50);
-            during = opened.size();
+            during = wayp_file_pending.size();
         });
         op_request("W_O");
     }
     EXPECT_EQ(during, 0u);  // not while the operation runs
+    // Then the open command takes it to the file chooser (which stays open: no such file).
+    std::string proposed;
+    modal_expect("selfil", [&](QDialog& d) {
+        proposed = d.property("proposed").toString().toStdString();
+        d.reject();
+    });
     int64_t end = mono_ms() + 3000;
-    while (opened.empty() && mono_ms() < end) do_events_for(20);
-    EXPECT_EQ(opened, std::vector<std::string>{"/data/b.wp"});
-    frame_hooks() = saved;
+    while (proposed.empty() && mono_ms() < end) do_events_for(20);
+    EXPECT_EQ(proposed, "/data/b.wp");
+    EXPECT_EQ(wayp_file_pending, "");
     op2()->OK_Click();
     f->hide();
 }
