@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/lang.h"
-#include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
@@ -105,7 +103,7 @@ bool file_exists(const std::string& name) {
     return S_ISREG(st.st_mode);
 }
 
-bool datei_backup(const std::string& path, bool backups_on) {
+bool file_backup_make(const std::string& path, bool backups_on) {
     if (!file_exists(path)) return true;
     std::string ext = lower(datei_ext(path));
     // Other targets are replaced by the writer's rename, so nothing is lost on a failed write.
@@ -135,11 +133,7 @@ bool datei_backup(const std::string& path, bool backups_on) {
         if (ok && std::rename(tmp.c_str(), b.c_str()) != 0) ok = false;
         if (!ok) ::unlink(tmp.c_str());
     }
-    if (!ok) {
-        msg_box(res_text(1520), mb_critical);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 void name_zeichen(char& c, bool allow_blank) {
