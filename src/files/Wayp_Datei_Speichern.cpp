@@ -8,6 +8,7 @@
 #include "files/file_op.h"
 #include "files/selfil.h"
 #include "frame/Form1.h"
+#include "frame/datei_backup.h"
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/settings.h"
