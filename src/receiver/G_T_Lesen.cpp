@@ -17,6 +17,7 @@
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_xfer.h"
+#include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
@@ -315,9 +316,9 @@ void send_track() {
 
 void G_T_Lesen() {
     track_modified = -1;
-    garmin_xfer_run(" read tracks command", "G_T_Lesen", read_track, nullptr);
+    garmin_xfer_run(" read tracks command", "G_T_Lesen", read_track, M_T_Lesen);
 }
 
 void G_T_schreiben() {
-    garmin_xfer_run(" write tracks command", "G_T_schreiben", send_track, nullptr);
+    garmin_xfer_run(" write tracks command", "G_T_schreiben", send_track, M_T_schreiben);
 }

@@ -13,6 +13,7 @@
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_wpt.h"
 #include "receiver/garmin_xfer.h"
+#include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
@@ -283,11 +284,11 @@ void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
 }
 
 void G_W_lesen() {
-    garmin_xfer_run(" read waypoints command", "G_W_lesen", read_waypoints, nullptr);
+    garmin_xfer_run(" read waypoints command", "G_W_lesen", read_waypoints, M_W_lesen);
     packets.clear();
 }
 
 void G_W_schreiben() {
-    garmin_xfer_run(" write waypoints command", "G_W_schreiben", send_waypoints, nullptr,
+    garmin_xfer_run(" write waypoints command", "G_W_schreiben", send_waypoints, M_W_schreiben,
                     selwp_choice.ausw_w);
 }
