@@ -205,10 +205,8 @@ std::string link_data(std::string t) {
 
 void send_routes() {
     xfer_face_clear();
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     int proto = garmin_protocols[3][0];

@@ -162,10 +162,9 @@ void read_track() {
     {
         BusyCursor busy;
         int proto = 0;
-        xfer_status(res_text(2658));
-        std::string ident = garmin_ident(0);
+        std::string ident = xfer_ident();
         if (ident.empty()) {
-            xfer_result(res_text(1110));
+            // no receiver: text 1110 is shown; the display updates still run
         } else if ((proto = garmin_protocols[4][0]) != 300 && proto != 301) {
             msg_box(res_text(2720, lead_blank(proto)), mb_critical);
             protocol_ok = false;
@@ -253,10 +252,8 @@ void send_track() {
         msg_box(res_text(2850, lead_blank(n), receiver_brand) + "\r\n" + res_text(2760),
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         return;
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     std::string r = garmin_comm(

@@ -141,10 +141,8 @@ void read_waypoints() {
 
 void send_waypoints() {
     xfer_face_clear();
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     if (garmin_protocols[2][0] != 100) {
@@ -236,11 +234,16 @@ void send_waypoints() {
 
 }  // namespace
 
-int garmin_list_request(int command, int status_text, int data_pid) {
+std::string xfer_ident() {
     xfer_status(res_text(2658));
     std::string ident = garmin_ident(0);
+    if (ident.empty()) xfer_result(res_text(1110));
+    return ident;
+}
+
+int garmin_list_request(int command, int status_text, int data_pid) {
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return 0;
     }
     int count = garmin_records_count(garmin_comm(pid_command_data, command, pid_records, 0));

@@ -181,10 +181,8 @@ std::string mag_trk(const TrackPoint& p) {
 
 void M_W_lesen() {
     bool had = wayp_last >= 0;
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     wayp_modified = -1;
@@ -211,10 +209,8 @@ void M_W_lesen() {
 }
 
 void M_R_Lesen() {
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         handoff();
         return;
     }
@@ -279,10 +275,8 @@ double ask_track_date() {
 
 void M_T_Lesen() {
     int32_t start = track_last;
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
     } else {
         double date = 0;
         std::string last_rest;
@@ -352,10 +346,8 @@ bool limit_ok(int text, int n) {
 }  // namespace
 
 void M_W_schreiben() {
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         handoff();
         return;
     }
@@ -388,10 +380,8 @@ void M_W_schreiben() {
 }
 
 void M_R_Schreiben() {
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         handoff();
         return;
     }
@@ -458,10 +448,8 @@ void M_T_schreiben() {
         handoff();
         return;
     }
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         handoff();
         return;
     }
