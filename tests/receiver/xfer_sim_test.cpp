@@ -347,6 +347,10 @@ TEST_F(MagXfer, WaypointDownloadAcknowledgesEachLineAndTheEnd) {
     EXPECT_NEAR(waypoints[a].lon, semi(11.5167), 4000);
     EXPECT_EQ(waypoints[a].altitude, 519);
     EXPECT_EQ(waypoints[a].comment, "first point");
+    // HANDOFF goes out without a wait: give the device its moment to read it.
+    for (int64_t end = mono_ms() + 2000;
+         dump().find("COMMAND HANDOFF") == std::string::npos && mono_ms() < end;)
+        do_events_for(20);
     sim.stop();
     std::string d = dump();
     EXPECT_EQ(d.find("GAVE UP"), std::string::npos) << d;
