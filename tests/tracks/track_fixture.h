@@ -15,6 +15,7 @@
 #include "tracks/auswert.h"
 #include "tracks/track_store.h"
 #include "tracks/zeich_pu.h"
+#include "waypoints/wayp_clip.h"
 #include "waypoints/wayp_store.h"
 
 inline int32_t semi(double deg) {
