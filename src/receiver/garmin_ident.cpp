@@ -128,25 +128,33 @@ bool protocols_from_table(const std::string& table, int product, int version100)
         std::string f0 = feld_next(t, ' ');
         f0 = trim_blanks(f0);
         if (f0.empty() || f0.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (clng(val(f0)) != product) continue;
-        std::vector<std::string> tokens;
-        while (!t.empty()) {
-            std::string tok = trim_blanks(feld_next(t, ' '));
-            if (!tok.empty()) tokens.push_back(tok);
-        }
-        size_t k = 0;
-        if (k < tokens.size() && tokens[k][0] == '<') {
-            int limit = clng(val(tokens[k].substr(1)) * 100);
-            if (version100 >= limit) continue;
-            ++k;
+        // A number that does not fit (an id of eleven digits, a version or a D-type far out of
+        // range) makes this one line unusable; the lines after it still count.
+        std::vector<std::pair<char, int>> put;
+        try {
+            if (clng(val(f0)) != product) continue;
+            std::vector<std::string> tokens;
+            while (!t.empty()) {
+                std::string tok = trim_blanks(feld_next(t, ' '));
+                if (!tok.empty()) tokens.push_back(tok);
+            }
+            size_t k = 0;
+            if (k < tokens.size() && tokens[k][0] == '<') {
+                int limit = clng(val(tokens[k].substr(1)) * 100);
+                if (version100 >= limit) continue;
+                ++k;
+            }
+            for (; k < tokens.size(); ++k) {
+                const std::string& tok = tokens[k];
+                char tag = upper_char(tok[0]);
+                if ((tag == 'L' || tag == 'A' || tag == 'D') && tok.size() > 1)
+                    put.emplace_back(tag, cint(val(tok.substr(1))));
+            }
+        } catch (const Fault&) {
+            continue;
         }
         TableFiller f;
-        for (; k < tokens.size(); ++k) {
-            const std::string& tok = tokens[k];
-            char tag = upper_char(tok[0]);
-            if ((tag == 'L' || tag == 'A' || tag == 'D') && tok.size() > 1)
-                f.put(tag, cint(val(tok.substr(1))));
-        }
+        for (const auto& [tag, number] : put) f.put(tag, number);
         return true;
     }
     return false;

@@ -51,6 +51,7 @@ ClockHooks make_defaults() {
 std::string read_clock_packet() {
     std::string r = garmin_comm(pid_command_data, 5, pid_date_time_data, 0);
     if (r.size() < 6) return "";
+    garmin_ack(r);
     return r.substr(3, r.size() - 6);
 }
 

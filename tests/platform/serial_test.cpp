@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -154,6 +155,29 @@ TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
     // Changing the port number closes the port.
     p.set_CommPort(2);
     EXPECT_FALSE(p.PortOpen());
+}
+
+TEST(Serial, PortIsHeldExclusivelyWhileOpen) {
+    Pty pty;
+    ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
+    auto exclusive = [&] {
+        int on = -1;
+        EXPECT_EQ(ioctl(pty.keep, TIOCGEXCL, &on), 0);
+        return on;
+    };
+    SerialPort p;
+    p.set_CommPort(1);
+    p.Settings = "9600,n,8,1";
+    p.set_PortOpen(true);
+    EXPECT_EQ(exclusive(), 1);  // another program's open now fails with EBUSY (root excepted)
+    if (geteuid() != 0) {
+        int fd = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_LT(fd, 0);
+        EXPECT_EQ(errno, EBUSY);
+        if (fd >= 0) ::close(fd);
+    }
+    p.set_PortOpen(false);
+    EXPECT_EQ(exclusive(), 0);
 }
 
 }  // namespace

@@ -237,15 +237,56 @@ TEST_F(SimLink, RepeatedProductDataIsNotTakenForTheProtocolArray) {
     EXPECT_EQ(garmin_protocols[2][1], 103);
 }
 
-TEST_F(SimLink, NakFromTheReceiverEndsOnlyAWaitForAnyPacket) {
+TEST_F(SimLink, NakFromTheReceiverBringsOurPacketAgainWithinTheRetries) {
+    // Two refusals: the request goes out three times and gets its answer, without a time-out.
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254", "--fault", "nak:254"},
                    dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
+    int64_t t0 = mono_ms();
+    std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    EXPECT_LT(mono_ms() - t0, 900);
+    ASSERT_GT(r.size(), 10u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_product_data);
+    sim.stop();
+    std::string d = dump(), req = "RAW 10 FE 00 02 10 03";
+    size_t n = 0;
+    for (size_t p = d.find(req); p != std::string::npos; p = d.find(req, p + 1)) ++n;
+    EXPECT_EQ(n, 3u) << d;
+}
+
+TEST_F(SimLink, RefusedFourTimesGivesUpAfterThreeResends) {
+    std::vector<std::string> args;
+    for (int i = 0; i < 4; ++i) args.insert(args.end(), {"--fault", "nak:254"});
+    SimProcess sim("garmin", fx("garmin_d108.sim"), args, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
     EXPECT_EQ(garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0), "");
+}
+
+TEST_F(SimLink, NakEndsAWaitForAnyPacket) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
     std::string r = garmin_comm(pid_product_rqst, std::string(), wait_any, 0);
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_nak);
+}
+
+TEST_F(SimLink, ClockReplyIsAcknowledgedSoTheReceiverDoesNotSendItAgain) {
+    for (const char* f : {"garmin_d108.sim", "garmin_l002.sim"}) {
+        SimProcess sim("garmin", fx(f), {}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_ports(1, sim.pty());
+        garmin_ident(0);
+        EXPECT_NE(garmin_zeit(), 0) << f;
+        do_events_for(1300);  // a unit resends an unacknowledged packet after a second
+        sim.stop();
+        std::string d = dump();
+        EXPECT_EQ(d.find("RESEND"), std::string::npos) << f << "\n" << d;
+        EXPECT_EQ(d.find("UNACKED"), std::string::npos) << f << "\n" << d;
+        reset();
+    }
 }
 
 TEST_F(SimLink, L002ReceiverGetsTranslatedIdsAndCommands) {
