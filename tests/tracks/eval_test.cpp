@@ -27,7 +27,8 @@ class TrackDeadBand : public TrackEval, public ::testing::WithParamInterface<Dea
 
 TEST_P(TrackDeadBand, ClimbsAndDescentsPassTheBand) {
     const DeadBand& c = GetParam();
-    for (size_t i = 0; i < c.alts.size(); ++i) track_append(tp(static_cast<double>(i), 0, c.alts[i]));
+    for (size_t i = 0; i < c.alts.size(); ++i)
+        track_append(tp(static_cast<double>(i), 0, c.alts[i]));
     TrackRangeStats s = track_range_stats(0, track_last);
     EXPECT_EQ(s.ascent, c.ascent);
     EXPECT_EQ(s.descent, c.descent);
@@ -36,18 +37,18 @@ TEST_P(TrackDeadBand, ClimbsAndDescentsPassTheBand) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, TrackDeadBand,
-    ::testing::Values(DeadBand{"climb_after_dip", {100, 103, 98, 104, 110}, 12, -2, 98, 110},
-                      DeadBand{"small_wobble_then_drop", {200, 204, 203, 196}, 0, -4, 196, 204},
-                      DeadBand{"rising_then_falling_six", {0, 6, 10, 5, 4}, 10, -6, 0, 10},
-                      DeadBand{"rising_ignores_five_down", {0, 6, 1, 7}, 7, 0, 0, 7},
-                      DeadBand{"beyond_16_bit_steps", {-30000, 30000, -30000}, 60000, -60000,
-                               -30000, 30000}),
+    ::testing::Values(
+        DeadBand{"climb_after_dip", {100, 103, 98, 104, 110}, 12, -2, 98, 110},
+        DeadBand{"small_wobble_then_drop", {200, 204, 203, 196}, 0, -4, 196, 204},
+        DeadBand{"rising_then_falling_six", {0, 6, 10, 5, 4}, 10, -6, 0, 10},
+        DeadBand{"rising_ignores_five_down", {0, 6, 1, 7}, 7, 0, 0, 7},
+        DeadBand{"beyond_16_bit_steps", {-30000, 30000, -30000}, 60000, -60000, -30000, 30000}),
     [](const ::testing::TestParamInfo<DeadBand>& i) { return std::string(i.param.name); });
 
 TEST_F(TrackEval, RangeFiguresCountPausesTimesAndDuplicates) {
     // 0..5 with a pause at 3 (gap 200 s: a short pause), duplicates 0/1 and 4/5.
-    load({tp(0, 1000), tp(0, 1010), tp(100, 1020), tp(200, 1220, track_alt_none, -1),
-          tp(300, 1230), tp(300, 1240)});
+    load({tp(0, 1000), tp(0, 1010), tp(100, 1020), tp(200, 1220, track_alt_none, -1), tp(300, 1230),
+          tp(300, 1240)});
     TrackRangeStats s = track_range_stats(0, 5);
     EXPECT_EQ(s.pauses, 1);
     EXPECT_EQ(s.short_pauses, 1);

@@ -9,7 +9,9 @@ namespace {
 
 class TrackFrame : public TrackTest {
   protected:
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }
+    static void click(QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+    }
 };
 
 TEST_F(TrackFrame, SliderStepsFourPointsPerUnitOn100000ButArrowsMoveOne) {

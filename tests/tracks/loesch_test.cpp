@@ -13,7 +13,8 @@ class TrackDelete : public TrackTest {
     }
     static std::vector<int32_t> times() {
         std::vector<int32_t> v;
-        for (int32_t i = 0; i <= track_last; ++i) v.push_back(track_points[static_cast<size_t>(i)].time);
+        for (int32_t i = 0; i <= track_last; ++i)
+            v.push_back(track_points[static_cast<size_t>(i)].time);
         return v;
     }
     static void range(int32_t a, int32_t b) {
