@@ -12,27 +12,11 @@
 
 #include "platform/ini.h"
 #include "platform/system.h"
+#include "pty.h"
 
 namespace {
 
-struct Pty {
-    int master = -1, keep = -1;
-    std::string slave;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        slave = ptsname(master);
-        keep = ::open(slave.c_str(), O_RDWR | O_NOCTTY);  // keeps the master from reading EIO
-        termios t{};
-        tcgetattr(keep, &t);
-        cfmakeraw(&t);
-        tcsetattr(keep, TCSANOW, &t);
-    }
-    ~Pty() {
-        if (keep >= 0) ::close(keep);
-        if (master >= 0) ::close(master);
-    }
+struct Pty : PtyPair {
     void send(const std::string& s) {
         ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
     }
