@@ -378,8 +378,8 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
             if (comm_received.size() >= 2) {
                 last_id = ub(comm_received[1]);
                 // The receiver refused our packet (a line error on its side): send it again,
-                // within the same three retries as a time-out. A wait for any packet takes
-                // the NAK as its reply.
+                // within the same three retries as a time-out; a fourth refusal is the reply.
+                // A wait for any packet takes the NAK as its reply at once.
                 if (last_id == pid_nak && exp != wait_any && exp != pid_nak) {
                     if (retries < 3 && !abort_requested) {
                         ++retries;
@@ -394,8 +394,9 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                             log_hex(frame);
                         }
                     } else {
-                        last_id = 0;
-                        comm_received.clear();
+                        // Refused again and again: the refusal is the answer.
+                        comm_last_error.clear();
+                        return comm_received;
                     }
                 }
             }

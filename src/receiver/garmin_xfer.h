@@ -23,6 +23,10 @@ struct SendChoice {
     int16_t gar_v = 1;
 };
 extern SendChoice selwp_choice;
+// The drawing panel's option to split a downloaded track at long pauses and jumps (a section
+// starts at a point 8 hours or more after the one before, or earlier, or 100 000 000
+// semicircles away in latitude or longitude).
+extern int16_t split_at_pauses;
 
 
 // Runs a transfer as every transfer procedure runs: the log line, the Magellan body for a

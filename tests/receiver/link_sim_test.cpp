@@ -261,7 +261,11 @@ TEST_F(SimLink, RefusedFourTimesGivesUpAfterThreeResends) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), args, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
-    EXPECT_EQ(garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0), "");
+    int64_t t0 = mono_ms();
+    std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    EXPECT_LT(mono_ms() - t0, 900);  // no time-out: the refusal is the answer
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_nak);
 }
 
 TEST_F(SimLink, NakEndsAWaitForAnyPacket) {

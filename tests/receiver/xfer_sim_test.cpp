@@ -20,6 +20,10 @@
 #include "receiver/garmin_xfer.h"
 #include "receiver/rx_settings.h"
 #include "routes/route_store.h"
+#include "files/file_op.h"
+#include "platform/modal.h"
+#include "tracks/SelTrack.h"
+#include "tracks/track_store.h"
 #include "sim_process.h"
 #include "test_support.h"
 #include "waypoints/wayp_list.h"
@@ -47,10 +51,16 @@ class SimXfer : public WaypTest {
         limit_proximity = 50;
         limit_routes = 20;
         limit_route_points = 50;
+        limit_track_points = 10000;
+        track_store_reset();
+        track_titel.clear();
         op2()->set_anz("");
     }
     void TearDown() override {
         WaypTest::TearDown();
+        track_store_reset();
+        track_titel.clear();
+        split_at_pauses = 0;
         reset();
         wayp_store_reset();
         route_store_reset();
@@ -213,6 +223,104 @@ TEST_F(SimXfer, RouteUploadSendsHeaderPointsAndLinksThenEnds) {
     EXPECT_LT(w, s);
     EXPECT_NE(d.find("LNK 1"), std::string::npos) << d;
     EXPECT_NE(d.find("END 4"), std::string::npos) << d;
+}
+
+TEST_F(SimXfer, TrackDownloadMarksTheLogsStartAndReadsAltitudes) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    G_T_Lesen();
+    ASSERT_EQ(track_last, 3);
+    const TrackPoint& p0 = track_points[0];
+    EXPECT_EQ(p0.lat, semi(48.1173));
+    EXPECT_EQ(p0.pause, -1);
+    EXPECT_EQ(p0.section, 1);
+    EXPECT_EQ(p0.text, "");  // the receiver's ACTIVE LOG is a section without a name
+    EXPECT_EQ(p0.alt, 520);
+    EXPECT_EQ(track_points[1].pause, 0);
+    EXPECT_EQ(track_points[3].pause, -1);  // a new segment: a break, no new section
+    EXPECT_EQ(track_points[3].section, 0);
+    EXPECT_EQ(track_points[3].alt, 524);  // 524.5 rounds to even
+    EXPECT_EQ(track_points[1].time - p0.time, 10);
+    EXPECT_EQ(track_modified, -1);
+    EXPECT_EQ(op2()->anz_text(), res_text(2410, "4"));
+    EXPECT_EQ(track_titel.substr(0, res_text(1330).size()), res_text(1330));
+}
+
+TEST_F(SimXfer, TwoTracksOfTheReceiverAreOfferedAndTheUnchosenOneDropped) {
+    std::string f = prog_dir() + "/two.sim";
+    write_all(f, read_all(fx("garmin_d108.sim")) +
+                     "TRK HIKE\n"
+                     "TPT 47.0|11.0|700.0|2024-05-02T08:00:00Z|1\n"
+                     "TPT 47.001|11.001|705.0|2024-05-02T08:01:00Z|0\n");
+    SimProcess sim("garmin", f, {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    int preselected = -1, rows = 0;
+    modal_expect<SelTrack>(
+        [&](SelTrack& d) {
+            rows = d.Tracklist->ListCount();
+            for (int i = 0; i < rows; ++i)
+                if (d.Tracklist->Selected(i)) preselected = i;
+        },
+        "OK");
+    G_T_Lesen();
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(preselected, 1);  // the named track
+    ASSERT_EQ(track_last, 1);   // the active log was not chosen
+    EXPECT_EQ(track_points[0].text, "HIKE");
+    EXPECT_EQ(track_points[0].section, 1);
+    EXPECT_EQ(op2()->anz_text(), res_text(2410, "6") + " " + res_text(2030, "4"));
+}
+
+TEST_F(SimXfer, TrackUploadSendsHeadersBeforeSectionsAndEnds) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    auto pt = [](double lat, double lon, int16_t alt, int16_t section, const char* text) {
+        TrackPoint p;
+        p.lat = semi(lat);
+        p.lon = semi(lon);
+        p.alt = alt;
+        p.time = 1000;
+        p.section = section;
+        p.pause = section ? -1 : 0;
+        p.text = text;
+        track_append(p);
+    };
+    pt(48.0, 11.0, 500, 1, "Morning walk");
+    pt(48.001, 11.001, track_alt_none, 0, "");
+    pt(48.002, 11.002, 510, 1, "");
+    dialogs_expect_msg(id_no);  // the unnamed second section is not the active log
+    track_titel = "Alps 2024 summer";
+    G_T_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2830, "3"));
+    sim.stop();
+    std::string d = dump();
+    EXPECT_NE(d.find("RECORDS 3"), std::string::npos) << d;
+    size_t h1 = d.find("TRK MORNING WALK"), h2 = d.find("TRK ALPS 2024  1");
+    ASSERT_NE(h1, std::string::npos) << d;
+    ASSERT_NE(h2, std::string::npos) << d;
+    EXPECT_LT(h1, h2);
+    EXPECT_NE(d.find("TPT 48.001000|11.001000||"), std::string::npos) << d;  // no altitude
+    EXPECT_NE(d.find("END 6"), std::string::npos) << d;
+}
+
+TEST_F(SimXfer, RefusedTrackHeaderEndsTheUploadAsAnError) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:99", "--fault", "nak:99",
+                                                    "--fault", "nak:99", "--fault", "nak:99"},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    TrackPoint p;
+    p.section = 1;
+    p.text = "X";
+    track_append(p);
+    track_append(TrackPoint{});
+    G_T_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2730));
+    sim.stop();
+    EXPECT_EQ(dump().find("TPT "), std::string::npos);
 }
 
 }  // namespace

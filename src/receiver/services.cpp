@@ -1,4 +1,0 @@
-#include "receiver/services.h"
-
-void G_T_Lesen() {}
-void G_T_schreiben() {}
