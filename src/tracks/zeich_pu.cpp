@@ -361,7 +361,7 @@ void zeich_pu::Bearb_Click(int k) {
 void zeich_pu::g_mitt_Click(int k) {
     for (int i = 0; i < 5; ++i) g_mitt[i]->setChecked(i == k);
     speed_filter = static_cast<int16_t>(k);
-    if (settings_hooks().prof_karte_schreiben) settings_hooks().prof_karte_schreiben();
+    prof_karte_schreiben();
     auswert();
 }
 

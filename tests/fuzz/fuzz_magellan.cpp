@@ -33,7 +33,6 @@ Pty& pty() {
     static Pty* p = [] {
         auto* q = new Pty;
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", q->slave);
-        receiver_hooks().prof_schreiben = [] {};
         return q;
     }();
     return *p;

@@ -45,7 +45,6 @@ class SimXfer : public WaypTest {
         symb_reset();
         op_names_old.clear();
         op_names_new.clear();
-        receiver_hooks().prof_schreiben = [] {};
         selwp_choice = SendChoice{};
         limit_waypoints = 500;
         limit_proximity = 50;
