@@ -1,6 +1,10 @@
 // The Edit Track frame through real events: slider, jump buttons, pause, section and colour,
 // text notes, closing.
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "track_fixture.h"
 #include "tracks/mark_click.h"
@@ -139,6 +143,43 @@ TEST_F(TrackFrame, PasteEntryFollowsTheClipboard) {
     f.Bearb_prepare(0);
     EXPECT_TRUE(f.mark[9]->isEnabled());
     EXPECT_TRUE(f.mark[10]->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// Every caption of the frame fits its control in English and German. With PELMORA_SHOT_DIR set
+// the frame is also saved as a picture per language (to look at it under a real display).
+TEST_F(TrackFrame, CaptionsFitInEnglishAndGerman) {
+    for (double m : {0.0, 0.0, 30.0, 60.0}) track_append(tp(m, 1000 + static_cast<int32_t>(m), 500));
+    track_points[2].pause = -1;
+    track_points[2].section = 3;
+    track_points[2].text = "Bridge";
+    zeich_pu& f = open_frame();
+    for (int16_t lang : {int16_t(0), int16_t(1)}) {
+        lang_index = lang;
+        lang_set_form(&f);
+        track_set_point(2);
+        for (QObject* o : ctl_controls(&f)) {
+            auto* b = qobject_cast<QAbstractButton*>(o);
+            if (!b || b->text().isEmpty()) continue;
+            QString text = b->text();
+            text.remove('&');
+            // The text and what the style puts beside it: an indicator, or a button's margins.
+            const int beside = qobject_cast<QPushButton*>(b) ? 8 : 22;
+            const int need = QFontMetrics(b->font()).horizontalAdvance(text) + beside;
+            EXPECT_LE(need, b->width())
+                << b->objectName().toStdString() << " '" << b->text().toStdString() << "' language "
+                << lang;
+        }
+        if (const char* dir = std::getenv("PELMORA_SHOT_DIR")) {
+            f.show();
+            QTest::qWait(200);
+            f.grab().save(QString("%1/zeich_pu_%2.png").arg(dir).arg(lang));
+        }
+    }
+    lang_index = 0;
 }
 
 }  // namespace
