@@ -170,7 +170,7 @@ TEST_F(SimXfer, WaypointUploadSendsTheListInOrderWithProximityFirst) {
     EXPECT_LT(prx, recs);
     EXPECT_LT(home, work);
     EXPECT_NE(d.find("WPT HOME|48.500000|11.250000|520.0|HAUS|"), std::string::npos) << d;
-    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "4", "0"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "6", "2"));  // the unit keeps them
 }
 
 TEST_F(SimXfer, RefusedWaypointEndsTheUploadWithTheNumberTaken) {
