@@ -1,5 +1,8 @@
 #include "tracks/track_store.h"
 
+#include <algorithm>
+
+#include "mapwin/services.h"
 #include "platform/runtime.h"
 #include "tracks/auswert.h"
 #include "tracks/zeich_pu.h"
@@ -43,6 +46,11 @@ void track_set_point(int32_t index) {
     punkt_index_sync(track_scroll_max,
                      static_cast<int32_t>(round_even(static_cast<double>(index) / step)));
     track_index_step = step;
+    // The object layer shows again only after the blink timer has counted down.
+    if (blink_objects[0] != 0) {
+        blink_objects[0] = 3;
+        karte_b_hide();
+    }
     auswert();
 }
 
@@ -83,6 +91,21 @@ void track_clear() {
 
 void track_clear_draw_cache() {
     for (auto& p : track_points) p.draw_x = 0;
+}
+
+int32_t track_mean_time(int32_t from, int32_t to) {
+    int32_t groups = 0, group_start = 0, last = 0;
+    for (int32_t j = std::max(from, 0); j <= to && j <= track_last; ++j) {
+        const int32_t t = track_points[static_cast<size_t>(j)].time;
+        if (t <= 0 || t == 2147483647) continue;
+        if (groups == 0 || static_cast<int64_t>(t) - group_start >= 1500) {
+            ++groups;
+            group_start = t;
+        }
+        last = t;
+    }
+    if (groups == 0) return 0;
+    return -(last / 86400 * 86400) - groups;
 }
 
 void track_store_reset() {

@@ -1,6 +1,7 @@
 // Track store: current point clamping, scroll scaling, range state and the writers' rules.
 #include <gtest/gtest.h>
 
+#include "mapwin/services.h"
 #include "tracks/auswert.h"
 #include "tracks/track_store.h"
 
@@ -135,6 +136,42 @@ TEST_F(TrackStore, AppendClearsTheCachesAndKeepsTheArrayExact) {
     EXPECT_GE(track_points.size(), 1u);
     track_set_point(5);
     EXPECT_EQ(get_punkt_index(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackMeanTime, CountsMeasurementGroupsAndHasNoTimeWithoutTimes) {
+    track_store_reset();
+    // Day 400 of the receiver's count: two visits an hour apart, then a point without time.
+    const int32_t day = 400 * 86400;
+    for (int32_t t : {day + 100, day + 700, day + 1599, day + 1600, day + 5300, 0}) {
+        TrackPoint p;
+        p.time = t;
+        track_append(p);
+    }
+    EXPECT_EQ(track_mean_time(0, 5), -day - 3) << "groups start at +100, +1600 and +5300";
+    EXPECT_EQ(track_mean_time(0, 2), -day - 1);
+    EXPECT_EQ(track_mean_time(5, 5), 0) << "no time, not a date at the epoch";
+    track_store_reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackSetPoint, RestartsTheBlinkCycleOfTheObjectLayer) {
+    track_store_reset();
+    TrackPoint p;
+    track_append(p);
+    blink_objects[0] = 1;
+    track_set_point(0);
+    EXPECT_EQ(blink_objects[0], 3);
+    blink_objects[0] = 0;
+    track_set_point(0);
+    EXPECT_EQ(blink_objects[0], 0) << "a layer that is off stays off";
+    track_store_reset();
 }
 
 }  // namespace
