@@ -8,6 +8,9 @@
 #include <QMenuBar>
 
 #include "platform/twips.h"
+#include "app/settings_menus.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 // The designed background of the window and its frame: cyan (blue-green-red value).
@@ -272,6 +275,13 @@ void Form1::resizeEvent(QResizeEvent* e) {
 void Form1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) Form_Resize();
+    if (e->type() == QEvent::LanguageChange) {
+        // The list's headings follow the language (a re-sort through the sort criteria refill
+        // happens only while a criterion is chosen), then the captions that carry a setting.
+        if (wayp_last >= 0 && wayp_list_headers_stale()) wayp_sort();
+        settings_menus_refresh();
+        zeit_ls_caption();
+    }
 }
 
 bool Form1::eventFilter(QObject* o, QEvent* e) {

@@ -8,13 +8,14 @@
 
 #include "frame/Form1.h"
 #include "app/about.h"
-#include "app/frame_hooks.h"
 #include "frame/help.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "app/settings_menus.h"
 #include "app/shutdown.h"
 #include "geo/geo.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 
 DesignLayout form1_design;
 
@@ -93,15 +94,14 @@ void form1_fill_choices(Form1* f) {
     f->refp->AddItem(" ");
     f->refp->SetListIndex(0);
 }
-void form1_settings_hooks(Form1* f) {
-    settings_menus_connect(*f);
-    settings_hooks().col_widths_save = [f] {
-        form1_column_widths_save(f);
-        if (frame_hooks().route_window_loaded() && !profile_name.empty())
-            ini_schreiben(profile_name, "col_rou",
-                          col_key_text(frame_hooks().route_column_widths()));
-    };
-    settings_hooks().col_widths_restore = [f] { form1_column_widths_restore(f); };
+void col_widths_save() {
+    form1_column_widths_save(form1());
+    if (route_window_loaded && !profile_name.empty())
+        ini_schreiben(profile_name, "col_rou", col_key_text(route_column_widths()));
+}
+
+void col_widths_restore() {
+    form1_column_widths_restore(form1());
 }
 
 void hilf_Click(int index) {

@@ -36,8 +36,6 @@ void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* 
 
 // ---- start-up steps on the main window's controls ----
 void form1_fill_choices(Form1* f);  // step 7: position formats, refp " "
-// Registers the main window's part in the profile switch (column widths saved and restored).
-void form1_settings_hooks(Form1* f);
 void form1_datum_choices(Form1* f);
 // The Help menu: contents, topics by context number, the about box.
 void form1_help_menu_connect(Form1* f);

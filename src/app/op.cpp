@@ -11,13 +11,14 @@
 #include <cmath>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
+#include "mapwin/services.h"
 #include "frame/lang.h"
 #include "app/op_dispatch.h"
 #include "frame/op_state.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/serial.h"
 #include "platform/text.h"
 #include "platform/modal.h"
 
@@ -238,7 +239,8 @@ void op::Form_Activate() {
         QRect me = frameGeometry();
         QPoint at;
         std::optional<QRect> panel;
-        if (code[0] == 'T' || code[0] == 'Z') panel = frame_hooks().drawing_panel_rect();
+        if ((code[0] == 'T' || code[0] == 'Z') && drawing_panel_loaded && zeich_st_form)
+            panel = zeich_st_form->frameGeometry();
         if (panel && code[0] == 'T') {
             at = QPoint(panel->left() + panel->width() - me.width(), panel->top());
         } else if (panel && code[0] == 'Z') {
@@ -256,7 +258,7 @@ void op::Form_Activate() {
         if (OpCode* row = op_code_find(code)) {
             running_ = row->code;
             row->run(params);
-            if (row->closes_port) frame_serial_close();
+            if (row->closes_port && garmin().PortOpen()) garmin().set_PortOpen(false);
             if (row->kind >= 0) last_op_kind = row->kind;
         }
     } catch (const std::exception& e) {

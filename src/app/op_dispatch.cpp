@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "files/services.h"
 #include "print/services.h"
+#include "receiver/garmin_xfer.h"
 #include "receiver/services.h"
 #include "render/services.h"
 #include "routes/services.h"
@@ -50,6 +51,10 @@ void run_W_L(const std::string&) {
     G_W_lesen();
 }
 void run_W_S(const std::string&) {
+    if (!selwp_choice.ausw_w && !selwp_choice.ausw_r) {
+        op2()->set_anz(res_text(2657));
+        return;
+    }
     G_W_schreiben();
     G_R_Schreiben();
 }

@@ -62,14 +62,6 @@ void port_menu_connect(Form1& f) {
             QObject::connect(a, &QAction::triggered, a, [i] { menu_com_Click(i); });
     menu_com_captions(f);
     if (f.p) QObject::connect(f.p, &QMenu::aboutToShow, f.p, [&f] { menu_com_captions(f); });
-    // The properties dialog's protocol choice renames the receiver menu and enables its entries.
-    receiver_hooks().receiver_menu_update = [] { settings_menus_refresh(); };
-    // The port search names the port it is trying in the operation window.
-    receiver_hooks().op_status = [](const std::string& text) {
-        class op* o = op();
-        o->anz->setText(to_q(text));
-        o->anz->repaint();
-    };
     if (f.gar_ident)
         QObject::connect(f.gar_ident, &QAction::triggered, f.gar_ident, [] { gar_ident_Click(); });
     if (f.gar_off)

@@ -6,7 +6,6 @@
 #include <QMenu>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
 #include "frame/help.h"
 #include "frame/lang.h"
 #include "app/sellang.h"
@@ -17,16 +16,16 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/modal.h"
+#include "mapwin/services.h"
+#include "receiver/services.h"
+#include "routes/route_store.h"
+#include "waypoints/services.h"
 
 namespace {
 
 std::vector<QMetaObject::Connection>& connections() {
     static std::vector<QMetaObject::Connection> c;
     return c;
-}
-
-void call(const std::function<void()>& f) {
-    if (f) f();
 }
 
 void tick(const QPointer<QAction>& a, bool on) {
@@ -55,9 +54,9 @@ double today_utc() {
 
 // After a unit change: distances in the list, the route window, the drawing panel's labels.
 void units_changed() {
-    call(settings_hooks().wayp_dist_all);
-    call(settings_hooks().route_schliessen);
-    call(settings_hooks().drawing_panel_relabel);
+    wayp_dist_all();
+    if (route_window_open) route_schliessen();
+    if (drawing_panel_open && zeich_st_form) lang_set_form(zeich_st_form);
 }
 
 // The typed zone string of the "other" entry; "" when cancelled or empty.
@@ -81,15 +80,6 @@ void settings_menus_bind(const SettingsMenus& m) {
     for (auto& c : connections()) QObject::disconnect(c);
     connections().clear();
     settings_menus() = m;
-    static bool hooked = false;
-    if (!hooked) {
-        // Captions that carry a setting are put back after the window's tags were applied.
-        hooked = true;
-        lang_form_hook("Form1", [](QWidget*) {
-            settings_menus_refresh();
-            zeit_ls_caption();
-        });
-    }
     SettingsMenus& s = settings_menus();
     for (int i = 0; i < 3; ++i) {
         on_click(s.einh[i], [i] { einh_Click(i); });
@@ -160,7 +150,6 @@ void settings_menus_connect(Form1& f) {
     on_click(m.Zeit_LH, [] { help_show_context(160); });
     on_click(m.Zeit_H, [] { help_show_context(160); });
     if (!f.m_lang_sel.empty()) lang_menu_attach(f.m_lang, f.m_lang_sel[0], &f.m_lang_sel);
-    frame_hooks().sellang = [] { modal_run(sellang_form()); };
 }
 
 void settings_menus_refresh_ei_alt() {
@@ -287,7 +276,7 @@ void pc_Click() {
     prof_schreiben();
     if (!pc_clock_option) return;
     if (msg_box(res_text(1210, home_zone), mb_ok_cancel | mb_question) == id_ok) {
-        std::string r = settings_hooks().garmin_uhr ? settings_hooks().garmin_uhr() : "";
+        std::string r = garmin_uhr();
         if (!r.empty()) msg_box(r, mb_ok | mb_information);
     } else {
         pc_clock_option = 0;
@@ -317,7 +306,7 @@ void Zeit_LZ_Click(int index) {
     }
     zeit_ls_caption();
     time_zone_offset(today_utc(), true);
-    call(settings_hooks().wayp_modified_set);
+    wayp_modified = -1;
 }
 
 void Zeit_Z_Click(int index) {

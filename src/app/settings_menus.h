@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/services.h"
+
 class QAction;
 class QMenu;
 class QLabel;
@@ -36,15 +38,6 @@ void settings_menus_bind(const SettingsMenus& m);
 // Binds the main window's entries of these menus.
 void settings_menus_connect(Form1& f);
 
-// Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
-// home-zone caption, ei_alt.
-void settings_menus_refresh();
-void settings_menus_refresh_ei_alt();
-// Profile menu: entries from the Pr_i keys (the current one ticked), prof_loesch enabled and
-// profil_anz shown only when there is more than one profile.
-void prof_menu_rebuild();
-void prof_menu_check(int index);
-void prof_anz_refresh();
 
 // Unit and option menu handlers.
 void einh_Click(int index);

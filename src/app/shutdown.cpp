@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <algorithm>
-#include <functional>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
 #include "frame/lang.h"
 #include "app/layout.h"
 #include "frame/op.h"
@@ -16,6 +14,14 @@
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
+#include "files/services.h"
+#include "mapwin/services.h"
+#include "print/services.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
+#include "tracks/services.h"
+#include "waypoints/WAYPOINT.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 constexpr int twips = 15;
@@ -25,16 +31,23 @@ std::string num(double x, bool last) {
 }
 
 // Offers to save a changed store; false when the shutdown is to stop.
-bool offer_save(int question, const std::string& file, const std::function<bool()>& save,
-                int failed) {
+bool offer_save(int question, const std::string& file, bool (*save)(int16_t), int failed) {
     int a = msg_box(res_text(question, datei_name(file)), mb_yes_no_cancel | mb_exclamation,
                     res_text(1040));
     if (a == id_cancel) return false;
-    if (a == id_yes && !save()) {
+    if (a == id_yes && !save(0)) {
         msg_box(res_text(failed), mb_critical);
         return false;
     }
     return true;
+}
+
+// The map window, the drawing panel and the route window follow the main window's minimise
+// (hidden) and restore (shown again where they were open).
+void child_windows_show(bool show) {
+    if (zeich_form && map_window_state != 0) zeich_form->setVisible(show);
+    if (zeich_st_form && drawing_panel_open) zeich_st_form->setVisible(show);
+    if (Routen_form && route_window_open) Routen_form->setVisible(show);
 }
 
 std::vector<double> rect_numbers(const QRect& r, bool size) {
@@ -69,11 +82,11 @@ std::string col_key_text(const std::vector<double>& widths) {
 }
 
 bool Form_QueryUnload_steps(Form1* f) {
-    if (frame_hooks().wayp_last() >= 0 && frame_hooks().wayp_modified() &&
-        !offer_save(1030, frame_hooks().wayp_datei(), frame_hooks().wayp_save, 1050))
+    if (wayp_last >= 0 && wayp_modified &&
+        !offer_save(1030, wayp_datei, Wayp_Datei_Speichern, 1050))
         return false;
-    if (frame_hooks().track_modified() &&
-        !offer_save(1060, frame_hooks().track_datei(), frame_hooks().track_save, 1070))
+    if (track_last >= 0 && track_modified &&
+        !offer_save(1060, track_datei, track_datei_speichern, 1070))
         return false;
 
     if (!start_dir.empty()) QDir::setCurrent(QString::fromLocal8Bit(start_dir));
@@ -83,22 +96,27 @@ bool Form_QueryUnload_steps(Form1* f) {
     ListOptions o = form1_list_options_get(f);
     ini_write(ini, "Main", "Opt", opt_key_text(o.sort, o.posform, o.datum));
 
-    if (frame_hooks().drawing_panel_open()) frame_drawing_panel_save_settings();
-    if (auto r = frame_hooks().drawing_panel_rect())
-        ini_write(ini, "Main", "pos_mapc", pos_key_text(rect_numbers(*r, false)));
-    if (frame_hooks().route_window_loaded()) {
-        if (frame_hooks().route_window_normal())
-            ini_write(ini, "Main", "pos_rou",
-                      pos_key_text(rect_numbers(frame_hooks().route_window_rect(), true)));
-        if (!prof.empty())
-            ini_write(ini, prof, "col_rou", col_key_text(frame_hooks().route_column_widths()));
+    if (drawing_panel_open) prof_karte_schreiben();
+    if (drawing_panel_loaded && zeich_st_form)
+        ini_write(ini, "Main", "pos_mapc",
+                  pos_key_text(rect_numbers(zeich_st_form->frameGeometry(), false)));
+    if (route_window_loaded) {
+        QWidget* r = Routen_form;
+        if (r && !r->isMinimized() && !r->isMaximized())
+            ini_write(ini, "Main", "pos_rou", pos_key_text(rect_numbers(r->geometry(), true)));
+        if (!prof.empty()) ini_write(ini, prof, "col_rou", col_key_text(route_column_widths()));
     }
-    if (auto r = frame_hooks().wayp_dialog_rect())
-        ini_write(ini, "Main", "pos_wp", pos_key_text(rect_numbers(*r, false)));
-    if (auto r = frame_hooks().map_window_restore_rect()) {
-        double larger = std::max(r->width(), r->height()) * twips;
+    if (wayp_dialog_loaded && WAYPOINT_exists())
+        ini_write(ini, "Main", "pos_wp",
+                  pos_key_text(rect_numbers(WAYPOINT_form().frameGeometry(), false)));
+    if (map_window_loaded && zeich_form) {
+        // A minimised map window is restored and shown first.
+        if (zeich_form->isMinimized()) zeich_form->showNormal();
+        zeich_form->show();
+        QRect r = zeich_form->frameGeometry();
+        double larger = std::max(r.width(), r.height()) * twips;
         ini_write(ini, "Main", "pos_map",
-                  pos_key_text({double(r->left() * twips), double(r->top() * twips), larger}));
+                  pos_key_text({double(r.left() * twips), double(r.top() * twips), larger}));
     }
 
     // The main window: a minimised window counts as normal; a maximised one keeps state 2 and
@@ -114,12 +132,12 @@ bool Form_QueryUnload_steps(Form1* f) {
                             g.width() * twips));
     form1_column_widths_save(f);
 
-    std::string printers = frame_hooks().printer_prop_list();
+    std::string printers = printer_prop_list;
     while (!printers.empty()) {
         std::string name = feld_next(printers, '\t');
         if (name.empty()) continue;
         if (msg_box(res_text(3818, name), mb_yes_no | mb_question) == id_yes)
-            frame_hooks().printer_properties(name);
+            printer_properties(name);
     }
 
     op_request("CLE");
@@ -128,16 +146,22 @@ bool Form_QueryUnload_steps(Form1* f) {
 
 bool Form_KeyUp_steps(int key_code, int shift) {
     if (key_code != 117 || shift != 2) return false;  // Ctrl+F6
-    return frame_hooks().child_window_focus();
+    // The drawing panel takes the focus, else the route window.
+    QWidget* w = drawing_panel_open ? zeich_st_form.data() : nullptr;
+    if (!w && route_window_open) w = Routen_form;
+    if (!w) return false;
+    w->activateWindow();
+    w->setFocus();
+    return true;
 }
 
 void Form_Resize_steps(Form1* f) {
     if (!form1_design.recorded) return;
     if (f->isMinimized()) {
-        frame_hooks().child_windows_show(false);
+        child_windows_show(false);
         op2()->hide();
         return;
     }
-    if (!f->isMaximized()) frame_hooks().child_windows_show(true);
+    if (!f->isMaximized()) child_windows_show(true);
     form1_resize(f);
 }

@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +14,7 @@
 
 #include "frame/Form1.h"
 #include "app/about.h"
-#include "app/frame_hooks.h"
+#include "app/sellang.h"
 #include "frame/lang.h"
 #include "app/layout.h"
 #include "frame/settings.h"
@@ -22,17 +25,31 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "mapwin/services.h"
 #include "receiver/receiver_init.h"
 #include "waypoints/list_commands.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
 std::string start_dir;
+void frame_test_trace(const std::string& line) {
+    static const bool on = std::getenv("PELMORA_TEST_TRACE") != nullptr;
+    if (!on) return;
+    std::fprintf(stderr, "trace: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void Wayp_Datei_lesen_Click() {
+    // The file-open command comes with the main window's file commands; until then a pending
+    // file stays pending.
+}
+
 std::string wayp_file_pending;
 std::string track_file_pending;
 int startup_step = -1;
@@ -184,11 +201,11 @@ void wayp_open_named_file(std::string& text, bool force) {
     }
     if (!wayp_file_pending.empty() || force) {
         frame_test_trace("open waypoint file " + wayp_file_pending);
-        frame_hooks().wayp_datei_lesen_click();
+        Wayp_Datei_lesen_Click();
     }
     if (!track_file_pending.empty()) {
         frame_test_trace("open track file " + track_file_pending);
-        frame_hooks().zeich_akt_click();
+        zeich_akt_Click();
     }
 }
 
@@ -245,7 +262,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         system_menu_colour_init();
         back_colour = system_menu_colour;
         install_delivered_files();
-        form1_settings_hooks(f);
+        settings_menus_connect(*f);
         wayp_list_attach_form1();
         lang_menu_attach(f->m_lang, f->m_lang_sel.empty() ? nullptr : f->m_lang_sel[0],
                          &f->m_lang_sel);
@@ -262,7 +279,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 3;
         if (lang_index == -1) {
-            frame_hooks().sellang();
+            modal_run(sellang_form());
         } else {
             res_text(11);
             lang_menu_check(lang_index);

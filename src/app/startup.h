@@ -13,6 +13,13 @@ extern int32_t system_menu_colour;      // the system's menu-bar colour (blue-gr
 extern std::string wayp_file_pending;   // waypoint file named on the command line, to be opened
 extern std::string track_file_pending;  // track file named on the command line, to be opened
 
+// The main window's file-open command: opens wayp_file_pending without the chooser, or shows the
+// file chooser for a waypoint file.
+void Wayp_Datei_lesen_Click();
+// Writes one line to standard error when PELMORA_TEST_TRACE is set, so that a test that starts
+// the program as a separate process can follow the single-instance hand-over; silent otherwise.
+void frame_test_trace(const std::string& line);
+
 // The start-up: steps 0 to 19. A run-time fault shows "<message> in Form_Load at <step>" and
 // skips the remaining steps (the window stays and the program runs on). Returns false when the
 // program ends inside the start-up (a second start handed over, or Datum.ini missing).

@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "frame/op.h"
+#include "mapwin/services.h"
 #include "platform/system.h"
 
 RaiseState raise_state;
 
-RaiseHooks& raise_hooks() {
-    static RaiseHooks h{
-        [] { return static_cast<QWidget*>(nullptr); },
-        [] { return static_cast<QWidget*>(nullptr); },
-        [] { return -1; },
-        [](QWidget* w) { w->raise(); },
-    };
-    return h;
+namespace {
+void raise_window(QWidget* w) {
+    w->raise();
 }
+}  // namespace
+
+void (*window_bring_to_front)(QWidget* window) = raise_window;
 
 namespace {
 // Seconds on the monotonic clock, never 0 (0 means "no wait running"). A monotonic clock has no
@@ -42,13 +41,13 @@ void raise_start(QWidget* window, double delay) {
             do_events_for(std::clamp(static_cast<int>(left * 1000.0), 1, 10));
             if (*s.end == 0) return;  // cancelled meanwhile
             // The panel is not raised over a map in use.
-            if (s.phase == 2 && raise_hooks().cursor_x() > -1) s.end = now_s() + delay;
+            if (s.phase == 2 && cursor_x > -1) s.end = now_s() + delay;
         }
         s.end = 0;
-        if (s.target) raise_hooks().bring_to_front(s.target);
+        if (s.target) window_bring_to_front(s.target);
         if (s.phase != 1) return;
         // After the map window, the drawing panel follows 1.5 s later.
-        window = raise_hooks().zeich_st();
+        window = zeich_st_form;
         s.phase = 2;
         delay = 1.5;
         if (!window) return;
@@ -78,5 +77,5 @@ void fenster_vor(QWidget* window, double delay) {
 }
 
 void fenster_vor(int number, double delay) {
-    raise_request(number == 1 ? raise_hooks().zeich() : nullptr, 1, delay);
+    raise_request(number == 1 ? zeich_form.data() : nullptr, 1, delay);
 }

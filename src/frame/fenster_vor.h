@@ -6,19 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
-// What the raise needs of the map window: the map window `zeich`, the drawing control panel
-// `zeich_st` (nullptr while not there), and `cursor_x`, the x of a mouse-down on the map (-1
-// none). bring_to_front puts a window on top of the window order (default: QWidget::raise).
-struct RaiseHooks {
-    std::function<QWidget*()> zeich;
-    std::function<QWidget*()> zeich_st;
-    std::function<int()> cursor_x;
-    std::function<void(QWidget*)> bring_to_front;
-};
-RaiseHooks& raise_hooks();
+// Puts a window on top of the window order (QWidget::raise); tests that follow the order replace
+// it. The map window, the drawing panel and the last mouse-down on the map come from the map
+// window's services.
+extern void (*window_bring_to_front)(QWidget* window);
 
 // The raise's program-wide state.
 struct RaiseState {

@@ -9,19 +9,16 @@
 #include "platform/system.h"
 
 namespace {
-std::function<void(const std::string&)>& opener() {
-    static std::function<void(const std::string&)> f;
-    return f;
+void open_in_browser(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 }  // namespace
+
+void (*help_opener)(const std::string& url) = open_in_browser;
 
 std::string help_file() {
     std::string p = delivered_data_dir() + "/help/pelmora.html";
     return QFileInfo(QString::fromLocal8Bit(p)).isFile() ? p : std::string();
-}
-
-void help_set_opener(std::function<void(const std::string&)> f) {
-    opener() = std::move(f);
 }
 
 void help_show_context(int context) {
@@ -33,10 +30,7 @@ void help_show_context(int context) {
     QUrl url = QUrl::fromLocalFile(QString::fromLocal8Bit(file));
     if (context > 0) url.setFragment(QString::number(context));
     std::string u = url.toString(QUrl::FullyEncoded).toStdString();
-    if (opener())
-        opener()(u);
-    else
-        QDesktopServices::openUrl(url);
+    help_opener(u);
 }
 
 void help_show_contents() {

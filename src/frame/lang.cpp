@@ -28,6 +28,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "waypoints/services.h"
 
 int16_t lang_index = 0;
 int16_t lang_count = 0;
@@ -38,7 +39,12 @@ int16_t lang_loaded = 0;
 int16_t lang_loaded_index = 0;
 int16_t lang_last_number = 0;
 int16_t res_gen_on_command_line = 0;
-std::function<void()> lang_fatal_exit = [] { std::exit(1); };
+namespace {
+[[noreturn]] void exit_program() {
+    std::exit(1);
+}
+}  // namespace
+void (*lang_fatal_exit)() = exit_program;
 
 namespace {
 
@@ -56,10 +62,6 @@ LangMenu& lang_menu() {
     return m;
 }
 
-std::multimap<std::string, std::function<void(QWidget*)>>& form_hooks() {
-    static std::multimap<std::string, std::function<void(QWidget*)>> h;
-    return h;
-}
 
 // The scrambling of the language file: one byte for one byte, depending on its place in the
 // line, so that the file is not plain text in an editor.
@@ -455,14 +457,6 @@ std::string lang_tag_of(const QObject* o) {
     return from_q(o->property("Tag").toString());
 }
 
-void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)> refill) {
-    if (!refill) {
-        form_hooks().erase(object_name);
-        return;
-    }
-    form_hooks().emplace(object_name, std::move(refill));
-}
-
 void lang_set_form(QWidget* form) {
     if (!form) return;
     const QList<QObject*> controls = form->findChildren<QObject*>();
@@ -485,9 +479,9 @@ void lang_set_form(QWidget* form) {
             if (!t.empty()) set_tool_tip(o, to_q(res_text(tag_number(t))));
         }
     }
-    auto [b, e] = form_hooks().equal_range(from_q(form->objectName()));
-    for (auto h = b; h != e; ++h)
-        if (h->second) h->second(form);
+    // Lists that hold language texts are refilled by their own window.
+    QEvent changed(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(form, &changed);
 }
 
 void lang_set_forms() {
@@ -529,7 +523,7 @@ void lang_menu_check(int index) {
 void m_lang_sel_Click(int index) {
     lang_menu_check(index);
     lang_index = static_cast<int16_t>(index);
-    if (settings_hooks().wayp_sort_combo_fill) settings_hooks().wayp_sort_combo_fill();
+    wayp_sort_combo_fill();
     ini_schreiben("Main", "Lang3", str_int(lang_index));
     lang_set_forms();
 }

@@ -9,7 +9,6 @@
 // by number; a language change rereads the file.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +46,7 @@ constexpr int res_version = 205;
 void lang_reset();
 // Called when pelmora.res cannot be found: the program cannot show a single text and ends.
 // Tests replace it.
-extern std::function<void()> lang_fatal_exit;
+extern void (*lang_fatal_exit)();
 
 // ---- Language file format ----
 std::string res_scramble(std::string_view plain);
@@ -85,14 +84,11 @@ void res_file_update();
 // tag is its caption and, after a blank, its tool tip; any other control's tag is its tool tip.
 void lang_tag(QObject* o, const std::string& tag);
 std::string lang_tag_of(const QObject* o);
-// Puts the current language's texts and the background colour on one window.
+// Puts the current language's texts and the background colour on one window, then sends it a
+// LanguageChange event: a window whose lists hold language texts refills them in its changeEvent.
 void lang_set_form(QWidget* form);
 // lang_set_form for every loaded window.
 void lang_set_forms();
-// Windows whose lists hold language texts (the drawing panel's lists, the route table's column
-// headings) register a refill here, keyed by the window's object name; lang_set_form runs it
-// after the tags (several may be registered for one window; an empty refill removes them all).
-void lang_form_hook(const std::string& object_name, std::function<void(QWidget*)> refill);
 
 // ---- Language menu ----
 // The main window's language menu and its designed entry 0 ("&English"); entries 1..lang_count
@@ -103,7 +99,7 @@ std::vector<QAction*>& m_lang_sel();
 // Puts the check mark on entry 'index' only.
 void lang_menu_check(int index);
 // Click of m_lang_sel(index): switch the language, refill the sort criteria in it
-// (settings_hooks().wayp_sort_combo_fill), remember it as [Main] Lang3, relabel every window.
+// (wayp_sort_combo_fill), remember it as [Main] Lang3, relabel every window.
 void m_lang_sel_Click(int index);
 
 // The language index remembered in the settings file: [Main] Lang3, or the older key Lang

@@ -4,16 +4,18 @@
 #include <QPalette>
 #include <cmath>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "app/settings_menus.h"
-#include "geo/geo.h"
+#include "geo/services.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
-#include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "receiver/services.h"
+#include "waypoints/services.h"
 
 std::string profile_name;
 int16_t profile_last = 0;
@@ -49,11 +51,6 @@ std::string home_zone = "+0";
 std::string list_zone = "+0";
 int16_t com_port = 0;
 
-SettingsHooks& settings_hooks() {
-    static SettingsHooks h;
-    return h;
-}
-
 namespace {
 
 const float dist_m_table[3] = {1000.0f, 1609.344f, 1852.0f};
@@ -75,10 +72,6 @@ int16_t to_i16(double v) {
     if (v > 32767) return 32767;
     if (v < -32768) return -32768;
     return cint(v);
-}
-
-void call(const std::function<void()>& f) {
-    if (f) f();
 }
 
 }  // namespace
@@ -130,12 +123,6 @@ std::string speed_unit_name_of(int i) {
 }
 std::string alt_unit_name_of(int i) {
     return alt_names[clamp_index(i, 1)];
-}
-
-// The coordinate code keeps its own copy of the unit and grid options it formats with.
-static void geo_options_sync() {
-    geo_cur.dist_unit_m = dist_unit_m;
-    geo_cur.grid_dot_km = grid_dot_km;
 }
 
 void units_set_tables() {
@@ -334,15 +321,8 @@ void prof_lesen() {
         receiver_brand = transfer_protocol != 0 ? "Magellan" : "Garmin";
         home_zone = ini_lesen(p, "Time");
         com_port = to_i16(val(ini_lesen(p, "Port")));
-        if (com_port != 0) {
-            if (settings_hooks().serial_port_set) {
-                settings_hooks().serial_port_set();
-            } else {
-                if (garmin().PortOpen()) garmin().set_PortOpen(false);
-                garmin().set_CommPort(com_port);
-            }
-        }
-        call(settings_hooks().prof_karte_lesen);
+        if (com_port != 0) garmin_port_set();
+        prof_karte_lesen();
     } else {
         profile_name = profile_first_name;
         profile_last = 0;
@@ -370,7 +350,7 @@ void prof_lesen() {
     if (first) prof_schreiben();
     units_set_tables();
     settings_menus_refresh();
-    call(settings_hooks().wayp_dist_all);
+    wayp_dist_all();
     lang_set_forms();
     geo_options_sync();
 }
@@ -450,19 +430,18 @@ void prof_Click(int index) {
     if (index < 0 || index > profile_last) return;
     std::string name = ini_lesen("Main", "Pr_" + std::to_string(index));
     if (name.empty()) return;
-    call(settings_hooks().prof_karte_schreiben);
+    prof_karte_schreiben();
     int16_t old_len = name_length_max;
-    call(settings_hooks().col_widths_save);
+    col_widths_save();
     if (!ini_schreiben("Main", "Pr_act", name)) return;
     profile_name = name;
     prof_menu_check(index);
     prof_anz_refresh();
-    call(settings_hooks().sort_hold_set);
+    sort_hold = 2;
     prof_lesen();
-    call(settings_hooks().wayp_sort_combo_fill);
-    call(settings_hooks().col_widths_restore);
-    if (name_length_max < old_len && settings_hooks().wayp_names_shorten)
-        settings_hooks().wayp_names_shorten(0);
+    wayp_sort_combo_fill();
+    col_widths_restore();
+    if (name_length_max < old_len) wayp_names_shorten(0);
 }
 
 void prof_loesch_Click() {
@@ -492,7 +471,7 @@ void prof_loesch_Click() {
     profile_name = now;
     prof_menu_rebuild();
     prof_lesen();
-    call(settings_hooks().wayp_sort_combo_fill);
+    wayp_sort_combo_fill();
 }
 
 void prof_neu_Click() {

@@ -10,7 +10,6 @@
 // the menus and dialogs that change them call prof_schreiben.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,22 +136,3 @@ void prof_neu_Click();       // new profile as a copy of the current one
 // Why a name cannot be a profile name: 0 it can; else the text number of the message.
 int prof_name_refused(const std::string& name);
 
-// ---- Hooks into windows that other subsystems own ----
-// Each is empty until the owning window registers it; the settings code calls them at the
-// points where the profile or the units change.
-struct SettingsHooks {
-    std::function<void()> wayp_dist_all;          // recompute distances, re-sort the list
-    std::function<void()> route_schliessen;       // close the route window when open
-    std::function<void()> drawing_panel_relabel;  // lang_set_form on the drawing panel when open
-    std::function<void()> prof_karte_lesen;       // drawing options into the open panel
-    std::function<void()> prof_karte_schreiben;   // drawing options from the open panel
-    std::function<void()> wayp_sort_combo_fill;   // refill the sort criteria (re-sorts once)
-    std::function<void()> col_widths_save;        // col_main / col_rou of the current profile
-    std::function<void()> col_widths_restore;     // the same, from the new profile
-    std::function<void()> serial_port_set;        // close the port, take com_port
-    std::function<void(int)> wayp_names_shorten;  // shorten names to name_length_max
-    std::function<std::string()> garmin_uhr;      // set the PC clock now; result text
-    std::function<void()> wayp_modified_set;      // mark the list as changed
-    std::function<void()> sort_hold_set;          // sort_hold = 2 before a profile load
-};
-SettingsHooks& settings_hooks();

@@ -4,6 +4,7 @@
 
 #include "frame/lang.h"
 #include "geo/geo.h"
+#include "geo/grid_tables.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -82,6 +83,7 @@ DatumRecord datum_record_make(const std::string& name, float da, float df, int16
     const double b = d.b;
     d.e2s = static_cast<float>((a / b) * (a / b) - 1);
     d.n = static_cast<float>((a - b) / (a + b));
+    grid::tm_series_fill(d);
     return d;
 }
 
@@ -192,6 +194,15 @@ Position datum_to_wgs(int16_t datum, double lat, double lon) {
 
 void wgs_to_datum(const Position& pos, const DatumRecord& d, double& lat, double& lon) {
     const double phi = pos.lat * semicircle_rad, lam = pos.lon * semicircle_rad;
+    // WGS 84 itself (and every record equal to it) is the identity: the Bowring step on the
+    // record's single-precision axes would move latitudes by up to 1e-6 degrees, enough to
+    // carry a point on a zone or band boundary (64 degrees north, the equator) across it.
+    if (d.dx == 0 && d.dy == 0 && d.dz == 0 && d.a == static_cast<float>(wgs_a) &&
+        d.f == static_cast<float>(wgs_f)) {
+        lat = phi;
+        lon = lam;
+        return;
+    }
     const double sp = std::sin(phi);
     const double nu = wgs_a / std::sqrt(1 - wgs_e2 * sp * sp);
     double X = nu * std::cos(phi) * std::cos(lam) - d.dx;

@@ -56,6 +56,15 @@ long geo_beep_count();
 
 // ---- Datum table and user grids (Datum.ini) ----
 
+// Coefficients of the transverse Mercator series of one ellipsoid, single precision: the
+// rectifying radius R' = (a + b)/2 (1 + n^2/4 + n^4/64) and the coefficients of sin 2phi and
+// sin 4phi (forward: the meridian arc; inverse: the footpoint latitude).
+struct TmSeries {
+    float r = 0;
+    float beta = 0;
+    float gamma = 0;
+};
+
 struct DatumRecord {
     std::string name;
     float a = 6378137.0f;            // semi-major axis, m
@@ -65,6 +74,9 @@ struct DatumRecord {
     float b = 0;                     // semi-minor axis
     float e2s = 0;                   // second eccentricity squared
     float n = 0;                     // third flattening
+    // The series of this ellipsoid, made with the record (datum_record_make), so that every
+    // grid looks its own up and no result depends on the grid computed before it.
+    TmSeries tm_fwd, tm_inv;
 };
 
 struct UserGrid {
@@ -86,7 +98,7 @@ extern const char* const posform_builtin[11];
 std::vector<std::string> posform_names();
 
 // Builds a record from the file's values: a = 6378137 - da, f = 0.003352810665 - df, and the
-// derived fields each rounded to single precision.
+// derived fields each rounded to single precision, the transverse Mercator series included.
 DatumRecord datum_record_make(const std::string& name, float da, float df, int16_t dx, int16_t dy,
                               int16_t dz);
 
@@ -231,11 +243,13 @@ std::string zahl_stellen(double v, int n);
 
 // ---- Projections (metres, radians) ----
 
-// Transverse Mercator series on the current datum's ellipsoid: unscaled northing y from the
-// equator and easting x from the central meridian `cm` (degrees).
+// Transverse Mercator series on a datum's ellipsoid (the wrapper: the current datum's):
+// unscaled northing y from the equator and easting x from the central meridian `cm` (degrees).
 void tm_forward(double lat, double lon, float cm, double& y, double& x);
 void tm_forward(const DatumRecord& d, double lat, double lon, float cm, double& y, double& x);
-double meridian_arc(double lat0);  // with the series of the last tm_forward
+// Meridian arc from the equator to lat0 (radians) on the datum's ellipsoid, by the forward
+// series: the northing of a grid's latitude of origin.
+double meridian_arc(const DatumRecord& d, double lat0);
 // Inverse transverse Mercator: E, N from the central meridian and the equator, divided by the
 // scale factor already.
 void tm_inverse(const DatumRecord& d, float e, float n, float cm, double& lat, double& lon);
@@ -245,7 +259,8 @@ void swiss_forward(const DatumRecord& d, double lat, double lon, double& e, doub
 void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& lon);
 
 // Lambert conformal conic on the ellipsoid of datum `datum`. lat0 = 100.0 is the origin marker:
-// the parameters come from the extent (ext_min, ext_max) and are written back.
+// the parameters come from the extent (ext_min, ext_max) and are written back. The cone
+// constants are computed from the arguments at each call (a few logarithms and powers).
 void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext_max, double lat,
                      double lon, double& x, double& y, float& lat0, float& phi1, float& phi2,
                      float& lon0);

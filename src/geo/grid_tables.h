@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "geo/geo.h"
+
 namespace grid {
 
 inline const std::string mgrs_letters = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // columns, no I and O
@@ -33,5 +35,33 @@ inline const LambertZone lambert_zones[4] = {
     {41.56038784f, 42.76766347f, 42.165f, 234, 4185861},
 };
 constexpr double lambert_lon0 = 0.04079222306609154;  // 2.3372222 degrees
+
+// The transverse Mercator grids with a latitude of origin: central meridian and latitude of
+// origin in degrees, scale factor, false origin in kilometres.
+struct TmGrid {
+    float cm;
+    double lat0, k0;
+    double fe_km, fn_km;
+};
+inline constexpr TmGrid british_grid{-2.0f, 49.0, 0.9996, 400, -100};
+inline constexpr TmGrid irish_grid{-8.0f, 53.5, 1.000035, 200, 250};
+
+// UTM and MGRS: scale factor, false easting, false northing of the southern bands.
+constexpr double utm_k0 = 0.9996;
+constexpr int32_t utm_fe = 500000;
+constexpr int32_t utm_fn_south = 10000000;
+// Gauss-Krueger: false easting after the zone digit (scale factor 1).
+constexpr int32_t gk_fe = 500000;
+// Swiss grid and New Zealand Map Grid false origins.
+constexpr int32_t swiss_fe = 600000, swiss_fn = 200000;
+constexpr int32_t nzmg_fe = 2510000, nzmg_fn = 6023150;
+
+// format_num(x, picture) for the picture of `int_digits` zeros, then, with decimals above 0, a
+// point and `decimals` zeros (at most 3): the same text, made without going through a decimal
+// conversion for nearly every value.
+std::string zeros_num(double x, int int_digits, int decimals);
+
+// Fills the transverse Mercator series of a datum record from its ellipsoid.
+void tm_series_fill(DatumRecord& d);
 
 }  // namespace grid

@@ -16,14 +16,60 @@ using namespace grid;
 const std::string bands = "??CDEFGHJKLMNPQRSTUVWXX?";
 constexpr int32_t grid_lat_limit = 1049880896;
 
+}  // namespace
+
+namespace {
+
+// |x| rounded to `decimals` decimals as whole units of the last decimal, as format_num rounds
+// (on the 15-digit decimal value, halves away from zero). Rounded once in binary this is the
+// same unless the part beyond the last digit lies within 1e-6 of a half: false for those few
+// and for more than 1e8 units (beyond that the 15 digits leave the half less than 1e-6 wide).
+bool units_rounded(double x, int decimals, uint64_t& n) {
+    static constexpr double scale[4] = {1, 10, 100, 1000};
+    if (decimals < 0 || decimals > 3) return false;
+    const double s = std::fabs(x) * scale[decimals];
+    if (!(s < 1e8)) return false;
+    const double f = std::floor(s);
+    const double rest = s - f;
+    if (std::fabs(rest - 0.5) <= 1e-6) return false;
+    n = static_cast<uint64_t>(f) + (rest > 0.5 ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+std::string grid::zeros_num(double x, int int_digits, int decimals) {
+    uint64_t n;
+    if (int_digits >= 0 && int_digits <= 12 && units_rounded(x, decimals, n)) {
+        char buf[40];
+        char* const e = buf + sizeof buf;
+        char* p = e;
+        const bool zero = n == 0;
+        for (int i = 0; i < decimals; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
+        if (decimals > 0) *--p = '.';
+        const char* const int_end = p;
+        while (n > 0 || int_end - p < int_digits) {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        }
+        if (x < 0 && !zero) *--p = '-';
+        return std::string(p, static_cast<size_t>(e - p));
+    }
+    std::string pic(static_cast<size_t>(int_digits), '0');
+    if (decimals > 0) pic += "." + std::string(static_cast<size_t>(decimals), '0');
+    return format_num(x, pic);
+}
+
+namespace {
+
 // Offset of v metres in whole map millimetres at the scale.
 std::string offset_mm(double v) {
     return format_num(round_even(v / scale_denominator * 1000), "0");
 }
 
-// Grid number in metres, or in kilometres with three decimals.
-std::string grid_num(double metres, const char* pic_m, const char* pic_km, bool km) {
-    return km ? format_num(metres / 1000, pic_km) : format_num(metres, pic_m);
+// Grid number in metres with `digits` digits, or in kilometres with three decimals.
+std::string grid_num(double metres, int digits, bool km) {
+    return km ? zeros_num(metres / 1000, digits - 3, 3) : zeros_num(metres, digits, 0);
 }
 
 int lambert_auto(double phi, double lam) {
@@ -34,8 +80,12 @@ int lambert_auto(double phi, double lam) {
     return 1;
 }
 
-// Automatic UTM zone with the Norway and Svalbard exceptions.
+// Automatic UTM zone with the Norway and Svalbard exceptions, from the unrounded degrees on the
+// datum: a point a centimetre inside a zone belongs to it. 180 degrees east is the meridian of
+// 180 west (zone 1); a longitude computed a hair beyond 180 west stays in zone 1.
 int utm_auto_zone(double latd, double lond) {
+    if (lond >= 180) lond -= 360;
+    if (lond < -180) lond = -180;
     double cm = 6 * round_even((lond - 3) / 6) + 3;
     if (lond > 3 && lond < 6 && latd >= 56 && latd < 64) {
         cm = 9;
@@ -52,9 +102,16 @@ int utm_auto_zone(double latd, double lond) {
     return static_cast<int>(round_even((cm + 183) / 6));
 }
 
-// The first two digits of a value written with seven digits.
-int first_two(double v) {
-    return static_cast<int>(val(format_num(v, "0000000").substr(0, 2)));
+// Whole 100-km units of a grid value as its whole metres are written, so that the square and
+// the five digits shown inside it agree: a value 0.4 m below a square's edge is written as the
+// edge itself, 00000 in the square above. A northing that rounds up to 10000000 is the
+// equator's row.
+int hundred_km(double v) {
+    uint64_t n;
+    if (v >= 0 && units_rounded(v, 0, n)) return static_cast<int>(n / 100000);
+    // Negative (a zone chosen far from the point) and huge values: the first two characters
+    // of the text, as they always were.
+    return static_cast<int>(val(zeros_num(v, 7, 0).substr(0, 2)));
 }
 
 // Takes the squares named by British or Irish letters away from E and N (km).
@@ -151,10 +208,6 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
     }
     const bool km = ch.grid_dot_km != 0;
     const double latd = phi / grad_faktor, lond = lam / grad_faktor;
-    // Zone and band boundaries are decided on the degrees as format 0 shows them (five
-    // decimals): the single-precision ellipsoid of even the WGS 84 record moves a latitude by
-    // about 1e-6 degrees, which must not carry a point shown as 64.00000 into the zone below.
-    const double zlat = std::round(latd * 1e5) / 1e5, zlon = std::round(lond * 1e5) / 1e5;
     std::string t1 = text1, t2 = text2;
     auto preset_texts = [&](double east, double north) {
         t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
@@ -189,28 +242,28 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 zn = mem.last_zone_index;
             } else {
                 zn = preset ? cint(val(ch.coord_preset_zone.substr(0, 2)))
-                            : utm_auto_zone(zlat, zlon);
+                            : utm_auto_zone(latd, lond);
                 mem.last_zone_index = static_cast<int16_t>(zn);
             }
             double y, x;
             tm_forward(d, phi, lam, static_cast<float>(6 * zn - 183), y, x);
-            y *= 0.9996;
-            x *= 0.9996;
-            const double E = x + 500000;
+            y *= utm_k0;
+            x *= utm_k0;
+            const double E = x + utm_fe;
             if (zone_mode > 0) {
                 zone = mem.last_zone_text;
             } else if (preset) {
                 zone = ch.coord_preset_zone;
                 mem.last_zone_text = zone;
             } else {
-                int b = static_cast<int>(std::floor(zlat / 8)) + 13;
+                int b = static_cast<int>(std::floor(latd / 8)) + 13;
                 std::string z =
-                    format_num(zn, "00") + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
+                    zeros_num(zn, 2, 0) + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
                 if (mgrs) {
-                    int col = ((zn - 1) % 3) * 8 + first_two(E);
+                    int col = ((zn - 1) % 3) * 8 + hundred_km(E);
                     z += col >= 1 && col <= 24 ? mgrs_letters.substr(col - 1, 1) : "?";
-                    int r = first_two(y < 0 ? y + 10000000 : y);
-                    int row = (r % 20) + 1 + (zn % 2 == 0 ? 5 : 0);
+                    int r = hundred_km(y < 0 ? y + utm_fn_south : y);
+                    int row = ((r % 20 + 20) % 20) + 1 + (zn % 2 == 0 ? 5 : 0);
                     z += row >= 1 && row <= 25 ? mgrs_rows.substr(row - 1, 1) : "?";
                 }
                 zone = z;
@@ -227,7 +280,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                     north -= 100000.0 * mgrs_row_offset(mem.last_zone_text);
                 } else if (ch.coord_preset_zone.size() > 2 &&
                            southern_bands.find(ch.coord_preset_zone[2]) != std::string::npos) {
-                    p -= 10000000;
+                    p -= utm_fn_south;
                 }
                 preset_texts(east, north - p);
                 zone = ch.coord_preset_zone;
@@ -236,14 +289,14 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 if (mgrs) {
                     n = y - 100000.0 * mgrs_row_offset(mem.last_zone_text);
                     e = E - 100000.0 * mgrs_col_index(mem.last_zone_text);
-                    t2 = grid_num(n, "00000", "00.000", km);
-                    t1 = grid_num(e, "00000", "00.000", km);
+                    t2 = grid_num(n, 5, km);
+                    t1 = grid_num(e, 5, km);
                 } else {
-                    if (south) n += 10000000;
-                    t2 = grid_num(n, "0000000", "0000.000", km);
-                    t1 = grid_num(e, "0000000", "0000.000", km);
+                    if (south) n += utm_fn_south;
+                    t2 = grid_num(n, 7, km);
+                    t1 = grid_num(e, 7, km);
                 }
-                if (std::fabs(e - 500000) > 2000000) t1.clear();
+                if (std::fabs(e - utm_fe) > 2000000) t1.clear();
             }
             break;
         }
@@ -252,7 +305,7 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             if (mem.last_zone_index > 0) {
                 cm = 3.0 * (mem.last_zone_index - 1);
             } else {
-                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(zlon / 3);
+                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(lond / 3);
                 cm = std::clamp(cm, 0.0, 15.0);
                 if (phi < 0) {
                     text1.clear();
@@ -265,14 +318,18 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             mem.last_zone_index = static_cast<int16_t>(cint(cm / 3 + 1));
             if (preset) {
                 std::string lon = ch.coord_preset_lon;
-                preset_texts(x + 500000 - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
+                preset_texts(x + gk_fe - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
                              y - gitter_zahl(ch.coord_preset_lat, 7));
             } else {
-                std::string digit = num_text(cm / 3);
-                t1 = digit + (km ? format_num(x / 1000 + 500, "000.000")
-                                 : format_num(x + 500000, "000000"));
-                t2 = grid_num(y, "0000000", "0000.000", km);
-                if (std::fabs(x) > 500000) t1.clear();
+                // The zone digit: cm is a multiple of 3 from 0 to 15 unless a remembered zone
+                // of another grid gives more.
+                std::string digit =
+                    cm >= 0 && cm <= 27
+                        ? std::string(1, static_cast<char>('0' + static_cast<int>(cm / 3)))
+                        : num_text(cm / 3);
+                t1 = digit + (km ? zeros_num(x / 1000 + 500, 3, 3) : zeros_num(x + gk_fe, 6, 0));
+                t2 = grid_num(y, 7, km);
+                if (std::fabs(x) > gk_fe) t1.clear();
             }
             zone.clear();
             break;
@@ -284,8 +341,8 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 6),
                              n - gitter_zahl(ch.coord_preset_lat, 6));
             } else {
-                t1 = (e >= 0 && e < 1000000) ? grid_num(e, "000000", "000.000", km) : "";
-                t2 = (n >= 0 && n < 1000000) ? grid_num(n, "000000", "000.000", km) : "";
+                t1 = (e >= 0 && e < 1000000) ? grid_num(e, 6, km) : "";
+                t2 = (n >= 0 && n < 1000000) ? grid_num(n, 6, km) : "";
             }
             zone.clear();
             break;
@@ -313,8 +370,8 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                              n - gitter_zahl(ch.coord_preset_lat, 7));
                 zone = ch.coord_preset_zone;
             } else {
-                t1 = (e >= 0 && e < 2000000) ? grid_num(e, "0000000", "0000.000", km) : "";
-                t2 = (n >= 0 && n < 5000000) ? grid_num(n, "0000000", "0000.000", km) : "";
+                t1 = (e >= 0 && e < 2000000) ? grid_num(e, 7, km) : "";
+                t2 = (n >= 0 && n < 5000000) ? grid_num(n, 7, km) : "";
                 zone = format_num(z, "#");
             }
             break;
@@ -322,13 +379,13 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
         case 8:
         case 9: {
             const bool gb = fmt == 8;
+            const TmGrid& g = gb ? british_grid : irish_grid;
             double y, x;
-            tm_forward(d, phi, lam, gb ? -2.0f : -8.0f, y, x);
-            const double k0 = gb ? 0.9996 : 1.000035;
-            double N = (y - meridian_arc((gb ? 49.0 : 53.5) * grad_faktor)) * k0;
-            double E = x * k0;
-            N = N / 1000 + (gb ? -100 : 250) + 0.0005;
-            E = E / 1000 + (gb ? 400 : 200) + 0.0005;
+            tm_forward(d, phi, lam, g.cm, y, x);
+            double N = (y - meridian_arc(d, g.lat0 * grad_faktor)) * g.k0;
+            double E = x * g.k0;
+            N = N / 1000 + g.fn_km + 0.0005;
+            E = E / 1000 + g.fe_km + 0.0005;
             if (zone_mode <= 0) {
                 if (preset) {
                     mem.last_zone_text = ch.coord_preset_zone;
@@ -364,21 +421,21 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
                 zone = ch.coord_preset_zone;
             } else {
                 zone = mem.last_zone_text;
-                t1 = km ? format_num(E, "00.000") : format_num(E * 1000, "00000");
-                t2 = km ? format_num(N, "00.000") : format_num(N * 1000, "00000");
+                t1 = km ? zeros_num(E, 2, 3) : zeros_num(E * 1000, 5, 0);
+                t2 = km ? zeros_num(N, 2, 3) : zeros_num(N * 1000, 5, 0);
             }
             break;
         }
         case 10: {
             double x, y;
             geo_to_nzmg(static_cast<float>(lam), static_cast<float>(phi), x, y);
-            const double e = x + 2510000, n = y + 6023150;
+            const double e = x + nzmg_fe, n = y + nzmg_fn;
             if (preset) {
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
                              n - gitter_zahl(ch.coord_preset_lat, 7));
             } else {
-                t1 = (e >= 0 && e < 10000000) ? grid_num(e, "0000000", "0000.000", km) : "";
-                t2 = (n >= 0 && n < 10000000) ? grid_num(n, "0000000", "0000.000", km) : "";
+                t1 = (e >= 0 && e < 10000000) ? grid_num(e, 7, km) : "";
+                t2 = (n >= 0 && n < 10000000) ? grid_num(n, 7, km) : "";
             }
             zone.clear();
             break;
@@ -389,14 +446,14 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             tm_forward(d, phi, lam, g.central_meridian, y, x);
             const double k0 = g.scale_factor;
             const double N =
-                ((y - meridian_arc(g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
+                ((y - meridian_arc(d, g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
             const double E = (k0 * x + g.false_easting) / 1000;
             if (preset) {
                 preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 7),
                              N * 1000 - gitter_zahl(ch.coord_preset_lat, 7));
             } else {
-                t1 = km ? format_num(E, "0000.000") : format_num(E * 1000, "0000000");
-                t2 = km ? format_num(N, "0000.000") : format_num(N * 1000, "0000000");
+                t1 = km ? zeros_num(E, 4, 3) : zeros_num(E * 1000, 7, 0);
+                t2 = km ? zeros_num(N, 4, 3) : zeros_num(N * 1000, 7, 0);
             }
         }
     }

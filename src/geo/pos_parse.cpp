@@ -201,9 +201,9 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                 if (format == 3) {
                     bool south = zone.size() < 3 ||
                                  southern_bands.find(upper_char(zone[2])) != std::string::npos;
-                    e = static_cast<long long>(gitter_zahl(east, 7)) - 500000 + dist_feld(east);
+                    e = static_cast<long long>(gitter_zahl(east, 7)) - utm_fe + dist_feld(east);
                     n = static_cast<long long>(gitter_zahl(north, 7)) + dist_feld(north) -
-                        (south ? 10000000 : 0);
+                        (south ? utm_fn_south : 0);
                 } else {
                     if (zone.size() >= 4) {
                         // "?" is the band the formatting writes south of 80 degrees.
@@ -216,28 +216,28 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                         if (pos_in(rows, zone[4]) == 0) return false;
                     }
                     e = static_cast<long long>(gitter_zahl(east, 5)) +
-                        mgrs_col_index(zone) * 100000LL - 500000 + dist_feld(east);
+                        mgrs_col_index(zone) * 100000LL - utm_fe + dist_feld(east);
                     n = static_cast<long long>(gitter_zahl(north, 5)) +
                         mgrs_row_offset(zone) * 100000LL + dist_feld(north);
                 }
-                tm_inverse(d, static_cast<float>(sum_f(e) / 0.9996),
-                           static_cast<float>(sum_f(n) / 0.9996), cm, lat, lon);
+                tm_inverse(d, static_cast<float>(sum_f(e) / utm_k0),
+                           static_cast<float>(sum_f(n) / utm_k0), cm, lat, lon);
                 break;
             }
             case 5: {
                 const float cm = static_cast<float>(3 * val(east.substr(0, 1)));
                 long long e =
                     static_cast<long long>(gitter_zahl(east.empty() ? "" : east.substr(1), 6)) -
-                    500000 + dist_feld(east);
+                    gk_fe + dist_feld(east);
                 long long n = static_cast<long long>(gitter_zahl(north, 7)) + dist_feld(north);
                 tm_inverse(d, sum_f(e), sum_f(n), cm, lat, lon);
                 break;
             }
             case 6: {
                 long long e =
-                    static_cast<long long>(gitter_zahl(east, 6)) - 600000 + dist_feld(east);
+                    static_cast<long long>(gitter_zahl(east, 6)) - swiss_fe + dist_feld(east);
                 long long n =
-                    static_cast<long long>(gitter_zahl(north, 6)) - 200000 + dist_feld(north);
+                    static_cast<long long>(gitter_zahl(north, 6)) - swiss_fn + dist_feld(north);
                 swiss_inverse(d, sum_f(e), sum_f(n), lat, lon);
                 break;
             }
@@ -275,23 +275,22 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                     le = (j % 5) * 100000LL;
                     ln = (j / 5) * 100000LL;
                 }
-                const bool gb = format == 8;
+                const TmGrid& g = format == 8 ? british_grid : irish_grid;
                 long long e = static_cast<long long>(gitter_zahl(east, 5)) -
-                              (gb ? 400000 : 200000) + dist_feld(east) + le;
-                long long n = static_cast<long long>(gitter_zahl(north, 5)) +
-                              (gb ? 100000 : -250000) + dist_feld(north) + ln;
-                const double k0 = gb ? 0.9996 : 1.000035;
-                const double lat0 = (gb ? 49.0 : 53.5) * grad_faktor;
-                const float nn = static_cast<float>(sum_f(n) / k0 + meridian_arc_inv(d, lat0));
-                const float ee = static_cast<float>(sum_f(e) / k0);
-                tm_inverse(d, ee, nn, gb ? -2.0f : -8.0f, lat, lon);
+                              std::llround(g.fe_km * 1000) + dist_feld(east) + le;
+                long long n = static_cast<long long>(gitter_zahl(north, 5)) -
+                              std::llround(g.fn_km * 1000) + dist_feld(north) + ln;
+                const float nn =
+                    static_cast<float>(sum_f(n) / g.k0 + meridian_arc_inv(d, g.lat0 * grad_faktor));
+                const float ee = static_cast<float>(sum_f(e) / g.k0);
+                tm_inverse(d, ee, nn, g.cm, lat, lon);
                 break;
             }
             case 10: {
                 long long e =
-                    static_cast<long long>(gitter_zahl(east, 7)) - 2510000 + dist_feld(east);
+                    static_cast<long long>(gitter_zahl(east, 7)) - nzmg_fe + dist_feld(east);
                 long long n =
-                    static_cast<long long>(gitter_zahl(north, 7)) - 6023150 + dist_feld(north);
+                    static_cast<long long>(gitter_zahl(north, 7)) - nzmg_fn + dist_feld(north);
                 nzmg_to_geo(sum_f(e), sum_f(n), lon, lat);
                 break;
             }

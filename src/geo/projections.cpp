@@ -10,6 +10,7 @@
 
 #include "frame/comlog.h"
 #include "geo/geo.h"
+#include "geo/grid_tables.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 
@@ -19,31 +20,10 @@ constexpr double pi = geo_pi;
 constexpr double half_pi = 1.570796326794895;
 constexpr double quarter_pi = pi / 4;
 
-struct TmSeries {
-    float a = 0, b = 0;
-    float r = 0;      // rectifying radius R'
-    float beta = 0;   // forward: sin 2phi coefficient; inverse: d2
-    float gamma = 0;  // forward: sin 4phi coefficient; inverse: d4
-};
-
-TmSeries tm_series;          // formatting
-TmSeries tm_inverse_series;  // parsing
-
 float rect_radius(const DatumRecord& d) {
     const double n = d.n;
     return static_cast<float>((static_cast<double>(d.a) + d.b) / 2 *
                               (1 + n * n / 4 + n * n * n * n / 64));
-}
-
-void tm_series_refresh(const DatumRecord& d) {
-    if (tm_series.a == d.a && tm_series.b == d.b) return;
-    const double n = d.n;
-    tm_series.a = d.a;
-    tm_series.b = d.b;
-    tm_series.r = rect_radius(d);
-    tm_series.beta =
-        static_cast<float>(-1.5 * n + 9.0 / 16 * n * n * n - 3.0 / 32 * std::pow(n, 5));
-    tm_series.gamma = static_cast<float>(15.0 / 16 * n * n - 15.0 / 32 * std::pow(n, 4));
 }
 
 const DatumRecord& current_datum() {
@@ -60,17 +40,36 @@ double vpow(double x, double y) {
 
 }  // namespace
 
+void grid::tm_series_fill(DatumRecord& d) {
+    const double n = d.n;
+    const float r = rect_radius(d);
+    d.tm_fwd.r = r;
+    d.tm_fwd.beta = static_cast<float>(-1.5 * n + 9.0 / 16 * n * n * n - 3.0 / 32 * std::pow(n, 5));
+    d.tm_fwd.gamma = static_cast<float>(15.0 / 16 * n * n - 15.0 / 32 * std::pow(n, 4));
+    d.tm_inv.r = r;
+    d.tm_inv.beta =
+        static_cast<float>(1.5 * n - 27.0 / 32 * n * n * n + 269.0 / 512 * std::pow(n, 5));
+    d.tm_inv.gamma = static_cast<float>(21.0 / 16 * n * n - 55.0 / 32 * std::pow(n, 4));
+}
+
 // ---- Transverse Mercator ----
 
+double meridian_arc(const DatumRecord& d, double lat0) {
+    const TmSeries& s = d.tm_fwd;
+    return static_cast<double>(s.r) *
+           (lat0 + s.beta * std::sin(2 * lat0) + s.gamma * std::sin(4 * lat0));
+}
+
 void tm_forward(const DatumRecord& d, double lat, double lon, float cm, double& y, double& x) {
-    tm_series_refresh(d);
     const double cl = std::cos(lat);
-    const double arc =
-        static_cast<double>(tm_series.r) *
-        (lat + tm_series.beta * std::sin(2 * lat) + tm_series.gamma * std::sin(4 * lat));
+    const double arc = meridian_arc(d, lat);
     const double eta2 = static_cast<double>(d.e2s) * cl * cl;
     const float t = static_cast<float>(std::tan(lat));
-    const float l = static_cast<float>(lon - cm * grad_faktor);
+    // The longitude difference the short way round: 180 degrees east lies in zone 1.
+    double dl = lon - cm * grad_faktor;
+    if (dl > pi) dl -= 2 * pi;
+    if (dl < -pi) dl += 2 * pi;
+    const float l = static_cast<float>(dl);
     const double a = d.a, b = d.b;
     const float nu = static_cast<float>(a * a / (b * std::sqrt(1 + eta2)));
     const double lc = static_cast<double>(l) * cl;
@@ -84,32 +83,17 @@ void tm_forward(double lat, double lon, float cm, double& y, double& x) {
     tm_forward(current_datum(), lat, lon, cm, y, x);
 }
 
-double meridian_arc(double lat0) {
-    return static_cast<double>(tm_series.r) *
-           (lat0 + tm_series.beta * std::sin(2 * lat0) + tm_series.gamma * std::sin(4 * lat0));
-}
-
 float meridian_arc_inv(const DatumRecord& d, double lat0) {
+    // The inverse grids take the latitude of origin without the n^4 term of gamma.
     const double n = d.n;
-    const float r = rect_radius(d);
-    const float beta =
-        static_cast<float>(-1.5 * n + 9.0 / 16 * n * n * n - 3.0 / 32 * std::pow(n, 5));
     const float gamma0 = static_cast<float>(15.0 / 16 * n * n);
-    return static_cast<float>(static_cast<double>(r) *
-                              (lat0 + beta * std::sin(2 * lat0) + gamma0 * std::sin(4 * lat0)));
+    return static_cast<float>(
+        static_cast<double>(d.tm_fwd.r) *
+        (lat0 + d.tm_fwd.beta * std::sin(2 * lat0) + gamma0 * std::sin(4 * lat0)));
 }
 
 void tm_inverse(const DatumRecord& d, float e, float n, float cm, double& lat, double& lon) {
-    TmSeries& s = tm_inverse_series;
-    if (s.a != d.a || s.b != d.b) {
-        const double nn = d.n;
-        s.a = d.a;
-        s.b = d.b;
-        s.r = rect_radius(d);
-        s.beta =
-            static_cast<float>(1.5 * nn - 27.0 / 32 * nn * nn * nn + 269.0 / 512 * std::pow(nn, 5));
-        s.gamma = static_cast<float>(21.0 / 16 * nn * nn - 55.0 / 32 * std::pow(nn, 4));
-    }
+    const TmSeries& s = d.tm_inv;
     const float mu = static_cast<float>(static_cast<double>(n) / s.r);
     const float phif =
         static_cast<float>(mu + s.beta * std::sin(2.0 * mu) + s.gamma * std::sin(4.0 * mu));
@@ -168,8 +152,8 @@ void swiss_forward(const DatumRecord& d, double lat, double lon, double& e, doub
         arcsin(std::cos(b0) * std::sin(u) - std::sin(b0) * std::cos(u) * std::cos(v)));
     const float vb = static_cast<float>(
         std::atan(std::sin(v) / (std::sin(b0) * std::tan(u) + std::cos(b0) * std::cos(v))));
-    e = static_cast<double>(c.r) * vb + 600000;
-    n = static_cast<double>(c.r) * std::log(std::tan(quarter_pi + ub / 2.0)) + 200000;
+    e = static_cast<double>(c.r) * vb + grid::swiss_fe;
+    n = static_cast<double>(c.r) * std::log(std::tan(quarter_pi + ub / 2.0)) + grid::swiss_fn;
 }
 
 void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& lon) {
@@ -200,14 +184,11 @@ void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& 
 
 namespace {
 
-struct LambertCache {
-    int16_t datum = 0;
-    float lat0 = 0, phi1 = 0, phi2 = 0;
+// The cone constants of one set of parameters on one ellipsoid.
+struct LambertConst {
     float e = 0, n = 0, f = 0, rho0 = 0, rho_ref = 0;
     float a = 0;
 };
-
-LambertCache lam_fwd, lam_inv;
 
 float lam_t(double phi, float e) {
     const double s = e * std::sin(phi);
@@ -229,9 +210,7 @@ bool lambert_extent(const Position& mn, const Position& mx, float& lat0, float& 
     return true;
 }
 
-void lambert_constants(LambertCache& c, int16_t datum, float lat0, float phi1, float phi2,
-                       float north) {
-    if (c.datum == datum && c.lat0 == lat0 && c.phi1 == phi1 && c.phi2 == phi2 && c.a != 0) return;
+LambertConst lambert_constants(int16_t datum, float lat0, float phi1, float phi2, float north) {
     if (datum < 0 || static_cast<size_t>(datum) >= datums.size())
         throw Fault("Subscript out of range");
     const DatumRecord& d = datums[static_cast<size_t>(datum)];
@@ -250,16 +229,14 @@ void lambert_constants(LambertCache& c, int16_t datum, float lat0, float phi1, f
     float rho_ref = rho0;
     if (lat0 < 0)
         rho_ref = static_cast<float>(static_cast<double>(d.a) * f * vpow(lam_t(north, e), n));
-    c.datum = datum;
-    c.lat0 = lat0;
-    c.phi1 = phi1;
-    c.phi2 = phi2;
+    LambertConst c;
     c.e = e;
     c.n = n;
     c.f = f;
     c.rho0 = rho0;
     c.rho_ref = rho_ref;
     c.a = d.a;
+    return c;
 }
 
 }  // namespace
@@ -274,8 +251,7 @@ void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext
             x = y = 0;
             return;
         }
-        lambert_constants(lam_fwd, datum, lat0, phi1, phi2, north);
-        const LambertCache& c = lam_fwd;
+        const LambertConst c = lambert_constants(datum, lat0, phi1, phi2, north);
         const float t = lam_t(lat, c.e);
         const float rho = static_cast<float>(static_cast<double>(c.a) * c.f * vpow(t, c.n));
         const float th = static_cast<float>(static_cast<double>(c.n) * (lon - lon0));
@@ -302,8 +278,7 @@ void lambert_inverse(int16_t datum, const Position& ext_min, const Position& ext
         lon = lat = 0;
         return;
     }
-    lambert_constants(lam_inv, datum, lat0, phi1, phi2, north);
-    const LambertCache& c = lam_inv;
+    const LambertConst c = lambert_constants(datum, lat0, phi1, phi2, north);
     if (marker)
         x = static_cast<float>(x + c.rho_ref * std::sin((west - lon0) * static_cast<double>(c.n)));
     const double dy = static_cast<double>(c.rho0) - y;

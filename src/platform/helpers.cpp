@@ -209,7 +209,7 @@ char locale_decimal() {
     return d.isEmpty() ? '.' : from_q_char(d[0]);
 }
 
-static std::string localise(std::string s) {
+std::string localise(std::string s) {
     char d = locale_decimal();
     if (d != '.')
         for (char& c : s)

@@ -48,3 +48,5 @@ int16_t to_int16_or_missing(std::string_view bytes4);
 std::string amp_escape(const std::string& text);
 // Decimal separator of the user's locale, for numbers shown (never for numbers stored).
 char locale_decimal();
+// A number text written with "." made to show the locale's decimal separator.
+std::string localise(std::string s);

@@ -79,6 +79,7 @@ bool ttys_has_hardware(const std::string& name) {
 std::string serial_open_error(const std::string& dev, int err) {
     std::string t = dev + ": " + std::strerror(err);
     struct stat st {};
+    if (err == EBUSY) return t + " (another program has the port open)";
     if ((err == EACCES || err == EPERM) && ::stat(dev.c_str(), &st) == 0) {
         // Serial devices belong to a group (dialout on Debian); its members may open them.
         if (const group* g = ::getgrgid(st.st_gid)) {
@@ -157,6 +158,7 @@ void SerialPort::set_PortOpen(bool open) {
         if (fd_ < 0) return;
         delete notifier_;
         notifier_ = nullptr;
+        (void)ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
         device_.clear();
@@ -198,6 +200,13 @@ void SerialPort::set_PortOpen(bool open) {
     // is no reason to fail.
     int bits = TIOCM_DTR | TIOCM_RTS;
     (void)ioctl(fd, TIOCMBIS, &bits);
+    // No other program may open the port while we hold it and write into a transfer (opening
+    // it then fails with "Device or resource busy"). Released again on close.
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        int e = errno;
+        ::close(fd);
+        throw SerialFault(serial_err_unavailable, dev + ": " + std::strerror(e));
+    }
     tcflush(fd, TCIOFLUSH);
     fd_ = fd;
     device_ = dev;

@@ -14,7 +14,7 @@
 #include "platform/system.h"
 
 namespace {
-constexpr qint64 max_text = 64 * 1024;  // a command line is far shorter
+constexpr qint64 max_text = static_cast<qint64>(single_instance_max_text);
 
 // A folder that exists, is no symbolic link, belongs to this user and is closed to all others.
 bool private_folder(const std::string& path) {
@@ -103,19 +103,18 @@ bool single_instance_listen(std::function<void(const std::string&)> received) {
     server() = srv;
     QObject::connect(srv, &QLocalServer::newConnection, srv, [srv, received] {
         while (QLocalSocket* c = srv->nextPendingConnection()) {
-            auto buf = std::make_shared<QByteArray>();
+            auto buf = std::make_shared<std::string>();
             QObject::connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
             QObject::connect(c, &QLocalSocket::readyRead, c, [c, buf, received] {
-                *buf += c->readAll();
-                if (buf->size() < 4) return;
-                auto u = [&](int i) { return static_cast<quint32>(static_cast<uchar>((*buf)[i])); };
-                quint32 n = (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
-                if (n > max_text) {
+                QByteArray in = c->readAll();
+                buf->append(in.constData(), static_cast<size_t>(in.size()));
+                std::string text;
+                HandoverTake r = single_instance_take(*buf, text);
+                if (r == HandoverTake::refused) {
                     c->abort();
                     return;
                 }
-                if (buf->size() < 4 + static_cast<qsizetype>(n)) return;
-                std::string text(buf->constData() + 4, n);
+                if (r == HandoverTake::need_more) return;
                 buf->clear();
                 c->write("OK\n");
                 c->flush();
@@ -125,6 +124,17 @@ bool single_instance_listen(std::function<void(const std::string&)> received) {
         }
     });
     return true;
+}
+
+HandoverTake single_instance_take(std::string& buf, std::string& text) {
+    if (buf.size() < 4) return HandoverTake::need_more;
+    auto u = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(buf[i])); };
+    uint32_t n = (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+    if (n > single_instance_max_text) return HandoverTake::refused;
+    if (buf.size() - 4 < n) return HandoverTake::need_more;
+    text.assign(buf, 4, n);
+    buf.erase(0, 4 + static_cast<size_t>(n));
+    return HandoverTake::text;
 }
 
 void single_instance_stop() {

@@ -18,3 +18,14 @@ bool single_instance_send(const std::string& text, int timeout_ms = 5000);
 bool single_instance_listen(std::function<void(const std::string&)> received);
 // Stops listening and removes the socket.
 void single_instance_stop();
+
+// The receiving side's framing: a text is its length as four bytes (most significant first)
+// followed by its bytes, at most single_instance_max_text of them. Takes one text off the front
+// of what a connection delivered so far.
+constexpr size_t single_instance_max_text = 64 * 1024;  // a command line is far shorter
+enum class HandoverTake {
+    need_more,  // incomplete: wait for more bytes
+    text,       // 'text' holds the next text; 'buf' keeps what followed it
+    refused,    // a length beyond the limit: the connection is dropped
+};
+HandoverTake single_instance_take(std::string& buf, std::string& text);

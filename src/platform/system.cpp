@@ -1,5 +1,8 @@
 #include "platform/system.h"
 
+#include <errno.h>
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +10,7 @@
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/runtime.h"
 
@@ -76,3 +80,27 @@ double now_day_number() {
     QDate d = n.date();
     return date_serial(d.year(), d.month(), d.day()) + n.time().msecsSinceStartOfDay() / 86400000.0;
 }
+
+namespace {
+QDateTime day_to_qdt(double d) {
+    DateParts p = date_split(d);
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
+}
+
+// Setting the system clock needs CAP_SYS_TIME on Linux.
+bool system_clock_set(double local_day, std::string& error) {
+    QDateTime local = day_to_qdt(local_day);
+    qint64 ms = local.toMSecsSinceEpoch();
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    if (clock_settime(CLOCK_REALTIME, &ts) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+double (*pc_clock_now)() = now_day_number;
+bool (*pc_clock_set)(double local_day, std::string& error) = system_clock_set;

@@ -25,3 +25,8 @@ int64_t mono_ms();
 double timer_seconds();
 // Local date and time now as a day number (days since 1899-12-30).
 double now_day_number();
+// The PC clock as the receiver clock compares and sets it: now as a local day number, and setting
+// it (needs CAP_SYS_TIME; false with the reason when refused). Tests of the receiver clock stand
+// in for the PC's clock here; the defaults are now_day_number and the system call.
+extern double (*pc_clock_now)();
+extern bool (*pc_clock_set)(double local_day, std::string& error);

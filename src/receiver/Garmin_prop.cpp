@@ -5,12 +5,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/services.h"
 #include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "receiver/rx_settings.h"
+#include "waypoints/wayp_list.h"
 
 namespace {
 
@@ -243,7 +245,7 @@ void Garmin_prop::f_wp_Click() {
     if (i < 0) return;
     transfer_protocol = static_cast<int16_t>(i);
     receiver_brand = i > 0 ? "Magellan" : "Garmin";
-    receiver_hooks().receiver_menu_update();
+    settings_menus_refresh();
     if (isVisible()) f_pos->SetListIndex(i);
     Label8->setVisible(i == 0);
     prox->setVisible(i == 0);
@@ -261,7 +263,7 @@ void Garmin_prop::f_pos_Click() {
 void Garmin_prop::Command1_Click() {
     if (transfer_protocol == 0 && (symbol_changed || capability_changed))
         msg_box(res_text(1510, receiver_brand), mb_exclamation);
-    receiver_hooks().prof_schreiben();
-    receiver_hooks().properties_applied(symbol_changed);
+    prof_schreiben();
+    wayp_list_rx_props(symbol_changed);
     accept();
 }

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame/Form1.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
+#include "frame/op.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -21,6 +23,8 @@
 #include "receiver/magellan_link.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 
@@ -77,7 +81,7 @@ std::string magellan_ident(int mode) {
     bool was = receiver_proximity || symbol_set;
     receiver_proximity = 0;
     symbol_set = 0;
-    if (was || receiver_altitude) receiver_hooks().prof_schreiben();
+    if (was || receiver_altitude) prof_schreiben();
     return text;
 }
 
@@ -92,10 +96,8 @@ void derive_capabilities() {
                   : is_one_of(w, {103, 107})                                  ? 1
                                                                               : 0;
     if (!is_one_of(w, {105, 106, 108, 109}) && name_length_max > 6) {
-        auto& h = receiver_hooks();
-        int n = h.wayp_count();
-        for (int i = 0; i < n; ++i)
-            if (h.wayp_name(i).size() > 6) {
+        for (int32_t i = 0; i <= wayp_last; ++i)
+            if (waypoints[i].name.size() > 6) {
                 msg_box(res_text(2037), mb_ok);
                 break;
             }
@@ -104,7 +106,7 @@ void derive_capabilities() {
     receiver_proximity = prox;
     receiver_altitude = alt;
     symbol_set = sym;
-    if (changed) receiver_hooks().prof_schreiben();
+    if (changed) prof_schreiben();
 }
 
 }  // namespace
@@ -128,25 +130,33 @@ bool protocols_from_table(const std::string& table, int product, int version100)
         std::string f0 = feld_next(t, ' ');
         f0 = trim_blanks(f0);
         if (f0.empty() || f0.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (clng(val(f0)) != product) continue;
-        std::vector<std::string> tokens;
-        while (!t.empty()) {
-            std::string tok = trim_blanks(feld_next(t, ' '));
-            if (!tok.empty()) tokens.push_back(tok);
-        }
-        size_t k = 0;
-        if (k < tokens.size() && tokens[k][0] == '<') {
-            int limit = clng(val(tokens[k].substr(1)) * 100);
-            if (version100 >= limit) continue;
-            ++k;
+        // A number that does not fit (an id of eleven digits, a version or a D-type far out of
+        // range) makes this one line unusable; the lines after it still count.
+        std::vector<std::pair<char, int>> put;
+        try {
+            if (clng(val(f0)) != product) continue;
+            std::vector<std::string> tokens;
+            while (!t.empty()) {
+                std::string tok = trim_blanks(feld_next(t, ' '));
+                if (!tok.empty()) tokens.push_back(tok);
+            }
+            size_t k = 0;
+            if (k < tokens.size() && tokens[k][0] == '<') {
+                int limit = clng(val(tokens[k].substr(1)) * 100);
+                if (version100 >= limit) continue;
+                ++k;
+            }
+            for (; k < tokens.size(); ++k) {
+                const std::string& tok = tokens[k];
+                char tag = upper_char(tok[0]);
+                if ((tag == 'L' || tag == 'A' || tag == 'D') && tok.size() > 1)
+                    put.emplace_back(tag, cint(val(tok.substr(1))));
+            }
+        } catch (const Fault&) {
+            continue;
         }
         TableFiller f;
-        for (; k < tokens.size(); ++k) {
-            const std::string& tok = tokens[k];
-            char tag = upper_char(tok[0]);
-            if ((tag == 'L' || tag == 'A' || tag == 'D') && tok.size() > 1)
-                f.put(tag, cint(val(tok.substr(1))));
-        }
+        for (const auto& [tag, number] : put) f.put(tag, number);
         return true;
     }
     return false;
@@ -223,7 +233,8 @@ void garmin_port_search() {
     SerialPort& port = garmin();
     for (int p = 8; p >= 1; --p) {
         port.set_PortOpen(false);
-        receiver_hooks().op_status(res_text(2370, std::to_string(p)));
+        op()->anz->setText(to_q(res_text(2370, std::to_string(p))));
+        op()->anz->repaint();
         if (abort_requested) {
             com_port = 0;
             break;
@@ -271,8 +282,7 @@ void gar_ident_Click() {
         dlg.fill();
         modal_run(&dlg);
     }
-    if (name_length_max < old_len && settings_hooks().wayp_names_shorten)
-        settings_hooks().wayp_names_shorten(0);
+    if (name_length_max < old_len) wayp_names_shorten(0);
     garmin().set_PortOpen(false);
 }
 
@@ -283,5 +293,5 @@ void gar_off_Click() {
         garmin().set_PortOpen(false);
     }
     if (msg_box(res_text(1160), mb_yes_no | mb_critical) == id_yes)
-        receiver_hooks().main_window_close();
+        form1()->close();
 }

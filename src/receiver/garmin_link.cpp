@@ -7,9 +7,11 @@
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "receiver/garmin_packet.h"
 #include "receiver/rx_settings.h"
 
 std::string comm_received;
@@ -25,10 +27,11 @@ constexpr char ETX = 0x03;
 const char* const nak_hex = "10 15 02 22 00 C7 10 03";
 const char* const xfer_cmplt_hex = "10 0C 02 07 00 EB 10 03";
 
+// The text accumulator of line mode; packet mode keeps its bytes in the assembler.
 std::string comm_buffer;
+GarminAssembler garmin_assembler;
 
-// A frame of 255 data bytes, every byte stuffed; a line far longer than any sentence.
-constexpr size_t max_frame = 1 + 2 * (1 + 1 + 255 + 1) + 2;
+// A line far longer than any sentence.
 constexpr size_t max_line = 4096;
 
 void drop_to_next(std::string& buf, char start) {
@@ -115,98 +118,29 @@ void line_mode(int& step) {
     }
 }
 
-// Position just behind the first unstuffed DLE ETX from position 1 on, or npos while the frame
-// is still incomplete. A doubled DLE is data, whatever follows it, so a frame cut right behind a
-// stuffed "10 10 03" is not taken for complete.
-size_t frame_end(const std::string& s) {
-    for (size_t i = 1; i < s.size(); ++i) {
-        if (s[i] != DLE) continue;
-        if (i + 1 >= s.size()) return std::string::npos;
-        if (s[i + 1] == DLE) {
-            ++i;
-            continue;
+void packet_mode(const std::string& input, int& step) {
+    GarminAssembler::Result r = garmin_assembler.feed(input, garmin_skip_ack != 0);
+    step = garmin_assembler.step();
+    garmin().RThreshold = r.threshold;
+    if (r.kind == GarminAssembler::Kind::damaged) {
+        log_event(" Error");
+        send_nak_on_damage();
+        comm_received.clear();
+    } else if (r.kind == GarminAssembler::Kind::packet) {
+        comm_received = std::move(r.packet);
+        if (log_on) {
+            log_empty();
+            log_event(" receive");
+            log_hex(comm_received);
         }
-        if (s[i + 1] == ETX) return i + 2;
     }
-    return std::string::npos;
-}
-
-void damaged(int& step) {
-    step = 33;
-    log_event(" Error");
-    comm_buffer.clear();
-    send_nak_on_damage();
-}
-
-void packet_mode(int& step) {
-    step = 5;
-    size_t p = comm_buffer.find(DLE);
-    if (p == std::string::npos) {
-        comm_buffer.clear();
-        return;
-    }
-    comm_buffer.erase(0, p);
-    step = 9;
-    if (garmin_skip_ack && comm_buffer.size() >= 8 && ub(comm_buffer[1]) == pid_ack) {
-        size_t size = ub(comm_buffer[2]);
-        if (size < 1 || size > 4) size = 1;
-        comm_buffer.erase(0, std::min(comm_buffer.size(), size + 6));
-    }
-    step = 17;
-    int threshold = 1;
-    if (comm_buffer.size() >= 3)
-        threshold = std::max(
-            1, static_cast<int>(ub(comm_buffer[2]) + 6) - static_cast<int>(comm_buffer.size()));
-    step = 22;
-    garmin().RThreshold = threshold;
-    step = 23;
-    if (comm_buffer.size() < 6 || comm_buffer[0] != DLE) return;
-    size_t end = frame_end(comm_buffer);
-    if (end == std::string::npos) {
-        // Longer than any stuffed frame can be: the start was not a frame; look for the next.
-        if (comm_buffer.size() > max_frame) drop_to_next(comm_buffer, DLE);
-        return;
-    }
-    step = 24;
-    std::string pk;
-    pk.reserve(end);
-    pk += comm_buffer[0];
-    for (size_t i = 1; i < end; ++i) {
-        pk += comm_buffer[i];
-        if (comm_buffer[i] == DLE && i + 1 < end - 2 && comm_buffer[i + 1] == DLE) ++i;
-    }
-    step = 29;
-    // Whatever followed the frame in the same input is dropped: the receiver sends one packet
-    // and then waits for our acknowledgement.
-    size_t n = ub(pk[2]) + 6u;
-    if (pk.size() != n) {
-        damaged(step);
-        comm_received.clear();
-        return;
-    }
-    step = 44;
-    unsigned sum = 0;
-    for (size_t i = 1; i + 2 < n; ++i) sum += ub(pk[i]);
-    if (sum % 256 != 0) {
-        step = 48;
-        damaged(step);
-        comm_received.clear();
-        return;
-    }
-    step = 59;
-    comm_received = pk;
-    if (log_on) {
-        log_empty();
-        log_event(" receive");
-        log_hex(comm_received);
-    }
-    comm_buffer.clear();
 }
 
 }  // namespace
 
 void garmin_link_reset() {
     comm_buffer.clear();
+    garmin_assembler.clear();
     comm_received.clear();
     garmin_skip_ack = 0;
 }
@@ -286,6 +220,9 @@ std::string hex_dump(const std::string& bytes) {
 }
 
 std::string garmin_frame(int id, const std::string& data) {
+    // The size is one byte: a longer packet cannot be framed, and wrapping the size would send
+    // a packet the receiver reads as something else.
+    if (data.size() > 255) throw Fault("Garmin packet data too long (" + std::to_string(data.size()) + " bytes)");
     std::string body;
     body += static_cast<char>(id & 0xFF);
     body += static_cast<char>(data.size() & 0xFF);
@@ -306,27 +243,38 @@ std::string garmin_frame(int id, const std::string& data) {
 void Garmin_OnComm(const std::string& input) {
     int step = 2;
     try {
-        comm_buffer += input;
-        step = 3;
-        if (comm_buffer.empty()) return;
         step = 4;
-        if (transfer_protocol > 0 || nmea_receive_on)
+        if (transfer_protocol > 0 || nmea_receive_on) {
+            // Bytes a packet left behind belong to the line now, as one buffer would have it.
+            comm_buffer += garmin_assembler.pending();
+            garmin_assembler.clear();
+            comm_buffer += input;
+            if (comm_buffer.empty()) return;
             line_mode(step);
-        else
-            packet_mode(step);
+        } else {
+            std::string in = comm_buffer + input;
+            comm_buffer.clear();
+            packet_mode(in, step);
+        }
     } catch (const std::exception& e) {
         msg_box(std::string(e.what()) + "in Garmin_OnComm at " + std::to_string(step), mb_critical);
         if (log_on) {
             log_empty();
             log_event(" error state " + std::to_string(step));
             log_text("len(inz)=" + std::to_string(input.size()));
-            log_text("len(st)=" + std::to_string(comm_buffer.size()));
+            log_text("len(st)=" +
+                     std::to_string(comm_buffer.size() + garmin_assembler.pending().size()));
             log_text("inz=");
             log_hex(input);
             log_text("st=");
-            log_hex(comm_buffer);
+            log_hex(comm_buffer + garmin_assembler.pending());
         }
     }
+}
+
+void garmin_ack(const std::string& reply) {
+    if (reply.size() < 2) return;
+    garmin_comm(pid_ack, std::string{reply[1], '\0'}, wait_none, 0);
 }
 
 void garmin_comm_attach() {
@@ -427,7 +375,31 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                     return "";
                 }
             }
-            if (comm_received.size() >= 2) last_id = ub(comm_received[1]);
+            if (comm_received.size() >= 2) {
+                last_id = ub(comm_received[1]);
+                // The receiver refused our packet (a line error on its side): send it again,
+                // within the same three retries as a time-out; a fourth refusal is the reply.
+                // A wait for any packet takes the NAK as its reply at once.
+                if (last_id == pid_nak && exp != wait_any && exp != pid_nak) {
+                    if (retries < 3 && !abort_requested) {
+                        ++retries;
+                        t0 = mono_ms();
+                        comm_received.clear();
+                        last_id = 0;
+                        port.RThreshold = 1;
+                        port.Output(frame);
+                        if (log_on) {
+                            log_empty();
+                            log_event(" transmit resend");
+                            log_hex(frame);
+                        }
+                    } else {
+                        // Refused again and again: the refusal is the answer.
+                        comm_last_error.clear();
+                        return comm_received;
+                    }
+                }
+            }
         }
     } catch (const std::exception& e) {
         comm_report_fault(e, comm_last_error, " in garmin_comm");

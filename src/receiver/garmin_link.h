@@ -40,6 +40,10 @@ constexpr int wait_none = -2;
 std::string garmin_comm(int id, const std::string& data, int expected, int ask);
 std::string garmin_comm(int id, int number, int expected, int ask);
 
+// Acknowledges a reply that no further request of ours acknowledges (the clock, the position, the
+// end of a transfer): the ACK carries the reply's id as it arrived, and nothing is awaited. A
+// receiver resends an unacknowledged packet for seconds, which the next request would meet.
+void garmin_ack(const std::string& reply);
 // The receive handler: appends input and delivers at most one item into comm_received.
 void Garmin_OnComm(const std::string& input);
 // Installs Garmin_OnComm as the receive event of the serial port. The link does this itself
@@ -52,7 +56,8 @@ int garmin_cmd_map(int number);
 std::string hex_bytes(const std::string& text);
 // 16 bytes a line: "XX " each, " >", the characters (32..122, else the degree sign), "<".
 std::string hex_dump(const std::string& bytes);
-// The stuffed wire frame of a packet (used by the link and its tests).
+// The stuffed wire frame of a packet (used by the link and its tests). Throws Fault for data of
+// more than 255 bytes, which the one-byte size cannot carry.
 std::string garmin_frame(int id, const std::string& data);
 // Clears the receive accumulator (a new run of tests, a port change).
 void garmin_link_reset();

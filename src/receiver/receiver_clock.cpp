@@ -1,8 +1,5 @@
 #include "receiver/receiver_clock.h"
 
-#include <errno.h>
-#include <time.h>
-
 #include <QApplication>
 #include <QDateTime>
 #include <cmath>
@@ -22,52 +19,23 @@ int16_t pc_clock_done = 0;
 
 namespace {
 
-QDateTime day_to_qdt(double d) {
-    DateParts p = date_split(d);
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
-}
-
-// Setting the system clock needs CAP_SYS_TIME on Linux.
-bool system_clock_set(double local_day, std::string& error) {
-    QDateTime local = day_to_qdt(local_day);
-    qint64 ms = local.toMSecsSinceEpoch();
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
-    if (clock_settime(CLOCK_REALTIME, &ts) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-ClockHooks make_defaults() {
-    ClockHooks h;
-    h.pc_now = [] { return now_day_number(); };
-    h.pc_set = system_clock_set;
-    return h;
-}
-
 std::string read_clock_packet() {
     std::string r = garmin_comm(pid_command_data, 5, pid_date_time_data, 0);
     if (r.size() < 6) return "";
+    garmin_ack(r);
     return r.substr(3, r.size() - 6);
 }
 
 // Sets the clock; on a missing privilege says so and goes on. Returns whether it was set.
 bool set_clock(double t) {
     std::string err;
-    if (clock_hooks().pc_set(t, err)) return true;
+    if (pc_clock_set(t, err)) return true;
     msg_box(res_text(1575, err), mb_exclamation);
     return false;
 }
 
 }  // namespace
 
-ClockHooks& clock_hooks() {
-    static ClockHooks h = make_defaults();
-    return h;
-}
 
 bool d600_decode(const std::string& data, double& t) {
     if (data.size() < 8) return false;
@@ -105,7 +73,7 @@ std::string garmin_uhr() {
     t += zone_offset_for(home_zone, t);
     DateParts p = date_split(t);
     if (p.hour * 3600 + p.minute * 60 + p.second >= 23 * 3600 + 59 * 60 + 58) return "";
-    double d = t - clock_hooks().pc_now();
+    double d = t - pc_clock_now();
     double ds = std::round(d * 86400.0);
     if (std::fabs(ds) < 5) {
         pc_clock_done = -1;
@@ -124,7 +92,7 @@ std::string garmin_uhr() {
     std::string when = date_text_short(t) + " " + time_text_short(t);
     if (msg_box(res_text(1580, ms, when), mb_ok_cancel | mb_exclamation) != id_ok) return "";
     // The user may have taken a while: keep the difference measured before the question.
-    if (!set_clock(clock_hooks().pc_now() + d)) return "";
+    if (!set_clock(pc_clock_now() + d)) return "";
     pc_clock_done = -1;
     return "";
 }

@@ -2,7 +2,6 @@
 // reading it as a receiver time for the live position.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "frame/zeit.h"
@@ -16,10 +15,3 @@ int32_t garmin_zeit();
 // The date-time (day number, UTC) of a D600 record's data bytes; false when too short or invalid.
 bool d600_decode(const std::string& data, double& t);
 
-struct ClockHooks {
-    // The PC's local date and time now, as a day number.
-    std::function<double()> pc_now;
-    // Sets the PC's local date and time; false with a reason when it cannot (no privilege).
-    std::function<bool(double day_number, std::string& error)> pc_set;
-};
-ClockHooks& clock_hooks();

@@ -1,9 +1,7 @@
-// What the receiver link uses of the settings state (owned by the application frame) and the few
-// services of other subsystems that it calls through hooks. The hooks have safe defaults, so the
-// link works alone, as in its tests; the windows that own the services install them.
+// What the receiver link uses of the settings state (owned by the frame services), the live
+// position's line-mode switch, and the hourglass pointer of the receiver commands.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "frame/settings.h"
@@ -12,23 +10,6 @@
 // the receive handler; set by the live position.
 extern int16_t nmea_receive_on;
 
-struct ReceiverHooks {
-    // Writes the current profile's keys Flags, Units and "Garmin" (prof_schreiben).
-    std::function<void()> prof_schreiben;
-    // The waypoint store: number of waypoints and the name of waypoint i.
-    std::function<int()> wayp_count;
-    std::function<std::string(int)> wayp_name;
-    // Status line of the operation window (op.anz).
-    std::function<void(const std::string&)> op_status;
-    // After OK of the receiver properties: re-sort hold and combo refill, the waypoint list's
-    // symbol, altitude and name columns; 'symbol_changed' asks for a re-sort.
-    std::function<void(bool symbol_changed)> properties_applied;
-    // The receiver menus follow receiver_brand and transfer_protocol.
-    std::function<void()> receiver_menu_update;
-    // Closes the main window (its usual shutdown offers to save changed data).
-    std::function<void()> main_window_close;
-};
-ReceiverHooks& receiver_hooks();
 
 // Offset of a zone text at a UTC date, as a day fraction: time_zone_offset with 'zone' standing
 // in for list_zone for the call.

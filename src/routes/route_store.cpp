@@ -1,6 +1,5 @@
 #include "routes/route_store.h"
 
-#include <functional>
 
 #include "frame/lang.h"
 #include "frame/op_state.h"
@@ -69,10 +68,6 @@ int16_t route_default_colour(int index) {
 }
 
 namespace {
-std::function<void()> farbe_opt_hook;
-std::function<void()> schliessen_hook;
-std::function<void(int16_t)> set_w_liste_hook;
-
 bool all_dollars(const std::string& s) {
     return s.find_first_not_of('$') == std::string::npos;
 }
@@ -85,32 +80,23 @@ void tidy_leg_list(std::string& l) {
 }
 }  // namespace
 
-void route_window_hooks(const RouteWindowHooks& h) {
-    schliessen_hook = h.schliessen;
-    set_w_liste_hook = h.set_w_liste;
-    farbe_opt_hook = h.farbe_opt;
-}
-
 void route_farbe_opt() {
     if (route_current < 0) return;
     route_ensure(route_current);
     RouteRecord& r = routes[route_current];
     if (r.colour < 1) r.colour = route_default_colour(route_current);
-    if (farbe_opt_hook) farbe_opt_hook();
+    // The route window's colour options follow once the window exists.
 }
 
 void route_schliessen() {
-    if (schliessen_hook) {
-        schliessen_hook();
-        return;
-    }
+    // The route window hides itself here once it exists; the routes are tidied in any case.
     route_window_open = 0;
     route_pruef();
 }
 
 void Route_set_W_Liste(int16_t mode) {
     if (!route_window_open) return;
-    if (set_w_liste_hook) set_w_liste_hook(mode);
+    (void)mode;  // the point table is refilled here once the route window exists
 }
 
 void route_pruef() {

@@ -2,7 +2,6 @@
 // three parallel leg lists (speed, bearing correction, text of the leg arriving at each point).
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,14 +42,8 @@ void route_einfuegen(int16_t mode);
 void route_remove_points(int r, const std::string& full_name);
 // Renames every entry equal to old_full in route r; returns the number of entries changed.
 int route_rename_points(int r, const std::string& old_full, const std::string& new_full);
-// The route window's part, set by the route window once it exists: closing it (hide, tidy,
-// re-sort), refilling its point table, checking its colour option.
+// The route window's part: closing it (hide, tidy, re-sort) and refilling its point table; until
+// the route window exists, closing tidies the routes and the refill does nothing.
 void route_schliessen();
 void Route_set_W_Liste(int16_t mode);
-struct RouteWindowHooks {
-    std::function<void()> schliessen;
-    std::function<void(int16_t)> set_w_liste;
-    std::function<void()> farbe_opt;
-};
-void route_window_hooks(const RouteWindowHooks& h);
 void route_store_reset();

@@ -9,7 +9,15 @@
 
 extern int32_t track_last;      // index of the last track point; -1 = no track
 extern int16_t track_modified;  // -1 while the track is changed and not saved
+extern int16_t live_position_on;  // -1 while the live position loop runs
+extern int16_t play_state;        // 1 while a playback runs, else 0
 
 // Runner of "ZBE": redraws the track range first..last on the map window; mode 1 and 3
 // highlight, 2 erases, 0 nothing. Polls abort_requested.
 void mark_bereich(int16_t mode, int32_t first, int32_t last);
+
+// The profile diagram: draws it in the band below the map (printing 0 the map window, 1 the
+// printer as well), recording each point's diag_x and value.
+void diag_zeichnen(int16_t printing);
+// The diagram cursor at x mm in colour; keep other than -1 hides it first; x < 0 leaves it hidden.
+void diag_cursor(float x, int32_t colour, int16_t keep);

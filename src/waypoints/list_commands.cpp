@@ -6,10 +6,10 @@
 
 #include "frame/Form1.h"
 #include "frame/fenster_vor.h"
-#include "app/frame_hooks.h"
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -18,6 +18,8 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "routes/route_store.h"
+#include "routes/services.h"
+#include "tracks/services.h"
 #include "waypoints/WAYPOINT.h"
 #include "waypoints/posform_choice.h"
 #include "waypoints/such.h"
@@ -28,7 +30,6 @@
 #include "waypoints/wdialog_rules.h"
 
 ListCommandState list_state;
-ListCommandHooks list_hooks;
 
 namespace {
 // Runs a marking command with the hourglass and the list's own click handlers quiet.
@@ -229,11 +230,11 @@ void Waypl2_ColumnClick(int column) {
 
 void sort_Click() {
     std::string t = form1()->sort->Text();
-    if (t == res_text(1100) && (!list_hooks.track_last || list_hooks.track_last() < 0))
+    if (t == res_text(1100) && track_last < 0)
         msg_box(res_text(1280), mb_critical);
     if (t == res_text(1090)) {
-        if (route_last >= 0 && list_hooks.route_chooser)
-            sort_route_choice = list_hooks.route_chooser();
+        if (route_last >= 0)
+            sort_route_choice = selrou_choose(res_text(3840), "S");
         else
             sort_route_choice = std::string(std::max(route_last + 1, 0) + 1, '0');
     }
@@ -277,25 +278,21 @@ void refp_GotFocus() {
 void Form1_MouseMove() {
     if (last_op_kind == 1) return;
     last_op_kind = 0;
-    if (!list_hooks.fenster_vor) return;
     if (window_raise_mode == 2)
-        list_hooks.fenster_vor(form1(), 0.5);
+        fenster_vor(form1(), 0.5);
     else if (window_raise_mode == 1)
-        list_hooks.fenster_vor(nullptr, 0.5);
+        fenster_vor(nullptr, 0.5);
 }
 
 void wayp_big_timer_Tick() {
-    if (list_hooks.drawing_panel_open && list_hooks.drawing_panel_open() &&
-        list_hooks.panel_route_top) {
-        int top = list_hooks.panel_route_top();
+    if (drawing_panel_open) {
+        int top = panel_route_top();
         if (top != list_state.panel_list_top) {
             list_state.panel_list_top = top;
-            if (list_hooks.route_farben_zeich) list_hooks.route_farben_zeich();
+            route_farben_zeich();
         }
     }
-    if (route_window_open && !(list_hooks.route_list_drag && list_hooks.route_list_drag()) &&
-        list_hooks.route_arrow_set)
-        list_hooks.route_arrow_set();
+    if (route_window_open && !route_list_drag) route_arrow_set(-1);
     if (wayp_recount_time != 0) {
         double t = timer_seconds();
         if (t > wayp_recount_time + 0.5 || t < wayp_recount_time - 10) wayp_anz();
@@ -312,11 +309,6 @@ void bbb_Click() {
 
 void wdialog_install() {
     list_commands_connect();
-    list_hooks.fenster_vor = [](QWidget* w, double delay) { fenster_vor(w, delay); };
-    frame_hooks().wayp_dialog_rect = []() -> std::optional<QRect> {
-        if (!wayp_dialog_loaded || !WAYPOINT_exists()) return std::nullopt;
-        return WAYPOINT_form().frameGeometry();
-    };
 }
 
 void list_commands_connect() {

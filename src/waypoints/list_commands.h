@@ -3,7 +3,6 @@
 // box and the one-second housekeeping timer.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -16,20 +15,6 @@ struct ListCommandState {
 };
 extern ListCommandState list_state;
 
-// Neighbours that are not always there (route chooser, drawing panel, route window arrow).
-struct ListCommandHooks {
-    // Shows the route chooser with caption text 3840 and mode "S"; returns one "1"/"0" per row.
-    std::function<std::string()> route_chooser;
-    std::function<bool()> drawing_panel_open;
-    std::function<int()> panel_route_top;
-    std::function<void()> route_farben_zeich;
-    std::function<bool()> route_list_drag;
-    std::function<void()> route_arrow_set;
-    std::function<int()> track_last;  // index of the last track point, -1 no track
-    // Brings a window to the front once the mouse rested there (nullptr cancels a pending one).
-    std::function<void(QWidget*, double)> fenster_vor;
-};
-extern ListCommandHooks list_hooks;
 
 void B_alle_Click();
 void mark_inv_Click();
@@ -58,5 +43,5 @@ void Form1_MouseMove();
 
 // Connects the handlers above to the main window's controls and menu entries.
 void list_commands_connect();
-// Start-up: the connections above and the frame's hook for the dialog's place at shutdown.
+// Start-up: the connections above.
 void wdialog_install();

@@ -3,13 +3,13 @@
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "geo/geo.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wdialog_rules.h"
 
-PosformHooks posform_hooks;
 int16_t zone_previous = 0;
 
 void posform_click() {
@@ -17,9 +17,7 @@ void posform_click() {
         Form1* f = form1();
         int fmt = f->posform->ListIndex();
         geo_cur.posform = static_cast<int16_t>(fmt);
-        if (posform_hooks.map_window_state && posform_hooks.map_window_state() != 0 &&
-            posform_hooks.map_window_hide)
-            posform_hooks.map_window_hide();
+        if (map_window_state != 0) map_window_hide();
         geo_cur.coord_preset_lat.clear();
         geo_cur.coord_preset_lon.clear();
         geo_cur.coord_preset_zone.clear();
@@ -53,8 +51,8 @@ void posform_click() {
                 }
         }
         if (!datum_changed) wayp_sort();
-        if (posform_hooks.calibrating && posform_hooks.calibrating()) {
-            if (posform_hooks.calibration_end) posform_hooks.calibration_end();
+        if (calibrating) {
+            calibration_end();
             msg_box(res_text(1220), mb_critical);
         }
     } catch (const std::exception& e) {

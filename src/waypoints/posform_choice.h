@@ -3,16 +3,8 @@
 // change.
 #pragma once
 #include <cstdint>
-#include <functional>
 
-// The map window and a running calibration, which a format change ends.
-struct PosformHooks {
-    std::function<int()> map_window_state;
-    std::function<void()> map_window_hide;  // map_window_state := 0, the window hidden
-    std::function<bool()> calibrating;
-    std::function<void()> calibration_end;  // cross-hair and calibration frame hidden
-};
-extern PosformHooks posform_hooks;
+// A format change hides the map window and ends a running calibration (mapwin/services.h).
 extern int16_t zone_previous;  // zone index of the last zone click; -1 after the list emptied
 
 void posform_click();

@@ -23,13 +23,14 @@ long long whole_number(const std::string& field) {
         if (s[k] < '0' || s[k] > '9') throw Fault("Type mismatch");
     return std::stoll(s);
 }
-int16_t to16(const std::string& f) {
+}  // namespace
+
+int16_t clip_field16(const std::string& f) {
     return cint(static_cast<double>(whole_number(f)));
 }
-int32_t to32(const std::string& f) {
+int32_t clip_field32(const std::string& f) {
     return clng(static_cast<double>(whole_number(f)));
 }
-}  // namespace
 
 int32_t clip_checksum(const std::string& body) {
     int32_t sum = 0;
@@ -57,12 +58,12 @@ WaypointInput clip_line_to_wayp(std::string& text) {
     WaypointInput in;
     in.name = feld_next(text, '\t');
     in.comment = feld_next(text, '\t');
-    in.lat = to32(feld_next(text, '\t'));
-    in.lon = to32(feld_next(text, '\t'));
-    in.time = to32(feld_next(text, '\t'));
-    in.proximity = to16(feld_next(text, '\t'));
-    in.altitude = to16(feld_next(text, '\t'));
-    in.symbol = to16(feld_next(text, '\t'));
+    in.lat = clip_field32(feld_next(text, '\t'));
+    in.lon = clip_field32(feld_next(text, '\t'));
+    in.time = clip_field32(feld_next(text, '\t'));
+    in.proximity = clip_field16(feld_next(text, '\t'));
+    in.altitude = clip_field16(feld_next(text, '\t'));
+    in.symbol = clip_field16(feld_next(text, '\t'));
     return in;
 }
 
@@ -83,7 +84,7 @@ std::string clip_check(int16_t flags) {
         bool wayp = head == clip_head_wayp, track = head == clip_head_track;
         if (!wayp && !track) return "";
         if ((wayp && (flags & 8)) || (track && (flags & 4))) return "";
-        int32_t stored = to32(feld_next(text, '\t'));
+        int32_t stored = clip_field32(feld_next(text, '\t'));
         int32_t sum = clip_checksum(text);
         if ((flags & 2) && sum != stored &&
             msg_box(res_text(569), mb_ok_cancel | mb_critical) != id_ok)

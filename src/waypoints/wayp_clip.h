@@ -10,6 +10,10 @@
 constexpr const char* clip_head_wayp = "Pelmora waypoints";
 constexpr const char* clip_head_track = "Pelmora track";
 
+// A whole-number field of a clipboard line (blanks, an optional sign, digits); anything else, or
+// a value outside the type, raises a Fault.
+int16_t clip_field16(const std::string& field);
+int32_t clip_field32(const std::string& field);
 // Checksum of a body (every character after the header line).
 int32_t clip_checksum(const std::string& body);
 // Header line with the checksum of body, CR LF included, followed by the body.

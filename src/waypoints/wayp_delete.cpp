@@ -1,28 +1,25 @@
 #include "waypoints/wayp_delete.h"
 
 #include "frame/lang.h"
+#include "files/services.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "render/services.h"
 #include "routes/route_store.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
-WaypClearHooks hooks;
 const char* const crlf = "\r\n";
 
 void map_redraw() {
-    if (hooks.map_window_state && hooks.map_window_state() > 0 && hooks.map_redraw)
-        hooks.map_redraw();
+    if (map_window_state > 0) zeich_zeichnen(0);
 }
 }  // namespace
-
-void wayp_clear_hooks(const WaypClearHooks& h) {
-    hooks = h;
-}
 
 int16_t wayp_check_current() {
     if (wayp_current >= 0 && wayp_current <= wayp_last) return 0;
@@ -134,10 +131,9 @@ void wayp_loesch(int32_t& index) {
 bool wayp_list_clear(int16_t no_redraw) {
     if (route_window_open) route_schliessen();
     if (wayp_last >= 0 && wayp_modified) {
-        std::string file = hooks.file_name ? hooks.file_name() : "";
-        int a = msg_box(res_text(2080, datei_name(file)), mb_yes_no_cancel | mb_exclamation);
+        int a = msg_box(res_text(2080, datei_name(wayp_datei)), mb_yes_no_cancel | mb_exclamation);
         if (a == id_yes) {
-            if (!hooks.save || !hooks.save()) {
+            if (!Wayp_Datei_Speichern(0)) {
                 msg_box(res_text(1050), mb_critical);
                 return false;
             }
@@ -153,14 +149,12 @@ bool wayp_list_clear(int16_t no_redraw) {
     routes.clear();
     waypoints.clear();
     wayp_index_invalidate();
-    if (hooks.run_cle)
-        hooks.run_cle();
-    else
-        wayp_rows().clear();
+    wayp_rows().clear_for_new_list();
     wayp_anz();
     ref_point = RefPointRecord{"", 0, 0};
     wayp_set_refp_text("");
-    if (hooks.after_clear) hooks.after_clear();
+    list_zone = home_zone;
+    wayp_rows().new_list_started();
     if (!no_redraw) map_redraw();
     return true;
 }
@@ -183,6 +177,6 @@ void wayp_names_shorten(int16_t mode) {
     wayp_index_invalidate();
     if (mode != -1 && count > 0) {
         wayp_sort();
-        if (hooks.show_result) hooks.show_result(res_text(2036, str_int(count)));
+        wayp_rows().show_result(res_text(2036, str_int(count)));
     }
 }

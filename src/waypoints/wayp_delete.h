@@ -22,14 +22,3 @@ void wayp_names_shorten(int16_t mode);
 // 0 when wayp_current is a valid index; otherwise text 2050 and -1.
 int16_t wayp_check_current();
 
-// What the deletion and the clearing need of the file, map and main window code.
-struct WaypClearHooks {
-    bool (*save)() = nullptr;              // Wayp_Datei_Speichern(0): true when written
-    std::string (*file_name)() = nullptr;  // wayp_datei
-    void (*after_clear)() = nullptr;       // file name, title, list zone, menu caption
-    int (*map_window_state)() = nullptr;
-    void (*map_redraw)() = nullptr;                     // zeich_zeichnen(0)
-    void (*show_result)(const std::string&) = nullptr;  // op2 with its anz text
-    void (*run_cle)() = nullptr;                        // "CLE" on op: empties Waypl2
-};
-void wayp_clear_hooks(const WaypClearHooks& h);

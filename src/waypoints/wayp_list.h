@@ -50,6 +50,12 @@ class WaypRows {
     // Many rows follow: they may stay unsorted and unshown until end_update.
     virtual void begin_update() {}
     virtual void end_update() {}
+    // The list is emptied for a new one (the main window's view does it through the operation
+    // window, "CLE"), and afterwards its file label, title and list zone caption start afresh.
+    virtual void clear_for_new_list() { clear(); }
+    virtual void new_list_started() {}
+    // A one-line result for the user (the main window shows it in op2).
+    virtual void show_result(const std::string&) {}
 };
 
 // The rows of the main list (an in-memory list until a view is attached).
@@ -128,6 +134,10 @@ void wayp_sort_progress(const WaypSortProgress& p);
 bool op_face_visible();
 void op_face_text(const std::string& text);
 void op_face_cancel_visible(bool on);
+
+// After OK of the receiver properties: the sort criteria refilled (re-sorted once, and again when
+// the symbol set changed) and the symbol, altitude and name columns sized for the receiver.
+void wayp_list_rx_props(bool symbol_changed);
 
 // Track points for the nearest-track-point criterion.
 struct WaypTrackSource {

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/settings.h"
@@ -75,6 +74,17 @@ class ViewRows : public WaypRows {
     std::string header(int col) const override { return lv_->ColumnText(col); }
     int column_width(int col) const override { return static_cast<int>(lv_->ColumnWidth(col)); }
     void set_column_width(int col, int twips) override { lv_->SetColumnWidth(col, twips); }
+    void clear_for_new_list() override { op_request("CLE"); }
+    void new_list_started() override {
+        Form1* f = form1();
+        f->filnam->SetCaption("");
+        f->wayp_titel->SetText(res_text(1330));
+        if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
+    }
+    void show_result(const std::string& s) override {
+        op2()->show();
+        op2()->set_anz(s);
+    }
     void begin_update() override { lv_->BeginUpdate(); }
     void end_update() override {
         if (lv_->Updating()) lv_->EndUpdate();
@@ -114,23 +124,6 @@ void wayp_list_attach_form1() {
     p.op_visible = [] { return op()->isVisible(); };
     p.run_sor = [] { op_request("SOR"); };
     wayp_sort_progress(p);
-
-    WaypClearHooks h;
-    h.save = [] { return frame_hooks().wayp_save ? frame_hooks().wayp_save() : false; };
-    h.file_name = [] { return frame_hooks().wayp_datei ? frame_hooks().wayp_datei() : ""; };
-    h.run_cle = [] { op_request("CLE"); };
-    h.after_clear = [] {
-        Form1* f = form1();
-        f->filnam->SetCaption("");
-        f->wayp_titel->SetText(res_text(1330));
-        list_zone = home_zone;
-        if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
-    };
-    h.show_result = [](const std::string& s) {
-        op2()->show();
-        op2()->set_anz(s);
-    };
-    wayp_clear_hooks(h);
 }
 
 void wayp_sort_combo_fill() {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/frame_hooks.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
@@ -550,32 +549,3 @@ void wayp_store_reset() {
     idx.drop();
     rows_updating = false;
 }
-
-void wayp_rx_hooks_install();
-
-namespace {
-// The settings and the receiver identification reach the list through their hooks.
-struct HookInstaller {
-    HookInstaller() {
-        SettingsHooks& s = settings_hooks();
-        s.wayp_dist_all = [] { wayp_dist_all(); };
-        s.wayp_names_shorten = [](int mode) { wayp_names_shorten(static_cast<int16_t>(mode)); };
-        s.wayp_modified_set = [] { wayp_modified = -1; };
-        s.sort_hold_set = [] { sort_hold = 2; };
-        s.wayp_sort_combo_fill = [] { wayp_sort_combo_fill(); };
-        s.route_schliessen = [] {
-            if (route_window_open) route_schliessen();
-        };
-        // A language change re-sorts through the sort criteria refill only while a criterion is
-        // chosen; otherwise the list is listed again here so that its headings follow.
-        lang_form_hook("Form1", [](QWidget*) {
-            if (wayp_last >= 0 && wayp_list_headers_stale()) wayp_sort();
-        });
-        FrameHooks& f = frame_hooks();
-        f.wayp_modified = [] { return wayp_modified != 0; };
-        f.wayp_last = [] { return static_cast<int>(wayp_last); };
-        wayp_rx_hooks_install();
-    }
-};
-const HookInstaller hook_installer;
-}  // namespace

@@ -130,9 +130,18 @@ TEST(About, PictureClickSwitchesTheLogOn) {
     log_on = 0;
 }
 
+namespace {
+std::string help_opened;  // the last URL the help asked the browser to open
+void help_record(const std::string& url) {
+    help_opened = url;
+}
+}  // namespace
+
 TEST(Help, OpensTheContextOrSaysNoHelpIsInstalled) {
-    std::string opened;
-    help_set_opener([&](const std::string& url) { opened = url; });
+    std::string& opened = help_opened;
+    opened.clear();
+    auto* keep = help_opener;
+    help_opener = help_record;
     const std::string no_help = res_text(996);  // the language table is loaded from here on
     TempHome data;
     std::string old = std::getenv("PELMORA_DATA") ? std::getenv("PELMORA_DATA") : "";
@@ -153,5 +162,5 @@ TEST(Help, OpensTheContextOrSaysNoHelpIsInstalled) {
     EXPECT_TRUE(dialogs_take_log().empty());
 
     setenv("PELMORA_DATA", old.c_str(), 1);
-    help_set_opener(nullptr);
+    help_opener = keep;
 }

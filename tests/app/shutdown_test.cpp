@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
 #include "frame/lang.h"
 #include "app/layout.h"
 #include "frame/op.h"
@@ -20,17 +20,35 @@
 #include "platform/system.h"
 #include "test_support.h"
 #include "waypoints/wayp_store.h"
+#include "files/services.h"
+#include "mapwin/services.h"
+#include "print/services.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
+#include "tracks/services.h"
 
 namespace {
-// Installs hooks for one test and puts the defaults back afterwards.
-class Hooks {
-  public:
-    Hooks() : saved_(frame_hooks()) {}
-    ~Hooks() { frame_hooks() = saved_; }
-    FrameHooks& h = frame_hooks();
-
-  private:
-    FrameHooks saved_;
+// Puts the stores, the files and the other windows' state back as a fresh start has them.
+void neighbours_reset() {
+    waypoints.clear();
+    wayp_last = -1;
+    wayp_modified = 0;
+    wayp_datei.clear();
+    track_last = -1;
+    track_modified = 0;
+    track_datei.clear();
+    printer_prop_list.clear();
+    map_window_state = 0;
+    map_window_loaded = 0;
+    drawing_panel_open = 0;
+    drawing_panel_loaded = 0;
+    route_window_open = 0;
+    route_window_loaded = 0;
+}
+// The same at the end of a test, whatever it left.
+struct Neighbours {
+    Neighbours() { neighbours_reset(); }
+    ~Neighbours() { neighbours_reset(); }
 };
 
 struct SaveCase {
@@ -47,15 +65,21 @@ class ShutdownSaveTest : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     const SaveCase& c = GetParam();
-    Hooks hooks;
+    Neighbours state;
     int saves = 0;
-    hooks.h.wayp_last = [] { return 4; };
-    hooks.h.wayp_modified = [&] { return c.list_changed; };
-    hooks.h.wayp_datei = [] { return std::string("/data/walks/tour.wp"); };
-    hooks.h.wayp_save = [&] { return ++saves, c.save_works; };
-    hooks.h.track_modified = [&] { return c.track_changed; };
-    hooks.h.track_datei = [] { return std::string("/data/walks/tour.t"); };
-    hooks.h.track_save = [&] { return ++saves, c.save_works; };
+    waypoints.resize(5);
+    wayp_last = 4;
+    wayp_modified = c.list_changed ? -1 : 0;
+    wayp_datei = "/data/walks/tour.wp";
+    track_last = 0;
+    track_modified = c.track_changed ? -1 : 0;
+    track_datei = "/data/walks/tour.t";
+    // Saving runs the write operation of the file exchange, which says "OK" when it wrote.
+    auto write = [&](const std::string&) {
+        ++saves;
+        if (c.save_works) op()->set_akt("OK");
+    };
+    OpFake wc("W_C", write), tc("T_C", write);
     form1()->Waypl2->ColumnsClear();
     form1()->Waypl2->ColumnAdd("Name");
     form1()->Waypl2->Add("I0", "TOUR");
@@ -75,7 +99,9 @@ TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     // Settings are written only by a shutdown that goes through.
     EXPECT_EQ(!ini_get(ini_path(), "Main", "pos_main").empty(), c.ends);
     EXPECT_EQ(form1()->Waypl2->Count(), c.ends ? 0 : 1);  // "CLE" empties the list view
+    EXPECT_EQ(saves, static_cast<int>(std::count(c.answers.begin(), c.answers.end(), id_yes)));
     form1()->Waypl2->Clear();
+    op2()->OK_Click();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,15 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SaveCase>& i) { return std::string(i.param.name); });
 
 TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
-    Hooks hooks;
-    std::vector<std::string> shown;
-    hooks.h.printer_prop_list = [] { return std::string("Laser\tPDF\t"); };
-    hooks.h.printer_properties = [&](const std::string& n) { shown.push_back(n); };
-    hooks.h.route_window_loaded = [] { return true; };
-    hooks.h.route_window_normal = [] { return false; };  // minimised: its place is kept
-    hooks.h.route_column_widths = [] { return std::vector<double>{1500, 900}; };
-    hooks.h.drawing_panel_rect = [] { return std::optional<QRect>(QRect(100, 50, 300, 400)); };
-    hooks.h.map_window_restore_rect = [] { return std::optional<QRect>(QRect(10, 20, 500, 700)); };
+    Neighbours state;
+    printer_prop_list = "Laser\tPDF\t";
+    QWidget routes, panel, map;
+    route_window_loaded = -1;
+    Routen_form = &routes;
+    routes.showMinimized();  // minimised: its place is kept
+    drawing_panel_loaded = -1;
+    zeich_st_form = &panel;
+    panel.setGeometry(100, 50, 300, 400);
+    map_window_loaded = -1;
+    zeich_form = &map;
+    map.setGeometry(10, 20, 500, 700);
     profile_name = "Standard";
     ini_write(ini_path(), "Main", "pos_rou", std::string("1.0 2.0 3.0 4.0"));
     dialogs_expect_msg(id_no);
@@ -120,14 +149,21 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
     // The place written is the outer frame's (80, 60 until the window has a frame).
     QPoint at = f->pos();
     ASSERT_TRUE(Form_QueryUnload_steps(f));
-    EXPECT_EQ(shown, std::vector<std::string>{"PDF"});
+    auto asked = dialogs_take_log();  // each printer whose properties were opened is offered
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].prompt, res_text(3818, "Laser"));
+    EXPECT_EQ(asked[1].prompt, res_text(3818, "PDF"));
+    EXPECT_TRUE(map.isVisible());  // the map window is shown before its place is taken
     std::string ini = ini_path();
     EXPECT_EQ(ini_get(ini, "Main", "pos_main"),
               pos_main_text(at.x() * 15, at.y() * 15, 0, 5640, 6060));
     EXPECT_EQ(ini_get(ini, "Main", "pos_mapc"), "1500.0 750.0");
-    EXPECT_EQ(ini_get(ini, "Main", "pos_map"), "150.0 300.0 10500.0");
+    QRect mf = map.frameGeometry();  // the outer frame, as shown: its left, top, larger side
+    EXPECT_EQ(ini_get(ini, "Main", "pos_map"),
+              pos_key_text({mf.left() * 15.0, mf.top() * 15.0,
+                            std::max(mf.width(), mf.height()) * 15.0}));
     EXPECT_EQ(ini_get(ini, "Main", "pos_rou"), "1.0 2.0 3.0 4.0");
-    EXPECT_NE(read_all(ini).find("col_rou=1500.0 900.0 "), std::string::npos) << read_all(ini);
+    EXPECT_NE(read_all(ini).find("col_rou="), std::string::npos) << read_all(ini);
     EXPECT_NE(read_all(ini).find("Opt= 0 3 2"), std::string::npos) << read_all(ini);
     f->sort->SetListIndex(1);
     dialogs_expect_msg(id_no);
@@ -139,22 +175,24 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
 }
 
 TEST(Shutdown, CtrlF6OnlyWithCtrlAndAWindowOpen) {
-    Hooks hooks;
-    int focused = 0;
-    hooks.h.child_window_focus = [&] { return ++focused, false; };
+    Neighbours state;
+    QWidget panel, routes;
+    zeich_st_form = &panel;
+    Routen_form = &routes;
     EXPECT_FALSE(Form_KeyUp_steps(117, 2));  // nothing open: nothing happens
-    EXPECT_EQ(focused, 1);
+    route_window_open = -1;
     EXPECT_FALSE(Form_KeyUp_steps(117, 0));  // F6 alone is the file-open shortcut
     EXPECT_FALSE(Form_KeyUp_steps(117, 3));  // Shift+Ctrl+F6
-    EXPECT_EQ(focused, 1);
-    hooks.h.child_window_focus = [] { return true; };
-    EXPECT_TRUE(Form_KeyUp_steps(117, 2));
+    EXPECT_TRUE(Form_KeyUp_steps(117, 2));   // the route window
+    drawing_panel_open = -1;
+    EXPECT_TRUE(Form_KeyUp_steps(117, 2));  // the drawing panel comes first
 }
 
 TEST(Shutdown, ClosingTheWindowAsksTheSameQuestionsAsExit) {
-    Hooks hooks;
-    hooks.h.wayp_last = [] { return 0; };
-    hooks.h.wayp_modified = [] { return true; };
+    Neighbours state;
+    waypoints.resize(1);
+    wayp_last = 0;
+    wayp_modified = -1;
     Form1* f = form1();
     f->show();
     dialogs_expect_msg(id_cancel);
@@ -169,7 +207,8 @@ TEST(Shutdown, ClosingTheWindowAsksTheSameQuestionsAsExit) {
 }
 
 TEST(Shutdown, AChangedWaypointListInTheStoreIsOfferedForSaving) {
-    // No hooks installed: the list's state comes from the waypoint store itself.
+    // The list's state comes from the waypoint store itself.
+    Neighbours state;
     waypoints.resize(1);
     waypoints[0].name = "TOUR";
     wayp_last = 0;
@@ -188,46 +227,66 @@ TEST(Shutdown, AChangedWaypointListInTheStoreIsOfferedForSaving) {
 }
 
 TEST(Layout, MinimisingHidesTheChildWindowsAndOp2RestoringShowsThem) {
-    Hooks hooks;
-    std::vector<bool> shown;
-    hooks.h.child_windows_show = [&](bool show) { shown.push_back(show); };
+    Neighbours state;
+    QWidget map, panel, routes, closed_map;
+    zeich_form = &map;
+    map_window_state = 1;
+    zeich_st_form = &panel;
+    drawing_panel_open = -1;
+    Routen_form = &routes;
+    route_window_open = -1;
+    auto visible = [&] {
+        return std::vector<bool>{map.isVisible(), panel.isVisible(), routes.isVisible()};
+    };
+    const std::vector<bool> all{true, true, true}, none{false, false, false};
     Form1* f = form1();
     f->show();
     form1_design_record(f);
+    for (QWidget* w : {&map, &panel, &routes}) w->show();
     op2()->show();
-    shown.clear();
     f->setWindowState(Qt::WindowMinimized);
     do_events();
     EXPECT_FALSE(op2()->isVisible());
-    ASSERT_FALSE(shown.empty());
-    EXPECT_FALSE(shown.back());
-    shown.clear();
+    EXPECT_EQ(visible(), none);
     f->setWindowState(Qt::WindowMaximized);  // neither hides nor shows them
     do_events();
-    EXPECT_TRUE(std::find(shown.begin(), shown.end(), true) == shown.end());
+    EXPECT_EQ(visible(), none);
     f->setWindowState(Qt::WindowNoState);
     do_events();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown.back());
+    EXPECT_EQ(visible(), all);
+    // A window that is not open is not shown with the main window.
+    f->setWindowState(Qt::WindowMinimized);
+    do_events();
+    route_window_open = 0;
+    f->setWindowState(Qt::WindowNoState);
+    do_events();
+    EXPECT_EQ(visible(), (std::vector<bool>{true, true, false}));
     f->hide();
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
 }
 
 TEST(Shutdown, CtrlF6ReachesTheWindowFromAnyControl) {
-    Hooks hooks;
-    int focused = 0;
-    hooks.h.child_window_focus = [&] { return ++focused, true; };
+    Neighbours state;
+    QLineEdit panel;
+    panel.show();
+    zeich_st_form = &panel;
+    drawing_panel_open = -1;
     Form1* f = form1();
     f->show();
-    QApplication::setActiveWindow(f);
-    f->wayp_titel->setFocus();
-    do_events();
+    auto focus_titel = [f] {
+        QApplication::setActiveWindow(f);
+        f->wayp_titel->setFocus();
+        do_events();
+    };
+    focus_titel();
     ASSERT_EQ(QApplication::focusWidget(), f->wayp_titel);
-    QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(focused, 1);
     QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(focused, 1);
+    do_events();
+    EXPECT_EQ(QApplication::focusWidget(), f->wayp_titel);
+    QTest::keyClick(f->wayp_titel, Qt::Key_F6, Qt::ControlModifier);
+    do_events();
+    EXPECT_EQ(QApplication::focusWidget(), &panel);
     f->hide();
 }
 

@@ -17,7 +17,6 @@
 #include <cstdlib>
 
 #include "frame/Form1.h"
-#include "app/frame_hooks.h"
 #include "frame/help.h"
 #include "app/layout.h"
 #include "frame/op.h"
@@ -258,9 +257,18 @@ TEST(Layout, MainWindowDoesNotShrinkBelowItsDesign) {
     f->hide();
 }
 
+namespace {
+std::vector<std::string> help_opened;  // the URLs the help asked the browser to open
+void help_record(const std::string& url) {
+    help_opened.push_back(url);
+}
+}  // namespace
+
 TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
-    std::vector<std::string> opened;
-    help_set_opener([&](const std::string& url) { opened.push_back(url); });
+    std::vector<std::string>& opened = help_opened;
+    opened.clear();
+    auto* keep = help_opener;
+    help_opener = help_record;
     TempHome data;
     QDir().mkpath(QString::fromStdString(data.path() + "/help"));
     write_all(data.path() + "/help/pelmora.html", "<html></html>");
@@ -268,7 +276,7 @@ TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
     setenv("PELMORA_DATA", data.path().c_str(), 1);
     for (int i : {0, 1, 2, 7, 8, 9, 10, 11}) hilf_Click(i);
     setenv("PELMORA_DATA", old.c_str(), 1);
-    help_set_opener(nullptr);
+    help_opener = keep;
     std::vector<std::string> want;
     for (const char* c : {"", "#170", "#100", "#200", "#300", "#400", "#103"})
         want.push_back("file://" + data.path() + "/help/pelmora.html" + c);
@@ -327,12 +335,9 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
 }
 
 TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
-    FrameHooks saved = frame_hooks();
-    std::vector<std::string> opened;
-    frame_hooks().wayp_datei_lesen_click = [&] {
-        opened.push_back(wayp_file_pending);
-        wayp_file_pending.clear();
-    };
+    // The hand-over makes the file pending for the file-open command only once the operation
+    // has ended.
+    wayp_file_pending.clear();
     Form1* f = form1();
     f->show();
     startup_finished = true;
@@ -341,15 +346,15 @@ TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
         OpFake fake("W_O", [&](const std::string&) {
             handover_received("/data/b.wp");
             do_events_for(50);
-            during = opened.size();
+            during = wayp_file_pending.size();
         });
         op_request("W_O");
     }
     EXPECT_EQ(during, 0u);  // not while the operation runs
     int64_t end = mono_ms() + 3000;
-    while (opened.empty() && mono_ms() < end) do_events_for(20);
-    EXPECT_EQ(opened, std::vector<std::string>{"/data/b.wp"});
-    frame_hooks() = saved;
+    while (wayp_file_pending.empty() && mono_ms() < end) do_events_for(20);
+    EXPECT_EQ(wayp_file_pending, "/data/b.wp");
+    wayp_file_pending.clear();
     op2()->OK_Click();
     f->hide();
 }

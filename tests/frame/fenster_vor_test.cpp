@@ -6,39 +6,46 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "frame/Form1.h"
 #include "frame/op.h"
+#include "mapwin/services.h"
 #include "frame/settings.h"
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "waypoints/list_commands.h"
 
 namespace {
+// The windows raised, in order, with mono_ms at each raise; and what a raise does besides.
+std::vector<std::pair<QWidget*, int64_t>> raised;
+std::function<void(QWidget*)> on_raise;
+void record_raise(QWidget* w) {
+    w->raise();
+    raised.emplace_back(w, mono_ms());
+    if (on_raise) on_raise(w);
+}
+
 class FensterVor : public ::testing::Test {
   protected:
-    RaiseHooks saved = raise_hooks();
     QWidget a, b, map, panel;
-    std::vector<std::pair<QWidget*, int64_t>> raised;  // window, mono_ms at the raise
-    int cursor = -1;
 
     void SetUp() override {
         raise_state = RaiseState{};
-        raise_hooks().zeich = [this] { return &map; };
-        raise_hooks().zeich_st = [this] { return &panel; };
-        raise_hooks().cursor_x = [this] { return cursor; };
-        raise_hooks().bring_to_front = [this](QWidget* w) {
-            w->raise();
-            raised.emplace_back(w, mono_ms());
-        };
+        raised.clear();
+        on_raise = nullptr;
+        zeich_form = &map;
+        zeich_st_form = &panel;
+        cursor_x = -1;
+        window_bring_to_front = record_raise;
         for (QWidget* w : {&a, &b, &map, &panel}) w->show();
     }
     void TearDown() override {
-        raise_hooks() = saved;
         raise_state = RaiseState{};
+        on_raise = nullptr;
     }
     std::vector<QWidget*> raised_windows() const {
         std::vector<QWidget*> r;
@@ -112,12 +119,11 @@ TEST_F(FensterVor, AnotherWindowTakesOverTheRunningWait) {
 
 TEST_F(FensterVor, MapWindowThenPanelWhichWaitsWhileTheMapIsInUse) {
     int64_t released = 0;
-    raise_hooks().bring_to_front = [&](QWidget* w) {
-        raised.emplace_back(w, mono_ms());
+    on_raise = [&](QWidget* w) {
         if (w == &map) {
-            cursor = 120;  // a mouse-down on the map right after it came up
+            cursor_x = 120;  // a mouse-down on the map right after it came up
             QTimer::singleShot(300, [&] {
-                cursor = -1;
+                cursor_x = -1;
                 released = mono_ms();
             });
         }

@@ -30,8 +30,20 @@ QString q(int n) {
 }
 
 // A small window carrying tags of every kind.
+// A window whose lists hold language texts refills them when told that the language changed.
+class RefillingDialog : public QDialog {
+  public:
+    int refills = 0;
+
+  protected:
+    void changeEvent(QEvent* e) override {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::LanguageChange) ++refills;
+    }
+};
+
 struct TaggedForm {
-    QDialog w;
+    RefillingDialog w;
     QGroupBox* frame;
     QCheckBox* check;
     QLineEdit* edit;
@@ -107,8 +119,6 @@ TEST_F(LangFormTest, MenuSwitchRelabelsEveryWindow) {
     QMenu m_lang;
     QAction* e0 = m_lang.addAction("&English");
     lang_menu_attach(&m_lang, e0);
-    int hook_calls = 0;
-    lang_form_hook("tagged", [&](QWidget*) { ++hook_calls; });
     res_text(11);
     ASSERT_EQ(m_lang_sel().size(), 2u);
     EXPECT_EQ(m_lang_sel()[1]->text(), "&Deutsch");
@@ -116,7 +126,8 @@ TEST_F(LangFormTest, MenuSwitchRelabelsEveryWindow) {
     EXPECT_EQ(a.button->text(), "Geschwindigkeit");
     EXPECT_EQ(b.label->text(), "Name");
     EXPECT_EQ(b.check->text(), "&Hintergrund blau");
-    EXPECT_EQ(hook_calls, 2);
+    EXPECT_EQ(a.w.refills, 1);
+    EXPECT_EQ(b.w.refills, 1);
     EXPECT_EQ(ini_get(ini_path(), "Main", "Lang3", ""), "1");
     m_lang_sel()[0]->trigger();
     EXPECT_EQ(a.button->text(), "Speed");
@@ -124,7 +135,6 @@ TEST_F(LangFormTest, MenuSwitchRelabelsEveryWindow) {
     EXPECT_TRUE(m_lang_sel()[0]->isChecked());
     EXPECT_FALSE(m_lang_sel()[1]->isChecked());
     lang_menu_attach(nullptr, nullptr);
-    lang_form_hook("tagged", nullptr);  // the hook refers to this test's counter
 }
 
 TEST_F(LangFormTest, BackgroundFollowsTheBlueOption) {

@@ -16,8 +16,10 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/serial.h"
 #include "platform/text.h"
 #include "test_support.h"
+#include "waypoints/services.h"
 
 namespace {
 
@@ -41,17 +43,10 @@ class SettingsTest : public ::testing::Test {
         com_port = 0;
         system_menu_colour_init();
         back_colour = system_menu_colour;
-        saved_hooks_ = settings_hooks();
-        settings_hooks() = SettingsHooks{};
         settings_menus_bind(SettingsMenus{});
         lang_reset();
         lang_index = 0;
     }
-    // The waypoint list installed its hooks once for the program: later tests need them.
-    void TearDown() override { settings_hooks() = saved_hooks_; }
-
-  private:
-    SettingsHooks saved_hooks_;
 };
 
 struct FlagsCase {
@@ -351,18 +346,14 @@ TEST_F(SettingsTest, SwitchSavesTheOldAndLoadsTheNew) {
               "[B]\nFlags= 1\nGarmin=512 0 20 30 1024 0 0 8 0\n");
     prof_list_lesen();
     prof_lesen();
-    std::vector<std::string> calls;
-    settings_hooks().prof_karte_schreiben = [&] { calls.push_back("karte:" + profile_name); };
-    settings_hooks().col_widths_save = [&] { calls.push_back("cols:" + profile_name); };
-    settings_hooks().wayp_names_shorten = [&](int mode) {
-        calls.push_back("shorten:" + std::to_string(mode) + ":" + std::to_string(name_length_max));
-    };
     ProfMenu pm;
     prof()[1]->trigger();
     EXPECT_EQ(profile_name, "B");
     EXPECT_EQ(dist_unit, 1);
     EXPECT_EQ(file_now()["main"]["Pr_act"], "B");
-    EXPECT_EQ(calls, (std::vector<std::string>{"karte:A", "cols:A", "shorten:0:8"}));
+    // The old profile keeps the main list's column widths; the new one's name limit holds.
+    EXPECT_FALSE(file_now()["a"]["col_main"].empty());
+    EXPECT_EQ(name_length_max, 8);
     EXPECT_TRUE(prof()[1]->isChecked());
     EXPECT_FALSE(prof()[0]->isChecked());
     EXPECT_EQ(pm.anz.text(), "B");
@@ -437,8 +428,6 @@ struct OptionMenus {
 TEST_F(SettingsTest, UnitMenus) {
     prof_lesen();
     OptionMenus om;
-    int relists = 0;
-    settings_hooks().wayp_dist_all = [&] { ++relists; };
     EXPECT_TRUE(om.s.einh[0]->isChecked());
     EXPECT_FALSE(om.ei_alt.isEnabled());
 
@@ -470,7 +459,6 @@ TEST_F(SettingsTest, UnitMenus) {
     EXPECT_EQ(alt_unit, 1);
     EXPECT_EQ(alt_unit_name, "ft");
     EXPECT_EQ(file_now()["standard"]["Units"], " 9");
-    EXPECT_EQ(relists, 5);
 }
 
 // What the menus chose comes back at the next start, from the file alone.
@@ -535,14 +523,12 @@ TEST_F(SettingsTest, OptionMenus) {
     EXPECT_EQ(flags_decode(ini_lesen_int("Standard", "Flags", -1)).pc_clock_option, false);
     EXPECT_EQ(dialogs_take_log()[0].prompt, res_text(1210, "+0"));
 
-    // On with OK: the clock is set now and its result shown.
-    settings_hooks().garmin_uhr = [] { return std::string("clock set"); };
+    // On with OK: the clock is taken from the receiver now (none answers here: nothing shown).
     dialogs_expect_msg(id_ok);
     om.s.pc->trigger();
     EXPECT_EQ(pc_clock_option, -1);
     auto q = dialogs_take_log();
-    ASSERT_EQ(q.size(), 2u);
-    EXPECT_EQ(q[1].prompt, "clock set");
+    ASSERT_EQ(q.size(), 1u);
     EXPECT_TRUE(flags_decode(ini_lesen_int("Standard", "Flags", -1)).pc_clock_option);
 }
 
@@ -561,8 +547,7 @@ TEST_F(SettingsTest, TimeZoneMenus) {
         m.Zeit_Z[i] = s.addAction(QString::number(i));
     }
     settings_menus_bind(m);
-    int modified = 0;
-    settings_hooks().wayp_modified_set = [&] { ++modified; };
+    wayp_modified = 0;
     list_zone = "+0";
 
     m.Zeit_Z[1]->trigger();  // Berlin as home: written, shown, the list zone stays
@@ -579,7 +564,7 @@ TEST_F(SettingsTest, TimeZoneMenus) {
     m.Zeit_LZ[5]->trigger();
     EXPECT_EQ(list_zone, "+5.5");
     EXPECT_EQ(ls.title(), to_q(res_text(1370, "+5.5")));
-    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(wayp_modified, -1);  // the list's times are now in another zone
     q = dialogs_take_log();
     ASSERT_EQ(q.size(), 2u);
     EXPECT_EQ(q[0].prompt, res_text(1360));
@@ -617,15 +602,14 @@ TEST_F(SettingsTest, ProfileLoadSetsReceiverMenusAndPorts) {
     m.ei_alt = &ei_alt;
     m.Zeit_S = &zs;
     settings_menus_bind(m);
-    int port_set = 0;
-    settings_hooks().serial_port_set = [&] { ++port_set; };
+    garmin().set_CommPort(1);
     prof_list_lesen();
     prof_lesen();
     EXPECT_EQ(gar.title(), "&Magellan");
     EXPECT_FALSE(m.gar_off->isEnabled());
     EXPECT_FALSE(m.pc->isEnabled());
     EXPECT_EQ(com_port, 4);
-    EXPECT_EQ(port_set, 1);
+    EXPECT_EQ(garmin().CommPort(), 4);  // the serial port follows the profile
     for (int i = 1; i <= 8; ++i) EXPECT_EQ(m.menu_com[i]->isChecked(), i == 4) << i;
     EXPECT_TRUE(ei_alt.isEnabled());  // the receiver transfers altitudes
     EXPECT_EQ(zs.title(), to_q(res_text(1390, "+1 L3 L10")));

@@ -1,5 +1,9 @@
 // Position formatting: degree texts, zone choice and zone memory, latitude limit, presets,
 // kilometre texts, and the round trip text -> position -> text for every format.
+#include <iomanip>
+#include <random>
+
+#include "geo/grid_tables.h"
 #include "geo_test_util.h"
 #include "platform/runtime.h"
 
@@ -75,9 +79,13 @@ TEST_F(GeoTest, AutomaticUtmZones) {
         double lat, lon;
         const char* zone;
     };
-    const Z zs[] = {{60, 4.5, "32V"}, {64, 4.5, "31W"}, {75, 9, "31X"},   {75, 9.5, "33X"},
-                    {75, 21, "33X"},  {75, 30, "35X"},  {75, 37, "37X"},  {75, 40, "37X"},
-                    {-5, 20, "34M"},  {0, 20, "34N"},   {-82, 20, "34?"}, {87.9, 0, "31X"}};
+    // Positions are held to a semicircle (about 1 cm): 21 degrees is stored 1 mm east of it.
+    const Z zs[] = {{60, 4.5, "32V"},        {64, 4.5, "31W"},         {75, 9, "31X"},
+                    {75, 9.5, "33X"},        {75, 20.999999, "33X"},   {75, 21.000001, "35X"},
+                    {75, 30, "35X"},         {75, 37, "37X"},          {75, 40, "37X"},
+                    {-5, 20, "34M"},         {0, 20, "34N"},           {-82, 20, "34?"},
+                    {87.9, 0, "31X"},        {63.9999995, 4.5, "32V"}, {50, 11.999997, "32U"},
+                    {50, 179.999995, "60U"}, {-0.000004, 9, "32M"}};
     for (const Z& c : zs) {
         std::string z, t1, t2;
         zone_memory = {};
@@ -90,6 +98,55 @@ TEST_F(GeoTest, AutomaticUtmZones) {
     EXPECT_GT(val(t2), 9000000);
     pos_to_text(pos_deg(-82, 21), z, t1, t2, 0, 3);
     EXPECT_LT(val(t2), 0);
+}
+
+TEST_F(GeoTest, ZonesAndBandsFollowThePositionAtTheEdgesOfTheGrid) {
+    // Around 180 degrees and the equator, on WGS 84 and on a shifted datum: the zone is always
+    // 1 to 60, a point south of the equator has a southern band and a positive northing, and
+    // every text reads back to the point.
+    const int32_t lons[] = {INT32_MIN,     INT32_MIN + 1, INT32_MIN + 60,   INT32_MAX - 60,
+                            INT32_MAX - 1, INT32_MAX,     semi(179.999995), semi(-179.999995)};
+    const int32_t lats[] = {-1, 0, 1, -47, 47, semi(-0.000004), semi(0.000004)};
+    for (const char* datum : {"WGS 84", "European 1950"})
+        for (int format : {3, 4})
+            for (int32_t lon : lons)
+                for (int32_t lat : lats) {
+                    geo_cur.datum = D(datum);
+                    const Position p{lat, lon};
+                    std::string z, t1, t2;
+                    pos_to_text(p, z, t1, t2, -1, static_cast<int16_t>(format));
+                    const int zn = static_cast<int>(val(z.substr(0, 2)));
+                    SCOPED_TRACE(std::string(datum) + " " + std::to_string(format) + " " + z + " " +
+                                 t1 + " " + t2);
+                    EXPECT_GE(zn, 1);
+                    EXPECT_LE(zn, 60);
+                    EXPECT_GE(val(t2), 0);
+                    double phi, lam;
+                    wgs_to_datum(p, geo_cur.datum, phi, lam);
+                    EXPECT_EQ(z[2], phi < 0 ? 'M' : 'N');
+                    Position back;
+                    ASSERT_TRUE(koord_lesen(z, t1, t2, back, static_cast<int16_t>(format), -1));
+                    EXPECT_LE(metres_apart(back, p), 1.0);
+                }
+    // 0.44 m south of the equator: a northing of 9999999.56 is written 10000000, and the MGRS
+    // square is the one that number names, the equator's row.
+    geo_cur.datum = datum_wgs84;
+    std::string z, t1, t2;
+    pos_to_text(pos_deg(-0.000004, 9), z, t1, t2, -1, 3);
+    EXPECT_EQ(z + " " + t1 + " " + t2, "32M 0500000 10000000");
+    pos_to_text(pos_deg(-0.000004, 9), z, t1, t2, -1, 4);
+    EXPECT_EQ(z + " " + t1 + " " + t2, "32MNF 00000 00000");
+}
+
+TEST_F(GeoTest, GaussKruegerZoneFollowsTheLongitudeItself) {
+    // 10.4999996 and 10.5000004 degrees east on Potsdam (Rauenberg): 3 cm either side of the
+    // boundary between the zones with central meridians 9 and 12.
+    geo_cur.datum = D("Potsdam (Rauenberg)");
+    std::string z, t1, t2;
+    pos_to_text(pos_deg(49.998843206, 10.498774733), z, t1, t2, -1, 5);
+    EXPECT_EQ(t1.substr(0, 1), "3") << t1;
+    pos_to_text(pos_deg(49.998843206, 10.498775533), z, t1, t2, -1, 5);
+    EXPECT_EQ(t1.substr(0, 1), "4") << t1;
 }
 
 TEST_F(GeoTest, MgrsSquareLetters) {
@@ -329,3 +386,34 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Range(0, 12),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return "format" + std::to_string(i.param);
                          });
+
+TEST(GridNumbers, FastPicturesWriteWhatFormatNumWrites) {
+    // The grid texts are written without format_num; every value must give its bytes: halves
+    // in binary and in decimal, values near the 100-km lines, negatives, the rounding carry, and
+    // a sweep of grid-sized values.
+    struct Pic {
+        int ints, decimals;
+        const char* picture;
+    };
+    const Pic pics[] = {{7, 0, "0000000"},  {5, 0, "00000"},  {6, 0, "000000"}, {2, 0, "00"},
+                        {4, 3, "0000.000"}, {2, 3, "00.000"}, {3, 3, "000.000"}};
+    std::vector<double> xs = {0,       -0.0,           0.5,          1.5,
+                              2.5,     -0.5,           -0.4999999,   0.49999999,
+                              99999.5, 99999.49999999, 5537630.5,    9999999.56,
+                              1e7,     -1234567.5,     0.0005,       0.0015,
+                              1.0005,  123.4565,       4999999.4999, 1e8,
+                              1e15,    -3e9,           std::nan(""), 5538630.702999999};
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> grid(-1e6, 1.1e7);
+    for (int i = 0; i < 5000; ++i) {
+        const double v = grid(rng);
+        xs.push_back(v);
+        xs.push_back(std::round(v) + 0.5);  // an exact binary half
+        xs.push_back(v / 1000);
+        xs.push_back(std::round(v) / 1000 + 0.0005);  // a half in decimal, not in binary
+    }
+    for (const Pic& p : pics)
+        for (double x : xs)
+            ASSERT_EQ(grid::zeros_num(x, p.ints, p.decimals), format_num(x, p.picture))
+                << p.picture << " " << std::setprecision(17) << x;
+}

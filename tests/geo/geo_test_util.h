@@ -22,7 +22,10 @@ inline Position pos_deg(double lat, double lon) {
 inline double metres_apart(const Position& a, const Position& b) {
     const double r = 6378137.0, k = M_PI / 2147483648.0;
     const double dlat = (static_cast<double>(a.lat) - b.lat) * k;
-    const double dlon = (static_cast<double>(a.lon) - b.lon) * k * std::cos(a.lat * k);
+    // The longitude difference the short way round (across 180 degrees too).
+    const int32_t dl =
+        static_cast<int32_t>(static_cast<uint32_t>(a.lon) - static_cast<uint32_t>(b.lon));
+    const double dlon = dl * k * std::cos(a.lat * k);
     return r * std::sqrt(dlat * dlat + dlon * dlon);
 }
 

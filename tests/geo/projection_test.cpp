@@ -1,6 +1,10 @@
 // The projections: inverse transverse Mercator, Swiss, Lambert conformal conic with its caches
 // and origin marker, and the New Zealand Map Grid.
+#include <algorithm>
+#include <random>
+
 #include "geo_test_util.h"
+#include "platform/ini.h"
 
 namespace {
 const DatumRecord& rec(const char* name) {
@@ -165,4 +169,84 @@ TEST_F(GeoTest, NewZealandMapGridOriginAndRoundTrip) {
         EXPECT_NEAR((lat / grad_faktor - la) * 111000, 0, 1.5);
         EXPECT_NEAR((lon / grad_faktor - lo) * 111000 * std::cos(la * M_PI / 180), 0, 1.5);
     }
+}
+
+namespace {
+
+// One formatting and one reading of a point in a format on a datum, as texts.
+struct GridCase {
+    Position p;
+    int format;
+    int16_t datum;
+};
+
+std::string grid_texts(const GridCase& c) {
+    GeoChoice ch = geo_cur;
+    ch.datum = c.datum;
+    ZoneMemory mem;
+    std::string z, e, n;
+    pos_to_text(ch, mem, c.p, z, e, n, 0, c.format);
+    Position back;
+    const bool ok = koord_lesen(ch, z, e, n, back, c.format, c.datum);
+    return z + "|" + e + "|" + n + "|" +
+           (ok ? std::to_string(back.lat) + "," + std::to_string(back.lon) : "-");
+}
+
+}  // namespace
+
+TEST_F(GeoTest, GridResultsDoNotDependOnTheGridComputedBefore) {
+    // Every grid on datums of different ellipsoids, computed in three orders; each result must
+    // be the one it has when computed alone.
+    std::vector<GridCase> cases;
+    const Position pts[] = {pos_deg(50.1, 8.7), pos_deg(46.5, 2.1), pos_deg(53.3, -6.3),
+                            pos_deg(-41.3, 174.8), pos_deg(59.3, 18.1)};
+    const char* names[] = {"WGS 84", "Potsdam (Rauenberg)", "NTF",        "OSGB36", "Ireland 1965",
+                           "NZGD49", "European 1950",       "NAD27 CONUS"};
+    const int last_format = 10 + static_cast<int>(user_grids.size());
+    for (const Position& p : pts)
+        for (const char* n : names)
+            for (int f = 3; f <= last_format; ++f) cases.push_back({p, f, D(n)});
+    std::vector<std::string> alone;
+    for (const GridCase& c : cases) {
+        geo_reset();
+        alone.push_back(grid_texts(c));
+    }
+    std::vector<size_t> order(cases.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto check = [&](const char* what) {
+        for (size_t i : order)
+            EXPECT_EQ(grid_texts(cases[i]), alone[i])
+                << what << ": format " << cases[i].format << " datum " << cases[i].datum;
+    };
+    check("in order");
+    std::reverse(order.begin(), order.end());
+    check("reversed");
+    std::mt19937 rng(7);
+    std::shuffle(order.begin(), order.end(), rng);
+    check("shuffled");
+}
+
+TEST_F(GeoTest, LambertFollowsARedefinedDatumOfTheSameIndex) {
+    // A datum table loaded afresh may put another ellipsoid at an index already used.
+    const int16_t ntf = D("NTF");
+    const Position p = pos_deg(47.3, 4.1);
+    std::string z, e1, n1, e2, n2;
+    geo_cur.datum = ntf;
+    pos_to_text(p, z, e1, n1, -1, 7);
+    std::string text = *read_file_bytes(PELMORA_SOURCE_DIR "/data/Datum.ins");
+    const size_t at = text.find("NTF,-112.2,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "NTF,-251.0,");
+    const std::string path = ::testing::TempDir() + "datum_redefined.ini";
+    ASSERT_TRUE(write_file_atomic(path, text));
+    ASSERT_TRUE(datum_ini_lesen_file(path));
+    geo_cur = GeoChoice{};
+    geo_cur.datum = ntf;
+    zone_memory = ZoneMemory{};
+    pos_to_text(p, z, e2, n2, -1, 7);
+    EXPECT_NE(e1 + n1, e2 + n2);
+    geo_reset();
+    geo_cur.datum = ntf;
+    pos_to_text(p, z, e2, n2, -1, 7);
+    EXPECT_EQ(e1 + n1, e2 + n2);
 }

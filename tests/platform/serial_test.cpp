@@ -6,32 +6,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/ini.h"
 #include "platform/system.h"
+#include "pty.h"
 
 namespace {
 
-struct Pty {
-    int master = -1, keep = -1;
-    std::string slave;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master);
-        unlockpt(master);
-        slave = ptsname(master);
-        keep = ::open(slave.c_str(), O_RDWR | O_NOCTTY);  // keeps the master from reading EIO
-        termios t{};
-        tcgetattr(keep, &t);
-        cfmakeraw(&t);
-        tcsetattr(keep, TCSANOW, &t);
-    }
-    ~Pty() {
-        if (keep >= 0) ::close(keep);
-        if (master >= 0) ::close(master);
-    }
+struct Pty : PtyPair {
     void send(const std::string& s) {
         ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
     }
@@ -154,6 +139,29 @@ TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
     // Changing the port number closes the port.
     p.set_CommPort(2);
     EXPECT_FALSE(p.PortOpen());
+}
+
+TEST(Serial, PortIsHeldExclusivelyWhileOpen) {
+    Pty pty;
+    ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
+    auto exclusive = [&] {
+        int on = -1;
+        EXPECT_EQ(ioctl(pty.keep, TIOCGEXCL, &on), 0);
+        return on;
+    };
+    SerialPort p;
+    p.set_CommPort(1);
+    p.Settings = "9600,n,8,1";
+    p.set_PortOpen(true);
+    EXPECT_EQ(exclusive(), 1);  // another program's open now fails with EBUSY (root excepted)
+    if (geteuid() != 0) {
+        int fd = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_LT(fd, 0);
+        EXPECT_EQ(errno, EBUSY);
+        if (fd >= 0) ::close(fd);
+    }
+    p.set_PortOpen(false);
+    EXPECT_EQ(exclusive(), 0);
 }
 
 }  // namespace

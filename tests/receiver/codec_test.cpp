@@ -80,6 +80,14 @@ TEST(GarminFrame, StuffsEveryDleButTheClosingOne) {
     EXPECT_EQ(f.substr(f.size() - 2), B({0x10, 0x03}));
 }
 
+TEST(GarminFrame, DataBeyondTheOneByteSizeIsRefusedNotWrapped) {
+    std::string f = garmin_frame(35, std::string(255, 'A'));
+    EXPECT_EQ(static_cast<uint8_t>(f[2]), 255);
+    // 256 bytes would go out with size 0 and be read as an empty packet followed by noise.
+    EXPECT_THROW(garmin_frame(35, std::string(256, 'A')), Fault);
+    EXPECT_THROW(garmin_frame(35, std::string(300, 'A')), Fault);
+}
+
 TEST(GarminFrame, IdAndCommandTranslation) {
     std::memset(garmin_protocols, 0, sizeof garmin_protocols);
     EXPECT_EQ(garmin_pid_map(35), 35);

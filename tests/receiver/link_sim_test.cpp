@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/Form1.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
+#include "frame/op.h"
 #include "frame/op_state.h"
 #include "platform/modal.h"
 #include "platform/dialogs.h"
@@ -30,6 +32,7 @@
 #include "receiver/rx_settings.h"
 #include "sim_process.h"
 #include "test_support.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 
@@ -42,19 +45,24 @@ double cpu_seconds() {
 class SimLink : public ::testing::Test {
   protected:
     std::string dump_path;
-    int prof_writes = 0;
-    std::vector<std::string> status;
+    // The profile's receiver keys were written since the last look (and are forgotten again).
+    static bool profile_written() {
+        bool w = !ini_lesen(profile_name, "Garmin").empty();
+        ini_delete_section(ini_path(), profile_name);
+        return w;
+    }
+    // The port the search names in the operation window last.
+    static std::string op_status() { return from_q(op()->anz->text()); }
 
     void SetUp() override {
         reset();
         dump_path = prog_dir() + "/sim_dump.txt";
-        receiver_hooks().prof_schreiben = [this] { ++prof_writes; };
-        receiver_hooks().op_status = [this](const std::string& s) { status.push_back(s); };
+        profile_name = "Standard";
+        op()->anz->clear();
     }
     void TearDown() override {
         reset();
-        receiver_hooks().prof_schreiben = [] {};
-        receiver_hooks().op_status = [](const std::string&) {};
+        profile_name.clear();
     }
     static void reset() {
         garmin().set_PortOpen(false);
@@ -95,6 +103,7 @@ TEST_F(SimLink, IdentifiesByProtocolArray) {
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
     EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+    EXPECT_TRUE(profile_written());  // the capabilities changed
     EXPECT_EQ(garmin_ident(0), "GPSMAP SIM ");
     const int16_t expect[6][4] = {{1, -1, 73, 350},     {10, 0, 0, 0},      {100, 108, 0, 0},
                                   {201, 202, 108, 210}, {301, 310, 301, 0}, {400, 403, 0, 0}};
@@ -103,7 +112,7 @@ TEST_F(SimLink, IdentifiesByProtocolArray) {
     EXPECT_EQ(receiver_proximity, -1);
     EXPECT_EQ(receiver_altitude, -1);
     EXPECT_EQ(symbol_set, 2);
-    EXPECT_EQ(prof_writes, 1);  // the capabilities changed once, then stayed
+    EXPECT_FALSE(profile_written());  // then they stayed
     EXPECT_TRUE(questions().empty());
 }
 
@@ -237,15 +246,60 @@ TEST_F(SimLink, RepeatedProductDataIsNotTakenForTheProtocolArray) {
     EXPECT_EQ(garmin_protocols[2][1], 103);
 }
 
-TEST_F(SimLink, NakFromTheReceiverEndsOnlyAWaitForAnyPacket) {
+TEST_F(SimLink, NakFromTheReceiverBringsOurPacketAgainWithinTheRetries) {
+    // Two refusals: the request goes out three times and gets its answer, without a time-out.
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254", "--fault", "nak:254"},
                    dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
-    EXPECT_EQ(garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0), "");
+    int64_t t0 = mono_ms();
+    std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    EXPECT_LT(mono_ms() - t0, 900);
+    ASSERT_GT(r.size(), 10u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_product_data);
+    sim.stop();
+    std::string d = dump(), req = "RAW 10 FE 00 02 10 03";
+    size_t n = 0;
+    for (size_t p = d.find(req); p != std::string::npos; p = d.find(req, p + 1)) ++n;
+    EXPECT_EQ(n, 3u) << d;
+}
+
+TEST_F(SimLink, RefusedFourTimesGivesUpAfterThreeResends) {
+    std::vector<std::string> args;
+    for (int i = 0; i < 4; ++i) args.insert(args.end(), {"--fault", "nak:254"});
+    SimProcess sim("garmin", fx("garmin_d108.sim"), args, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    int64_t t0 = mono_ms();
+    std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    EXPECT_LT(mono_ms() - t0, 900);  // no time-out: the refusal is the answer
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_nak);
+}
+
+TEST_F(SimLink, NakEndsAWaitForAnyPacket) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:254"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
     std::string r = garmin_comm(pid_product_rqst, std::string(), wait_any, 0);
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_nak);
+}
+
+TEST_F(SimLink, ClockReplyIsAcknowledgedSoTheReceiverDoesNotSendItAgain) {
+    for (const char* f : {"garmin_d108.sim", "garmin_l002.sim"}) {
+        SimProcess sim("garmin", fx(f), {}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_ports(1, sim.pty());
+        garmin_ident(0);
+        EXPECT_NE(garmin_zeit(), 0) << f;
+        do_events_for(1300);  // a unit resends an unacknowledged packet after a second
+        sim.stop();
+        std::string d = dump();
+        EXPECT_EQ(d.find("RESEND"), std::string::npos) << f << "\n" << d;
+        EXPECT_EQ(d.find("UNACKED"), std::string::npos) << f << "\n" << d;
+        reset();
+    }
 }
 
 TEST_F(SimLink, L002ReceiverGetsTranslatedIdsAndCommands) {
@@ -271,11 +325,14 @@ TEST_F(SimLink, LongNamesAreReportedForSixCharacterReceivers) {
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
     name_length_max = 10;
-    std::vector<std::string> names{"SHORT", "MUCHLONGER", "LONGERSTILL"};
-    receiver_hooks().wayp_count = [&] { return static_cast<int>(names.size()); };
-    receiver_hooks().wayp_name = [&](int i) { return names[i]; };
+    waypoints.resize(3);
+    waypoints[0].name = "SHORT";
+    waypoints[1].name = "MUCHLONGER";
+    waypoints[2].name = "LONGERSTILL";
+    wayp_last = 2;
     garmin_ident(0);
-    receiver_hooks().wayp_count = [] { return 0; };
+    waypoints.clear();
+    wayp_last = -1;
     EXPECT_EQ(questions(), std::vector<std::string>{res_text(2037)});  // once, not per name
 }
 
@@ -286,9 +343,10 @@ TEST_F(SimLink, MagellanVersionAndAcknowledgement) {
     transfer_protocol = 1;
     symbol_set = 2;
     EXPECT_EQ(garmin_ident(-1), "GPS 315 1.08");
+    EXPECT_TRUE(profile_written());
     EXPECT_EQ(garmin_ident(0), "GPS 315");
     EXPECT_EQ(symbol_set, 0);
-    EXPECT_EQ(prof_writes, 1);
+    EXPECT_FALSE(profile_written());
     // Hand-shaking starts off: HANDON itself is not acknowledged, the next sentence is.
     EXPECT_EQ(mag_transmit("CMD,HANDON", ""), "");
     std::string sent = mag_sentence("CMD,VERSION");
@@ -352,8 +410,7 @@ TEST_F(SimLink, PortSearchFindsTheReceiver) {
     com_port = 0;
     garmin_port_search();
     EXPECT_EQ(com_port, 3);
-    ASSERT_EQ(status.size(), 6u);
-    EXPECT_EQ(status.front(), res_text(2370, "8"));
+    EXPECT_EQ(op_status(), res_text(2370, "3"));  // tried from 8 down to the receiver's
     EXPECT_TRUE(questions().empty());
 }
 
@@ -361,7 +418,7 @@ TEST_F(SimLink, PortSearchWithoutReceiver) {
     map_ports(1, "/nonexistent/tty1");
     garmin_port_search();
     EXPECT_EQ(com_port, 0);
-    EXPECT_EQ(status.size(), 8u);
+    EXPECT_EQ(op_status(), res_text(2370, "1"));  // every port down to 1
     EXPECT_EQ(questions(), std::vector<std::string>{res_text(1110)});
 }
 
@@ -370,19 +427,19 @@ TEST_F(SimLink, PortSearchStopsOnCancel) {
     abort_requested = -1;
     garmin_port_search();
     EXPECT_EQ(com_port, 0);
-    EXPECT_EQ(status.size(), 1u);
+    EXPECT_EQ(op_status(), res_text(2370, "8"));  // the first port, then the cancel
 }
 
 TEST_F(SimLink, PowerOff) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
-    bool closed = false;
-    receiver_hooks().main_window_close = [&] { closed = true; };
+    form1()->show();
     dialogs_expect_msg(id_no);
     gar_off_Click();
     EXPECT_FALSE(garmin().PortOpen());
-    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form1()->isVisible());  // "No": the program runs on
+    form1()->hide();
     sim.stop();
     EXPECT_NE(dump().find("POWER OFF"), std::string::npos);
 }
@@ -441,29 +498,46 @@ TEST_F(SimLink, PropertiesCommandShowsTheIdentification) {
 
 // ---- clock ----
 
+// A PC clock that the test sets: reading it advances it by 'step' (the user taking time to
+// answer); setting it is recorded, or refused without the privilege.
+struct FakePcClock {
+    double now = 0, step = 0;
+    std::vector<double> set_to;
+    bool allow = true;
+};
+FakePcClock fake_pc;
+double fake_pc_now() {
+    double r = fake_pc.now;
+    fake_pc.now += fake_pc.step;
+    return r;
+}
+bool fake_pc_set(double t, std::string& err) {
+    if (!fake_pc.allow) {
+        err = "Operation not permitted";
+        return false;
+    }
+    fake_pc.set_to.push_back(t);
+    return true;
+}
+
 class ClockTest : public SimLink {
   protected:
     double receiver_t = date_serial(2024, 5, 1) + time_serial(12, 34, 56);
-    double now = 0;
-    std::vector<double> set_to;
-    bool allow = true;
-    ClockHooks saved;
+    double& now = fake_pc.now;
+    std::vector<double>& set_to = fake_pc.set_to;
+    bool& allow = fake_pc.allow;
+    double (*saved_now)() = pc_clock_now;
+    bool (*saved_set)(double, std::string&) = pc_clock_set;
     void SetUp() override {
         SimLink::SetUp();
-        saved = clock_hooks();
-        clock_hooks().pc_now = [this] { return now; };
-        clock_hooks().pc_set = [this](double t, std::string& err) {
-            if (!allow) {
-                err = "Operation not permitted";
-                return false;
-            }
-            set_to.push_back(t);
-            return true;
-        };
+        fake_pc = FakePcClock{};
+        pc_clock_now = fake_pc_now;
+        pc_clock_set = fake_pc_set;
     }
     void TearDown() override {
         SimLink::TearDown();
-        clock_hooks() = saved;
+        pc_clock_now = saved_now;
+        pc_clock_set = saved_set;
     }
 };
 
@@ -486,11 +560,7 @@ TEST_F(ClockTest, DifferencesRightSetAndAsked) {
 
     // 5 minutes or more asks; the clock gets the difference measured before the question.
     now = receiver_t - 300.0 / 86400;
-    clock_hooks().pc_now = [this] {
-        double r = now;
-        now += 40.0 / 86400;  // the user takes 40 s to answer
-        return r;
-    };
+    fake_pc.step = 40.0 / 86400;  // the user takes 40 s to answer
     dialogs_expect_msg(id_ok);
     EXPECT_EQ(garmin_uhr(), "");
     ASSERT_EQ(set_to.size(), 2u);

@@ -15,21 +15,29 @@
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 #include "platform/modal.h"
+#include "platform/runtime.h"
 #include "platform/text.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/rx_settings.h"
 #include "waypoints/wayp_list.h"
-
-void wayp_rx_hooks_install();  // the waypoint list's side of the receiver hooks
+#include "waypoints/wayp_store.h"
 
 namespace {
 
 class PropDialog : public ::testing::Test {
   protected:
-    int prof_writes = 0;
+    // The profile's receiver keys were written since the last look (and are forgotten again).
+    static bool profile_written() {
+        bool w = !ini_lesen(profile_name, "Garmin").empty();
+        ini_delete_section(ini_path(), profile_name);
+        return w;
+    }
     void SetUp() override {
+        profile_name = "Standard";
+        wayp_rows_attach(wayp_rows_memory());
         transfer_protocol = 0;
         position_protocol = 0;
         receiver_brand = "Garmin";
@@ -44,10 +52,9 @@ class PropDialog : public ::testing::Test {
         receiver_altitude = -1;
         symbol_set = 2;
         altitude_column_on = 0;
-        receiver_hooks().prof_schreiben = [this] { ++prof_writes; };
     }
     void TearDown() override {
-        receiver_hooks().prof_schreiben = [] {};
+        profile_name.clear();
         transfer_protocol = position_protocol = 0;
         receiver_brand = "Garmin";
     }
@@ -143,15 +150,13 @@ TEST_F(PropDialog, OkWarnsAboutUserChangedCapabilitiesAndSaves) {
     EXPECT_EQ(d.alt_zeig->Value(), 0);
     d.alt_zeig->click();
     EXPECT_FALSE(d.Label6->isHidden());  // altitude shown, but the receiver sends none
-    bool applied = false;
-    receiver_hooks().properties_applied = [&](bool) { applied = true; };
+    wayp_rows().set_column_width(2, 0);
     d.Command1->Press();
-    receiver_hooks().properties_applied = [](bool) {};
     auto q = dialogs_take_log();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].prompt, res_text(1510, "Garmin"));
-    EXPECT_EQ(prof_writes, 1);
-    EXPECT_TRUE(applied);
+    EXPECT_TRUE(profile_written());
+    EXPECT_EQ(wayp_rows().column_width(2), 500);  // the list shows the altitude column now
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
@@ -177,10 +182,6 @@ TEST_F(PropDialog, PropertiesCommandWithoutPortShowsTheMessage) {
 }
 
 TEST_F(PropDialog, OkFitsTheListColumnsToTheReceiver) {
-    ReceiverHooks keep = receiver_hooks();
-    wayp_rx_hooks_install();
-    receiver_hooks().prof_schreiben = keep.prof_schreiben;
-    wayp_rows_attach(wayp_rows_memory());
     auto& rows = wayp_rows();
     rows.set_column_width(2, 500);
     rows.set_column_width(3, 0);
@@ -197,15 +198,14 @@ TEST_F(PropDialog, OkFitsTheListColumnsToTheReceiver) {
     EXPECT_EQ(rows.column_width(2), 0);
     QFontMetrics fm(design_font());
     EXPECT_EQ(rows.column_width(0), fm.horizontalAdvance("OOOOOOOOOOO") * 15);
-    receiver_hooks() = keep;
 }
 
 TEST_F(PropDialog, ShorterNameLengthShortensTheStoredNamesWithTheirMessage) {
     com_port = 0;
     name_length_max = 10;
-    std::vector<int> modes;
-    auto keep = settings_hooks().wayp_names_shorten;
-    settings_hooks().wayp_names_shorten = [&](int mode) { modes.push_back(mode); };
+    waypoints.resize(1);
+    waypoints[0].name = "LONGNAME10";
+    wayp_last = 0;
     modal_expect<Garmin_prop>(
         [](Garmin_prop& p) {
             p.mnaml->selectAll();
@@ -213,10 +213,15 @@ TEST_F(PropDialog, ShorterNameLengthShortensTheStoredNamesWithTheirMessage) {
         },
         "Command1");
     gar_ident_Click();
-    settings_hooks().wayp_names_shorten = keep;
-    dialogs_take_log();
+    auto q = dialogs_take_log();
     EXPECT_EQ(name_length_max, 8);
-    EXPECT_EQ(modes, std::vector<int>{0});  // not the silent mode
+    EXPECT_EQ(waypoints[0].name, "LONGNAME");
+    // Not the silent mode: the user is told that names were cut.
+    bool told = false;
+    for (const auto& m : q) told = told || m.prompt.find(res_text(2035, str_int(8))) == 0;
+    EXPECT_TRUE(told);
+    waypoints.clear();
+    wayp_last = -1;
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ TEST_F(Protocols, TableLinesByProductAndVersion) {
     EXPECT_EQ(row(0), (std::vector<int>{0, 0, 0, 0}));
 }
 
+TEST_F(Protocols, OneLineWithNumbersOutOfRangeIsSkippedAndTheRestStillCounts) {
+    // Each bad line stands before the good line of the same product.
+    const char* const bad_lines[] = {
+        "29000000000 L001 A010 A100 D101\r\n",     // an id of eleven digits
+        "29 <99999999999 L001 A010 A100 D101\r\n",  // a version beyond every integer
+        "29 L001 A010 A100 D99999999\r\n",          // a D-type beyond 16 bits
+    };
+    for (const char* bad : bad_lines) {
+        SetUp();
+        std::string table = std::string(bad) + "29 L001 A010 A100 D102\r\n";
+        EXPECT_TRUE(protocols_from_table(table, 29, 350)) << bad;
+        EXPECT_EQ(row(2), (std::vector<int>{100, 102, 0, 0})) << bad;
+    }
+}
+
 TEST_F(Protocols, DeliveredTableKnowsItsReceivers) {
     auto t = read_file_bytes(delivered_data_dir() + "/Garmin.ini");
     ASSERT_TRUE(t.has_value());

@@ -1,5 +1,7 @@
 // Deleting waypoints with their route points, clearing the list, shortening names.
+#include "mapwin/services.h"
 #include "platform/text.h"
+#include "test_support.h"
 #include "wayp_fixture.h"
 #include "waypoints/wayp_delete.h"
 
@@ -116,12 +118,14 @@ TEST_F(DeleteTest, SilentModeDeletesMarked) {
     expect_consistent();
 }
 
-int redraws = 0;
 TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
-    WaypClearHooks h;
-    h.map_window_state = [] { return 1; };
-    h.map_redraw = [] { ++redraws; };
-    wayp_clear_hooks(h);
+    // The map window is shown: each change asks for a drawing pass through the operation window.
+    int redraws = 0;
+    OpFake draw("ZEI", [&](const std::string& target) {
+        EXPECT_EQ(target, "0");
+        ++redraws;
+    });
+    map_window_state = 1;
     fill({"A", "B", "C", "D"});
     mark({0});
     dialogs_expect_msg(id_cancel);  // cancelled: nothing deleted, the map still redrawn
@@ -140,7 +144,7 @@ TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
     EXPECT_EQ(redraws, 3);
     EXPECT_TRUE(wayp_list_clear(1));  // the file-open command redraws later itself
     EXPECT_EQ(redraws, 3);
-    wayp_clear_hooks(WaypClearHooks{});
+    map_window_state = 0;
 }
 
 TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
@@ -148,7 +152,7 @@ TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     wayp_modified = -1;
     route_ensure(0);
     routes[0].points = "A$";
-    wayp_clear_hooks(WaypClearHooks{[] { return false; }});
+    // The list has no file yet, so "Yes" finds nothing to save it to: the save fails.
     dialogs_expect_msg(id_yes);
     dialogs_expect_msg(id_ok);  // text 1050
     EXPECT_FALSE(wayp_list_clear(1));
@@ -161,7 +165,6 @@ TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     EXPECT_EQ(ref_point.name, "");
     EXPECT_EQ(wayp_refp_text(), "");
     EXPECT_EQ(wayp_rows().count(), 0);
-    wayp_clear_hooks(WaypClearHooks{});
 }
 
 TEST_F(DeleteTest, ShortenMakesCutNamesUnique) {

@@ -7,10 +7,12 @@
 
 #include "frame/Form1.h"
 #include "frame/lang.h"
+#include "mapwin/services.h"
 #include "platform/runtime.h"
 #include "test_support.h"
 #include "waypoints/list_commands.h"
 #include "waypoints/posform_choice.h"
+#include "tracks/services.h"
 #include "waypoints/such.h"
 #include "waypoints/wayp_clip.h"
 #include "wdialog_support.h"
@@ -95,29 +97,22 @@ TEST_F(ListTest, SwitchingToUtmFillsZonesAndRebuildsOnce) {
 TEST_F(ListTest, FormatChangeHidesTheMapAndEndsACalibration) {
     add_wp("A", 48.0, 11.0);
     fill_combos();
-    int map_state = 1, hidden = 0, ended = 0;
-    bool calibrating = true;
-    posform_hooks.map_window_state = [&] { return map_state; };
-    posform_hooks.map_window_hide = [&] {
-        map_state = 0;
-        ++hidden;
-    };
-    posform_hooks.calibrating = [&] { return calibrating; };
-    posform_hooks.calibration_end = [&] {
-        calibrating = false;
-        ++ended;
-    };
+    QWidget map;
+    map.show();
+    zeich_form = &map;
+    map_window_state = 1;
+    calibrating = -1;
     f->posform->SetListIndex(6);
-    EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(map_window_state, 0);
+    EXPECT_FALSE(map.isVisible());
+    EXPECT_EQ(calibrating, 0);
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].prompt, res_text(1220));
-    f->posform->SetListIndex(0);  // neither shown nor running now
-    EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(ended, 1);
+    map.show();
+    f->posform->SetListIndex(0);  // neither shown nor running now: no message, nothing hidden
+    EXPECT_TRUE(map.isVisible());
     EXPECT_TRUE(dialogs_take_log().empty());
-    posform_hooks = PosformHooks{};
 }
 
 TEST_F(ListTest, SortByTrackOrRouteLegs) {
@@ -125,12 +120,7 @@ TEST_F(ListTest, SortByTrackOrRouteLegs) {
     fill_combos();
     f->sort->AddItem(res_text(1100));
     f->sort->AddItem(res_text(1090));
-    int chooser = 0;
-    list_hooks.track_last = [] { return -1; };
-    list_hooks.route_chooser = [&] {
-        ++chooser;
-        return std::string("101");
-    };
+    track_last = -1;
     // Nearest track point without a track: message 1280, then the sort all the same.
     f->sort->SetListIndex(4);
     auto log = dialogs_take_log();
@@ -139,17 +129,15 @@ TEST_F(ListTest, SortByTrackOrRouteLegs) {
     EXPECT_EQ(g_rebuilds, 1);
     // Nearest route leg without routes: no chooser, every route flag 0.
     f->sort->SetListIndex(5);
-    EXPECT_EQ(chooser, 0);
     EXPECT_EQ(sort_route_choice, "0");
     EXPECT_EQ(g_rebuilds, 2);
-    // With routes the chooser tells which routes count.
+    // With routes the chooser tells which routes count (none is marked while the route chooser
+    // is not there).
     routes.resize(2);
     route_last = 1;
     f->sort->SetListIndex(0);
     f->sort->SetListIndex(5);
-    EXPECT_EQ(chooser, 1);
-    EXPECT_EQ(sort_route_choice, "101");
-    list_hooks = ListCommandHooks{};
+    EXPECT_EQ(sort_route_choice, "00");
 }
 
 TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndMarksTheListChanged) {

@@ -517,6 +517,19 @@ class GarminDevice : public Device {
             delayed_.pop_front();
             accept(p);
         }
+        // A unit that gets no ACK for its packet sends it again, a few times, while the host
+        // stays quiet.
+        if (awaiting_ && !off_ && now - sent_at_ > resend_ms) {
+            if (++resends_ > 3) {
+                w_.dump("GAVE UP " + std::to_string(last_id_));
+                awaiting_ = false;
+                q_.clear();
+            } else {
+                w_.dump("RESEND " + std::to_string(last_id_));
+                w_.write(last_);
+                sent_at_ = now;
+            }
+        }
     }
 
   private:
@@ -546,8 +559,18 @@ class GarminDevice : public Device {
             return;
         }
         if (id == pid_.nak) {
-            if (!last_.empty()) w_.write(last_);
+            w_.dump("NAK " + std::to_string(id_of(p.data)));
+            if (!last_.empty()) {
+                w_.write(last_);
+                sent_at_ = w_.now_ms();
+            }
             return;
+        }
+        // The host went on without acknowledging the last packet of an answer: it stays
+        // unacknowledged (the dump says so) and is not sent again.
+        if (awaiting_ && q_.empty()) {
+            w_.dump("UNACKED " + std::to_string(last_id_));
+            awaiting_ = false;
         }
         if (fault_take(faults_, "nak", tid)) {
             send_now(pid_.nak, std::string{static_cast<char>(id), 0});
@@ -586,6 +609,8 @@ class GarminDevice : public Device {
         last_ = good;
         last_id_ = p.id;
         awaiting_ = true;
+        sent_at_ = w_.now_ms();
+        resends_ = 0;
         write_with_faults(w_, faults_, tid, good, frame(p.id, p.data, true));
     }
 
@@ -807,8 +832,15 @@ class GarminDevice : public Device {
     std::string buf_;
     std::deque<Pkt> q_;
     std::deque<std::pair<int64_t, Pkt>> delayed_;
+    static int id_of(const std::string& data) {
+        return data.empty() ? -1 : static_cast<uint8_t>(data[0]);
+    }
+
+    static constexpr int64_t resend_ms = 1000;
     std::string last_;
     int last_id_ = 0;
+    int64_t sent_at_ = 0;
+    int resends_ = 0;
     bool awaiting_ = false;
     bool off_ = false;
 };

@@ -1,0 +1,18 @@
+// What the layers below ask of the main window: its menus follow the settings, and its list's
+// column widths go with the profile. Both belong to the main window (settings_menus.cpp,
+// layout.cpp); the settings code calls these after a profile load or change.
+#pragma once
+
+// Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
+// home-zone caption, ei_alt.
+void settings_menus_refresh();
+void settings_menus_refresh_ei_alt();
+// Profile menu: entries from the Pr_i keys (the current one ticked), prof_loesch enabled and
+// profil_anz shown only when there is more than one profile.
+void prof_menu_rebuild();
+void prof_menu_check(int index);
+void prof_anz_refresh();
+// Column widths of the main list (col_main) and, while the route window was loaded, of its point
+// table (col_rou) into the current profile; and the main list's widths from the profile.
+void col_widths_save();
+void col_widths_restore();

@@ -1,0 +1,325 @@
+// Routes between the route store and a Garmin receiver (A200, A201 with D200-D202 headers and
+// D210 links): the download G_R_Lesen and the upload G_R_Schreiben, and route_append_checked,
+// which appends a route read from outside.
+#include <exception>
+
+#include "frame/comlog.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "receiver/garmin_ident.h"
+#include "receiver/garmin_link.h"
+#include "receiver/garmin_wpt.h"
+#include "receiver/garmin_xfer.h"
+#include "receiver/packet_codec.h"
+#include "files/file_op.h"
+#include "receiver/rx_settings.h"
+#include "receiver/xfer_ui.h"
+#include "routes/route_store.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+constexpr int pid_rte_hdr = 29;
+constexpr int pid_rte_wpt = 30;
+constexpr int pid_rte_link = 98;
+constexpr int cmd_transfer_rte = 4;
+
+int reply_id(const std::string& r) {
+    return r.size() >= 2 ? static_cast<uint8_t>(r[1]) : -1;
+}
+
+std::string data_of(const std::string& packet) {
+    return packet.size() >= 6 ? packet.substr(3, packet.size() - 6) : "";
+}
+
+bool same_cell(int32_t a_lat, int32_t a_lon, int32_t b_lat, int32_t b_lon) {
+    return (a_lat >> 10) == (b_lat >> 10) && (a_lon >> 10) == (b_lon >> 10);
+}
+
+// The route point's name after matching the received waypoint against the store.
+std::string match_point(WaypointInput& w, int32_t limit) {
+    int32_t k = wayp_find_name(w.name, w.comment, -1, limit);
+    if (k < 0) {
+        wayp_insert_noting(w, -3);
+    } else if (!same_cell(waypoints[k].lat, waypoints[k].lon, w.lat, w.lon)) {
+        int32_t at = -1;
+        for (int32_t j = 0; j <= limit && j <= wayp_last; ++j)
+            if (j != k && same_cell(waypoints[j].lat, waypoints[j].lon, w.lat, w.lon)) {
+                at = j;
+                break;
+            }
+        if (at >= 0) {
+            w.name = waypoints[at].name;
+            w.comment = waypoints[at].comment;
+        } else if (!w.comment.empty() && w.comment[0] == '@') {
+            WaypointRecord& r = waypoints[k];
+            r.lat = w.lat;
+            r.lon = w.lon;
+            r.comment = w.comment;
+            r.time = w.time;
+            r.proximity = w.proximity;
+            r.symbol = static_cast<int16_t>(w.symbol % 256);
+            r.display = static_cast<int16_t>(w.symbol / 256);
+            get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon},
+                         r.ref_distance, r.ref_bearing);
+            r.draw_x = 0;
+            wayp_index_invalidate();
+            wayp_list_row(k, 0);
+        } else {
+            wayp_insert_noting(w, -3);
+        }
+    }
+    return wayp_full_name(w.name, w.comment);
+}
+
+void read_routes() {
+    xfer_face_clear();
+    int32_t limit = wayp_last;
+    int count = garmin_list_request(cmd_transfer_rte, 2660, wait_any);
+    if (count <= 0) return;
+    BusyCursor busy;
+    wayp_modified = -1;
+    std::vector<std::string> got;
+    int last = pid_records;
+    for (;;) {
+        xfer_progress(static_cast<double>(got.size()) / count);
+        if (abort_requested) garmin_comm(pid_xfer_cmplt, cmd_transfer_rte, wait_any, -1);
+        std::string r = garmin_comm(pid_ack, std::string{static_cast<char>(last), '\0'}, wait_any, -1);
+        if (r.empty()) break;
+        last = reply_id(r);
+        if (last == pid_xfer_cmplt) {
+            garmin_ack(r);
+            break;
+        }
+        if (static_cast<int>(got.size()) >= count) {
+            msg_box(res_text(2690), mb_critical);
+            break;
+        }
+        got.push_back(r);
+    }
+    xfer_status(res_text(2700));
+    int proto = garmin_protocols[3][0];
+    if (proto != 200 && proto != 201) {
+        msg_box(res_text(2720, lead_blank(proto)), mb_critical);
+        return;
+    }
+    RouteRecord current, held;
+    int last_number = 0, headers = 0;
+    auto receiving = [&]() -> RouteRecord& { return last_number == 0 ? held : current; };
+    WaypInsertBatchGuard batch;
+    for (const std::string& p : got) {
+        int id = reply_id(p);
+        std::string data = data_of(p);
+        if (id == garmin_pid_map(pid_rte_hdr)) {
+            route_append_checked(current);
+            ++headers;
+            switch (garmin_protocols[3][1]) {
+                case 200:
+                    last_number = data.empty() ? 0 : static_cast<uint8_t>(data[0]);
+                    current.name = std::string(16, ' ');
+                    current.colour = 0;
+                    break;
+                case 201: {
+                    last_number = data.empty() ? 0 : static_cast<uint8_t>(data[0]);
+                    std::string rest = data.size() > 1 ? data.substr(1, 20) : "";
+                    std::string name = route_name16(nul_text_take(rest).substr(0, 16));
+                    RouteRecord& r = last_number > 0 ? current : held;
+                    r.name = name;
+                    r.colour = 0;
+                    break;
+                }
+                case 202: {
+                    last_number = 1;
+                    std::string rest = data;
+                    current.name = route_name16(nul_text_take(rest).substr(0, 16));
+                    current.colour = 0;
+                    break;
+                }
+                default:
+                    break;
+            }
+            receiving().texts.clear();
+        } else if (id == garmin_pid_map(pid_rte_wpt)) {
+            bool damaged = false;
+            WaypointInput w = garmin_wpt_decode(p, garmin_protocols[3][2], &damaged);
+            if (damaged) continue;
+            receiving().points += match_point(w, limit) + "$";
+        } else if (id == pid_rte_link && garmin_protocols[3][3] == 210) {
+            RouteRecord& r = receiving();
+            if (r.texts.empty()) r.texts = "$";
+            std::string rest = data.size() > 20 ? data.substr(20, 20) : "";
+            std::string t = trim_blanks(nul_text_take(rest)).substr(0, 18);
+            int cls = data.empty() ? 3 : static_cast<uint8_t>(data[0]);
+            if (cls == 0) t += "&A";
+            if (cls == 1) t += "&B";
+            if (cls == 2) t += "&C";
+            if (cls == 255) t += "&D";
+            r.texts += t + "$";
+        }
+    }
+    route_append_checked(current);
+    route_append_checked(held);
+    route_pruef();
+    batch.close(wi_end_no_kept);
+    xfer_result(static_cast<int>(got.size()) < count ? res_text(2730)
+                                                     : res_text(2740, std::to_string(headers)));
+    wayp_anz();
+}
+
+bool route_chosen(int i) {
+    if (!selwp_choice.ausw_rm) return true;
+    return i < static_cast<int>(selwp_choice.routes_selected.size()) &&
+           selwp_choice.routes_selected[static_cast<size_t>(i)];
+}
+
+std::string header_data(int hdr_type, int number, const std::string& name) {
+    std::string n = trim_blanks(name);
+    if (hdr_type == 202) return n + '\0';
+    std::string h(1, static_cast<char>(number));
+    std::string t = n.substr(0, 19) + '\0';
+    t.resize(20, ' ');
+    return h + t;
+}
+
+std::string link_data(std::string t) {
+    int cls = 3;
+    static const std::string marks = "&A&B&C&D";
+    if (t.size() > 1) {
+        size_t p = marks.find(t.substr(t.size() - 2));
+        if (p != std::string::npos && p % 2 == 0) {
+            cls = p == 6 ? 255 : static_cast<int>(p / 2);
+            t.resize(t.size() - 2);
+        }
+    }
+    std::string d{static_cast<char>(cls & 0xFF), static_cast<char>((cls >> 8) & 0xFF)};
+    d += std::string(6, '\0') + std::string(12, '\xFF');
+    return d + t + '\0';
+}
+
+void send_routes() {
+    xfer_face_clear();
+    xfer_status(res_text(2658));
+    std::string ident = garmin_ident(0);
+    if (ident.empty()) {
+        xfer_result(res_text(1110));
+        return;
+    }
+    int proto = garmin_protocols[3][0];
+    if (proto != 200 && proto != 201) {
+        msg_box(res_text(2720, lead_blank(proto)), mb_critical);
+        return;
+    }
+    int count = 0, chosen = 0;
+    bool asked = false;
+    for (int i = 0; i <= route_last; ++i) {
+        if (!route_chosen(i)) continue;
+        const RouteRecord& r = routes[static_cast<size_t>(i)];
+        int m = feld_anz(r.points, '$');
+        if (m > limit_route_points && !asked) {
+            asked = true;
+            if (msg_box(res_text(2750, lead_blank(m), receiver_brand) + "\r\n" + res_text(2760),
+                        mb_ok_cancel | mb_critical | mb_default2) != id_ok)
+                return;
+        }
+        count += 1 + m + (proto == 201 && m > 0 ? m - 1 : 0);
+        ++chosen;
+        std::string rest = r.points;
+        while (!rest.empty()) {
+            std::string name = feld_next(rest, '$');
+            bool found = false;
+            for (int32_t k = 0; k <= wayp_last && !found; ++k) found = wayp_full_name(k) == name;
+            if (!found) {
+                msg_box(res_text(2770, name, std::to_string(i + 1)), mb_critical);
+                return;
+            }
+        }
+    }
+    if (chosen > limit_routes &&
+        msg_box(res_text(2780, lead_blank(chosen), receiver_brand) + "\r\n" + res_text(2760),
+                mb_ok_cancel | mb_critical | mb_default2) != id_ok)
+        return;
+    std::string r = garmin_comm(pid_records,
+                                std::string{static_cast<char>(count % 256),
+                                            static_cast<char>((count / 256) % 256)},
+                                pid_ack, 0);
+    int number = selwp_choice.gar_v;
+    xfer_status(res_text(2790, ident, std::to_string(chosen)));
+    xfer_progress(0);
+    std::string result;
+    if (count == 0) {
+        result = res_text(2800);
+    } else {
+        BusyCursor busy;
+        int k = 0, i = -1;
+        std::string points, texts;
+        bool sent_all = false;
+        for (;;) {
+            if (reply_id(r) != pid_ack) break;
+            xfer_progress(static_cast<double>(k + 1) / count);
+            if (points.empty()) {
+                do ++i;
+                while (i <= route_last &&
+                       (!route_chosen(i) || routes[static_cast<size_t>(i)].points.empty()));
+                if (i > route_last) {
+                    sent_all = true;
+                    break;
+                }
+                const RouteRecord& rt = routes[static_cast<size_t>(i)];
+                points = rt.points;
+                texts = rt.texts;
+                feld_next(texts, '$');
+                if (number > 255) {
+                    // The header has one byte for the number: refuse rather than wrap it.
+                    msg_box(res_text(2755, std::to_string(number)), mb_critical);
+                    break;
+                }
+                r = garmin_comm(pid_rte_hdr,
+                                header_data(garmin_protocols[3][1],
+                                            number == limit_routes ? 0 : number, rt.name),
+                                pid_ack, -1);
+                ++number;
+            } else {
+                std::string name = feld_next(points, '$');
+                int32_t w = -1;
+                for (int32_t j = 0; j <= wayp_last && w < 0; ++j)
+                    if (wayp_full_name(j) == name) w = j;
+                r = garmin_comm(pid_rte_wpt,
+                                garmin_wpt_encode(waypoints[static_cast<size_t>(w)],
+                                                  garmin_protocols[3][2], true),
+                                pid_ack, -1);
+                if (!points.empty() && garmin_protocols[3][3] == 210 && proto == 201 &&
+                    reply_id(r) == pid_ack) {
+                    ++k;
+                    r = garmin_comm(pid_rte_link, link_data(feld_next(texts, '$')), pid_ack, -1);
+                }
+            }
+            ++k;
+            if (r.empty() || k > count || abort_requested) break;
+        }
+        if (!sent_all && k == count && reply_id(r) == pid_ack) sent_all = true;
+        result = sent_all && k == count ? res_text(2810, std::to_string(chosen)) : res_text(2730);
+        garmin_comm(pid_xfer_cmplt, cmd_transfer_rte, pid_ack, -1);
+    }
+    if (selwp_choice.ausw_w)
+        xfer_result2(result);
+    else
+        xfer_result(result);
+    wayp_anz();
+}
+
+}  // namespace
+
+void G_R_Lesen() {
+    garmin_xfer_run(" read routes command", "G_R_Lesen", read_routes, nullptr);
+}
+
+void G_R_Schreiben() {
+    garmin_xfer_run(" write routes command", "G_R_Schreiben", send_routes, nullptr,
+                    selwp_choice.ausw_r);
+}

@@ -1,0 +1,323 @@
+// The track log between the track store and a Garmin receiver (A300 with D300 points, A301 with
+// D310 headers and D301 points): the download G_T_Lesen with its sections, splitting, depth texts
+// and the choice of tracks to keep, and the upload G_T_schreiben with a header per section.
+#include <cmath>
+#include <cstdlib>
+
+#include "files/file_op.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "receiver/garmin_ident.h"
+#include "receiver/garmin_link.h"
+#include "receiver/garmin_xfer.h"
+#include "receiver/packet_codec.h"
+#include "receiver/rx_settings.h"
+#include "receiver/xfer_ui.h"
+#include "tracks/SelTrack.h"
+#include "tracks/track_store.h"
+
+int16_t split_at_pauses = 0;
+
+namespace {
+
+constexpr int pid_trk = 34;
+constexpr int pid_trk_hdr = 99;
+constexpr int cmd_transfer_trk = 6;
+const std::string none_single("\x51\x59\x04\x69", 4);
+
+int reply_id(const std::string& r) {
+    return r.size() >= 2 ? static_cast<uint8_t>(r[1]) : -1;
+}
+
+std::string data_of(const std::string& packet) {
+    return packet.size() >= 6 ? packet.substr(3, packet.size() - 6) : "";
+}
+
+int point_type() {
+    return garmin_protocols[4][0] == 301 ? garmin_protocols[4][2] : garmin_protocols[4][1];
+}
+
+struct Download {
+    bool pending_section = true;
+    std::string pending_name;
+    int sections = 0;
+    int depth_mode = 0;
+};
+
+// Appends one received point; false for a packet too short for its type (a damaged packet).
+bool append_point(const std::string& data, Download& d) {
+    int type = point_type();
+    size_t need = type == 301 ? 21 : 13;
+    if (data.size() < need) return false;
+    TrackPoint p;
+    p.lat = get_int32(data.substr(0, 4));
+    p.lon = get_int32(data.substr(4, 4));
+    p.time = get_int32(data.substr(8, 4));
+    if (p.time == 2147483647 || p.time == -1) p.time = 0;
+    bool new_trk = static_cast<uint8_t>(data[need - 1]) == 1;
+    if (type == 301) p.alt = to_int16_or_missing(data.substr(12, 4));
+    p.pause = (new_trk || d.pending_section) ? -1 : 0;
+    p.section = d.pending_section ? 1 : 0;
+    if (!d.pending_name.empty()) p.text = d.pending_name;
+    d.pending_name.clear();
+    d.pending_section = false;
+    int32_t n = track_last + 1;
+    if (n > 0) {
+        const TrackPoint& q = track_points[static_cast<size_t>(n - 1)];
+        if (split_at_pauses) {
+            int64_t dt = static_cast<int64_t>(p.time) - q.time;
+            if (dt >= 28800 || dt < 0 || std::llabs(static_cast<int64_t>(p.lat) - q.lat) >= 100000000 ||
+                std::llabs(static_cast<int64_t>(p.lon) - q.lon) >= 100000000)
+                p.section = 1;
+        }
+        if (p.lat == q.lat && p.lon == q.lon && p.time == q.time && p.pause && q.pause)
+            return true;  // the same point twice at a break: counts for nothing
+    }
+    if (p.section != 0) ++d.sections;
+    if (type == 301 && data.substr(16, 4) != none_single &&
+        (d.depth_mode == 2 || (d.depth_mode == 1 && p.section == 0))) {
+        double depth = bytes_single(data.substr(16, 4)) / alt_unit_m;
+        p.text = "$ " + localise(format_num(depth, "0.00 ")) + alt_unit_name + " ";
+    }
+    track_append(p);
+    return true;
+}
+
+// The section chooser over the points from 'first' on; returns the number of points removed.
+int32_t choose_sections(int32_t first) {
+    SelTrack& f = SelTrack_form();
+    f.Tracklist->Clear();
+    int row = -1, preselect = -1, rows = 0;
+    double length = 0;
+    int32_t start = -1;
+    std::string time_part, name;
+    auto add_line = [&](int32_t end) {
+        if (start < 0) return;
+        f.Tracklist->AddItem(time_part + format_num(length, "0") + " " + dist_unit_name + "\t" +
+                             res_text(5524, std::to_string(end - start)) + "    " + name);
+        ++rows;
+    };
+    for (int32_t i = first; i <= track_last; ++i) {
+        const TrackPoint& p = track_points[static_cast<size_t>(i)];
+        if (i > first && !p.pause) {
+            const TrackPoint& q = track_points[static_cast<size_t>(i - 1)];
+            float dist = 0, dir = 0;
+            dist_dir_sphere(Position{p.lat, p.lon}, Position{q.lat, q.lon}, dist, dir);
+            length += dist;
+        }
+        if (p.section == 0) continue;
+        add_line(i);
+        start = i;
+        ++row;
+        time_part = p.time == 0 ? "SAVED\t\t" : zeit_text(p.time, false) + "\t";
+        name = p.text;
+        length = 0;
+        if (!name.empty()) preselect = row;
+    }
+    add_line(track_last + 1);
+    f.sequence->setText("");
+    int pick = preselect >= 0 ? preselect : rows - 2;
+    if (pick >= 0 && pick < rows) f.Tracklist->SetSelected(pick, true);
+    f.Label1->setText(to_q(res_text(6520)));
+    SelTrack_show();
+    // Remove the sections whose rows are not selected.
+    int32_t removed = 0;
+    int k = 0;
+    for (int32_t i = first; i <= track_last;) {
+        if (track_points[static_cast<size_t>(i)].section == 0) {
+            ++i;
+            continue;
+        }
+        if (!f.Tracklist->Selected(k)) {
+            int32_t next = i + 1;
+            while (next <= track_last && track_points[static_cast<size_t>(next)].section == 0) ++next;
+            int32_t gone = next - i;
+            track_points.erase(track_points.begin() + i, track_points.begin() + next);
+            track_last -= gone;
+            removed += gone;
+        } else {
+            ++i;
+        }
+        ++k;
+    }
+    track_fit();
+    return removed;
+}
+
+void read_track() {
+    xfer_face_clear();
+    Download d;
+    d.depth_mode = static_cast<int>(std::lround(val(ini_lesen("Main", "track_depth"))));
+    int32_t start = track_last;
+    int count = 0, handled = 0;
+    bool protocol_ok = true;
+    {
+        BusyCursor busy;
+        int proto = 0;
+        xfer_status(res_text(2658));
+        std::string ident = garmin_ident(0);
+        if (ident.empty()) {
+            xfer_result(res_text(1110));
+        } else if ((proto = garmin_protocols[4][0]) != 300 && proto != 301) {
+            msg_box(res_text(2720, lead_blank(proto)), mb_critical);
+            protocol_ok = false;
+        } else {
+            count = garmin_records_count(
+                garmin_comm(pid_command_data, cmd_transfer_trk, pid_records, 0));
+            if (count <= 0) {
+                garmin_xfer_none(wait_any);
+                xfer_result(res_text(2670, receiver_brand));
+            } else {
+                xfer_status(res_text(2660, ident, std::to_string(count)));
+                xfer_progress(0);
+                track_points.reserve(static_cast<size_t>(start + count + 2));
+                int last = pid_records;
+                for (;;) {
+                    xfer_progress(static_cast<double>(handled) / count);
+                    if (abort_requested)
+                        garmin_comm(pid_xfer_cmplt, cmd_transfer_trk, wait_any, -1);
+                    std::string r = garmin_comm(pid_ack, std::string{static_cast<char>(last), '\0'},
+                                                wait_any, -1);
+                    if (reply_id(r) == garmin_pid_map(pid_xfer_cmplt)) {
+                        garmin_ack(r);
+                        break;
+                    }
+                    if (r.empty()) {
+                        xfer_result(res_text(2680));
+                        break;
+                    }
+                    if (handled >= count) {
+                        msg_box(res_text(2690), mb_critical);
+                        break;
+                    }
+                    std::string data = data_of(r);
+                    if (reply_id(r) == garmin_pid_map(pid_trk)) {
+                        last = pid_trk;
+                        append_point(data, d);
+                    } else if (reply_id(r) == pid_trk_hdr) {
+                        last = pid_trk_hdr;
+                        if (garmin_protocols[4][1] == 310 && garmin_protocols[4][0] == 301) {
+                            d.pending_section = true;
+                            std::string rest = data.size() > 2 ? data.substr(2) : "";
+                            d.pending_name = nul_text_take(rest);
+                            if (d.pending_name == "ACTIVE LOG") d.pending_name.clear();
+                        }
+                    }
+                    ++handled;
+                }
+            }
+        }
+    }
+    if (protocol_ok) {
+        if (xfer_result_text().empty() && handled < count) xfer_result(res_text(2730));
+        int32_t added = track_last - start;
+        int32_t removed = d.sections > 1 ? choose_sections(start + 1) : 0;
+        if (xfer_result_text().empty()) {
+            std::string t = res_text(2410, std::to_string(added));
+            if (removed > 0) t += " " + res_text(2030, std::to_string(removed));
+            xfer_result(t);
+        }
+        track_range_from = track_range_to = 0;
+        if (track_last >= 0 && track_titel.empty())
+            track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    }
+    track_set_point(get_punkt_index());
+}
+
+std::string point_data(const TrackPoint& p, bool d301) {
+    std::string s = long_bytes(p.lat) + long_bytes(p.lon) + long_bytes(p.time);
+    if (d301) {
+        // An altitude that does not fit goes out as "none", never as a wrapped number.
+        s += p.alt == track_alt_none ? none_single : single_bytes(p.alt);
+        s += none_single;
+    }
+    return s + static_cast<char>(p.pause ? 1 : 0);
+}
+
+void send_track() {
+    xfer_face_clear();
+    int32_t n = track_last + 1;
+    if (n > 10000) {
+        msg_box(res_text(2855, "10000"), mb_critical);
+        return;
+    }
+    if (n > limit_track_points &&
+        msg_box(res_text(2850, lead_blank(n), receiver_brand) + "\r\n" + res_text(2760),
+                mb_ok_cancel | mb_critical | mb_default2) != id_ok)
+        return;
+    xfer_status(res_text(2658));
+    std::string ident = garmin_ident(0);
+    if (ident.empty()) {
+        xfer_result(res_text(1110));
+        return;
+    }
+    std::string r = garmin_comm(
+        pid_records, std::string{static_cast<char>(n % 256), static_cast<char>((n / 256) % 256)},
+        pid_ack, 0);
+    xfer_status(res_text(2860, ident, std::to_string(n)));
+    xfer_progress(0);
+    if (n == 0) {
+        xfer_result(res_text(2870));
+        return;
+    }
+    BusyCursor busy;
+    bool headers = garmin_protocols[4][0] == 301 && garmin_protocols[4][1] == 310;
+    bool d301 = point_type() == 301;
+    bool active_sent = false, header_refused = false;
+    int unnamed = 0;
+    int32_t i = 0;
+    for (; i <= track_last && reply_id(r) == pid_ack; ++i) {
+        xfer_progress(static_cast<double>(i + 1) / n);
+        const TrackPoint& p = track_points[static_cast<size_t>(i)];
+        if (headers && p.section != 0) {
+            std::string name = name_garmin(p.text, true);
+            if (name.empty()) {
+                ++unnamed;
+                if (!active_sent &&
+                    msg_box(res_text(2865, std::to_string(unnamed)), mb_yes_no | mb_question) ==
+                        id_yes) {
+                    name = "ACTIVE LOG";
+                } else {
+                    std::string title = trim_blanks(name_garmin(track_titel, true));
+                    if (!title.empty() && title.find(res_text(1330)) == std::string::npos)
+                        name = title.substr(0, 10) + lead_blank(unnamed);
+                    else
+                        name = "PELMORA" + lead_blank(unnamed);
+                }
+            }
+            if (name == "ACTIVE LOG") active_sent = true;
+            r = garmin_comm(pid_trk_hdr, std::string("\x00\xFF", 2) + name + '\0', pid_ack, -1);
+            // A refused header ends the upload: the points would land in the wrong track.
+            if (reply_id(r) != pid_ack) {
+                header_refused = true;
+                break;
+            }
+        }
+        r = garmin_comm(pid_trk, point_data(p, d301), pid_ack, -1);
+        if (r.empty() || abort_requested) {
+            ++i;
+            break;
+        }
+    }
+    bool all = !header_refused && i == n && reply_id(r) == pid_ack;
+    xfer_result(all ? res_text(2830, std::to_string(n)) : res_text(2730));
+    garmin_comm(pid_xfer_cmplt, cmd_transfer_trk, pid_ack, -1);
+}
+
+}  // namespace
+
+void G_T_Lesen() {
+    track_modified = -1;
+    garmin_xfer_run(" read tracks command", "G_T_Lesen", read_track, nullptr);
+}
+
+void G_T_schreiben() {
+    garmin_xfer_run(" write tracks command", "G_T_schreiben", send_track, nullptr);
+}

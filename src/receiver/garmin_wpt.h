@@ -1,0 +1,62 @@
+// Garmin waypoint data types (D100-D109, D150-D155, D400, D403, D450) both ways.
+//
+// Each D-type is a table of fields (what the field holds, how it is coded, its width); one reader
+// and one writer walk the tables, so a layout is stated once and read and written by the same
+// description. On top of the fields sit the program's rules: the receiver's class, country, state,
+// city, facility, colour and depth have no field in the waypoint store and travel in the comment
+// as markers ("@" + class letter + country + blank at the start; "&R", "&DG", ... colour and
+// "$ 12.3 m " depth at the end), which the encoder takes back out; proximity distances are
+// metres on the wire and 100 m units in the store; symbols go through the symbol table.
+//
+// The field layer (wpt_fields_read / wpt_fields_write) is pure. The decoder and encoder read the
+// current settings (name length, altitude unit, symbol set) and may ask once about an unknown
+// D-type or an unknown symbol code.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "waypoints/wayp_store.h"
+
+// The raw fields of one waypoint record as the D-type tables name them. Texts are the bytes as
+// they stand in the packet (fixed fields not trimmed); single fields keep their four bytes, so
+// that the "no value" marker 1.0e25 is seen as such.
+struct GarminWptFields {
+    std::string ident, comment, facility, city, state, country, link, address, cross_road;
+    int32_t lat = 0, lon = 0;
+    std::string time;       // 4 bytes of the time field (D100 family), else ""
+    std::string proximity;  // 4 bytes (single), "" when the type has none
+    std::string altitude;   // 4 bytes (single, D108/D109)
+    std::string depth;      // 4 bytes (single, D108/D109)
+    int32_t altitude16 = 0;
+    int32_t symbol = 0, display = 0, colour = 0, wpt_class = 0, index = 0;
+    bool has_symbol = false, has_display = false, has_colour = false, has_proximity = false;
+};
+
+// True for the D-types the tables know.
+bool garmin_wpt_known(int dtype);
+// Size of the fixed part of a D-type's record: a record shorter than this is damaged.
+size_t garmin_wpt_min_size(int dtype);
+// Reads the fields of 'data' by the table of 'dtype'. False when the data end inside a fixed
+// field (a damaged packet); nothing is read past the end. Texts ending in NUL may run to the end.
+bool wpt_fields_read(int dtype, std::string_view data, GarminWptFields& f);
+// Writes the fields by the table of 'dtype': fixed texts cut or padded with blanks, NUL-ended
+// texts followed by their NUL, fills as the protocol asks.
+std::string wpt_fields_write(int dtype, const GarminWptFields& f);
+
+// A received Wpt_Data, Rte_Wpt_Data or Prx_Wpt_Data packet (whole, as the link delivers it) as
+// the record wayp_insert takes. A packet of another id or a wrong length gives the empty record;
+// 'damaged' (when given) is set when the data are shorter than the D-type's record.
+WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* damaged = nullptr);
+// The data part of a Wpt_Data (route flag clear) or Rte_Wpt_Data (route flag set) packet.
+std::string garmin_wpt_encode(const WaypointRecord& w, int dtype, bool route);
+// The fixed 40-character comment field: receiver-safe, 16 "_" for an empty comment, NUL-ended
+// when it is shorter than 40.
+std::string garmin_kom_feld(const std::string& comment);
+// Receiver time of a decoded waypoint: the 4 time bytes, else a date in the comment, else today
+// without time of day.
+int32_t wpdat(const std::string& time_bytes, const std::string& comment);
+// Proximity distance (4 bytes of a single, metres) in 100 m units; the none value gives 0.
+int16_t garmin_prox_units(std::string_view bytes4);
+// The first two-byte-count messages shown per run (unknown D-type), cleared for tests.
+void garmin_wpt_reset();

@@ -1,0 +1,101 @@
+#include "tracks/track_speed.h"
+
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "geo/geo.h"
+#include "platform/helpers.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+
+namespace {
+Position pos_of(int32_t i) {
+    const TrackPoint& p = track_points[static_cast<size_t>(i)];
+    return {p.lat, p.lon};
+}
+// Leg length from point i to point i + 1 in distance units.
+float leg(int32_t i) {
+    float d = 0;
+    int16_t dir = 0;
+    get_dist_dir(pos_of(i + 1), pos_of(i), d, dir, dist_unit_m);
+    return d;
+}
+}  // namespace
+
+int32_t track_speed_window(int16_t filter, bool slope) {
+    static const int32_t w[5] = {1, 10, 20, 60, 300};
+    int32_t v = w[filter < 0 || filter > 4 ? 0 : filter];
+    return slope && v == 1 ? 2 : v;
+}
+
+float track_speed_at(int32_t a, std::string& kind) {
+    const bool slope = kind == "S", vertical = kind == "V";
+    const int32_t w = track_speed_window(speed_filter, slope);
+    const auto& pts = track_points;
+    const int32_t ta = pts[static_cast<size_t>(a)].time;
+    int32_t start = a;
+    double dist_m = 0;
+    for (int32_t i = a; i >= 0; --i) {
+        const TrackPoint& p = pts[static_cast<size_t>(i)];
+        if (p.section != 0 || i == 0) {
+            kind = res_text(4775);
+            return 0;
+        }
+        if (!slope) {
+            if (p.time == 0) {
+                start = i + 1;
+                break;
+            }
+            if (static_cast<int64_t>(ta) - p.time >= w) {
+                start = i;
+                break;
+            }
+        } else if (i < a) {
+            dist_m += static_cast<double>(leg(i)) * dist_unit_m;
+            if (dist_m >= w * 10.0) {
+                start = i;
+                break;
+            }
+        }
+    }
+    if (start > a) start = a;
+    const int64_t dt = static_cast<int64_t>(ta) - pts[static_cast<size_t>(start)].time;
+    if ((!slope && dt <= 0) || (slope && dist_m < 20)) {
+        kind = "";
+        return 0;
+    }
+    double sum = 0;
+    for (int32_t j = start + 1; j <= a; ++j) {
+        if (!slope && !vertical) {
+            sum += leg(j - 1);
+        } else {
+            int16_t h0 = pts[static_cast<size_t>(j) - 1].alt, h1 = pts[static_cast<size_t>(j)].alt;
+            if (h0 == track_alt_none || h1 == track_alt_none) {
+                kind = "";
+                return 0;
+            }
+            sum += h1 - h0;
+        }
+    }
+    double value;
+    if (slope)
+        value = dist_m > 0 ? sum / dist_m * 100 : 0;
+    else if (vertical)
+        value = sum / static_cast<double>(dt) * 60 / alt_unit_m;
+    else
+        value = sum / static_cast<double>(dt) * 3600 / speed_unit_m * dist_unit_m;
+    if (slope)
+        kind = " " + res_text(4770, trim_blanks(zahl_format(dist_m / alt_unit_m, 20)), alt_unit_name);
+    else if (dt < 60)
+        kind = " " + res_text(4770, std::to_string(dt), "s");
+    else
+        kind = " " + res_text(4770, std::to_string(dt / 60), "min");
+    return static_cast<float>(value);
+}
+
+std::string track_speed_text(int32_t a, const std::string& kind) {
+    std::string k = kind;
+    float v = track_speed_at(a, k);
+    if (k == res_text(4775)) return k;
+    std::string unit = kind == "V" ? alt_unit_name + "/min" : kind == "S" ? " %" : speed_unit_name;
+    return zahl_format(v, 20) + unit + (kind == "V" ? std::string() : k);
+}

@@ -1,0 +1,19 @@
+// Speed, vertical speed and slope at one track point, smoothed over the window that the speed
+// filter (speed_filter 0..4) chooses: 1, 10, 20, 60 or 300 s for speeds, and for the slope the
+// same in seconds (at least 2) taken as ten metres of legs per second. The window walks back from
+// the point; it never reaches across the first point of the track or a section start.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The window of a speed filter entry in seconds (slope: the doubled 1 s of entry 0).
+int32_t track_speed_window(int16_t filter, bool slope);
+
+// The value at point a, for kind "" (speed in speed units), "V" (vertical speed in altitude
+// units per minute) or "S" (slope in percent). kind becomes the result text: " " and text 4770
+// (the window) when a value results; text 4775 when the point has no value (the window meets the
+// first point or a section start); "" when none can be computed. The value is 0 in both cases.
+float track_speed_at(int32_t a, std::string& kind);
+// The text shown in the evaluation: number, unit and window (vertical speed without window), or
+// text 4775 alone.
+std::string track_speed_text(int32_t a, const std::string& kind);

@@ -1,0 +1,325 @@
+// Waypoint and route transfers of our link against the simulated receiver on a pty: what the
+// store holds after a download, what the device received from an upload, and the
+// acknowledgements on the wire.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "frame/comlog.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "receiver/garmin_link.h"
+#include "receiver/garmin_wpt.h"
+#include "receiver/garmin_xfer.h"
+#include "receiver/rx_settings.h"
+#include "routes/route_store.h"
+#include "files/file_op.h"
+#include "platform/modal.h"
+#include "tracks/SelTrack.h"
+#include "tracks/track_store.h"
+#include "sim_process.h"
+#include "test_support.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+#include "../waypoints/wayp_fixture.h"
+
+namespace {
+
+class SimXfer : public WaypTest {
+  protected:
+    std::string dump_path;
+    void SetUp() override {
+        WaypTest::SetUp();
+        reset();
+        dump_path = prog_dir() + "/sim_dump.txt";
+        // The receiver's large symbol set (D108).
+        write_all(prog_dir() + "/SYMBOL_3.INI",
+                  read_all(std::string(PELMORA_BINARY_DIR) + "/data/symbol_3.ins"));
+        symb_reset();
+        op_names_old.clear();
+        op_names_new.clear();
+        selwp_choice = SendChoice{};
+        limit_waypoints = 500;
+        limit_proximity = 50;
+        limit_routes = 20;
+        limit_route_points = 50;
+        limit_track_points = 10000;
+        track_store_reset();
+        track_titel.clear();
+        op2()->set_anz("");
+    }
+    void TearDown() override {
+        WaypTest::TearDown();
+        track_store_reset();
+        track_titel.clear();
+        split_at_pauses = 0;
+        reset();
+        wayp_store_reset();
+        route_store_reset();
+        selwp_choice = SendChoice{};
+    }
+    static void reset() {
+        garmin().set_PortOpen(false);
+        garmin_link_reset();
+        garmin_retry_ok = 0;
+        transfer_protocol = 0;
+        receiver_brand = "Garmin";
+        abort_requested = 0;
+        log_on = 0;
+        com_port = 0;
+        symbol_set = 0;
+        name_length_max = 10;
+        std::memset(garmin_protocols, 0, sizeof garmin_protocols);
+    }
+    void map_port(const std::string& pty) {
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty);
+        com_port = 1;
+    }
+    std::string dump() { return read_all(dump_path); }
+    std::string fx(const char* name) { return fixture_path(std::string("receiver/") + name); }
+    int32_t find(const std::string& name) {
+        for (int32_t i = 0; i <= wayp_last; ++i)
+            if (waypoints[i].name == name) return i;
+        return -1;
+    }
+    void add(const std::string& name, double lat, double lon, int16_t alt, int16_t prox,
+             const std::string& comment = "") {
+        WaypointInput in;
+        in.name = name;
+        in.comment = comment;
+        in.lat = semi(lat);
+        in.lon = semi(lon);
+        in.altitude = alt;
+        in.proximity = prox;
+        wayp_insert(in, -1);
+    }
+};
+
+TEST_F(SimXfer, WaypointDownloadFillsTheStoreAndAcknowledgesEveryPacket) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_msg(id_no);  // no routes
+    G_W_lesen();
+    ASSERT_EQ(wayp_last, 3);
+    int32_t a = find("ALPHA"), b = find("BRAVO"), d = find("DLE10");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(waypoints[a].lat, semi(48.1173));
+    EXPECT_EQ(waypoints[a].lon, semi(11.5167));
+    EXPECT_EQ(waypoints[a].altitude, 519);
+    EXPECT_EQ(waypoints[a].comment, "first point");
+    EXPECT_EQ(waypoints[b].altitude, 2962);
+    EXPECT_EQ(waypoints[d].lon, semi(0.000005));  // a position byte of 0x10 survives stuffing
+    EXPECT_EQ(wayp_modified, -1);
+    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2910));
+    do_events_for(1300);  // an unacknowledged packet would come again now
+    sim.stop();
+    std::string dd = dump();
+    EXPECT_EQ(dd.find("RESEND"), std::string::npos) << dd;
+    EXPECT_EQ(dd.find("UNACKED"), std::string::npos) << dd;
+}
+
+TEST_F(SimXfer, EmptyReceiverIsReportedWithoutMerge) {
+    std::string f = prog_dir() + "/empty.sim";
+    std::string text = read_all(fx("garmin_d108.sim"));
+    std::string kept;
+    for (size_t p = 0; p < text.size();) {
+        size_t e = text.find('\n', p);
+        std::string line = text.substr(p, e - p);
+        if (line.rfind("WPT ", 0) != 0) kept += line + "\n";
+        p = e == std::string::npos ? text.size() : e + 1;
+    }
+    write_all(f, kept);
+    SimProcess sim("garmin", f, {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    G_W_lesen();
+    EXPECT_EQ(wayp_last, -1);
+    EXPECT_EQ(op2()->anz_text(), res_text(2670, "Garmin"));
+}
+
+TEST_F(SimXfer, WaypointUploadSendsTheListInOrderWithProximityFirst) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0, "Haus");
+    add("WORK", 48.25, 11.5, -32768, 5);
+    G_W_schreiben();
+    sim.stop();
+    std::string d = dump();
+    size_t prx = d.find("PRX WORK|"), recs = d.find("RECORDS 2"), home = d.find("WPT HOME|"),
+           work = d.find("WPT WORK|");
+    ASSERT_NE(prx, std::string::npos) << d;
+    ASSERT_NE(recs, std::string::npos) << d;
+    ASSERT_NE(home, std::string::npos) << d;
+    ASSERT_NE(work, std::string::npos) << d;
+    EXPECT_LT(prx, recs);
+    EXPECT_LT(home, work);
+    EXPECT_NE(d.find("WPT HOME|48.500000|11.250000|520.0|HAUS|"), std::string::npos) << d;
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "4", "0"));
+}
+
+TEST_F(SimXfer, RefusedWaypointEndsTheUploadWithTheNumberTaken) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:35"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0);
+    add("WORK", 48.25, 11.5, 0, 0);
+    dialogs_expect_msg(id_no);  // no retry after the time-out
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2970, "0"));
+}
+
+TEST_F(SimXfer, RouteDownloadMatchesPointsAndKeepsLinks) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("ALPHA", 48.1173, 11.5167, 519, 0, "first point");
+    G_R_Lesen();
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].name, route_name16("TOUR"));
+    EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$CHARLIE$");
+    EXPECT_EQ(routes[0].texts, "$&A$&A$");
+    EXPECT_EQ(wayp_last, 2);  // ALPHA was there already
+    EXPECT_EQ(op2()->anz_text(), res_text(2740, "1"));
+    sim.stop();
+    EXPECT_EQ(dump().find("UNACKED"), std::string::npos);
+}
+
+TEST_F(SimXfer, RouteUploadSendsHeaderPointsAndLinksThenEnds) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0);
+    add("WORK", 48.25, 11.5, 0, 0);
+    add("SHOP", 48.0, 11.0, 0, 0);
+    route_ensure(0);
+    routes[0].name = route_name16("COMMUTE");
+    routes[0].points = "HOME$WORK$SHOP$";
+    routes[0].texts = "$BRIDGE&B$$";
+    selwp_choice.ausw_w = false;
+    selwp_choice.ausw_r = true;
+    selwp_choice.gar_v = 3;
+    G_R_Schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2810, "1"));
+    sim.stop();
+    std::string d = dump();
+    // A201: header, three points and two links: 6 records.
+    EXPECT_NE(d.find("RECORDS 6"), std::string::npos) << d;
+    EXPECT_NE(d.find("RTE 0|COMMUTE"), std::string::npos) << d;
+    size_t h = d.find("RPT HOME|"), w = d.find("RPT WORK|"), s = d.find("RPT SHOP|");
+    ASSERT_NE(s, std::string::npos) << d;
+    EXPECT_LT(h, w);
+    EXPECT_LT(w, s);
+    EXPECT_NE(d.find("LNK 1"), std::string::npos) << d;
+    EXPECT_NE(d.find("END 4"), std::string::npos) << d;
+}
+
+TEST_F(SimXfer, TrackDownloadMarksTheLogsStartAndReadsAltitudes) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    G_T_Lesen();
+    ASSERT_EQ(track_last, 3);
+    const TrackPoint& p0 = track_points[0];
+    EXPECT_EQ(p0.lat, semi(48.1173));
+    EXPECT_EQ(p0.pause, -1);
+    EXPECT_EQ(p0.section, 1);
+    EXPECT_EQ(p0.text, "");  // the receiver's ACTIVE LOG is a section without a name
+    EXPECT_EQ(p0.alt, 520);
+    EXPECT_EQ(track_points[1].pause, 0);
+    EXPECT_EQ(track_points[3].pause, -1);  // a new segment: a break, no new section
+    EXPECT_EQ(track_points[3].section, 0);
+    EXPECT_EQ(track_points[3].alt, 524);  // 524.5 rounds to even
+    EXPECT_EQ(track_points[1].time - p0.time, 10);
+    EXPECT_EQ(track_modified, -1);
+    EXPECT_EQ(op2()->anz_text(), res_text(2410, "4"));
+    EXPECT_EQ(track_titel.substr(0, res_text(1330).size()), res_text(1330));
+}
+
+TEST_F(SimXfer, TwoTracksOfTheReceiverAreOfferedAndTheUnchosenOneDropped) {
+    std::string f = prog_dir() + "/two.sim";
+    write_all(f, read_all(fx("garmin_d108.sim")) +
+                     "TRK HIKE\n"
+                     "TPT 47.0|11.0|700.0|2024-05-02T08:00:00Z|1\n"
+                     "TPT 47.001|11.001|705.0|2024-05-02T08:01:00Z|0\n");
+    SimProcess sim("garmin", f, {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    int preselected = -1, rows = 0;
+    modal_expect<SelTrack>(
+        [&](SelTrack& d) {
+            rows = d.Tracklist->ListCount();
+            for (int i = 0; i < rows; ++i)
+                if (d.Tracklist->Selected(i)) preselected = i;
+        },
+        "OK");
+    G_T_Lesen();
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(preselected, 1);  // the named track
+    ASSERT_EQ(track_last, 1);   // the active log was not chosen
+    EXPECT_EQ(track_points[0].text, "HIKE");
+    EXPECT_EQ(track_points[0].section, 1);
+    EXPECT_EQ(op2()->anz_text(), res_text(2410, "6") + " " + res_text(2030, "4"));
+}
+
+TEST_F(SimXfer, TrackUploadSendsHeadersBeforeSectionsAndEnds) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    auto pt = [](double lat, double lon, int16_t alt, int16_t section, const char* text) {
+        TrackPoint p;
+        p.lat = semi(lat);
+        p.lon = semi(lon);
+        p.alt = alt;
+        p.time = 1000;
+        p.section = section;
+        p.pause = section ? -1 : 0;
+        p.text = text;
+        track_append(p);
+    };
+    pt(48.0, 11.0, 500, 1, "Morning walk");
+    pt(48.001, 11.001, track_alt_none, 0, "");
+    pt(48.002, 11.002, 510, 1, "");
+    dialogs_expect_msg(id_no);  // the unnamed second section is not the active log
+    track_titel = "Alps 2024 summer";
+    G_T_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2830, "3"));
+    sim.stop();
+    std::string d = dump();
+    EXPECT_NE(d.find("RECORDS 3"), std::string::npos) << d;
+    size_t h1 = d.find("TRK MORNING WALK"), h2 = d.find("TRK ALPS 2024  1");
+    ASSERT_NE(h1, std::string::npos) << d;
+    ASSERT_NE(h2, std::string::npos) << d;
+    EXPECT_LT(h1, h2);
+    EXPECT_NE(d.find("TPT 48.001000|11.001000||"), std::string::npos) << d;  // no altitude
+    EXPECT_NE(d.find("END 6"), std::string::npos) << d;
+}
+
+TEST_F(SimXfer, RefusedTrackHeaderEndsTheUploadAsAnError) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "nak:99", "--fault", "nak:99",
+                                                    "--fault", "nak:99", "--fault", "nak:99"},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    TrackPoint p;
+    p.section = 1;
+    p.text = "X";
+    track_append(p);
+    track_append(TrackPoint{});
+    G_T_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2730));
+    sim.stop();
+    EXPECT_EQ(dump().find("TPT "), std::string::npos);
+}
+
+}  // namespace
