@@ -11,7 +11,6 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
-#include "receiver/garmin_link.h"
 
 int16_t log_on = 0;
 
@@ -51,6 +50,26 @@ void log_text(const std::string& text) {
 }
 void log_empty() {
     append("");
+}
+
+std::string hex_dump(const std::string& bytes) {
+    static const char* hx = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 16) {
+        if (i) out += "\r\n";
+        std::string chars;
+        size_t j = i;
+        for (; j < bytes.size() && j < i + 16; ++j) {
+            auto c = static_cast<uint8_t>(bytes[j]);
+            out += hx[c >> 4];
+            out += hx[c & 15];
+            out += ' ';
+            chars += (c >= 32 && c <= 122) ? static_cast<char>(c) : '\xB0';
+        }
+        out.append(3 * (i + 16 - j), ' ');
+        out += " >" + chars + "<";
+    }
+    return out;
 }
 
 void log_hex(const std::string& bytes) {

@@ -19,8 +19,9 @@ void log_empty();
 // Hex dump of bytes, 16 a line: each byte as two upper-case hex digits and a blank, then " >",
 // the bytes as characters (codes 32 to 122 as they are, any other as the degree sign) and "<"; a
 // short last line is padded so that the character columns line up.
-// (hex_dump of the receiver link gives the same lines as one text.)
 void log_hex(const std::string& bytes);
+// The same lines as one text, separated by CR LF (no line end after the last).
+std::string hex_dump(const std::string& bytes);
 // Items laid out in print zones of 14 characters: each item after the first starts at the first
 // zone (columns 1, 15, 29, ...) that begins after the end of the item before it.
 std::string log_zones(const std::vector<std::string>& items);

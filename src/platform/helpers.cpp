@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/lang.h"
-#include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
@@ -105,7 +103,7 @@ bool file_exists(const std::string& name) {
     return S_ISREG(st.st_mode);
 }
 
-bool datei_backup(const std::string& path, bool backups_on) {
+bool file_backup_make(const std::string& path, bool backups_on) {
     if (!file_exists(path)) return true;
     std::string ext = lower(datei_ext(path));
     // Other targets are replaced by the writer's rename, so nothing is lost on a failed write.
@@ -127,11 +125,7 @@ bool datei_backup(const std::string& path, bool backups_on) {
         if (in) std::fclose(in);
         if (out && std::fclose(out) != 0) ok = false;
     }
-    if (!ok) {
-        msg_box(res_text(1520), mb_critical);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 void name_zeichen(char& c, bool allow_blank) {

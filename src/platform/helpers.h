@@ -23,10 +23,10 @@ std::string datei_pfad_name(const std::string& folder, const std::string& name);
 bool file_exists(const std::string& name);  // a normal file of that exact name
 // Makes room for rewriting one of the own files: ".wp" and ".t" files become their backup
 // (".wpb", ".tb") when 'backups_on'; any other file is left for the writer to replace. Returns
-// false (message 1520 shown) when the backup cannot be made. The original stays in place (the
-// backup may share its storage): the writer must replace it with write_file_atomic, never
-// rewrite it in place, or the backup changes with it.
-bool datei_backup(const std::string& path, bool backups_on);
+// false when the backup cannot be made (datei_backup in frame/datei_backup.h tells the user).
+// The original stays in place (the backup may share its storage): the writer must replace it
+// with write_file_atomic, never rewrite it in place, or the backup changes with it.
+bool file_backup_make(const std::string& path, bool backups_on);
 
 // Receiver-safe names.
 void name_zeichen(char& c, bool allow_blank);

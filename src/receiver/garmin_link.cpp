@@ -199,25 +199,6 @@ std::string hex_bytes(const std::string& text) {
     return r;
 }
 
-std::string hex_dump(const std::string& bytes) {
-    static const char* hx = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 16) {
-        if (i) out += "\r\n";
-        std::string chars;
-        size_t j = i;
-        for (; j < bytes.size() && j < i + 16; ++j) {
-            uint8_t c = ub(bytes[j]);
-            out += hx[c >> 4];
-            out += hx[c & 15];
-            out += ' ';
-            chars += (c >= 32 && c <= 122) ? static_cast<char>(c) : '\xB0';
-        }
-        out.append(3 * (i + 16 - j), ' ');
-        out += " >" + chars + "<";
-    }
-    return out;
-}
 
 std::string garmin_frame(int id, const std::string& data) {
     // The size is one byte: a longer packet cannot be framed, and wrapping the size would send

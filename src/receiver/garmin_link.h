@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/comlog.h"
+
 // The last complete item the receive handler delivered: one unstuffed Garmin packet (DLE, id,
 // size, data, checksum, DLE, ETX), or in line mode the text from "$" to the final CR LF; "" after
 // a damaged packet or a bad sentence checksum.
@@ -54,8 +56,6 @@ int garmin_pid_map(int id);
 int garmin_cmd_map(int number);
 // "10 15 02" -> the bytes 0x10 0x15 0x02.
 std::string hex_bytes(const std::string& text);
-// 16 bytes a line: "XX " each, " >", the characters (32..122, else the degree sign), "<".
-std::string hex_dump(const std::string& bytes);
 // The stuffed wire frame of a packet (used by the link and its tests). Throws Fault for data of
 // more than 255 bytes, which the one-byte size cannot carry.
 std::string garmin_frame(int id, const std::string& data);

@@ -1,3 +1,4 @@
+#include "frame/datei_backup.h"
 #include "platform/helpers.h"
 
 #include <gtest/gtest.h>
