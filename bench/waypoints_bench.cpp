@@ -1,5 +1,8 @@
 // Waypoint store speed: one insert batch of 100 000 waypoints into an empty store and into a
-// store of 100 000, and the rebuild of the main list of 100 000 rows.
+// store of 100 000, replacing every waypoint of a store of 100 000, deleting every second of
+// 100 000, and the rebuild of the main list of 100 000 rows. Goal on the main window's list
+// view (argument 1): each of these under a second.
+//   QT_QPA_PLATFORM=offscreen ./build-rel/bench_waypoints_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,6 +46,10 @@ void reset() {
         wayp_list_attach_form1();
         wayp_sort_progress(WaypSortProgress{});
         wayp_rows().clear();
+        // Sorted by name, as the list starts.
+        form1()->sort->Clear();
+        form1()->sort->AddItem(res_text(1650));
+        form1()->sort->SetListIndex(0);
     } else {
         wayp_rows_attach(wayp_rows_memory());
     }
@@ -86,6 +93,51 @@ void BM_InsertIntoFull(benchmark::State& state) {
 // Every incoming waypoint matches a stored one by name and is identical: all kept.
 void BM_InsertSameAgain(benchmark::State& state) {
     insert_run(state, 'A', 'A', -3);
+}
+
+// Every waypoint of a store of 100 000 comes again with another comment, and the answer "new
+// only, from now on without asking" replaces each one.
+void BM_ReplaceAll(benchmark::State& state) {
+    on_view = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        fill('A', -1);
+        state.ResumeTiming();
+        WaypointInput open;
+        int16_t open_mode = wi_open;
+        wayp_insert(open, open_mode);
+        insert_batch.dup_answers[0] = insert_batch.dup_answers[1] = 4;
+        for (int i = 0; i < kCount; ++i) {
+            WaypointInput in = make('A', i);
+            in.comment = "replaced";
+            wayp_insert(in, -1);
+        }
+        WaypointInput end;
+        wayp_insert(end, 1);
+        wayp_rows().key_at(0);
+        if (waypoints[7].comment != "replaced")
+            state.SkipWithError("not replaced");
+    }
+    state.counters["waypoints"] = wayp_last + 1;
+}
+
+// Every second row of a list of 100 000 is marked and deleted.
+void BM_DeleteHalf(benchmark::State& state) {
+    on_view = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        fill('A', -1);
+        WaypRows& rows = wayp_rows();
+        for (int r = 0; r < rows.count(); r += 2) rows.set_selected(r, true);
+        state.ResumeTiming();
+        int32_t all_marked = -2;
+        wayp_loesch(all_marked);
+        rows.key_at(0);
+        if (wayp_last + 1 != kCount / 2) state.SkipWithError("not deleted");
+    }
+    state.counters["waypoints"] = wayp_last + 1;
 }
 
 void BM_SortRebuild(benchmark::State& state) {
@@ -132,6 +184,8 @@ void BM_ShortenNames(benchmark::State& state) {
 BENCHMARK(BM_InsertIntoEmpty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertIntoFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InsertSameAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ShortenNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Sort criterion text (name, distance) and the list as above.
 BENCHMARK(BM_SortRebuild)

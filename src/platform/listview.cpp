@@ -139,6 +139,7 @@ void ListItem::SetToolTip(int col, const std::string& s) {
 void ListItem::SetSelected(bool on) {
     if (sel_ == on) return;
     if (on && !lv_->multi_) {
+        lv_->compact();
         for (auto& r : lv_->rows_) {
             if (r->sel_) {
                 r->sel_ = false;
@@ -278,6 +279,7 @@ int ListView::sorted_place(const ListItem* it, int skip) const {
 // Stable ascending sort by the sort column. The comparison runs on a compact array of the first
 // eight folded characters of each key (and the row), so that most comparisons touch no row.
 void ListView::sort_rows() {
+    compact();
     struct Entry {
         uint64_t prefix;
         ListItem* row;
@@ -299,7 +301,15 @@ void ListView::sort_rows() {
     pos_dirty_ = true;
 }
 
+void ListView::compact() const {
+    if (holes_ == 0) return;
+    rows_.erase(std::remove(rows_.begin(), rows_.end(), nullptr), rows_.end());
+    holes_ = 0;
+    pos_dirty_ = true;
+}
+
 void ListView::renumber() const {
+    compact();
     if (!pos_dirty_) return;
     for (size_t i = 0; i < rows_.size(); ++i) rows_[i]->pos_ = static_cast<int>(i);
     pos_dirty_ = false;
@@ -321,7 +331,7 @@ ListItem* ListView::Add(const std::string& key, const std::string& text) {
     it->set_field(0, text);
     ListItem* p = it.get();
     if (updating_ > 0 || !sorted_) {
-        int at = Count();
+        int at = static_cast<int>(rows_.size());
         if (updating_ == 0) model_->insert_begin(at);
         rows_.push_back(std::move(it));
         p->pos_ = at;
@@ -338,6 +348,7 @@ ListItem* ListView::Add(const std::string& key, const std::string& text) {
 }
 
 ListItem* ListView::Item(int row) const {
+    compact();
     if (row < 0 || row >= Count()) throw std::out_of_range("Index out of bounds");
     return rows_[static_cast<size_t>(row)].get();
 }
@@ -367,12 +378,28 @@ void ListView::Remove(int row) {
     remove_at(row);
 }
 void ListView::Remove(ListItem* item) {
-    remove_at(item->Index());
+    remove_item(item);
+}
+
+// During an update the row's place is left empty while the other rows keep theirs.
+void ListView::remove_item(ListItem* it) {
+    if (updating_ == 0) {
+        remove_at(it->Index());
+        return;
+    }
+    if (pos_dirty_) renumber();  // once in an update: removals keep every other row's place
+    auto at = static_cast<size_t>(it->pos_);
+    if (it->sel_) --sel_count_;
+    if (current_ == it) current_ = nullptr;
+    by_key_.erase(std::string_view(it->key_));
+    rows_[at].reset();
+    ++holes_;
 }
 
 void ListView::Clear() {
     reset_begin();
     rows_.clear();
+    holes_ = 0;
     by_key_.clear();
     current_ = nullptr;
     sel_count_ = 0;
@@ -449,6 +476,7 @@ void ListView::BeginUpdate() {
 void ListView::EndUpdate() {
     if (updating_ == 0) return;
     if (--updating_ > 0) return;
+    compact();
     if (sorted_) sort_rows();
     pos_dirty_ = true;
     reset_end();
@@ -458,6 +486,7 @@ void ListView::EndUpdate() {
 
 void ListView::SetMultiSelect(bool on) {
     multi_ = on;
+    compact();
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection
                         : QAbstractItemView::SingleSelection);
     if (!on && sel_count_ > 1) {
@@ -476,6 +505,7 @@ void ListView::SetMultiSelect(bool on) {
 }
 
 void ListView::SetAllSelected(bool on) {
+    compact();
     for (auto& r : rows_) r->sel_ = on;
     sel_count_ = on ? Count() : 0;
     if (on && !multi_ && Count() > 1) SetMultiSelect(false);
@@ -632,6 +662,9 @@ bool ListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
                 trigger == QAbstractItemView::SelectedClicked;
     if (!index.isValid() || !ours || state() == QAbstractItemView::EditingState)
         return QTreeView::edit(index, trigger, event);
+    // A click on one of several marked rows marks just that row (the view does so once no edit
+    // is pending); only a click on the one marked row renames it.
+    if (trigger == QAbstractItemView::SelectedClicked && sel_count_ > 1) return false;
     QModelIndex label = index.siblingAtColumn(0);
     if (trigger == QAbstractItemView::AllEditTriggers) {
         int cancel = 0;

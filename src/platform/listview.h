@@ -10,7 +10,8 @@
 // valid until the row is removed or the list cleared, also when sorting moves it.
 //
 // Between BeginUpdate and EndUpdate the rows stay in the order they were added and the view shows
-// nothing; EndUpdate sorts (when Sorted) and shows them. Outside an update a sorted list places a
+// nothing; EndUpdate sorts (when Sorted) and shows them. Removing a row by its item (or key) and
+// adding rows costs no shifting of the others there, so a batch of replacements stays linear. Outside an update a sorted list places a
 // new row at once, and moves a row when the text of its sort column changes.
 //
 // Events: ItemClick(row) and Click come from the user's mouse click (ItemClick also from moving
@@ -100,7 +101,7 @@ class ListView : public Ctl<QTreeView> {
     void SetColumnAlignment(int c, int align);
 
     // ---- rows ----
-    int Count() const { return static_cast<int>(rows_.size()); }
+    int Count() const { return static_cast<int>(rows_.size() - holes_); }
     // Adds a row with a unique key (a key in use throws Fault) and its text; returns the row.
     ListItem* Add(const std::string& key, const std::string& text);
     ListItem* Item(int row) const;                    // throws std::out_of_range
@@ -183,10 +184,16 @@ class ListView : public Ctl<QTreeView> {
     void apply_column_layout();
     void on_view_selection(const QItemSelection& sel, const QItemSelection& desel);
     void remove_at(int row);
+    void remove_item(ListItem* it);
+    // Drops the places of rows removed during an update (see remove_item).
+    void compact() const;
 
     ListViewModel* model_ = nullptr;
     std::vector<Column> cols_;
-    std::vector<std::unique_ptr<ListItem>> rows_;
+    // During an update a removed row leaves an empty place here, so that removing and adding
+    // many rows costs no shifting; the places go at the next access by row number or at EndUpdate.
+    mutable std::vector<std::unique_ptr<ListItem>> rows_;
+    mutable size_t holes_ = 0;
     std::unordered_map<std::string_view, ListItem*> by_key_;  // views of the rows' keys
     mutable bool pos_dirty_ = false;
     ListItem* current_ = nullptr;

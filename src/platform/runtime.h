@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// Index of a program-wide store (waypoints, routes, route points, track points) and row number of
+// a list that shows one: 32 bits, as such lists grow far beyond 32 767 entries; -1 = none.
+using store_index = int32_t;
+
 // A run-time fault: carries the message text shown to the user ("<message> in <procedure>").
 class Fault : public std::runtime_error {
   public:

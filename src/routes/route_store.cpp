@@ -14,9 +14,9 @@
 #include "waypoints/wayp_store.h"
 
 std::vector<RouteRecord> routes;
-int16_t route_last = -1;
-int16_t route_current = 0;
-int16_t route_point_current = 0;
+store_index route_last = -1;
+store_index route_current = 0;
+store_index route_point_current = 0;
 int16_t route_window_open = 0;
 int16_t route_window_loaded = 0;
 int16_t route_list_drag = 0;
@@ -27,9 +27,9 @@ std::string route_name16(const std::string& name) {
     return s;
 }
 
-void route_ensure(int i) {
-    if (static_cast<int>(routes.size()) <= i) routes.resize(i + 1);
-    if (route_last < i) route_last = static_cast<int16_t>(i);
+void route_ensure(store_index i) {
+    if (static_cast<store_index>(routes.size()) <= i) routes.resize(static_cast<size_t>(i) + 1);
+    if (route_last < i) route_last = i;
 }
 
 bool route_list_has(const std::string& list, const std::string& entry) {
@@ -155,7 +155,7 @@ void route_pruef() {
     if (!repeats.empty()) msg_box(res_text(1760) + "\r\n" + repeats, mb_critical);
 }
 
-void route_remove_points(int ri, const std::string& full) {
+void route_remove_points(store_index ri, const std::string& full) {
     RouteRecord& r = routes[ri];
     std::string p = r.points, s = r.speeds, c = r.corrections, t = r.texts;
     std::string np, ns, nc, nt;
@@ -174,7 +174,7 @@ void route_remove_points(int ri, const std::string& full) {
     r.texts = nt + t;
 }
 
-int route_rename_points(int ri, const std::string& old_full, const std::string& new_full) {
+int route_rename_points(store_index ri, const std::string& old_full, const std::string& new_full) {
     RouteRecord& r = routes[ri];
     std::string p = r.points, out;
     int n = 0;
@@ -204,9 +204,9 @@ void route_einfuegen(int16_t mode) {
         return;
     std::string p = r.points, s = r.speeds, c = r.corrections, t = r.texts;
     std::string np, ns, nc, nt;
-    int n_points = feld_anz(p, '$');
-    int at = std::max(0, std::min<int>(route_point_current, n_points));
-    for (int k = 0; k < at; ++k) {
+    store_index n_points = feld_anz(p, '$');
+    store_index at = std::max(0, std::min(route_point_current, n_points));
+    for (store_index k = 0; k < at; ++k) {
         np += feld_next(p, '$') + "$";
         ns += feld_next(s, '$') + "$";
         nc += feld_next(c, '$') + "$";
@@ -222,11 +222,11 @@ void route_einfuegen(int16_t mode) {
     };
     if (mode == 1) {
         WaypRows& rows = wayp_rows();
-        for (int row = 0; row < rows.count(); ++row)
+        for (store_index row = 0; row < rows.count(); ++row)
             if (rows.selected(row)) {
                 add(wayp_full_name(list_row_to_wayp(row)));
             }
-        route_point_current = static_cast<int16_t>(route_point_current + wayp_marked_count - 1);
+        route_point_current = route_point_current + wayp_marked_count - 1;
     } else {
         add(wayp_full_name(wayp_current));
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
+
 struct RouteRecord {
     std::string name = std::string(16, '\0');  // always 16 characters; NULs while never set
     std::string points;                        // full waypoint names, each followed by "$"
@@ -15,9 +17,9 @@ struct RouteRecord {
 };
 
 extern std::vector<RouteRecord> routes;
-extern int16_t route_last;  // -1 = no routes
-extern int16_t route_current;
-extern int16_t route_point_current;
+extern store_index route_last;  // -1 = no routes
+extern store_index route_current;
+extern store_index route_point_current;
 extern int16_t route_window_open;  // -1 while the route window is shown
 extern int16_t route_window_loaded;
 extern int16_t route_list_drag;
@@ -25,7 +27,7 @@ extern int16_t route_list_drag;
 // A route name kept at 16 characters: blank-filled or cut.
 std::string route_name16(const std::string& name);
 // Grows the store so that index i exists (new records have NUL names and empty lists).
-void route_ensure(int i);
+void route_ensure(store_index i);
 // True when the "$"-terminated list holds the entry (compared without regard to case).
 bool route_list_has(const std::string& list, const std::string& entry);
 // The same entries in reverse order.
@@ -39,9 +41,9 @@ void route_pruef();
 // Inserts waypoints into the current route: mode 0 wayp_current, 1 the marked list rows.
 void route_einfuegen(int16_t mode);
 // Removes every point named full_name (exactly) from route r with its leg entries.
-void route_remove_points(int r, const std::string& full_name);
+void route_remove_points(store_index r, const std::string& full_name);
 // Renames every entry equal to old_full in route r; returns the number of entries changed.
-int route_rename_points(int r, const std::string& old_full, const std::string& new_full);
+int route_rename_points(store_index r, const std::string& old_full, const std::string& new_full);
 // The route window's part: closing it (hide, tidy, re-sort) and refilling its point table; until
 // the route window exists, closing tidies the routes and the refill does nothing.
 void route_schliessen();

@@ -245,9 +245,9 @@ void WAYPOINT::build() {
     connect(lon, &QLineEdit::textChanged, this, [this] { coord_change(1); });
     connect(zone, &QLineEdit::textChanged, this, [this] { coord_change(2); });
     connect(lat_rel, &QLineEdit::textChanged, this,
-            [this] { offset_change(lat_rel, lat_rel_busy, " in lat_rel_change"); });
+            [this] { offset_change(lat_rel, lat_rel_busy, "lat_rel_change"); });
     connect(lon_rel, &QLineEdit::textChanged, this,
-            [this] { offset_change(lon_rel, lon_rel_busy, " in lon_rel_change"); });
+            [this] { offset_change(lon_rel, lon_rel_busy, "lon_rel_change"); });
     connect(dist, &QLineEdit::textChanged, this, [this] { polar_change(true); });
     connect(bear, &QLineEdit::textChanged, this, [this] { polar_change(false); });
     connect(kom, &QLineEdit::textChanged, this, [this] { kom_change(); });
@@ -547,7 +547,7 @@ bool WAYPOINT::typed_position(Position& p) const {
 }
 
 void WAYPOINT::coord_change(int which) {
-    static const char* procs[3] = {" in lat_change", " in lon_change", " in zone_change"};
+    static const char* procs[3] = {"lat_change", "lon_change", "zone_change"};
     try {
         if (which > 0) zone_halt_update(which);
         if (edit_state == -1) return;
@@ -615,7 +615,7 @@ void WAYPOINT::offset_change(QLineEdit* f, int16_t& busy, const char* proc) {
         ok_changed(true);
     } catch (const std::exception& e) {
         busy = 0;
-        report_fault_text(e.what(), proc + 4);
+        report_fault_text(e.what(), proc);
     }
 }
 
@@ -710,7 +710,7 @@ void WAYPOINT::nearest_waypoints() {
         for (float& d : nearest_dist) d = 1e9f;
         bool restart = false;
         int64_t last_events = mono_ms();
-        for (int n = 0; ok && n <= wayp_last; ++n) {
+        for (store_index n = 0; ok && n <= wayp_last; ++n) {
             if (n == wayp_current && edit_state < 2) continue;
             float d = 0;
             int16_t dir = 0;
@@ -726,7 +726,7 @@ void WAYPOINT::nearest_waypoints() {
                     nearest_dist[i] = d;
                     nearest_names[i] = waypoints[n].name;
                     nearest_full_names[i] = wayp_full_name(n);
-                    nearest_index[i] = static_cast<int16_t>(n);
+                    nearest_index[i] = n;
                     break;
                 }
             }
@@ -774,7 +774,7 @@ void WAYPOINT::f_naechst_Click() {
 
 void WAYPOINT::naechst_Click(int k) {
     const std::string& f = nearest_full_names[k % 3];
-    for (int i = 0; i <= wayp_last; ++i)
+    for (store_index i = 0; i <= wayp_last; ++i)
         if (wayp_full_name(i) == f) {
             wayp_dlg_ref.name = f;
             wayp_dlg_ref.lat = waypoints[i].lat;
@@ -795,12 +795,12 @@ void WAYPOINT::naechst_DblClick(int k) {
     nam->setFocus();
     do_events();
     WaypRows& rows = wayp_rows();
-    for (int r = 0; r < rows.count(); ++r) {
-        int w = list_row_to_wayp(r);
+    for (store_index r = 0; r < rows.count(); ++r) {
+        store_index w = list_row_to_wayp(r);
         if (wayp_full_name(w) != f) continue;
         rows.set_selected(r, true);
         rows.ensure_visible(r);
-        wayp_current = static_cast<int16_t>(w);
+        wayp_current = w;
         load_waypoint(w);
         return;
     }
@@ -1019,7 +1019,7 @@ void WAYPOINT::OK_Click() {
 
 // Second stage: stores the waypoint. False when the dialog stays open.
 bool WAYPOINT::ok_store(const std::string& typed_name) {
-    int16_t dup = -1;
+    store_index dup = -1;
     try {
         std::string name = name_garmin(typed_name, false);
         std::string comment = trim_blanks(text(kom));
@@ -1079,8 +1079,12 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
         WaypointRecord& rec = waypoints[wayp_current];
         rec.name = name;
         rec.comment = comment;
-        int16_t pv = std::clamp<int16_t>(prox_value, 0, 999);
-        rec.proximity = Prox_akt->isChecked() ? pv : static_cast<int16_t>(-pv);
+        // Without the receiver's proximity capability the dialog shows no proximity: a stored
+        // waypoint keeps the one it has (from a file or another receiver).
+        if (receiver_proximity || is_new) {
+            int16_t pv = std::clamp<int16_t>(prox_value, 0, 999);
+            rec.proximity = Prox_akt->isChecked() ? pv : static_cast<int16_t>(-pv);
+        }
         rec.altitude = altitude;
         if (symbol_set != 0) {
             rec.symbol = symb->currentIndex() >= 0

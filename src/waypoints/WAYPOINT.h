@@ -98,10 +98,10 @@ class WAYPOINT : public QDialog {
     // Nearest waypoints.
     float nearest_dist[3] = {1e9f, 1e9f, 1e9f};
     std::string nearest_names[3], nearest_full_names[3];
-    int16_t nearest_index[3] = {-1, -1, -1};
+    store_index nearest_index[3] = {-1, -1, -1};
     int16_t nearest_run = 0;
     // Index that the last OK stored as a new waypoint, -1 none (read by the mean command).
-    int16_t stored_new = -1;
+    store_index stored_new = -1;
 
     // ---- Handlers and procedures ----
     void Form_Activate();

@@ -130,7 +130,9 @@ void B_einfueg_Click() {
             any = true;
         }
         if (any) {
-            int16_t i = wayp_find_name(last.name, last.comment, -1, wayp_last);
+            store_index i = wayp_find_name(last.name, last.comment, -1, wayp_last);
+            // The batch holds the list's sorting: the rows take their places first.
+            wayp_rows_release();
             if (i >= 0) wayp_rows().ensure_visible(wayp_to_list_row(i));
         }
         std::string summary = batch.close(wi_end_summary);
@@ -159,7 +161,7 @@ void Waypl2_ItemClick(int row) {
     if (wayp_list_busy) return;
     try {
         std::string key = wayp_rows().key_at(row);
-        wayp_current = static_cast<int16_t>(val(key.substr(1)));
+        wayp_current = list_row_to_wayp(row);
         wayp_recount_time = static_cast<float>(timer_seconds());
     } catch (...) {
     }

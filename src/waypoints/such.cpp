@@ -135,7 +135,7 @@ void such::OK_Click() {
         msg_box(res_text(4070, s, str_int(count)), mb_information);
     OK->show();
     wayp_list_busy = 0;
-    if (last_found >= 0) wayp_current = static_cast<int16_t>(last_found);
+    if (last_found >= 0) wayp_current = last_found;
     wayp_anz();
     if (result() == 0 && isModal()) done(QDialog::Accepted);
 }

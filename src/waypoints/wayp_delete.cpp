@@ -61,13 +61,19 @@ void wayp_loesch(int32_t& index) {
             map_redraw();
             return;
         }
-        auto affected = [&](int r) {
-            return index < 0 ? rows.selected(r) : list_row_to_wayp(r) == index;
-        };
-        std::string route_text;
+        // One pass over the rows in row order: the waypoints to delete, and the order of all
+        // rows, which the compaction below follows.
+        std::vector<int32_t> row_wayp, gone;
+        row_wayp.reserve(static_cast<size_t>(rows.count()));
         for (int r = 0; r < rows.count(); ++r) {
-            if (!affected(r)) continue;
-            std::string full = wayp_full_name(list_row_to_wayp(r));
+            int32_t w = list_row_to_wayp(r);
+            row_wayp.push_back(w);
+            if (index < 0 ? rows.selected(r) : w == index) gone.push_back(w);
+        }
+        if (index >= 0 && gone.size() > 1) gone.resize(1);
+        std::string route_text;
+        for (int32_t w : gone) {
+            std::string full = wayp_full_name(w);
             for (int k = 0; k <= route_last; ++k)
                 if (route_list_has(routes[k].points, full))
                     route_text += " " + std::to_string(k + 1);
@@ -78,38 +84,42 @@ void wayp_loesch(int32_t& index) {
             return;
         }
         wayp_list_busy = -1;
-        int first_hole = -1;
-        for (int r = 0; r < rows.count();) {
-            if (!affected(r)) {
-                ++r;
-                continue;
+        // Rows go and change keys by key inside one update of the list, so that deleting many
+        // rows of a long list shifts no rows one by one.
+        rows.begin_update();
+        struct UpdateEnd {
+            WaypRows& rows;
+            bool open = true;
+            void end() {
+                if (open) rows.end_update();
+                open = false;
             }
-            int w = list_row_to_wayp(r);
+            ~UpdateEnd() { end(); }
+        } update_end{rows};
+        int32_t first_hole = -1;
+        for (int32_t w : gone) {
             std::string full = wayp_full_name(w);
             for (int k = 0; k <= route_last; ++k)
                 if (route_list_has(routes[k].points, full)) route_remove_points(k, full);
-            rows.remove_row(r);
-            waypoints[w].deleted = true;
+            rows.remove_key("I" + std::to_string(w));
+            waypoints[static_cast<size_t>(w)].deleted = true;
             if (first_hole < 0 || w < first_hole) first_hole = w;
             --wayp_last;
-            if (index >= 0) break;
         }
-        // Fill the holes below the new end with the records beyond it, so the store is dense.
-        // A record is a hole by its deleted mark only: a waypoint without a name stays.
-        std::vector<int> movers;
-        for (int r = 0; r < rows.count(); ++r) {
-            int w = list_row_to_wayp(r);
-            if (w > wayp_last) movers.push_back(w);
-        }
-        int hole = first_hole < 0 ? 0 : first_hole;
-        for (int w : movers) {
-            while (hole <= wayp_last && !waypoints[hole].deleted) ++hole;
+        // Fill the holes below the new end with the records beyond it, in row order, so the
+        // store is dense. A record is a hole by its deleted mark only: a waypoint without a name
+        // stays.
+        int32_t hole = first_hole < 0 ? 0 : first_hole;
+        for (int32_t w : row_wayp) {
+            if (w <= wayp_last || waypoints[static_cast<size_t>(w)].deleted) continue;
+            while (hole <= wayp_last && !waypoints[static_cast<size_t>(hole)].deleted) ++hole;
             if (hole > wayp_last) break;
-            waypoints[hole] = waypoints[w];
-            waypoints[w].deleted = true;
+            waypoints[static_cast<size_t>(hole)] = waypoints[static_cast<size_t>(w)];
+            waypoints[static_cast<size_t>(w)].deleted = true;
             rows.rekey("I" + std::to_string(w), "I" + std::to_string(hole));
             ++hole;
         }
+        update_end.end();
         wayp_list_busy = 0;
         wayp_modified = -1;
         if (wayp_last >= 0)

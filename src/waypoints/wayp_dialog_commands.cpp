@@ -68,7 +68,7 @@ void Edit_w_Click(int index) {
             d.Prox_akt->setChecked(false);
             set(d.Prox_feld, "");
             set(d.alt_feld, "");
-            wayp_current = static_cast<int16_t>(wayp_last + 1);
+            wayp_current = wayp_last + 1;
             wayp_symb_liste(d.symb, d.Symbmode, -1);
             d.OK->setEnabled(!geo_cur.coord_preset_lat.empty() &&
                              !geo_cur.coord_preset_lon.empty());
@@ -97,7 +97,7 @@ void Waypl2_DblClick() {
 void neu_mitt_Click() {
     try {
         WAYPOINT& d = WAYPOINT_form();
-        wayp_current = static_cast<int16_t>(wayp_last + 1);
+        wayp_current = wayp_last + 1;
         if (wayp_new_name.empty()) wayp_new_name = "MID-01";
         std::string no_comment;
         wayp_unique_name(wayp_new_name, no_comment, -1);

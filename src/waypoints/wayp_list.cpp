@@ -218,6 +218,8 @@ WaypRows& wayp_rows() {
     return *rows_ptr;
 }
 void wayp_rows_attach(std::unique_ptr<WaypRows> rows) {
+    // A list that an open insert batch holds is let go before another takes its place.
+    if (rows_ptr) wayp_rows_release();
     rows_ptr = std::move(rows);
 }
 void wayp_list_controls(const WaypListControls& c) {
@@ -260,7 +262,8 @@ bool wayp_list_headers_stale() {
     return hm.built && !hm.names_only && hm.lang != lang_index;
 }
 
-void wayp_list_row(int32_t a, int16_t marked) {
+namespace {
+void list_row(int32_t a, int16_t marked, bool replace) {
     WaypRows& rows = wayp_rows();
     const WaypointRecord& w = waypoints[a];
     std::string key_id = "I" + std::to_string(a);
@@ -271,7 +274,10 @@ void wayp_list_row(int32_t a, int16_t marked) {
         }
         WaypRows::Cells c{};
         c[0] = w.name;
-        rows.add(key_id, std::move(c), WaypRows::Tips{});
+        if (replace)
+            rows.replace(key_id, std::move(c), WaypRows::Tips{});
+        else
+            rows.add(key_id, std::move(c), WaypRows::Tips{});
         return;
     }
     std::string sort_text = wayp_sort_text();
@@ -399,7 +405,10 @@ void wayp_list_row(int32_t a, int16_t marked) {
         c[0] = pre + c[0];
     }
     c[7] = std::move(key);
-    rows.add(key_id, std::move(c), std::move(t));
+    if (replace)
+        rows.replace(key_id, std::move(c), std::move(t));
+    else
+        rows.add(key_id, std::move(c), std::move(t));
     if (rebuild) {
         if (symbol_set != 0 && rows.column_width(3) == 0) rows.set_column_width(3, 500);
         if (symbol_set == 0) rows.set_column_width(3, 0);
@@ -410,6 +419,15 @@ void wayp_list_row(int32_t a, int16_t marked) {
                           symbol_set != 0 ? "Symb" : "", head5, res_text(2650), res_text(2260),
                           "Sort"});
     }
+}
+
+}  // namespace
+
+void wayp_list_row(int32_t a, int16_t marked) {
+    list_row(a, marked, false);
+}
+void wayp_list_row_replace(int32_t a) {
+    list_row(a, 0, true);
 }
 
 void wayp_sort() {
@@ -425,6 +443,7 @@ void wayp_sort() {
 
 void wayp_sort_do() {
     if (wayp_last < 0) return;
+    wayp_rows_release();
     auto text = [](const std::string& s) {
         if (progress.text) progress.text(s);
     };

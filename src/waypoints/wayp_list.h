@@ -47,6 +47,12 @@ class WaypRows {
         int r = row_of_key(from);
         if (r >= 0) set_key(r, to);
     }
+    // The row of that key gets new texts and loses its mark, as if it were removed and added
+    // again (added when the key is absent).
+    virtual void replace(const std::string& key, Cells cells, Tips tips) {
+        remove_key(key);
+        add(key, std::move(cells), std::move(tips));
+    }
     // Many rows follow: they may stay unsorted and unshown until end_update.
     virtual void begin_update() {}
     virtual void end_update() {}
@@ -64,6 +70,9 @@ WaypRows& wayp_rows();
 void wayp_rows_attach(std::unique_ptr<WaypRows> rows);
 // A stand-alone row list, used where no main window exists (tests, tools).
 std::unique_ptr<WaypRows> wayp_rows_memory();
+// The rows on a report list view with the main list's eight columns (Form1.Waypl2).
+class ListView;
+std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv);
 // The rows of the main window's list view Form1.Waypl2; also takes the sort criterion, format,
 // zone, marked-to-top, reference point and count label from the main window's controls and
 // runs re-sorts through the operation window. Done on first use when nothing is attached.
@@ -102,6 +111,8 @@ void wayp_set_refp_text(const std::string& s);
 
 // Rows and records.
 void wayp_list_row(int32_t a, int16_t marked);
+// The row of waypoint a built again in place, unmarked (after the record changed).
+void wayp_list_row_replace(int32_t a);
 void wayp_sort();
 void wayp_sort_do();
 // Refills Form1.sort for the current language and receiver and selects the previous choice.

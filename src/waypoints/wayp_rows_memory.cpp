@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/controls.h"
 #include "platform/text.h"
 #include "waypoints/wayp_list.h"
 
@@ -18,30 +19,45 @@ class MemRows : public WaypRows {
         bool sel = false;
         uint64_t seq = 0;
     };
+    // Rows removed by key leave an empty place until the next access by row number, so that
+    // removing many rows by key shifts the others once.
     mutable std::vector<std::unique_ptr<Row>> rows_;  // pointers: sorting moves no strings
-    mutable bool sorted_ = true;
-    mutable std::unordered_map<std::string, int> pos_;
+    mutable size_t holes_ = 0;
+    mutable bool sorted_ = true;                     // the rows there are in key order
+    mutable std::unordered_map<std::string, int> pos_;  // key -> place in rows_
     mutable bool pos_ok_ = true;
     int selected_ = 0;
     uint64_t seq_ = 0;
     std::vector<std::string> headers_ = std::vector<std::string>(8);
     std::vector<int> widths_ = {1500, 2000, 600, 500, 900, 2500, 1200, 0};
 
+    // Folded as the list view compares, so both lists put rows in the same order.
+    static std::string fold_key(std::string k) {
+        for (char& ch : k) ch = static_cast<char>(list_fold_char(static_cast<unsigned char>(ch)));
+        return k;
+    }
+    void index_places() const {
+        if (pos_ok_) return;
+        pos_.clear();
+        pos_.reserve(rows_.size() * 2);
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i]) pos_[rows_[i]->key] = static_cast<int>(i);
+        pos_ok_ = true;
+    }
+    // Puts the rows in key order without empty places, so that a place is a row number.
     void order() const {
-        if (!sorted_) {
-            std::stable_sort(rows_.begin(), rows_.end(),
-                             [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                                 return a->fold < b->fold;
-                             });
+        if (holes_ > 0 || !sorted_) {
+            rows_.erase(std::remove(rows_.begin(), rows_.end(), nullptr), rows_.end());
+            holes_ = 0;
+            if (!sorted_)
+                std::stable_sort(rows_.begin(), rows_.end(),
+                                 [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                                     return a->fold < b->fold;
+                                 });
             sorted_ = true;
             pos_ok_ = false;
         }
-        if (!pos_ok_) {
-            pos_.clear();
-            pos_.reserve(rows_.size() * 2);
-            for (size_t i = 0; i < rows_.size(); ++i) pos_[rows_[i]->key] = static_cast<int>(i);
-            pos_ok_ = true;
-        }
+        index_places();
     }
     Row& at(int row) const {
         order();
@@ -50,9 +66,10 @@ class MemRows : public WaypRows {
     }
 
   public:
-    int count() const override { return static_cast<int>(rows_.size()); }
+    int count() const override { return static_cast<int>(rows_.size() - holes_); }
     void clear() override {
         rows_.clear();
+        holes_ = 0;
         pos_.clear();
         sorted_ = pos_ok_ = true;
         selected_ = 0;
@@ -60,16 +77,41 @@ class MemRows : public WaypRows {
     void add(const std::string& key, Cells cells, Tips tips) override {
         auto r = std::make_unique<Row>();
         r->key = key;
-        r->fold = upper(cells[7]);
+        r->fold = fold_key(cells[7]);
         r->cells = std::move(cells);
         r->tips = std::move(tips);
         r->seq = ++seq_;
-        bool in_order = sorted_ && (rows_.empty() || !(r->fold < rows_.back()->fold));
+        const Row* last = nullptr;
+        for (auto i = rows_.rbegin(); i != rows_.rend() && !last; ++i) last = i->get();
+        if (last && r->fold < last->fold) sorted_ = false;
+        if (pos_ok_) pos_[key] = static_cast<int>(rows_.size());
         rows_.push_back(std::move(r));
-        if (in_order && pos_ok_)
-            pos_[key] = static_cast<int>(rows_.size()) - 1;
-        else if (!in_order)
-            sorted_ = false;
+    }
+    void remove_key(const std::string& key) override {
+        index_places();
+        auto it = pos_.find(key);
+        if (it == pos_.end()) return;
+        auto& r = rows_[static_cast<size_t>(it->second)];
+        if (r->sel) --selected_;
+        r.reset();
+        ++holes_;
+        pos_.erase(it);
+    }
+    void replace(const std::string& key, Cells cells, Tips tips) override {
+        index_places();
+        auto f = pos_.find(key);
+        if (f == pos_.end()) {
+            add(key, std::move(cells), std::move(tips));
+            return;
+        }
+        Row& r = *rows_[static_cast<size_t>(f->second)];
+        if (r.sel) --selected_;
+        r.sel = false;
+        std::string fold = fold_key(cells[7]);
+        if (fold != r.fold) sorted_ = false;
+        r.fold = std::move(fold);
+        r.cells = std::move(cells);
+        r.tips = std::move(tips);
     }
     void remove_row(int row) override {
         Row& r = at(row);
@@ -95,7 +137,8 @@ class MemRows : public WaypRows {
     }
     void unselect_all() override {
         if (selected_ == 0) return;
-        for (auto& r : rows_) r->sel = false;
+        for (auto& r : rows_)
+            if (r) r->sel = false;
         selected_ = 0;
     }
     int selected_count() const override { return selected_; }
@@ -111,10 +154,12 @@ class MemRows : public WaypRows {
     int column_width(int col) const override { return widths_.at(col); }
     void set_column_width(int col, int twips) override { widths_.at(col) = twips; }
     void rekey(const std::string& from, const std::string& to) override {
-        int r = row_of_key(from);
-        if (r < 0) return;
-        rows_[r]->key = to;
-        pos_.erase(from);
+        index_places();
+        auto f = pos_.find(from);
+        if (f == pos_.end()) return;
+        int r = f->second;
+        rows_[static_cast<size_t>(r)]->key = to;
+        pos_.erase(f);
         pos_[to] = r;
     }
 };

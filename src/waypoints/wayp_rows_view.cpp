@@ -19,6 +19,19 @@ namespace {
 class ViewRows : public WaypRows {
     ListView* lv_;
 
+    // The view keys rows for good: the row is added again under the new key. By its item, so
+    // that during an update this shifts no rows.
+    void readd(ListItem* it, const std::string& key) {
+        Cells c;
+        Tips t;
+        for (int k = 0; k < 8 && k < lv_->ColumnCount(); ++k) c[static_cast<size_t>(k)] = it->SubItem(k);
+        for (int k = 0; k < 7 && k < lv_->ColumnCount(); ++k) t[static_cast<size_t>(k)] = it->ToolTip(k);
+        bool sel = it->Selected();
+        lv_->Remove(it);
+        add(key, c, t);
+        if (sel) lv_->FindKey(key)->SetSelected(true);
+    }
+
   public:
     explicit ViewRows(ListView* lv) : lv_(lv) {}
     int count() const override { return lv_->Count(); }
@@ -31,26 +44,28 @@ class ViewRows : public WaypRows {
             if (!tips[c].empty()) it->SetToolTip(c, tips[c]);
     }
     void remove_row(int row) override { lv_->Remove(row); }
+    void replace(const std::string& key, Cells cells, Tips tips) override {
+        ListItem* it = lv_->FindKey(key);
+        if (!it) {
+            add(key, std::move(cells), std::move(tips));
+            return;
+        }
+        it->SetSelected(false);
+        // The sort column last, so that outside an update the row moves once.
+        for (int c = 0; c < 7 && c < lv_->ColumnCount(); ++c) {
+            it->SetToolTip(c, tips[static_cast<size_t>(c)]);
+            it->SetSubItem(c, cells[static_cast<size_t>(c)]);
+        }
+        if (lv_->ColumnCount() > 7) it->SetSubItem(7, cells[7]);
+    }
     int row_of_key(const std::string& key) const override {
         ListItem* it = lv_->FindKey(key);
         return it ? it->Index() : -1;
     }
     std::string key_at(int row) const override { return lv_->Item(row)->Key(); }
-    void set_key(int row, const std::string& key) override {
-        // The view keys rows for good: the row is added again under the new key.
-        ListItem* it = lv_->Item(row);
-        Cells c;
-        Tips t;
-        for (int k = 0; k < 8 && k < lv_->ColumnCount(); ++k) c[k] = it->SubItem(k);
-        for (int k = 0; k < 7 && k < lv_->ColumnCount(); ++k) t[k] = it->ToolTip(k);
-        bool sel = it->Selected();
-        lv_->Remove(it);
-        add(key, c, t);
-        if (sel) lv_->FindKey(key)->SetSelected(true);
-    }
+    void set_key(int row, const std::string& key) override { readd(lv_->Item(row), key); }
     void rekey(const std::string& from, const std::string& to) override {
-        ListItem* it = lv_->FindKey(from);
-        if (it) set_key(it->Index(), to);
+        if (ListItem* it = lv_->FindKey(from)) readd(it, to);
     }
     bool selected(int row) const override { return lv_->Selected(row); }
     void set_selected(int row, bool on) override { lv_->SetSelected(row, on); }
@@ -93,9 +108,13 @@ class ViewRows : public WaypRows {
 
 }  // namespace
 
+std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv) {
+    return std::make_unique<ViewRows>(lv);
+}
+
 void wayp_list_attach_form1() {
     Form1* f = form1();
-    wayp_rows_attach(std::make_unique<ViewRows>(f->Waypl2));
+    wayp_rows_attach(wayp_rows_view(f->Waypl2));
     WaypListControls c;
     c.sort_text = [] { return form1()->sort->Text(); };
     c.posform_index = [] { return form1()->posform->ListIndex(); };

@@ -26,8 +26,8 @@
 #include "waypoints/wayp_list.h"
 
 std::vector<WaypointRecord> waypoints;
-int32_t wayp_last = -1;
-int32_t wayp_current = -1;
+store_index wayp_last = -1;
+store_index wayp_current = -1;
 int16_t wayp_modified = 0;
 std::string wayp_new_name;
 RefPointRecord ref_point{"??????", 0, 0};
@@ -50,19 +50,19 @@ bool same_cell(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2) {
 // module changes records; outside it the lookups scan the store.
 // Ascending indexes under one key; most keys hold a single index, which needs no allocation.
 struct IndexList {
-    int first = -1;
-    std::vector<int> more;
+    store_index first = -1;
+    std::vector<store_index> more;
     template <class F>
-    int find_first(int last, F ok) const {
+    store_index find_first(store_index last, F ok) const {
         if (first < 0 || first > last) return -1;
         if (ok(first)) return first;
-        for (int i : more) {
+        for (store_index i : more) {
             if (i > last) break;
             if (ok(i)) return i;
         }
         return -1;
     }
-    void put(int i) {
+    void put(store_index i) {
         if (first < 0) {
             first = i;
         } else if (i < first) {
@@ -74,7 +74,7 @@ struct IndexList {
             more.insert(std::lower_bound(more.begin(), more.end(), i), i);
         }
     }
-    void take(int i) {
+    void take(store_index i) {
         if (first == i) {
             if (more.empty()) {
                 first = -1;
@@ -94,14 +94,14 @@ struct StoreIndex {
     std::unordered_map<std::string, IndexList> by_name;
     std::unordered_map<int64_t, IndexList> by_cell;
 
-    static void put(IndexList& v, int i) { v.put(i); }
-    static void take(IndexList& v, int i) { v.take(i); }
-    void add(int i) {
+    static void put(IndexList& v, store_index i) { v.put(i); }
+    static void take(IndexList& v, store_index i) { v.take(i); }
+    void add(store_index i) {
         const WaypointRecord& r = waypoints[i];
         put(by_name[wayp_full_name(r.name, r.comment)], i);
         put(by_cell[cell_key(r.lat, r.lon)], i);
     }
-    void remove(int i) {
+    void remove(store_index i) {
         const WaypointRecord& r = waypoints[i];
         auto n = by_name.find(wayp_full_name(r.name, r.comment));
         if (n != by_name.end()) take(n->second, i);
@@ -113,7 +113,7 @@ struct StoreIndex {
         by_cell.clear();
         by_name.reserve(waypoints.size() * 2 + 16);
         by_cell.reserve(waypoints.size() * 2 + 16);
-        for (int i = 0; i <= wayp_last; ++i) add(i);
+        for (store_index i = 0; i <= wayp_last; ++i) add(i);
         active = true;
     }
     void drop() {
@@ -124,30 +124,34 @@ struct StoreIndex {
 };
 StoreIndex idx;
 bool rows_updating = false;  // the main list holds its sorting while waypoints come in
+}  // namespace
 
 // The rows of a batch are put in key order once instead of one by one. The list holds its
 // sorting until the batch ends or, at the latest, until the program next waits for input, so
 // a batch that is never closed cannot leave the list hidden.
-void rows_release() {
+void wayp_rows_release() {
     if (!rows_updating) return;
     rows_updating = false;
     wayp_rows().end_update();
 }
+
+namespace {
+
 void rows_hold() {
     if (rows_updating) return;
     wayp_rows().begin_update();
     rows_updating = true;
-    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { rows_release(); });
+    if (QCoreApplication::instance()) QTimer::singleShot(0, [] { wayp_rows_release(); });
 }
 
-int find_cell(int32_t lat, int32_t lon, int last) {
+store_index find_cell(int32_t lat, int32_t lon, store_index last) {
     if (idx.active) {
         auto c = idx.by_cell.find(cell_key(lat, lon));
         if (c == idx.by_cell.end()) return -1;
         return c->second.find_first(
-            last, [&](int i) { return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon); });
+            last, [&](store_index i) { return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon); });
     }
-    for (int i = 0; i <= last && i <= wayp_last; ++i)
+    for (store_index i = 0; i <= last && i <= wayp_last; ++i)
         if (same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon)) return i;
     return -1;
 }
@@ -157,7 +161,7 @@ std::string cut(const std::string& s, size_t n) {
 }
 
 // Stores the input at index i.
-void store_record(int i, const WaypointInput& in) {
+void store_record(store_index i, const WaypointInput& in) {
     WaypointRecord& r = waypoints[i];
     r.name = trim_blanks(in.name);
     r.comment = in.comment;
@@ -210,7 +214,7 @@ void batch_end(WaypointInput& in, int16_t mode) {
     b.new_count = b.name_match_count = b.position_match_count = b.kept_count = 0;
     b.update_mode = 0;
     idx.drop();
-    rows_release();
+    wayp_rows_release();
 }
 
 }  // namespace
@@ -220,26 +224,27 @@ std::string wayp_full_name(const std::string& name, const std::string& comment) 
     return name;
 }
 
-std::string wayp_full_name(int index) {
+std::string wayp_full_name(store_index index) {
     const WaypointRecord& r = waypoints[index];
     return wayp_full_name(r.name, r.comment);
 }
 
-int32_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last) {
+store_index wayp_find_name(const std::string& name, const std::string& comment, store_index skip,
+                           store_index last) {
     std::string full = wayp_full_name(name, comment);
     if (last > wayp_last) last = wayp_last;
     if (idx.active) {
         auto n = idx.by_name.find(full);
         if (n == idx.by_name.end()) return -1;
         return n->second.find_first(last,
-                                    [&](int i) { return i != skip && wayp_full_name(i) == full; });
+                                    [&](store_index i) { return i != skip && wayp_full_name(i) == full; });
     }
-    for (int i = 0; i <= last; ++i)
+    for (store_index i = 0; i <= last; ++i)
         if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full) return i;
     return -1;
 }
 
-void wayp_unique_name(std::string& name, std::string& comment, int skip) {
+void wayp_unique_name(std::string& name, std::string& comment, store_index skip) {
     while (wayp_find_name(name, comment, skip, wayp_last) >= 0) {
         size_t len = name.size();
         size_t g = len;  // first digit of the run at the end (0-based)
@@ -283,7 +288,7 @@ std::string comment_alt_text(const std::string& comment, int16_t altitude) {
     return c;
 }
 
-std::string wayp_comment_text(int index) {
+std::string wayp_comment_text(store_index index) {
     return comment_alt_text(waypoints[index].comment, waypoints[index].altitude);
 }
 
@@ -295,13 +300,13 @@ void wayp_index_build() {
     idx.build();
 }
 
-void wayp_rename(int index, const std::string& name) {
+void wayp_rename(store_index index, const std::string& name) {
     if (idx.active) idx.remove(index);
     waypoints[index].name = name;
     if (idx.active) idx.add(index);
 }
 
-int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip) {
+int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_index skip) {
     einfueg_q& f = einfueg_q_form();
     f.set_neunam_colour(back_colour);
     f.ohne->setVisible(skip < 0);
@@ -372,12 +377,11 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         wayp_list_busy = -1;
         wayp_rows().unselect_all();
         wayp_list_busy = 0;
-        idx.build();
-    } else if (!idx.active) {
-        idx.build();
     }
+    // Built when the batch opens; code that changes records outside the batch drops it.
+    if (!idx.active) idx.build();
     rows_hold();
-    int target = b.update_mode ? -2 : -1;
+    store_index target = b.update_mode ? -2 : -1;
     if (in.altitude == 32767) in.altitude = -32768;
     in.name = trim_blanks(in.name);
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
@@ -395,10 +399,10 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
             in.comment = trim_blanks(rest + "<" + in.comment);
         in.name = in.name.substr(0, lim);
     }
-    int match = wayp_find_name(in.name, in.comment, -1, b.search_last);
+    store_index match = wayp_find_name(in.name, in.comment, -1, b.search_last);
     bool by_position = false;
     if (match < 0) {
-        match = find_cell(in.lat, in.lon, std::min<int>(b.search_last, wayp_last));
+        match = find_cell(in.lat, in.lon, std::min(b.search_last, wayp_last));
         by_position = match >= 0;
     }
     if (match >= 0) {
@@ -453,7 +457,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     }
     bool mark = mode <= -2;
     if (target == -1) {
-        int n = wayp_last + 1;
+        store_index n = wayp_last + 1;
         if (n == 0 && trim_blanks(wayp_refp_text()).empty()) {
             wayp_set_refp_text(in.name);
             ref_point = RefPointRecord{in.name, in.lat, in.lon};
@@ -478,12 +482,15 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
             ref_point.lat = in.lat;
             ref_point.lon = in.lon;
         }
-        idx.remove(target);
+        // The lookup index changes only when the full name or the position cell does.
+        bool rekey = wayp_full_name(trim_blanks(in.name), in.comment) != old_full ||
+                     cell_key(in.lat, in.lon) != cell_key(rec.lat, rec.lon);
+        if (rekey) idx.remove(target);
         store_record(target, in);
-        idx.add(target);
+        if (rekey) idx.add(target);
+        std::string new_full = wayp_full_name(target);
         if (by_position) {
-            std::string new_full = wayp_full_name(target);
-            for (int r = 0; r <= route_last; ++r) {
+            for (store_index r = 0; r <= route_last; ++r) {
                 if (!route_list_has(routes[r].points, old_full)) continue;
                 int changed = route_rename_points(r, old_full, new_full);
                 for (int c = 0; c < changed; ++c)
@@ -494,8 +501,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         WaypRows& rows = wayp_rows();
         wayp_list_busy = -1;
         std::string key = "I" + std::to_string(target);
-        rows.remove_key(key);
-        wayp_list_row(target, 0);
+        wayp_list_row_replace(target);
         if (mark) rows.select_key(key, true);
         wayp_list_busy = 0;
         if (ref_moved) wayp_dist_all();
@@ -547,5 +553,5 @@ void wayp_store_reset() {
     ref_point = RefPointRecord{"??????", 0, 0};
     insert_batch = InsertBatch{};
     idx.drop();
-    rows_updating = false;
+    wayp_rows_release();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
+
 // One stored waypoint. Positions are WGS 84 semicircles (2^31 = 180 degrees).
 struct WaypointRecord {
     std::string name;     // blank-trimmed; at most name_length_max characters after an insert
@@ -48,19 +50,19 @@ struct RefPointRecord {
 
 // ---- The store (program-wide, alive for the whole run) ----
 extern std::vector<WaypointRecord> waypoints;  // always wayp_last + 1 elements
-extern int32_t wayp_last;                      // -1 = empty list
-extern int32_t wayp_current;                   // -1 = none; wayp_last + 1 in the dialog = new
+extern store_index wayp_last;                  // -1 = empty list
+extern store_index wayp_current;               // -1 = none; wayp_last + 1 in the dialog = new
 extern int16_t wayp_modified;                  // -1 = changed since read or saved
 extern std::string wayp_new_name;              // proposal for the next new waypoint
 extern RefPointRecord ref_point;
 
 // State of the running insert batch.
 struct InsertBatch {
-    int32_t new_count = 0;
-    int32_t name_match_count = 0;
-    int32_t position_match_count = 0;
-    int32_t kept_count = 0;
-    int32_t search_last = 0;  // 0 = no batch open
+    store_index new_count = 0;
+    store_index name_match_count = 0;
+    store_index position_match_count = 0;
+    store_index kept_count = 0;
+    store_index search_last = 0;  // 0 = no batch open
     int16_t update_mode = 0;
     int16_t dup_answers[2] = {0, 0};  // 0 full-name matches, 1 position matches
     std::string routes_note;
@@ -105,17 +107,22 @@ class WaypInsertBatchGuard {
 };
 
 // Full name: the name and, when the comment begins with "@", its first four characters.
-std::string wayp_full_name(int index);
+std::string wayp_full_name(store_index index);
 std::string wayp_full_name(const std::string& name, const std::string& comment);
 // First index among 0..last, other than skip, whose full name equals that of name and comment.
-int32_t wayp_find_name(const std::string& name, const std::string& comment, int skip, int last);
+store_index wayp_find_name(const std::string& name, const std::string& comment, store_index skip,
+                           store_index last);
 // Changes name until no record other than skip has the same full name.
-void wayp_unique_name(std::string& name, std::string& comment, int skip);
+void wayp_unique_name(std::string& name, std::string& comment, store_index skip);
 // Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).
-int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, int skip);
+int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_index skip);
 // Comment with the altitude appended when the altitude column is on and the number is missing.
 std::string comment_alt_text(const std::string& comment, int16_t altitude);
-std::string wayp_comment_text(int index);
+std::string wayp_comment_text(store_index index);
+
+// An insert batch holds the main list's sorting until it ends; this shows the rows in their
+// order at once (a re-sort, or scrolling to a row, while the batch is still open).
+void wayp_rows_release();
 
 // The store's lookup index is rebuilt when a batch starts; code that changes names or positions
 // of stored records outside wayp_insert calls this so that the next lookup starts afresh.
@@ -124,7 +131,7 @@ void wayp_index_invalidate();
 // lookup instead of a pass over the store; wayp_rename then keeps it in step. The caller ends
 // with wayp_index_invalidate.
 void wayp_index_build();
-void wayp_rename(int index, const std::string& name);
+void wayp_rename(store_index index, const std::string& name);
 
 // Resets the store and batch state (start-up; tests).
 void wayp_store_reset();

@@ -179,6 +179,58 @@ TEST_F(ListViewTest, AClickReplacesManyScatteredMarks) {
     EXPECT_EQ(lv->selectionModel()->selectedRows().size(), 2);
 }
 
+// A plain click on one of several marked rows marks just that row, as in every desktop list; the
+// rename it may schedule does not keep the other marks.
+TEST_F(ListViewTest, AClickOnOneOfSeveralMarkedRowsMarksJustThatRow) {
+    for (int i = 0; i < 4; ++i) add("I" + std::to_string(i), "N" + std::to_string(i), "");
+    int befores = 0;
+    lv->BeforeLabelEdit = [&](int& cancel) {
+        ++befores;
+        cancel = 1;  // the name column refuses, as beside the name
+    };
+    for (int i = 0; i < 3; ++i) lv->SetSelected(i, true);
+    QApplication::processEvents();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, row_point(1));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    EXPECT_TRUE(lv->Selected(1));
+    EXPECT_FALSE(lv->Selected(0));
+    EXPECT_EQ(lv->selectionModel()->selectedRows().size(), 1);
+    // With Ctrl the click toggles that row's mark and keeps the others.
+    lv->SetSelected(0, true);
+    QApplication::processEvents();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ControlModifier, row_point(1));
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    EXPECT_TRUE(lv->Selected(0));
+}
+
+// Rows removed and added during an update keep the others in place; the count, the marks and
+// the lookups by key hold all along, and the end of the update sorts.
+TEST_F(ListViewTest, RemovalsDuringAnUpdateShiftNothingAndStayConsistent) {
+    lv->SetSortKey(2);
+    lv->SetSorted(true);
+    for (int i = 0; i < 6; ++i) add("I" + std::to_string(i), "N" + std::to_string(i), std::to_string(9 - i));
+    lv->FindKey("I1")->SetSelected(true);
+    lv->FindKey("I4")->SetSelected(true);
+    lv->BeginUpdate();
+    lv->Remove(lv->FindKey("I1"));
+    lv->Remove(lv->FindKey("I3"));
+    EXPECT_EQ(lv->Count(), 4);
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    EXPECT_EQ(lv->FindKey("I1"), nullptr);
+    add("I9", "N9", "0");
+    EXPECT_EQ(lv->FindKey("I4")->Text(), "N4");
+    lv->Remove(lv->FindKey("I0"));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"I5", "I4", "I2", "I9"}));  // as they stand
+    EXPECT_EQ(lv->FindKey("I2")->Index(), 2);
+    lv->Remove(lv->FindKey("I5"));
+    lv->EndUpdate();
+    EXPECT_EQ(keys(), (std::vector<std::string>{"I9", "I4", "I2"}));
+    EXPECT_EQ(lv->model()->rowCount(), 3);
+    EXPECT_EQ(lv->SelectedCount(), 1);
+    EXPECT_TRUE(lv->selectionModel()->isRowSelected(1, QModelIndex()));
+}
+
 TEST_F(ListViewTest, KeysMoveTheCurrentRowAndReachKeyDown) {
     for (int i = 0; i < 3; ++i) add("I" + std::to_string(i), "N" + std::to_string(i), "");
     lv->setFocus();

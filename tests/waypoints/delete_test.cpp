@@ -7,7 +7,7 @@
 
 namespace {
 
-class DeleteTest : public WaypTest {
+class DeleteTest : public WaypRowsTest {
   protected:
     void fill(std::vector<std::string> ns) {
         int k = 0;
@@ -30,7 +30,9 @@ class DeleteTest : public WaypTest {
     }
 };
 
-TEST_F(DeleteTest, NothingMarkedShowsError) {
+WAYP_ROWS_KINDS(DeleteTest);
+
+TEST_P(DeleteTest, NothingMarkedShowsError) {
     fill({"A", "B"});
     dialogs_expect_msg(id_ok);
     wayp_loesch(-1);
@@ -39,7 +41,7 @@ TEST_F(DeleteTest, NothingMarkedShowsError) {
     EXPECT_EQ(wayp_last, 1);
 }
 
-TEST_F(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
+TEST_P(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
     fill({"A", "B", "C", "D"});
     route_ensure(0);
     routes[0].points = "A$B$A$C$";
@@ -64,7 +66,7 @@ TEST_F(DeleteTest, MarkedWithRoutePointsAndLegEntries) {
     expect_consistent();
 }
 
-TEST_F(DeleteTest, CancelLeavesEverything) {
+TEST_P(DeleteTest, CancelLeavesEverything) {
     fill({"A", "B"});
     route_ensure(0);
     routes[0].points = "A$";
@@ -77,7 +79,7 @@ TEST_F(DeleteTest, CancelLeavesEverything) {
     EXPECT_EQ(wayp_modified, 0);
 }
 
-TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
+TEST_P(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     fill({"", "A", "B", "C"});
     int32_t i = 1;
     dialogs_expect_msg(id_ok);
@@ -95,7 +97,7 @@ TEST_F(DeleteTest, NamelessWaypointIsNotTakenForAHole) {
     EXPECT_EQ(dialogs_take_log().back().prompt, res_text(2050));
 }
 
-TEST_F(DeleteTest, QuestionListsNamesUntil140) {
+TEST_P(DeleteTest, QuestionListsNamesUntil140) {
     name_length_max = 10;
     std::vector<std::string> ns;
     for (int i = 0; i < 50; ++i) ns.push_back("LONGNAME" + std::to_string(10 + i));
@@ -110,7 +112,7 @@ TEST_F(DeleteTest, QuestionListsNamesUntil140) {
     EXPECT_EQ(wayp_rows().count(), 0);
 }
 
-TEST_F(DeleteTest, SilentModeDeletesMarked) {
+TEST_P(DeleteTest, SilentModeDeletesMarked) {
     fill({"A", "B", "C"});
     mark({1});
     wayp_loesch(-2);
@@ -118,7 +120,7 @@ TEST_F(DeleteTest, SilentModeDeletesMarked) {
     expect_consistent();
 }
 
-TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
+TEST_P(DeleteTest, MapRedrawnUnlessSilent) {
     // The map window is shown: each change asks for a drawing pass through the operation window.
     int redraws = 0;
     OpFake draw("ZEI", [&](const std::string& target) {
@@ -147,7 +149,7 @@ TEST_F(DeleteTest, MapRedrawnUnlessSilent) {
     map_window_state = 0;
 }
 
-TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
+TEST_P(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     fill({"A"});
     wayp_modified = -1;
     route_ensure(0);
@@ -167,7 +169,7 @@ TEST_F(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     EXPECT_EQ(wayp_rows().count(), 0);
 }
 
-TEST_F(DeleteTest, ShortenMakesCutNamesUnique) {
+TEST_P(DeleteTest, ShortenMakesCutNamesUnique) {
     name_length_max = 10;
     fill({"ABCDEFGH", "ABCDEFXY", "SHORT"});
     route_ensure(0);
@@ -178,7 +180,7 @@ TEST_F(DeleteTest, ShortenMakesCutNamesUnique) {
     EXPECT_EQ(routes[0].points, "ABCDEFGH$");  // route entries are left as they are
 }
 
-TEST_F(DeleteTest, CheckCurrent) {
+TEST_P(DeleteTest, CheckCurrent) {
     fill({"A"});
     wayp_current = 0;
     EXPECT_EQ(wayp_check_current(), 0);

@@ -8,14 +8,16 @@
 
 namespace {
 
-class ListTest : public WaypTest {
+class ListTest : public WaypRowsTest {
   protected:
     void crit(int text) { wayp_choice.sort_text = res_text(text); }
     int row(int w) { return wayp_to_list_row(w); }
     std::string cell(int w, int col) { return wayp_rows().cell(row(w), col); }
 };
 
-TEST_F(ListTest, NameKeyAndOrder) {
+WAYP_ROWS_KINDS(ListTest);
+
+TEST_P(ListTest, NameKeyAndOrder) {
     ins(wp("AB-C-1", 0, 0), -1);
     ins(wp("aa", 1000000, 0), -1);
     end_batch(1);
@@ -26,7 +28,7 @@ TEST_F(ListTest, NameKeyAndOrder) {
     EXPECT_EQ(wayp_rows().header(7), "Sort");
 }
 
-TEST_F(ListTest, NearestCriteriaWithoutPartners) {
+TEST_P(ListTest, NearestCriteriaWithoutPartners) {
     ins(wp("A", 0, 0), -1);
     for (int c : {1080, 1100, 1090}) {
         crit(c);
@@ -36,7 +38,7 @@ TEST_F(ListTest, NearestCriteriaWithoutPartners) {
     }
 }
 
-TEST_F(ListTest, NearestOtherWaypoint) {
+TEST_P(ListTest, NearestOtherWaypoint) {
     crit(1080);
     ins(wp("A", 0, 0), -1);
     ins(wp("B", semi(0.01), 0), -1);  // 1.11 km
@@ -45,7 +47,7 @@ TEST_F(ListTest, NearestOtherWaypoint) {
     EXPECT_EQ(cell(1, 7), "00001.113B ");
 }
 
-TEST_F(ListTest, ProximityCriterion) {
+TEST_P(ListTest, ProximityCriterion) {
     crit(2340);
     int16_t prox[] = {0, -3, 125, 20};
     for (int i = 0; i < 4; ++i) {
@@ -62,7 +64,7 @@ TEST_F(ListTest, ProximityCriterion) {
     EXPECT_EQ(wayp_rows().header(4), "Prox");
 }
 
-TEST_F(ListTest, RouteNumbersCriterion) {
+TEST_P(ListTest, RouteNumbersCriterion) {
     crit(1450);
     ins(wp("A", 0, 0), -1);
     ins(wp("B", 1000000, 0), -1);
@@ -77,7 +79,7 @@ TEST_F(ListTest, RouteNumbersCriterion) {
     EXPECT_EQ(wayp_rows().header(4), res_text(1450));
 }
 
-TEST_F(ListTest, AltitudeColumnAndKey) {
+TEST_P(ListTest, AltitudeColumnAndKey) {
     crit(2345);
     ins(wp("A", 0, 0), -1);
     WaypointInput b = wp("B", 1000000, 0);
@@ -91,14 +93,14 @@ TEST_F(ListTest, AltitudeColumnAndKey) {
     EXPECT_EQ(wayp_rows().tip(row(1), 2), "0 m");
 }
 
-TEST_F(ListTest, OtherCriterionTextGivesEmptyKey) {
+TEST_P(ListTest, OtherCriterionTextGivesEmptyKey) {
     wayp_choice.sort_text = "something else";
     ins(wp("A", 0, 0), -1);
     EXPECT_EQ(cell(0, 7), "");
     EXPECT_EQ(wayp_rows().header(4), "km");
 }
 
-TEST_F(ListTest, MarkedToTop) {
+TEST_P(ListTest, MarkedToTop) {
     wayp_choice.sort_oben = 1;
     ins(wp("A", 0, 0), -1);
     ins(wp("B", 1000000, 0), -1);
@@ -111,7 +113,7 @@ TEST_F(ListTest, MarkedToTop) {
     EXPECT_FALSE(wayp_selected(0));
 }
 
-TEST_F(ListTest, BearingAndDistanceColumns) {
+TEST_P(ListTest, BearingAndDistanceColumns) {
     ins(wp("REF", 0, 0), -1);
     ins(wp("N", semi(0.1), 0), -1);
     EXPECT_EQ(ref_point.name, "??????");  // the box was not blank: not taken
@@ -126,7 +128,7 @@ TEST_F(ListTest, BearingAndDistanceColumns) {
     EXPECT_EQ(wayp_rows().tip(row(1), 4), "000\xB0  11.13");
 }
 
-TEST_F(ListTest, HeadersFollowSettings) {
+TEST_P(ListTest, HeadersFollowSettings) {
     ins(wp("A", 0, 0), -1);
     symbol_set = 1;
     wayp_rows().set_column_width(3, 0);
@@ -145,7 +147,7 @@ TEST_F(ListTest, HeadersFollowSettings) {
     EXPECT_EQ(wayp_rows().header(3), "");
 }
 
-TEST_F(ListTest, CancelledRebuildBuildsNamesOnly) {
+TEST_P(ListTest, CancelledRebuildBuildsNamesOnly) {
     for (int i = 0; i < 3; ++i) ins(wp("W" + std::to_string(i), 1000000 * i, 0), -1);
     wayp_rows().set_selected(row(1), true);
     abort_requested = -1;
@@ -164,7 +166,7 @@ TEST_F(ListTest, CancelledRebuildBuildsNamesOnly) {
     EXPECT_EQ(wayp_rows().header(0), res_text(1650));
 }
 
-TEST_F(ListTest, RebuildKeepsMarksAndCount) {
+TEST_P(ListTest, RebuildKeepsMarksAndCount) {
     for (int i = 0; i < 12; ++i) ins(wp("W" + std::to_string(10 + i), 1000000 * i, 0), -1);
     wayp_anz();
     EXPECT_EQ(wayp_choice.anz_text, " 12");
@@ -181,7 +183,7 @@ TEST_F(ListTest, RebuildKeepsMarksAndCount) {
     EXPECT_EQ(wayp_marked_count, 3);
 }
 
-TEST_F(ListTest, SortComboEntries) {
+TEST_P(ListTest, SortComboEntries) {
     int sel;
     auto e = wayp_sort_combo_entries("", -1, sel);
     EXPECT_EQ(e.size(), 11u);
@@ -200,7 +202,7 @@ TEST_F(ListTest, SortComboEntries) {
     EXPECT_EQ(sel, 0);
 }
 
-TEST_F(ListTest, CommentDateAndSymbolKeys) {
+TEST_P(ListTest, CommentDateAndSymbolKeys) {
     write_all(prog_dir() + "/SYMBOL_2.INI",
               read_all(std::string(PELMORA_SOURCE_DIR) + "/data/symbol_2.ins"));
     symbol_set = 1;
@@ -233,7 +235,7 @@ TEST_F(ListTest, CommentDateAndSymbolKeys) {
     EXPECT_EQ(cell(0, 3), "");
 }
 
-TEST_F(ListTest, CoordinateCriteriaFollowTheFormat) {
+TEST_P(ListTest, CoordinateCriteriaFollowTheFormat) {
     // A lies further north, B further east.
     ins(wp("A", semi(48.5), semi(7.25)), -1);
     ins(wp("B", semi(47.5), semi(9.75)), -1);
@@ -262,7 +264,7 @@ TEST_F(ListTest, CoordinateCriteriaFollowTheFormat) {
     EXPECT_LT(row(1), row(0));
 }
 
-TEST_F(ListTest, NearestLegOfChosenRoutes) {
+TEST_P(ListTest, NearestLegOfChosenRoutes) {
     crit(1090);
     ins(wp("S", 0, 0), -1);
     ins(wp("E", 0, semi(0.1)), -1);
@@ -286,7 +288,7 @@ TEST_F(ListTest, NearestLegOfChosenRoutes) {
 }
 
 int32_t track_lat[2], track_lon[2];
-TEST_F(ListTest, NearestTrackPoint) {
+TEST_P(ListTest, NearestTrackPoint) {
     crit(1100);
     track_lat[0] = semi(0.02);
     track_lon[0] = 0;
@@ -299,6 +301,7 @@ TEST_F(ListTest, NearestTrackPoint) {
                                       }});
     ins(wp("A", 0, 0), -1);
     ins(wp("B", semi(0.99), 0), -1);
+    end_batch(1);
     EXPECT_EQ(cell(0, 4), "2.23");
     EXPECT_EQ(cell(1, 4), "1.11");
     EXPECT_EQ(cell(1, 7), "00001.113B ");

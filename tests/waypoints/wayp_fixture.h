@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
@@ -18,6 +19,7 @@
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
+#include "platform/listview.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
@@ -36,6 +38,23 @@ inline WaypointInput wp(const std::string& name, int32_t lat, int32_t lon,
     in.lat = lat;
     in.lon = lon;
     return in;
+}
+
+// Where the rows of the main list live in a test: the in-memory list, or the main window's real
+// list view (which folds case, sorts and holds its rows during an update on its own).
+enum class RowsKind { memory, view };
+inline std::string rows_kind_name(const ::testing::TestParamInfo<RowsKind>& i) {
+    return i.param == RowsKind::view ? "view" : "memory";
+}
+// Puts the rows on the chosen list; the list's settings still come from wayp_choice.
+inline void attach_rows(RowsKind k) {
+    if (k == RowsKind::memory) {
+        wayp_rows_attach(wayp_rows_memory());
+        return;
+    }
+    ListView* lv = form1()->Waypl2;
+    lv->Clear();
+    wayp_rows_attach(wayp_rows_view(lv));
 }
 
 // Clicks a check box or option button on its mark, as the user does (a click beside a short
@@ -99,6 +118,7 @@ class WaypTest : public ::testing::Test {
         geo_cur.posform = 0;
         geo_cur.zone = 0;
     }
+    void TearDown() override { wayp_rows_attach(wayp_rows_memory()); }
     // Inserts with a mode and returns the input as it came back.
     static WaypointInput ins(WaypointInput in, int16_t mode = -1) {
         wayp_insert(in, mode);
@@ -109,9 +129,28 @@ class WaypTest : public ::testing::Test {
         wayp_insert(in, mode);
         return in.comment;
     }
+    // The rows' keys in row order, as waypoint indexes.
+    static std::vector<int> row_order() {
+        std::vector<int> o;
+        for (int r = 0; r < wayp_rows().count(); ++r) o.push_back(list_row_to_wayp(r));
+        return o;
+    }
     static std::vector<std::string> names() {
         std::vector<std::string> n;
         for (int i = 0; i <= wayp_last; ++i) n.push_back(waypoints[i].name);
         return n;
     }
 };
+
+// The same tests on both kinds of rows.
+class WaypRowsTest : public WaypTest, public ::testing::WithParamInterface<RowsKind> {
+  protected:
+    void SetUp() override {
+        WaypTest::SetUp();
+        attach_rows(GetParam());
+    }
+    bool on_view() const { return GetParam() == RowsKind::view; }
+};
+#define WAYP_ROWS_KINDS(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Rows, Suite,                                                    \
+                             ::testing::Values(RowsKind::memory, RowsKind::view), rows_kind_name)
