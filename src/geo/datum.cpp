@@ -39,6 +39,13 @@ int32_t to_i32(const std::string& field) {
     return static_cast<int32_t>(r);
 }
 
+// A number that must be a finite single-precision value.
+float to_f32(const std::string& field) {
+    const double v = val(field);
+    if (!(std::fabs(v) <= 3.4e38)) throw BadValue{};
+    return static_cast<float>(v);
+}
+
 std::vector<std::string> split_lines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t p = 0;
@@ -99,9 +106,10 @@ DatumTable datum_table_parse(const std::string& bytes) {
                 std::string name = feld_next(line, ',');
                 std::string dname = feld_next(line, ',');
                 UserGrid g;
-                g.central_meridian = static_cast<float>(val(feld_next(line, ',')));
-                g.lat_origin = static_cast<float>(val(feld_next(line, ',')));
-                g.scale_factor = static_cast<float>(val(feld_next(line, ',')));
+                g.central_meridian = to_f32(feld_next(line, ','));
+                g.lat_origin = to_f32(feld_next(line, ','));
+                g.scale_factor = to_f32(feld_next(line, ','));
+                if (!(g.scale_factor > 0)) throw BadValue{};
                 g.false_easting = to_i32(feld_next(line, ','));
                 g.false_northing = to_i32(feld_next(line, ','));
                 t.grids.push_back(g);
@@ -110,16 +118,20 @@ DatumTable datum_table_parse(const std::string& bytes) {
                 continue;
             }
             std::string name = feld_next(line, ',');
-            float da = static_cast<float>(val(feld_next(line, ',')));
+            float da = to_f32(feld_next(line, ','));
             std::string df_text = feld_next(line, ',');
             // NAD83 written with a decimal comma: "-0,0000016" arrives as two fields.
             if (name == "NAD83" && trim_blanks(df_text) == "-0")
                 df_text = df_text + "." + feld_next(line, ',');
-            float df = static_cast<float>(val(df_text));
+            float df = to_f32(df_text);
             if (std::fabs(df) > 0.0002f) df = df / 10000.0f;  // written times 10^4
             int16_t dx = to_i16(feld_next(line, ','));
             int16_t dy = to_i16(feld_next(line, ','));
             int16_t dz = to_i16(feld_next(line, ','));
+            // An axis of 0 or of minus thousands of kilometres would give no number anywhere:
+            // only an ellipsoid of the Earth's size and shape is taken.
+            const double a = wgs_a - da, f = wgs_f - df;
+            if (!(a >= 6.3e6 && a <= 6.4e6 && f >= 0 && f <= 0.01)) throw BadValue{};
             if (da == 0 && df == 0 && dx == 0 && dy == 0 && dz == 0)
                 t.wgs84 = static_cast<int16_t>(t.datums.size());
             t.datums.push_back(datum_record_make(name, da, df, dx, dy, dz));

@@ -113,7 +113,10 @@ struct DatumTable {
     std::vector<int> bad_lines;
 };
 // Parses the bytes of a Datum.ini (lines ending CR LF or LF). Never throws: a line whose shift,
-// false easting or false northing does not fit its integer is skipped and listed in bad_lines.
+// false easting or false northing does not fit its integer, whose ellipsoid is not one of the
+// Earth (semi-major axis from 6300 to 6400 km, flattening from 0 to 1/100) or whose user grid
+// numbers are not finite single-precision values with a positive scale factor is skipped and
+// listed in bad_lines.
 DatumTable datum_table_parse(const std::string& bytes);
 
 // Start-up loading: reads Datum.ini from the program folder into the tables above, reports each
@@ -189,7 +192,10 @@ double grad_lesen(const std::string& text, const std::string& letters);
 int32_t gitter_zahl(const std::string& text, int digits);
 // Map-millimetre offset after the TAB, in metres on the ground at `scale`.
 int32_t dist_feld(const std::string& text, int32_t scale);
-int32_t dist_feld(const std::string& text);        // at scale_denominator
+int32_t dist_feld(const std::string& text);  // at scale_denominator
+// The French Lambert zone a zone text names: its number (whole part) when that is 1 to 4, else 0
+// (no zone with parameters: a larger number, a negative one, "667E8", no number).
+int lambert_zone_number(const std::string& zone);
 int mgrs_col_index(const std::string& zone);       // 1..8, 0 without a fourth character
 int16_t mgrs_row_offset(const std::string& zone);  // 100-km rows from the equator
 

@@ -352,10 +352,12 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             if (mem.last_zone_index >= 1) {
                 z = mem.last_zone_index;
             } else {
-                z = preset ? static_cast<int>(val(ch.coord_preset_zone)) : lambert_auto(phi, lam);
+                // A preset zone without parameters (0, 5, "667E8") is drawn in zone 2.
+                z = preset ? lambert_zone_number(ch.coord_preset_zone) : lambert_auto(phi, lam);
+                if (z == 0) z = 2;
                 mem.last_zone_index = static_cast<int16_t>(z);
             }
-            // A zone number without parameters (from an unusable preset) is drawn in zone 2.
+            // A remembered zone of another grid has no parameters either: zone 2 again.
             const LambertZone& lz = lambert_zones[(z >= 1 && z <= 4) ? z - 1 : 1];
             float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
             float phi1 = static_cast<float>(lz.phi1 * grad_faktor);

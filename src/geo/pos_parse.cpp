@@ -123,6 +123,11 @@ int32_t dist_feld(const std::string& text) {
     return dist_feld(text, scale_denominator);
 }
 
+int lambert_zone_number(const std::string& zone) {
+    const double v = std::trunc(val(zone));
+    return v >= 1 && v <= 4 ? static_cast<int>(v) : 0;
+}
+
 int mgrs_col_index(const std::string& zone) {
     if (zone.size() < 4) return 0;
     return vb_mod(pos_in(mgrs_letters, zone[3]) - 1, 8) + 1;

@@ -44,6 +44,15 @@ void pole_crossing(double& lat, double& lon) {
     }
 }
 
+// An angle reduced to [0, full) by a remainder, so that any magnitude takes the same few steps
+// (subtracting a full turn from a float of 1e10 degrees changes nothing).
+template <typename T>
+T angle_rest(T a, T full) {
+    T r = std::fmod(a, full);
+    if (r < 0) r += full;
+    return r >= full ? 0 : r;  // -1e-9 + 360 rounds to 360
+}
+
 int sgn(double x) {
     return x > 0 ? 1 : (x < 0 ? -1 : 0);
 }
@@ -69,9 +78,8 @@ double arctan2(double x, double y) {
 }
 
 int16_t kurs_korr(int16_t bearing, const std::string& korr) {
-    int b = cint(bearing + val(korr));
-    while (b < 0) b += 360;
-    return static_cast<int16_t>(b % 360);
+    const int b = cint(bearing + val(korr));
+    return static_cast<int16_t>((b % 360 + 360) % 360);
 }
 
 void dist_dir_sphere(const Position& t, const Position& o, float& dist, float& dir, double unit_m) {
@@ -153,8 +161,9 @@ void dist_to_wgs_dir(float d, float bearing, const Position& start, Position& ou
     double lat1 = lat0 + dphi, lon1 = lon0 + dlam;
     pole_crossing(lat1, lon1);
     if (!std::isfinite(lon1)) throw Fault("Overflow");
-    while (lon1 > pi) lon1 -= two_pi;
-    while (lon1 < -pi) lon1 += two_pi;
+    // Close to a pole a small eastward offset turns the longitude by many turns (1 mm at 90
+    // degrees is 1e4 radians): one remainder, whatever their number.
+    if (lon1 > pi || lon1 < -pi) lon1 = std::remainder(lon1, two_pi);
     Position r;
     r.lat = to_semi(lat1);
     r.lon = to_semi_lon(lon1);
@@ -173,8 +182,7 @@ void dist_to_wgs(float d, float bearing, const Position& start, Position& out, d
     const double lat0 = start.lat * semicircle_rad, lon0 = start.lon * semicircle_rad;
     float b = bearing;
     if (!std::isfinite(b)) throw Fault("Overflow");
-    while (b < 0) b += 360;
-    while (b >= 360) b -= 360;
+    b = angle_rest(b, 360.0f);
     const double beta = b * grad_faktor;
     const double sigma = d / earth_radius_m * unit_m;
     const double c0 = half_pi - lat0;

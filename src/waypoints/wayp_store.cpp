@@ -148,8 +148,9 @@ store_index find_cell(int32_t lat, int32_t lon, store_index last) {
     if (idx.active) {
         auto c = idx.by_cell.find(cell_key(lat, lon));
         if (c == idx.by_cell.end()) return -1;
-        return c->second.find_first(
-            last, [&](store_index i) { return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon); });
+        return c->second.find_first(last, [&](store_index i) {
+            return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon);
+        });
     }
     for (store_index i = 0; i <= last && i <= wayp_last; ++i)
         if (same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon)) return i;
@@ -224,6 +225,17 @@ std::string wayp_full_name(const std::string& name, const std::string& comment) 
     return name;
 }
 
+namespace {
+// The record's full name equals 'full' (compared without building it: lists are long).
+bool full_name_is(const WaypointRecord& r, const std::string& full) {
+    size_t n = r.name.size();
+    size_t tag =
+        !r.comment.empty() && r.comment[0] == '@' ? std::min<size_t>(4, r.comment.size()) : 0;
+    return full.size() == n + tag && full.compare(0, n, r.name) == 0 &&
+           full.compare(n, tag, r.comment, 0, tag) == 0;
+}
+}  // namespace
+
 std::string wayp_full_name(store_index index) {
     const WaypointRecord& r = waypoints[index];
     return wayp_full_name(r.name, r.comment);
@@ -236,15 +248,29 @@ store_index wayp_find_name(const std::string& name, const std::string& comment, 
     if (idx.active) {
         auto n = idx.by_name.find(full);
         if (n == idx.by_name.end()) return -1;
-        return n->second.find_first(last,
-                                    [&](store_index i) { return i != skip && wayp_full_name(i) == full; });
+        return n->second.find_first(
+            last, [&](store_index i) { return i != skip && full_name_is(waypoints[i], full); });
     }
     for (store_index i = 0; i <= last; ++i)
-        if (i != skip && !waypoints[i].deleted && wayp_full_name(i) == full) return i;
+        if (i != skip && !waypoints[i].deleted && full_name_is(waypoints[i], full)) return i;
     return -1;
 }
 
 void wayp_unique_name(std::string& name, std::string& comment, store_index skip) {
+    // Counting up through a run of taken names looks each one up: in a long list through the
+    // lookup index, built here for the search when no batch keeps one.
+    struct IndexForSearch {
+        bool built = false;
+        IndexForSearch() {
+            if (!idx.active && wayp_last >= 1000) {
+                idx.build();
+                built = true;
+            }
+        }
+        ~IndexForSearch() {
+            if (built) idx.drop();
+        }
+    } index_for_search;
     while (wayp_find_name(name, comment, skip, wayp_last) >= 0) {
         size_t len = name.size();
         size_t g = len;  // first digit of the run at the end (0-based)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/lang.h"
+#include "geo/geo.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
@@ -145,7 +146,7 @@ std::string zone_halt_text(int format, const std::string& zone, const std::strin
               "\xB0 \xB1"
               "3\xB0";
     } else if (format == 7) {
-        int s = static_cast<int>(val(zone));
+        const int s = lambert_zone_number(zone);
         static const char* names[] = {" Nord", " Centrale", " Sud", " Corse"};
         if (s >= 1 && s <= 4)
             cap = t + " " + std::to_string(s) + names[s - 1];

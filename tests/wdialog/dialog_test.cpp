@@ -70,7 +70,7 @@ TEST_F(WdialogTest, KeyFiltersInTheWidgets) {
 TEST_F(WdialogTest, PresetShownAndHiddenGivesBackTheTexts) {
     geo_cur.posform = 1;
     int i = add_wp("A", 48.1173, 11.5166);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string lat0 = txt(d.lat), lon0 = txt(d.lon), zone0 = txt(d.zone);
@@ -143,7 +143,7 @@ TEST_F(WdialogTest, BearingDisplayDoesNotMoveThePosition) {
     int i = add_wp("A", 48.0, 11.0);
     add_wp("B", 48.0, 11.01);
     ref_point = RefPointRecord{"B", semi(48.0), semi(11.01)};
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string lat0 = txt(d.lat);
@@ -186,7 +186,7 @@ TEST_F(WdialogTest, FirstWaypointBecomesTheReferencePoint) {
 TEST_F(WdialogTest, OkChecks) {
     geo_cur.posform = 1;
     int i = add_wp("NEW-01", 48.0, 11.0);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         clear(d.nam);
@@ -216,7 +216,7 @@ TEST_F(WdialogTest, RenameMessageNamesTheRoutes) {
     geo_cur.posform = 0;
     int i = add_wp("NEW-01", 48.0, 11.0);
     routes_using_new01();
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         clear(d.nam);
@@ -239,7 +239,7 @@ TEST_F(WdialogTest, AltitudeAndProximityStored) {
     receiver_proximity = -1;
     altitude_column_on = -1;
     int i = add_wp("A", 48.0, 11.0);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         EXPECT_TRUE(d.prox->isVisibleTo(&d));
@@ -259,7 +259,7 @@ TEST_F(WdialogTest, EnterWithOkDisabledClosesOnlyFromTheEntryFields) {
     geo_cur.posform = 0;
     altitude_column_on = -1;
     int i = add_wp("A", 48.0, 11.0);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         ASSERT_FALSE(d.OK->isEnabled());
@@ -441,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(AllBuiltIn, TypedFormats, ::testing::ValuesIn(kFormats)
 
 TEST_F(WdialogTest, LayoutPerFormatAndReceiver) {
     int i = add_wp("A", 48.0, 11.0);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     for (int fmt : {0, 3, 1}) {
         geo_cur.posform = static_cast<int16_t>(fmt);
         receiver_proximity = fmt == 3 ? -1 : 0;
@@ -503,7 +503,7 @@ TEST_F(WdialogTest, ScaleAndProximityFields) {
     geo_cur.posform = 0;
     receiver_proximity = -1;
     int i = add_wp("A", 48.0, 11.0);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     waypoints[i].proximity = 5;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
@@ -563,7 +563,7 @@ TEST_F(WdialogTest, NearestWaypointsColoursAndDoubleClick) {
 TEST_F(WdialogTest, EditingThePresetKeepsThePosition) {
     geo_cur.posform = 1;
     int i = add_wp("A", 48.1173, 11.5166);
-    wayp_current = static_cast<int16_t>(i);
+    wayp_current = i;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         std::string lat0 = txt(d.lat);

@@ -285,7 +285,7 @@ TEST_P(SearchTable, MarksTheMatches) {
     add_wp("QQQ", 48.3, 11.0);
     WaypRows& rows = wayp_rows();
     rows.set_selected(wayp_to_list_row(wayp_find_name("QQQ", "", -1, wayp_last)), true);
-    int16_t cur = wayp_current;
+    store_index cur = wayp_current;
     such& s = such_form();
     s.show();
     s.stext->clear();
