@@ -148,8 +148,8 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
         if (s.alt_state == 2) {
             line(res_text(4537), "", "");
         } else if (s.total > 0 && pf.alt != track_alt_none && pt.alt != track_alt_none) {
-            line(res_text(4536) + ":",
-                 f1((pt.alt - pf.alt) / s.total * 100 / dist_unit_m) + " %", "");
+            line(res_text(4536) + ":", f1((pt.alt - pf.alt) / s.total * 100 / dist_unit_m) + " %",
+                 "");
         }
     }
     if (s.total / 5 > straight) {
@@ -171,8 +171,8 @@ void point_text(zeich_pu& f, int32_t c) {
         const TrackPoint& q = track_points[static_cast<size_t>(c) - 1];
         float d = 0, dir = 0;
         dist_dir_sphere(pos_of(c), pos_of(c - 1), d, dir, dist_unit_m);
-        const std::string leg = zahl_format(static_cast<double>(d) * dist_unit_m / alt_unit_m, 20) +
-                                alt_unit_name;
+        const std::string leg =
+            zahl_format(static_cast<double>(d) * dist_unit_m / alt_unit_m, 20) + alt_unit_name;
         b.Print(" (");
         if (d == 0) b.HighlightNext(static_cast<int>(leg.size()));
         b.Print(leg);
@@ -430,7 +430,8 @@ TrackPointCounts track_point_counts() {
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
         if (p.pause != 0) {
             ++n.pauses;
-            if (static_cast<int64_t>(p.time) - track_points[static_cast<size_t>(i) - 1].time < 300 &&
+            if (static_cast<int64_t>(p.time) - track_points[static_cast<size_t>(i) - 1].time <
+                    300 &&
                 p.time > 0)
                 ++n.short_pauses;
         }

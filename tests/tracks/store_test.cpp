@@ -1,9 +1,8 @@
 // Track store: current point clamping, scroll scaling, range state and the writers' rules.
-#include "tracks/track_store.h"
-
 #include <gtest/gtest.h>
 
 #include "tracks/auswert.h"
+#include "tracks/track_store.h"
 
 namespace {
 
@@ -68,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScrollCase{2, 1, 2}, ScrollCase{10, 1, 10}, ScrollCase{32000, 1, 32000},
                       ScrollCase{32001, 2, 16001},
                       // 63999 / 2 + 1 = 32000.5: the half goes to the even 32000
-                      ScrollCase{64000, 2, 32000},
-                      ScrollCase{64001, 3, 21334}, ScrollCase{100000, 4, 25001}),
+                      ScrollCase{64000, 2, 32000}, ScrollCase{64001, 3, 21334},
+                      ScrollCase{100000, 4, 25001}),
     [](const ::testing::TestParamInfo<ScrollCase>& i) {
         return "points_" + std::to_string(i.param.points);
     });
