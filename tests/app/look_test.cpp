@@ -11,6 +11,7 @@
 #include "app/about.h"
 #include "app/sellang.h"
 #include "app/startup.h"
+#include "files/selfil.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -134,9 +135,15 @@ TEST(Look, EveryCaptionFitsInEnglishAndGerman) {
     ini_schreiben("Main", "Lang3", "0");
     Form1* f = form1();
     dialogs_set_parent(f);
+    Walk walk;
+    walk.lang = "English";
+    // The start offers the file chooser for a waypoint file: looked at, then cancelled.
+    modal_expect<class selfil>([&](class selfil& d) {
+        walk.check(&d, "selfil");
+        QTest::mouseClick(d.OK[1], Qt::LeftButton);
+    });
     ASSERT_TRUE(Form_Load_steps(f, ""));
     dialogs_take_log();
-    Walk walk;
     for (int lang : {0, 1}) {
         m_lang_sel()[static_cast<size_t>(lang)]->trigger();
         ASSERT_EQ(lang_index, lang);
