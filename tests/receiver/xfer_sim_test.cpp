@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include "frame/comlog.h"
@@ -131,6 +132,23 @@ TEST_F(SimXfer, WaypointDownloadFillsTheStoreAndAcknowledgesEveryPacket) {
     std::string dd = dump();
     EXPECT_EQ(dd.find("RESEND"), std::string::npos) << dd;
     EXPECT_EQ(dd.find("UNACKED"), std::string::npos) << dd;
+}
+
+TEST_F(SimXfer, CancelledDownloadEndsWithXferCmpltAndKeepsTheList) {
+    // The unit answers the transfer command late, so the Cancel comes while the transfer runs.
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "delay:10:400"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("MINE", 1.0, 2.0, 0, 0);
+    QTimer::singleShot(150, [] { abort_requested = -1; });
+    G_W_lesen();
+    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(waypoints[0].name, "MINE");
+    sim.stop();
+    std::string d = dump();
+    // Xfer_Cmplt carrying the waypoint command ends the transfer in the unit.
+    EXPECT_NE(d.find("RAW 10 0C 02 07 00 EB 10 03"), std::string::npos) << d;
+    EXPECT_NE(d.find("ABORTED"), std::string::npos) << d;
 }
 
 TEST_F(SimXfer, EmptyReceiverIsReportedWithoutMerge) {
