@@ -4,6 +4,7 @@
 #include "app/op_dispatch.h"
 #include "app/startup.h"
 #include "files/file_op.h"
+#include "files/selfil.h"
 #include "frame/Form1.h"
 #include "frame/comlog.h"
 #include "frame/fenster_vor.h"
@@ -19,6 +20,7 @@
 #include "platform/system.h"
 #include "print/services.h"
 #include "receiver/garmin_link.h"
+#include "receiver/garmin_xfer.h"
 #include "receiver/garmin_wpt.h"
 #include "receiver/receiver_clock.h"
 #include "receiver/rx_settings.h"
@@ -83,6 +85,8 @@ void program_state_reset() {
     nmea_receive_on = 0;
     pc_clock_done = 0;
     file_op_reset();
+    selfil_reset();
+    selwp_choice = SendChoice{};
 
     mapwin_services_reset();
     Routen_form = nullptr;
