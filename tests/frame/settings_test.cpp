@@ -22,6 +22,8 @@
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 #include "test_support.h"
 #include "waypoints/services.h"
 
@@ -332,6 +334,28 @@ TEST_F(SettingsTest, EmptyNameChangesNothing) {
     prof_neu_Click();
     EXPECT_EQ(profile_last, 0);
     EXPECT_EQ(profile_name, "Standard");
+}
+
+// Switching profiles through the profile menu keeps the route table's column widths with the
+// old profile and brings the new profile's widths back.
+TEST_F(SettingsTest, ProfileSwitchRestoresTheRouteTableWidths) {
+    prof_lesen();
+    ProfMenu pm;
+    dialogs_expect_input("Boat");
+    pm.neu->trigger();  // now in Boat
+    dialogs_take_log();
+    ini_write(ini_path(), "Standard", "col_rou", "300.0 1500.0 700.0 ");
+    route_window_loaded = -1;
+    route_column_widths_set({400, 1600, 800});
+    ASSERT_EQ(prof().size(), 2u);
+    prof()[0]->trigger();  // back to Standard
+    EXPECT_EQ(profile_name, "Standard");
+    EXPECT_EQ(route_column_widths(), (std::vector<double>{300, 1500, 700}));
+    EXPECT_EQ(trim_blanks(file_now()["boat"]["col_rou"]), "400.0 1600.0 800.0");
+    prof()[1]->trigger();
+    EXPECT_EQ(route_column_widths(), (std::vector<double>{400, 1600, 800}));
+    route_window_loaded = 0;
+    route_column_widths_set({});
 }
 
 TEST_F(SettingsTest, DeleteTheSecondOfThree) {
