@@ -30,6 +30,7 @@
 #include "receiver/services.h"
 #include "routes/route_store.h"
 #include "tracks/track_store.h"
+#include "waypoints/symbols.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
@@ -111,6 +112,11 @@ class Sim {
 };
 
 void host_reset() {
+    // The receiver's symbol sets, as the program folder of an installation holds them.
+    for (const char* n : {"2", "3"})
+        write_text(prog_file(std::string("SYMBOL_") + n + ".INI"),
+                   read_text(std::string(PELMORA_BINARY_DIR) + "/data/symbol_" + n + ".ins"));
+    symb_reset();
     garmin().set_PortOpen(false);
     garmin_link_reset();
     transfer_protocol = 0;
