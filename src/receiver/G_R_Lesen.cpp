@@ -15,6 +15,7 @@
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_wpt.h"
 #include "receiver/garmin_xfer.h"
+#include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
 #include "files/file_op.h"
 #include "receiver/rx_settings.h"
@@ -204,10 +205,8 @@ std::string link_data(std::string t) {
 
 void send_routes() {
     xfer_face_clear();
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     int proto = garmin_protocols[3][0];
@@ -316,10 +315,10 @@ void send_routes() {
 }  // namespace
 
 void G_R_Lesen() {
-    garmin_xfer_run(" read routes command", "G_R_Lesen", read_routes, nullptr);
+    garmin_xfer_run(" read routes command", "G_R_Lesen", read_routes, M_R_Lesen);
 }
 
 void G_R_Schreiben() {
-    garmin_xfer_run(" write routes command", "G_R_Schreiben", send_routes, nullptr,
+    garmin_xfer_run(" write routes command", "G_R_Schreiben", send_routes, M_R_Schreiben,
                     selwp_choice.ausw_r);
 }

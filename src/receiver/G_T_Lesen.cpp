@@ -17,6 +17,7 @@
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_xfer.h"
+#include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
@@ -161,10 +162,9 @@ void read_track() {
     {
         BusyCursor busy;
         int proto = 0;
-        xfer_status(res_text(2658));
-        std::string ident = garmin_ident(0);
+        std::string ident = xfer_ident();
         if (ident.empty()) {
-            xfer_result(res_text(1110));
+            // no receiver: text 1110 is shown; the display updates still run
         } else if ((proto = garmin_protocols[4][0]) != 300 && proto != 301) {
             msg_box(res_text(2720, lead_blank(proto)), mb_critical);
             protocol_ok = false;
@@ -252,10 +252,8 @@ void send_track() {
         msg_box(res_text(2850, lead_blank(n), receiver_brand) + "\r\n" + res_text(2760),
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         return;
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     std::string r = garmin_comm(
@@ -315,9 +313,9 @@ void send_track() {
 
 void G_T_Lesen() {
     track_modified = -1;
-    garmin_xfer_run(" read tracks command", "G_T_Lesen", read_track, nullptr);
+    garmin_xfer_run(" read tracks command", "G_T_Lesen", read_track, M_T_Lesen);
 }
 
 void G_T_schreiben() {
-    garmin_xfer_run(" write tracks command", "G_T_schreiben", send_track, nullptr);
+    garmin_xfer_run(" write tracks command", "G_T_schreiben", send_track, M_T_schreiben);
 }

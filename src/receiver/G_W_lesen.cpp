@@ -13,6 +13,7 @@
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_wpt.h"
 #include "receiver/garmin_xfer.h"
+#include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
@@ -140,10 +141,8 @@ void read_waypoints() {
 
 void send_waypoints() {
     xfer_face_clear();
-    xfer_status(res_text(2658));
-    std::string ident = garmin_ident(0);
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return;
     }
     if (garmin_protocols[2][0] != 100) {
@@ -235,11 +234,16 @@ void send_waypoints() {
 
 }  // namespace
 
-int garmin_list_request(int command, int status_text, int data_pid) {
+std::string xfer_ident() {
     xfer_status(res_text(2658));
     std::string ident = garmin_ident(0);
+    if (ident.empty()) xfer_result(res_text(1110));
+    return ident;
+}
+
+int garmin_list_request(int command, int status_text, int data_pid) {
+    std::string ident = xfer_ident();
     if (ident.empty()) {
-        xfer_result(res_text(1110));
         return 0;
     }
     int count = garmin_records_count(garmin_comm(pid_command_data, command, pid_records, 0));
@@ -283,11 +287,11 @@ void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
 }
 
 void G_W_lesen() {
-    garmin_xfer_run(" read waypoints command", "G_W_lesen", read_waypoints, nullptr);
+    garmin_xfer_run(" read waypoints command", "G_W_lesen", read_waypoints, M_W_lesen);
     packets.clear();
 }
 
 void G_W_schreiben() {
-    garmin_xfer_run(" write waypoints command", "G_W_schreiben", send_waypoints, nullptr,
+    garmin_xfer_run(" write waypoints command", "G_W_schreiben", send_waypoints, M_W_schreiben,
                     selwp_choice.ausw_w);
 }

@@ -36,6 +36,8 @@ void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
                      void (*magellan_body)(), bool chosen = true);
 // The count of a Records packet (its first two data bytes), 0 for a reply without them.
 int garmin_records_count(const std::string& reply);
+// Identifies the receiver (text 2658 while it runs); "" with text 1110 in op2 when none answers.
+std::string xfer_ident();
 // Identifies the receiver and asks it for one list (command in A010 numbering): shows the
 // receiver and the count with 'status_text' and returns the announced count. Without a receiver
 // (text 1110) or with nothing announced (the Records packet acknowledged, text 2670) it returns 0

@@ -11,7 +11,7 @@ class SelTrack : public QDialog {
     Q_OBJECT
   public:
     explicit SelTrack(QWidget* parent = nullptr);
-    Label* Label1 = nullptr;    // the caller's prompt
+    Label* Label1 = nullptr;  // the caller's prompt
     ListBox* Tracklist = nullptr;
     Label* incl = nullptr;      // shown when several lines are chosen
     Label* sequence = nullptr;  // hidden: the run list; "" = picking marks nothing

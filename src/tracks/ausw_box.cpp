@@ -42,7 +42,8 @@ void AuswBox::Print(const std::string& s) {
         l.marks.push_back({at, pending_mark_});
         pending_mark_ = 0;
     }
-    if (!l.pieces.empty() && l.pieces.back().col + static_cast<int>(l.pieces.back().text.size()) == at)
+    if (!l.pieces.empty() &&
+        l.pieces.back().col + static_cast<int>(l.pieces.back().text.size()) == at)
         l.pieces.back().text += s;
     else
         l.pieces.push_back({at, s});
@@ -123,7 +124,8 @@ void AuswBox::paintEvent(QPaintEvent*) {
                 const Piece& pc = l.pieces[i];
                 int off = m.from - pc.col;
                 if (off < 0 || off > static_cast<int>(pc.text.size())) continue;
-                int x0 = xs[i] + fm.horizontalAdvance(to_q(pc.text.substr(0, static_cast<size_t>(off))));
+                int x0 =
+                    xs[i] + fm.horizontalAdvance(to_q(pc.text.substr(0, static_cast<size_t>(off))));
                 int w = fm.horizontalAdvance(
                     to_q(pc.text.substr(static_cast<size_t>(off), static_cast<size_t>(m.len))));
                 p.fillRect(x0, y, w, fm.height(), yellow);

@@ -129,8 +129,9 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
     line(res_text(4510), dist_format(straight) + du + " " + f1(bearing) + "\xB0", "");
     if (s.moving_time > 0 && !s.order_error) {
         line(res_text(3210) + ":", f1(avg) + su, f1(moving_speed) + su);
-        line(res_text(4530), f1(duration > 0 ? straight / duration * k : 0) + su,
-             f1(straight / s.moving_time * k) + su);
+        line(res_text(4530),
+             f1(duration > 0 ? static_cast<double>(straight) / duration * k : 0) + su,
+             f1(static_cast<double>(straight) / s.moving_time * k) + su);
     }
     if (s.no_time) line(res_text(s.moving_time == 0 ? 4540 : 4541), "", "");
     if (s.order_error) line(res_text(4550), "", "");
@@ -138,18 +139,19 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
     if (s.alt_state > 0) {
         b.Print(res_text(2345) + ":");
         b.Col(25);
-        b.Print(localise(format_num(s.alt_min / alt_unit_m, "0")) + " ... " +
-                localise(format_num(s.alt_max / alt_unit_m, "0 ")) + alt_unit_name + "   (+" +
-                localise(format_num(s.ascent / alt_unit_m, "0 ")) + "   " +
-                localise(format_num(s.descent / alt_unit_m, "0")) + ")");
+        b.Print(localise(format_num(s.alt_min / static_cast<double>(alt_unit_m), "0")) + " ... " +
+                localise(format_num(s.alt_max / static_cast<double>(alt_unit_m), "0 ")) +
+                alt_unit_name + "   (+" +
+                localise(format_num(s.ascent / static_cast<double>(alt_unit_m), "0 ")) + "   " +
+                localise(format_num(s.descent / static_cast<double>(alt_unit_m), "0")) + ")");
         b.EndLine();
         const TrackPoint& pf = track_points[static_cast<size_t>(from)];
         const TrackPoint& pt = track_points[static_cast<size_t>(to)];
         if (s.alt_state == 2) {
             line(res_text(4537), "", "");
         } else if (s.total > 0 && pf.alt != track_alt_none && pt.alt != track_alt_none) {
-            line(res_text(4536) + ":",
-                 f1((pt.alt - pf.alt) / s.total * 100 / dist_unit_m) + " %", "");
+            line(res_text(4536) + ":", f1((pt.alt - pf.alt) / s.total * 100 / dist_unit_m) + " %",
+                 "");
         }
     }
     if (s.total / 5 > straight) {
@@ -171,8 +173,8 @@ void point_text(zeich_pu& f, int32_t c) {
         const TrackPoint& q = track_points[static_cast<size_t>(c) - 1];
         float d = 0, dir = 0;
         dist_dir_sphere(pos_of(c), pos_of(c - 1), d, dir, dist_unit_m);
-        const std::string leg = zahl_format(static_cast<double>(d) * dist_unit_m / alt_unit_m, 20) +
-                                alt_unit_name;
+        const std::string leg =
+            zahl_format(static_cast<double>(d) * dist_unit_m / alt_unit_m, 20) + alt_unit_name;
         b.Print(" (");
         if (d == 0) b.HighlightNext(static_cast<int>(leg.size()));
         b.Print(leg);
@@ -430,7 +432,8 @@ TrackPointCounts track_point_counts() {
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
         if (p.pause != 0) {
             ++n.pauses;
-            if (static_cast<int64_t>(p.time) - track_points[static_cast<size_t>(i) - 1].time < 300 &&
+            if (static_cast<int64_t>(p.time) - track_points[static_cast<size_t>(i) - 1].time <
+                    300 &&
                 p.time > 0)
                 ++n.short_pauses;
         }

@@ -39,7 +39,9 @@ int32_t compact(F keep) {
     int32_t out = 0;
     for (int32_t j = 0; j <= track_last; ++j) {
         if (!keep(j)) continue;
-        if (out != j) track_points[static_cast<size_t>(out)] = std::move(track_points[static_cast<size_t>(j)]);
+        if (out != j)
+            track_points[static_cast<size_t>(out)] =
+                std::move(track_points[static_cast<size_t>(j)]);
         ++out;
     }
     int32_t removed = track_last + 1 - out;
@@ -137,7 +139,8 @@ int32_t track_halve(int32_t a, int32_t b) {
         // which the command must not touch.
         const bool inside = j >= a && j <= b && !(j == a && j % 2 == 1);
         if (!inside) {
-            if (out != j) track_points[static_cast<size_t>(out)] = track_points[static_cast<size_t>(j)];
+            if (out != j)
+                track_points[static_cast<size_t>(out)] = track_points[static_cast<size_t>(j)];
             ++out;
             continue;
         }

@@ -8,9 +8,9 @@
 #include "frame/zeit.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
-#include "platform/text.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/text.h"
 #include "render/services.h"
 #include "routes/route_store.h"
 #include "tracks/SelTrack.h"
@@ -44,9 +44,7 @@ bool clip_copy(bool cut) {
         n = track_range_to - track_range_from + 1;
         if (n > track_clip_max) {
             n = track_clip_max;
-            if (msg_box(res_text(925, str_int(track_clip_max)), mb_ok_cancel | mb_critical) ==
-                id_cancel)
-                return false;
+            if (msg_box(res_text(925), mb_ok_cancel | mb_critical) == id_cancel) return false;
         }
     }
     {
@@ -218,9 +216,9 @@ void track_select_rect(float x1, float y1, float x2, float y2) {
         const auto last = static_cast<int32_t>(val(feld_nr(runs, ' ', 2 * k)));
         const TrackPoint& pf = track_points[static_cast<size_t>(first)];
         const TrackPoint& pl = track_points[static_cast<size_t>(last)];
-        std::string line = std::to_string(k) + ": " +
-                           trim_blanks(dauer_text(pl.time - pf.time)) + "  (" +
-                           zeit_text(pf.time, false) + ")   " + std::to_string(last - first + 1);
+        std::string line = std::to_string(k) + ": " + trim_blanks(dauer_text(pl.time - pf.time)) +
+                           "  (" + zeit_text(pf.time, false) + ")   " +
+                           std::to_string(last - first + 1);
         f.Tracklist->AddItem(res_text(5522, line));
     }
     f.Label1->SetCaption(res_text(5521));

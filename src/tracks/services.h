@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t track_last;      // index of the last track point; -1 = no track
-extern int16_t track_modified;  // -1 while the track is changed and not saved
+extern int32_t track_last;        // index of the last track point; -1 = no track
+extern int16_t track_modified;    // -1 while the track is changed and not saved
 extern int16_t live_position_on;  // -1 while the live position loop runs
 extern int16_t play_state;        // 1 while a playback runs, else 0
 

@@ -84,7 +84,8 @@ float track_speed_at(int32_t a, std::string& kind) {
     else
         value = sum / static_cast<double>(dt) * 3600 / speed_unit_m * dist_unit_m;
     if (slope)
-        kind = " " + res_text(4770, trim_blanks(zahl_format(dist_m / alt_unit_m, 20)), alt_unit_name);
+        kind =
+            " " + res_text(4770, trim_blanks(zahl_format(dist_m / alt_unit_m, 20)), alt_unit_name);
     else if (dt < 60)
         kind = " " + res_text(4770, std::to_string(dt), "s");
     else

@@ -13,18 +13,18 @@
 // One point. The first seven fields are the point's data (they travel in files, over the receiver
 // link and on the clipboard); the last five are drawing caches that no file carries.
 struct TrackPoint {
-    int32_t lat = 0;             // semicircles, WGS 84
-    int32_t lon = 0;             // semicircles, WGS 84
-    int32_t time = 0;            // receiver time; 0 = none (readers store a receiver's 2^31-1 as 0)
-    int16_t pause = 0;           // -1: a break lies before this point (the leg is a pause); else 0
-    int16_t section = 0;         // 0 none; 1 a section starts here; n >= 2: starts in colour n - 1
-    std::string text;            // "" = none
-    int16_t alt = -32768;        // metres; -32768 = none
-    float draw_x = 0;            // drawing x in mm; 0 = not computed yet
-    float draw_y = 0;            // valid only while draw_x != 0
-    float diag_x = 0;            // x in mm in the profile diagram
-    int16_t line_colour = 0;     // palette index of the line at this point, as last drawn
-    float value = 0;             // value of the colour criterion or diagram quantity; -1e30 none
+    int32_t lat = 0;          // semicircles, WGS 84
+    int32_t lon = 0;          // semicircles, WGS 84
+    int32_t time = 0;         // receiver time; 0 = none (readers store a receiver's 2^31-1 as 0)
+    int16_t pause = 0;        // -1: a break lies before this point (the leg is a pause); else 0
+    int16_t section = 0;      // 0 none; 1 a section starts here; n >= 2: starts in colour n - 1
+    std::string text;         // "" = none
+    int16_t alt = -32768;     // metres; -32768 = none
+    float draw_x = 0;         // drawing x in mm; 0 = not computed yet
+    float draw_y = 0;         // valid only while draw_x != 0
+    float diag_x = 0;         // x in mm in the profile diagram
+    int16_t line_colour = 0;  // palette index of the line at this point, as last drawn
+    float value = 0;          // value of the colour criterion or diagram quantity; -1e30 none
 };
 
 constexpr int16_t track_alt_none = -32768;
@@ -38,9 +38,9 @@ extern int16_t track_index_step;              // points per scroll step; 0 while
 extern int32_t track_scroll_last;             // track_last of the last rescale of the scroll bar
 extern int32_t track_scroll_max;              // the scroll bar's maximum from that rescale
 extern int32_t track_range_from, track_range_to;  // marked range; both negated = hidden
-extern int16_t track_modified;                // -1 = changed since read or saved
-extern std::vector<TrackPoint> track_undo;    // the one-step undo copy
-extern int32_t track_undo_last;               // track_last when the copy was taken; -1 none
+extern int16_t track_modified;                    // -1 = changed since read or saved
+extern std::vector<TrackPoint> track_undo;        // the one-step undo copy
+extern int32_t track_undo_last;                   // track_last when the copy was taken; -1 none
 
 // ---- Pure helpers of the scroll scaling ----
 // Points per scroll step for a track whose last index is last: last / 32000 + 1.
@@ -71,6 +71,13 @@ void track_fit();
 void track_clear();
 // Sets draw_x of every point to 0 (the drawing recomputes their places at the next use).
 void track_clear_draw_cache();
+
+// ---- Averaged waypoint time of a range ----
+// The receiver time of a waypoint averaged over the points from..to: -(D x 86400) - g, D the day
+// of the last point that has a time and g the number of measurement groups (a new group starts
+// at a time 1500 s or more after the start of the current one). A range without any time gives
+// 0, no time: never a negative value that would read as a date at the receiver's epoch.
+int32_t track_mean_time(int32_t from, int32_t to);
 
 // Start-up state (also used by the tests).
 void track_store_reset();

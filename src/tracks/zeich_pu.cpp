@@ -66,8 +66,8 @@ zeich_pu::zeich_pu(QWidget* parent) : Frame(parent, "zeich_pu") {
 void zeich_pu::build() {
     SetTag("5720");
     tw_move(this, 0, 0, 4320, 7140);
-    handz = place(new CheckBox(this, "handz"), 120, 260, 2040, 255, "5730");
-    auto_pan = place(new CheckBox(this, "auto_pan"), 2220, 260, 1980, 255, "5790");
+    handz = place(new CheckBox(this, "handz"), 120, 260, 2220, 255, "5730");
+    auto_pan = place(new CheckBox(this, "auto_pan"), 2400, 260, 1800, 255, "5790");
     auto_pan->hide();
     Pause = place(new CheckBox(this, "Pause"), 120, 580, 2040, 255, "5780");
     Abschnitt = place(new CheckBox(this, "Abschnitt"), 120, 900, 2040, 255, "5770");
@@ -89,8 +89,8 @@ void zeich_pu::build() {
     Farbe_box->hide();
     for (int k = 1; k <= 6; ++k) {
         std::string name = "Farbe" + std::to_string(k);
-        Farbe[k] = place(new OptionButton(Farbe_box, name.c_str()), 680.0 * (k - 1), 0, 640, 300,
-                         nullptr);
+        Farbe[k] =
+            place(new OptionButton(Farbe_box, name.c_str()), 680.0 * (k - 1), 0, 640, 300, nullptr);
         Farbe[k]->SetCaption(std::to_string(k));
         Farbe_grp.Add(Farbe[k]);
     }
@@ -128,8 +128,8 @@ void zeich_pu::build() {
 
     Bereich = new QMenu(this);
     Bereich->setObjectName("Bereich");
-    static const char* const mark_tags[11] = {"6120", "6130", "6140", "6150", "6160", "6170",
-                                              nullptr, "556", "561", "570", "565"};
+    static const char* const mark_tags[11] = {"6120",  "6130", "6140", "6150", "6160", "6170",
+                                              nullptr, "556",  "561",  "570",  "565"};
     for (int k = 0; k < 11; ++k) {
         if (!mark_tags[k]) {
             mark[k] = menu_separator(Bereich);
@@ -144,7 +144,7 @@ void zeich_pu::build() {
     loeschen = new QMenu(this);
     loeschen->setObjectName("loeschen");
     static const char* const loesch_tags[8] = {"4380", "6180", nullptr, "6190",
-                                               "6200", "6201", "6210", "6220"};
+                                               "6200", "6201", "6210",  "6220"};
     for (int k = 0; k < 8; ++k) {
         if (!loesch_tags[k]) continue;
         std::string name = "loesch" + std::to_string(k);
@@ -217,7 +217,9 @@ void zeich_pu::punkt_index_Change() {
     punkt_index_last = v;
     if (track_index_step <= 0) return;
     int32_t to = std::abs(v - old) > 1 ? v * track_index_step
-                                       : get_punkt_index() + (v > old ? 1 : v < old ? -1 : 0);
+                                       : get_punkt_index() + (v > old   ? 1
+                                                              : v < old ? -1
+                                                                        : 0);
     track_set_point(to);
 }
 

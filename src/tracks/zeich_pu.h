@@ -30,7 +30,7 @@ class zeich_pu : public Frame {
     OptionButton* Farbe[7] = {};  // 1..6: section colour = route colour k
     OptionGroup Farbe_grp;
     ScrollBar* punkt_index = nullptr;
-    CommandButton* Bearb[3] = {};  // 0 range menu, 1 delete menu, 2 new-waypoint menu
+    CommandButton* Bearb[3] = {};    // 0 range menu, 1 delete menu, 2 new-waypoint menu
     OptionButton* ausw_sel[2] = {};  // 0 evaluate the point, 1 the range
     OptionGroup ausw_sel_grp;
     AuswBox* Ausw = nullptr;
@@ -40,7 +40,7 @@ class zeich_pu : public Frame {
     QMenu* Bereich = nullptr;  // the range menu
     QAction* mark[11] = {};    // 6 is a separator
     QMenu* loeschen = nullptr;
-    QAction* loesch[8] = {};   // there is no entry 2
+    QAction* loesch[8] = {};  // there is no entry 2
     QMenu* nwp = nullptr;
     QAction* neu_WP[3] = {};
     QMenu* g_mitt_menu = nullptr;  // speed filter choices, for the panel's options menu

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -436,11 +437,15 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
             } else if (o == nam || o == kom) {
                 select_all_pending = -1;
             } else if (o == Massstab_feld) {
-                // the thousands of the scale are selected
-                std::string t = text(Massstab_feld);
-                int end = static_cast<int>(t.find(' ', 4));
-                if (end < 0) end = static_cast<int>(t.size());
-                Massstab_feld->setSelection(4, std::max(0, end - 4));
+                // The thousands of the scale are selected once pending events ran: a click that
+                // gave the focus places the caret first and would undo the selection.
+                QTimer::singleShot(0, Massstab_feld, [this] {
+                    if (!Massstab_feld->hasFocus()) return;
+                    std::string t = text(Massstab_feld);
+                    int end = static_cast<int>(t.find(' ', 4));
+                    if (end < 0) end = static_cast<int>(t.size());
+                    Massstab_feld->setSelection(4, std::max(0, end - 4));
+                });
             }
             break;
         case QEvent::FocusOut:
@@ -473,7 +478,10 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
                 f_naechst_Click();
             } else {
                 for (int k = 0; k < 6; ++k)
-                    if (o == naechst[k]) naechst_Click(k);
+                    if (o == naechst[k]) {
+                        naechst_Click(k);
+                        return true;  // the frame around the labels must not take it as well
+                    }
             }
             break;
         case QEvent::MouseButtonDblClick:

@@ -198,6 +198,12 @@ void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
     std::string comment = waypoints[a].comment;
     wayp_unique_name(nn, comment, a);
     new_text = nn;
+    // The reference point goes by name: renaming its waypoint renames it in the box too.
+    if (ref_point.name == waypoints[a].name && ref_point.lat == waypoints[a].lat &&
+        ref_point.lon == waypoints[a].lon) {
+        ref_point.name = nn;
+        wayp_set_refp_text(nn);
+    }
     waypoints[a].name = nn;
     wayp_modified = -1;
     wayp_index_invalidate();

@@ -46,7 +46,7 @@ std::string clip_text(const std::string& head, const std::string& body) {
     return head + "\t" + std::to_string(clip_checksum(body)) + crlf + body;
 }
 
-std::string wayp_to_clip_line(int index) {
+std::string wayp_to_clip_line(store_index index) {
     const WaypointRecord& w = waypoints[index];
     return w.name + "\t" + trim_blanks(w.comment) + "\t" + std::to_string(w.lat) + "\t" +
            std::to_string(w.lon) + "\t" + std::to_string(w.time) + "\t" +

@@ -18,7 +18,7 @@ int32_t clip_field32(const std::string& field);
 int32_t clip_checksum(const std::string& body);
 // Header line with the checksum of body, CR LF included, followed by the body.
 std::string clip_text(const std::string& head, const std::string& body);
-std::string wayp_to_clip_line(int index);
+std::string wayp_to_clip_line(store_index index);
 // Cuts the next line off text; a field that is not a number raises a Fault.
 WaypointInput clip_line_to_wayp(std::string& text);
 // The clipboard's body when acceptable, else "". Flags: 1 report, 2 ask on a checksum mismatch,

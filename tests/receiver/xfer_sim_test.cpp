@@ -322,4 +322,102 @@ TEST_F(SimXfer, RefusedTrackHeaderEndsTheUploadAsAnError) {
     EXPECT_EQ(dump().find("TPT "), std::string::npos);
 }
 
+// ---- Magellan ----
+
+class MagXfer : public SimXfer {
+  protected:
+    void SetUp() override {
+        SimXfer::SetUp();
+        transfer_protocol = 1;
+        receiver_brand = "Magellan";
+    }
+};
+
+TEST_F(MagXfer, WaypointDownloadAcknowledgesEachLineAndTheEnd) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    transfer_protocol = 1;
+    dialogs_expect_msg(id_no);  // no routes
+    G_W_lesen();
+    ASSERT_EQ(wayp_last, 3);
+    int32_t a = find("ALPHA");
+    ASSERT_GE(a, 0);
+    EXPECT_NEAR(waypoints[a].lat, semi(48.1173), 4000);  // minutes to 3 decimals
+    EXPECT_NEAR(waypoints[a].lon, semi(11.5167), 4000);
+    EXPECT_EQ(waypoints[a].altitude, 519);
+    EXPECT_EQ(waypoints[a].comment, "first point");
+    // HANDOFF goes out without a wait: give the device its moment to read it.
+    for (int64_t end = mono_ms() + 2000;
+         dump().find("COMMAND HANDOFF") == std::string::npos && mono_ms() < end;)
+        do_events_for(20);
+    sim.stop();
+    std::string d = dump();
+    EXPECT_EQ(d.find("GAVE UP"), std::string::npos) << d;
+    EXPECT_NE(d.find("COMMAND HANDOFF"), std::string::npos) << d;
+}
+
+TEST_F(MagXfer, RouteDownloadJoinsItsSentences) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("ALPHA", 48.1173, 11.5167, 519, 0);
+    add("BRAVO", 47.4213, 10.9851, 2962, 0);
+    add("CHARLIE", -33.8568, 151.2153, 5, 0);
+    G_R_Lesen();
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].name, route_name16("1"));
+    EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$CHARLIE$");
+    EXPECT_EQ(op2()->anz_text(), res_text(2740, "1"));
+}
+
+TEST_F(MagXfer, TrackDownloadAsksTheDateOnceAndRollsOverMidnight) {
+    std::string f = prog_dir() + "/night.sim";
+    write_all(f, read_all(fx("garmin_d108.sim")) +
+                     "TRK NIGHT\n"
+                     "TPT 47.0|11.0|700.0|2024-05-01T23:59:58Z|1\n"
+                     "TPT 47.001|11.001|705.0|2024-05-02T00:00:01Z|0\n");
+    SimProcess sim("magellan", f, {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_input("2024-05-01");
+    G_T_Lesen();
+    ASSERT_EQ(track_last, 5);
+    EXPECT_EQ(track_points[0].section, 1);
+    EXPECT_EQ(track_points[1].section, 0);
+    double day = date_serial(2024, 5, 1);
+    EXPECT_EQ(track_points[0].time, static_cast<int32_t>((day - receiver_epoch) * 86400 + 36000));
+    EXPECT_EQ(track_points[5].time - track_points[4].time, 3);  // across midnight
+    EXPECT_EQ(op2()->anz_text(), res_text(2410, "6"));
+    EXPECT_EQ(dialogs_take_log().size(), 1u);  // one date question
+}
+
+TEST_F(MagXfer, UploadsSendWplRteAndTrkSentences) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0, "Haus");
+    add("WORK", 48.25, 11.5, -32768, 0);
+    route_ensure(0);
+    routes[0].name = route_name16("R");
+    routes[0].points = "HOME$WORK$HOME$";
+    selwp_choice.ausw_r = true;
+    G_W_schreiben();
+    G_R_Schreiben();
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+    TrackPoint p;
+    p.lat = semi(48.5);
+    p.lon = semi(11.25);
+    p.alt = 12;
+    track_append(p);
+    G_T_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2830, "1"));
+    sim.stop();
+    std::string d = dump();
+    EXPECT_NE(d.find("WPT HOME|48.500000|11.250000|520.0|HAUS|"), std::string::npos) << d;
+    EXPECT_NE(d.find("RTE 2,1,c,01,HOME,WORK"), std::string::npos) << d;
+    EXPECT_NE(d.find("RTE 2,2,c,01,HOME"), std::string::npos) << d;
+    EXPECT_NE(d.find("TPT 48.500000|11.250000|12.0|"), std::string::npos) << d;
+}
+
 }  // namespace

@@ -1,9 +1,8 @@
 // Track clipboard text: lines, checksum, copy limits, paste order and flags, refused texts.
-#include "tracks/track_clip.h"
-
 #include "platform/runtime.h"
 #include "track_fixture.h"
 #include "tracks/mark_click.h"
+#include "tracks/track_clip.h"
 #include "waypoints/wayp_clip.h"
 
 namespace {
@@ -12,17 +11,17 @@ class TrackClip : public TrackTest {
   protected:
     static std::vector<int16_t> pauses() {
         std::vector<int16_t> v;
-        for (int32_t i = 0; i <= track_last; ++i) v.push_back(track_points[static_cast<size_t>(i)].pause);
+        for (int32_t i = 0; i <= track_last; ++i)
+            v.push_back(track_points[static_cast<size_t>(i)].pause);
         return v;
     }
     static std::vector<std::string> texts() {
         std::vector<std::string> v;
-        for (int32_t i = 0; i <= track_last; ++i) v.push_back(track_points[static_cast<size_t>(i)].text);
+        for (int32_t i = 0; i <= track_last; ++i)
+            v.push_back(track_points[static_cast<size_t>(i)].text);
         return v;
     }
-    static void put(const std::string& body) {
-        clip_set(clip_text(clip_head_track, body));
-    }
+    static void put(const std::string& body) { clip_set(clip_text(clip_head_track, body)); }
 };
 
 TEST_F(TrackClip, ChecksumOfAbcIs1366AndHeadsTheText) {
@@ -70,7 +69,7 @@ TEST_F(TrackClip, CopyOfMoreThan10000PointsWarnsAndCutDeletesOnlyWhatWasCopied) 
     straight(10005);
     open_frame();
     track_range_from = 2;
-    track_range_to = 10002;  // 10001 points
+    track_range_to = 10002;     // 10001 points
     dialogs_expect_msg(id_ok);  // 925: copy the first 10000
     dialogs_expect_msg(id_ok);  // 920
     dialogs_expect_msg(id_ok);  // 4810: keep the deletion

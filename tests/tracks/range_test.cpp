@@ -18,9 +18,8 @@ class TrackRange : public TrackTest {
 
 TEST_F(TrackRange, RunListNamesFirstAndLastOfEachRun) {
     auto runs = [](int32_t last, std::vector<int> in) {
-        return track_runs(last, [&](int32_t i) {
-            return std::find(in.begin(), in.end(), i) != in.end();
-        });
+        return track_runs(
+            last, [&](int32_t i) { return std::find(in.begin(), in.end(), i) != in.end(); });
     };
     EXPECT_EQ(runs(50, {}), "");
     EXPECT_EQ(runs(50, {7}), "7 7 ");
@@ -34,12 +33,12 @@ TEST_F(TrackRange, StretchBetweenBreaksAroundThePoint) {
     struct Case {
         int32_t p, from, to, want_from, want_to;
     };
-    for (Case c : {Case{5, 0, 0, 3, 6}, Case{3, 0, 0, 3, 6}, Case{8, 0, 0, 7, 9},
-                   Case{1, 0, 0, 0, 2},
-                   // a range before p grows forward to p's stretch
-                   Case{8, 0, 2, 0, 9},
-                   // p before the range: the range grows backwards, its end stays
-                   Case{1, 7, 9, 0, 9}}) {
+    for (Case c :
+         {Case{5, 0, 0, 3, 6}, Case{3, 0, 0, 3, 6}, Case{8, 0, 0, 7, 9}, Case{1, 0, 0, 0, 2},
+          // a range before p grows forward to p's stretch
+          Case{8, 0, 2, 0, 9},
+          // p before the range: the range grows backwards, its end stays
+          Case{1, 7, 9, 0, 9}}) {
         int32_t f = c.from, t = c.to;
         track_range_around(c.p, false, f, t);
         EXPECT_EQ(f, c.want_from) << "p " << c.p;
@@ -73,7 +72,8 @@ TEST_F(TrackRange, TwoRunsOfARectangleGiveTwoChooserLines) {
         TrackPoint p = tp(i, 1000 + 10 * i);
         track_append(p);
         track_points[static_cast<size_t>(i)].draw_x = static_cast<float>(i);
-        track_points[static_cast<size_t>(i)].draw_y = (i >= 10 && i <= 20) || i >= 40 && i <= 45 ? 5 : 50;
+        track_points[static_cast<size_t>(i)].draw_y =
+            (i >= 10 && i <= 20) || (i >= 40 && i <= 45) ? 5 : 50;
     }
     // track_point_xy belongs to the drawing; its neutral form knows no places, so the test
     // marks through the run list the chooser gets.

@@ -1,9 +1,8 @@
 // Track store: current point clamping, scroll scaling, range state and the writers' rules.
-#include "tracks/track_store.h"
-
 #include <gtest/gtest.h>
 
 #include "tracks/auswert.h"
+#include "tracks/track_store.h"
 
 namespace {
 
@@ -68,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScrollCase{2, 1, 2}, ScrollCase{10, 1, 10}, ScrollCase{32000, 1, 32000},
                       ScrollCase{32001, 2, 16001},
                       // 63999 / 2 + 1 = 32000.5: the half goes to the even 32000
-                      ScrollCase{64000, 2, 32000},
-                      ScrollCase{64001, 3, 21334}, ScrollCase{100000, 4, 25001}),
+                      ScrollCase{64000, 2, 32000}, ScrollCase{64001, 3, 21334},
+                      ScrollCase{100000, 4, 25001}),
     [](const ::testing::TestParamInfo<ScrollCase>& i) {
         return "points_" + std::to_string(i.param.points);
     });
@@ -136,6 +135,25 @@ TEST_F(TrackStore, AppendClearsTheCachesAndKeepsTheArrayExact) {
     EXPECT_GE(track_points.size(), 1u);
     track_set_point(5);
     EXPECT_EQ(get_punkt_index(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackMeanTime, CountsMeasurementGroupsAndHasNoTimeWithoutTimes) {
+    track_store_reset();
+    // Day 400 of the receiver's count: two visits an hour apart, then a point without time.
+    const int32_t day = 400 * 86400;
+    for (int32_t t : {day + 100, day + 700, day + 1599, day + 1600, day + 5300, 0}) {
+        TrackPoint p;
+        p.time = t;
+        track_append(p);
+    }
+    EXPECT_EQ(track_mean_time(0, 5), -day - 3) << "groups start at +100, +1600 and +5300";
+    EXPECT_EQ(track_mean_time(0, 2), -day - 1);
+    EXPECT_EQ(track_mean_time(5, 5), 0) << "no time, not a date at the epoch";
+    track_store_reset();
 }
 
 }  // namespace

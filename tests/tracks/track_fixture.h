@@ -15,6 +15,7 @@
 #include "tracks/auswert.h"
 #include "tracks/track_store.h"
 #include "tracks/zeich_pu.h"
+#include "waypoints/wayp_clip.h"
 #include "waypoints/wayp_store.h"
 
 inline int32_t semi(double deg) {
@@ -26,8 +27,8 @@ inline TrackPoint tp(double metres_east, int32_t time = 0, int16_t alt = track_a
                      int16_t pause = 0, int16_t section = 0, const std::string& text = "") {
     TrackPoint p;
     p.lat = semi(48.0);
-    p.lon = semi(11.0 + metres_east / (6378137.0 * std::cos(48.0 * 3.14159265358979 / 180)) *
-                            180 / 3.14159265358979);
+    p.lon = semi(11.0 + metres_east / (6378137.0 * std::cos(48.0 * 3.14159265358979 / 180)) * 180 /
+                            3.14159265358979);
     p.time = time;
     p.alt = alt;
     p.pause = pause;

@@ -1,5 +1,6 @@
 // The main list on the main window's real list view: rows, keys, marks, deletion and re-sort.
 #include <QCoreApplication>
+#include <QTest>
 
 #include "frame/Form1.h"
 #include "frame/op.h"
@@ -7,6 +8,8 @@
 #include "platform/listview.h"
 #include "platform/text.h"
 #include "wayp_fixture.h"
+#include "waypoints/list_commands.h"
+#include "waypoints/wayp_clip.h"
 #include "waypoints/wayp_delete.h"
 
 namespace {
@@ -89,6 +92,31 @@ TEST_F(ViewTest, DeletionRekeysRows) {
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "D", "C"}));
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(lv()->Item(r)->Text(), waypoints[list_row_to_wayp(r)].name);
+}
+
+// Paste scrolls the list to the last waypoint it handed in, in its sorted place.
+TEST_F(ViewTest, PasteScrollsToItsLastWaypoint) {
+    for (int i = 0; i < 400; ++i) {
+        char n[8];
+        std::snprintf(n, sizeof n, "A%03d", i);
+        ins(wp(n, semi(40) + i * 20000, 0), -1);
+    }
+    end_batch(1);
+    form1()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form1()));
+    lv()->EnsureVisible(0);
+    ASSERT_EQ(lv()->TopRow(), 0);
+    std::string body = "ZZZ\t\t" + std::to_string(semi(30)) + "\t" + std::to_string(semi(5)) +
+                       "\t0\t0\t-32768\t0\r\n";
+    clip_set(clip_text(clip_head_wayp, body));
+    B_einfueg_Click();
+    dialogs_take_log();
+    ASSERT_EQ(wayp_last, 400);
+    int row = lv()->FindKey("I400")->Index();
+    EXPECT_EQ(row, 400);  // sorts last
+    QRect r = lv()->visualRect(lv()->model()->index(row, 0));
+    EXPECT_TRUE(lv()->viewport()->rect().intersects(r)) << "top row " << lv()->TopRow();
+    form1()->hide();
 }
 
 }  // namespace

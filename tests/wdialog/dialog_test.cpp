@@ -523,6 +523,13 @@ TEST_F(WdialogTest, ScaleAndProximityFields) {
         d.nam->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(txt(d.Massstab_feld), "1 : 50 000");
+        // A click into the field selects the thousands too (the caret of the click first).
+        QTest::mouseClick(d.Massstab_feld, Qt::LeftButton, {},
+                          QPoint(d.Massstab_feld->width() - 4, d.Massstab_feld->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(d.Massstab_feld->selectedText(), "50");
+        d.nam->setFocus();
+        QApplication::processEvents();
         d.Massstab_akt->setChecked(false);
         EXPECT_EQ(txt(d.Prox_feld), "0.5");
         clear(d.Prox_feld);
@@ -555,6 +562,30 @@ TEST_F(WdialogTest, NearestWaypointsColoursAndDoubleClick) {
         d.naechst_DblClick(1);
         EXPECT_EQ(txt(d.nam), "FAR");
         EXPECT_FALSE(d.OK->isEnabled());
+        QTest::mouseClick(d.Abbr, Qt::LeftButton);
+    });
+    Edit_w_Click(1);
+}
+
+// A click on a nearest waypoint's name or distance makes it the reference of the bearing line;
+// a click on the frame beside them goes back to the list's reference point.
+TEST_F(WdialogTest, ClickOnANearestWaypointMakesItTheReference) {
+    geo_cur.posform = 0;
+    add_wp("REF", 47.0, 11.0);
+    add_wp("NEAR", 48.0, 11.0);
+    ref_point = RefPointRecord{"REF", semi(47.0), semi(11.0)};
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
+        activate(d);
+        type(d.lat, "N48.01");
+        type(d.lon, "E11");
+        ASSERT_EQ(from_q(d.naechst[0]->text()), "NEAR");
+        QTest::mouseClick(d.naechst[0], Qt::LeftButton);
+        EXPECT_EQ(wayp_dlg_ref.name, "NEAR");
+        EXPECT_EQ(wayp_dlg_ref.lat, semi(48.0));
+        QTest::mouseClick(d.naechst[3], Qt::LeftButton);  // its distance
+        EXPECT_EQ(wayp_dlg_ref.name, "NEAR");
+        QTest::mouseClick(d.f_naechst, Qt::LeftButton, {}, QPoint(2, d.f_naechst->height() - 3));
+        EXPECT_EQ(wayp_dlg_ref.name, "REF");
         QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
     Edit_w_Click(1);

@@ -1,5 +1,7 @@
 // The main window's list commands, the position format choice and the search dialog.
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "mapwin/services.h"
+#include "platform/listview.h"
 #include "platform/runtime.h"
 #include "test_support.h"
 #include "waypoints/list_commands.h"
@@ -222,6 +225,39 @@ TEST_F(ListTest, RenameInPlaceFollowsInRoutes) {
     list_state.list_mouse_x = 100;
     EXPECT_FALSE(Waypl2_BeforeLabelEdit(2000, false));
     EXPECT_TRUE(Waypl2_BeforeLabelEdit(2000, true));
+}
+
+// Renaming the reference waypoint in place (a real edit in the main list) renames the reference
+// point and its box too.
+TEST_F(ListTest, RenamingTheReferenceWaypointRenamesTheReferenceBox) {
+    wayp_list_attach_form1();
+    wayp_sort_progress(WaypSortProgress{});
+    f->refp->Clear();
+    f->sort_oben->SetValue(0);
+    f->Waypl2->Clear();
+    int a = add_wp("HOME", 48.0, 11.0);  // the first waypoint of an empty list: the reference
+    add_wp("B", 48.1, 11.0);
+    ASSERT_EQ(ref_point.name, "HOME");
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    list_state.list_mouse_x = 100;  // on the name
+    ListView* lv = f->Waypl2;
+    int row = lv->FindKey("I" + std::to_string(a))->Index();
+    lv->SetCurrentRow(row);
+    lv->StartLabelEdit(row);
+    auto* ed = lv->findChild<QLineEdit*>();
+    ASSERT_NE(ed, nullptr);
+    ed->selectAll();
+    QTest::keyClicks(ed, "base");
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waypoints[a].name == "BASE"; }, 2000));
+    EXPECT_EQ(ref_point.name, "BASE");
+    EXPECT_EQ(f->refp->Text(), "BASE");
+    f->hide();
+    f->refp->Clear();
+    f->Waypl2->Clear();
+    wayp_rows_attach(wayp_rows_memory());
+    wayp_list_controls(WaypListControls{});
 }
 
 TEST_F(ListTest, MarkingCommands) {

@@ -1,0 +1,475 @@
+// The Magellan twins of the Garmin transfers: the downloads M_W_lesen, M_R_Lesen, M_T_Lesen and
+// the uploads M_W_schreiben, M_R_Schreiben, M_T_schreiben. Each brackets its exchange with
+// CMD,HANDON and CMD,HANDOFF; every sentence received is acknowledged with "CSM," and its
+// checksum digits, every sentence sent waits for the receiver's CSM.
+#include <QDate>
+#include <QLocale>
+#include <cmath>
+
+#include "files/file_op.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "frame/zeit.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "receiver/garmin_ident.h"
+#include "receiver/garmin_xfer.h"
+#include "receiver/magellan_link.h"
+#include "receiver/magellan_xfer.h"
+#include "receiver/rx_settings.h"
+#include "receiver/xfer_ui.h"
+#include "routes/route_store.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+const std::string end_line = "$PMGNCMD,END*3D";
+
+std::string checksum_digits(const std::string& line) {
+    return line.size() >= 2 ? line.substr(line.size() - 2) : "";
+}
+
+std::string field(const std::vector<std::string>& v, size_t i) {
+    return i < v.size() ? v[i] : "";
+}
+
+std::vector<std::string> split_fields(const std::string& line) {
+    std::vector<std::string> v;
+    std::string rest = line;
+    while (!rest.empty()) v.push_back(feld_next(rest, ','));
+    if (!line.empty() && line.back() == ',') v.push_back("");
+    return v;
+}
+
+std::string before_star(const std::string& s) {
+    size_t p = s.find('*');
+    return p == std::string::npos ? s : s.substr(0, p);
+}
+
+void handoff() {
+    mag_transmit("CMD,HANDOFF", "");
+}
+
+// The common exchange of a download: HANDON, the command, then each line until the end sentence,
+// each acknowledged. 'take' gets every line; false when the receiver stopped answering (text
+// 2680 shown). 'ended' is false after a cancel.
+bool mag_download(const std::string& command, const std::string& tag, int status_text,
+                  const std::string& what, const std::function<void(const std::string&)>& take,
+                  const std::string& ident, bool end_first_is_empty) {
+    mag_transmit("CMD,HANDON", "");
+    std::string line = mag_transmit(command, tag);
+    xfer_status(res_text(status_text, ident, what));
+    BusyCursor busy;
+    if (end_first_is_empty && line.rfind("$PMGNCMD,END", 0) == 0) line.clear();
+    int n = 0;
+    while (line != end_line) {
+        if (line.empty()) {
+            xfer_result(res_text(2680));
+            return false;
+        }
+        take(line);
+        ++n;
+        xfer_status(res_text(status_text, ident, std::to_string(n)));
+        if (abort_requested) {
+            mag_transmit("CMD,STOP", "");
+            break;
+        }
+        line = mag_transmit("CSM," + checksum_digits(line), tag);
+    }
+    mag_transmit("CSM," + checksum_digits(line), "");
+    return true;
+}
+
+}  // namespace
+
+int32_t mag_coord(const std::string& text, const std::string& hemi, int degree_digits) {
+    double deg = val(text.substr(0, static_cast<size_t>(degree_digits)));
+    double min = text.size() > static_cast<size_t>(degree_digits)
+                     ? val(text.substr(static_cast<size_t>(degree_digits)))
+                     : 0;
+    double v = round_even(deg * 2147483648.0 / 180 + min * 2147483648.0 / 180 / 60);
+    if (v > 2147483647.0 || v < -2147483648.0) v = 0;
+    int32_t s = static_cast<int32_t>(v);
+    return (hemi == "S" || hemi == "W") ? -s : s;
+}
+
+int16_t mag_altitude(const std::string& text, const std::string& unit) {
+    if (text.empty()) return -32768;
+    int16_t a = cint(val(text));
+    if (unit == "F") a = cint(a * 0.3048);
+    return a;
+}
+
+bool mag_wpl_read(const std::string& line, WaypointInput& w) {
+    w = WaypointInput{};
+    if (line.rfind("$PMGNWPL", 0) == 0) {
+        std::vector<std::string> v = split_fields(line);
+        w.lat = mag_coord(field(v, 1), field(v, 2), 2);
+        w.lon = mag_coord(field(v, 3), field(v, 4), 3);
+        w.altitude = mag_altitude(field(v, 5), field(v, 6));
+        w.name = field(v, 7);
+        w.comment = field(v, 8);
+        std::string icon = before_star(field(v, 9));
+        w.symbol = static_cast<int16_t>(icon.empty() ? 0 : static_cast<uint8_t>(icon[0]) - 'a');
+        return true;
+    }
+    if (line.rfind("$GPWPL", 0) == 0) {
+        std::vector<std::string> v = split_fields(line);
+        w.lat = mag_coord(field(v, 1), field(v, 2), 2);
+        w.lon = mag_coord(field(v, 3), field(v, 4), 3);
+        size_t p = 0;
+        for (int i = 0; i < 5 && p != std::string::npos; ++i) p = line.find(',', p + (i ? 1 : 0));
+        w.name = p == std::string::npos ? "" : before_star(line.substr(p + 1));
+        return true;
+    }
+    return false;
+}
+
+std::string mag_position(int32_t lat, int32_t lon) {
+    auto part = [](int32_t s, bool is_lat) {
+        double d = std::fabs(s * 180.0 / 2147483648.0);
+        int deg = static_cast<int>(std::floor(d));
+        float minutes = static_cast<float>((d - deg) * 60.0);
+        if (minutes > 59.9994f) {
+            minutes = 0;
+            ++deg;
+        }
+        std::string dd = std::to_string(deg);
+        dd.insert(0, (is_lat ? 2 : 3) - std::min<size_t>(dd.size(), is_lat ? 2 : 3), '0');
+        char h = is_lat ? (s < 0 ? 'S' : 'N') : (s < 0 ? 'W' : 'E');
+        return dd + format_num(minutes, "00.000") + "," + h;
+    };
+    return part(lat, true) + "," + part(lon, false);
+}
+
+std::string mag_alt_text(int16_t alt) {
+    return alt == -32768 ? "," : std::to_string(alt) + ",M";
+}
+
+std::string mag_wpl(const WaypointRecord& w) {
+    std::string s = "WPL," + mag_position(w.lat, w.lon) + "," + mag_alt_text(w.altitude) + "," +
+                    trim_blanks(w.name) + "," + name_garmin(w.comment, true);
+    if (w.symbol >= 0 && w.symbol < 24) s += "," + std::string(1, static_cast<char>('a' + w.symbol));
+    return s;
+}
+
+std::vector<std::string> mag_rte(const std::string& points, int number) {
+    std::vector<std::string> names;
+    std::string rest = points;
+    while (!rest.empty()) names.push_back(trim_blanks(feld_next(rest, '$')));
+    size_t n = (names.size() + 1) / 2;
+    std::string num = format_num(number, "00");
+    std::vector<std::string> r;
+    for (size_t l = 0; l < n; ++l) {
+        std::string s = "RTE," + std::to_string(n) + "," + std::to_string(l + 1) + ",c," + num +
+                        "," + names[2 * l];
+        if (2 * l + 1 < names.size()) s += "," + names[2 * l + 1];
+        r.push_back(s);
+    }
+    return r;
+}
+
+std::string mag_trk(const TrackPoint& p) {
+    return "TRK," + mag_position(p.lat, p.lon) + "," + mag_alt_text(p.alt) + ",,A";
+}
+
+void M_W_lesen() {
+    bool had = wayp_last >= 0;
+    std::string ident = xfer_ident();
+    if (ident.empty()) {
+        return;
+    }
+    wayp_modified = -1;
+    std::vector<std::string> lines;
+    if (!mag_download("CMD,WAYPOINT", "WPL", 2840, "",
+                      [&](const std::string& l) { lines.push_back(l); }, ident, false))
+        return;  // no answer: no HANDOFF, no routes
+    xfer_status(res_text(2700));
+    {
+        WaypListBusy list_busy;
+        WaypInsertBatchGuard batch;
+        for (const std::string& l : lines) {
+            WaypointInput w;
+            if (mag_wpl_read(l, w)) wayp_insert_noting(w, had ? -3 : -1);
+        }
+        xfer_result(batch.close(wi_end_summary));
+    }
+    wayp_anz();
+    handoff();
+    if (msg_box(res_text(2910), mb_yes_no | mb_question | mb_default2) == id_yes) {
+        xfer_status("");
+        G_R_Lesen();
+    }
+}
+
+void M_R_Lesen() {
+    std::string ident = xfer_ident();
+    if (ident.empty()) {
+        handoff();
+        return;
+    }
+    wayp_modified = -1;
+    std::vector<std::string> lines;
+    if (!mag_download("CMD,ROUTE", "RTE", 2660, "Route",
+                      [&](const std::string& l) { lines.push_back(l); }, ident, true)) {
+        handoff();
+        return;
+    }
+    xfer_status(res_text(2700));
+    RouteRecord r;
+    int read = 0;
+    for (const std::string& l : lines) {
+        std::vector<std::string> v = split_fields(l);
+        int total = cint(val(field(v, 1))), number = cint(val(field(v, 2)));
+        if (number == 1) r = RouteRecord{};
+        if (field(v, 3) == "c") {
+            if (number == 1) {
+                r.name = route_name16(field(v, 4));
+            } else if (trim_blanks(field(v, 4)) != trim_blanks(r.name)) {
+                xfer_result(res_text(2730));
+                handoff();
+                return;
+            }
+            std::vector<std::string> names(v.begin() + std::min<size_t>(5, v.size()), v.end());
+            if (!names.empty()) names.back() = before_star(names.back());
+            bool icons = names.size() > 1 && !names[1].empty() &&
+                         static_cast<uint8_t>(names[1][0]) >= 'a';
+            for (size_t i = 0; i < names.size(); i += icons ? 2 : 1)
+                if (names[i] != "<<>>") r.points += names[i] + "$";
+        } else if (field(v, 3) == "m") {
+            r.texts = before_star(field(v, 5));
+        }
+        if (number == total) {
+            route_append_checked(r);
+            ++read;
+        }
+    }
+    route_pruef();
+    xfer_result(res_text(2740, std::to_string(read)));
+    wayp_anz();
+    handoff();
+}
+
+namespace {
+
+// The date of a Magellan track, asked once per download.
+double ask_track_date() {
+    double today = std::floor(now_day_number());
+    for (;;) {
+        std::string a = trim_blanks(input_box(res_text(2735), "", date_text_short(today)));
+        if (a.empty()) return today;
+        QDate d = QDate::fromString(to_q(a), Qt::ISODate);
+        if (!d.isValid()) d = QLocale().toDate(to_q(a), QLocale::ShortFormat);
+        if (d.isValid() && d.year() > 1990 && d.year() < 2100)
+            return date_serial(d.year(), d.month(), d.day());
+    }
+}
+
+}  // namespace
+
+void M_T_Lesen() {
+    int32_t start = track_last;
+    std::string ident = xfer_ident();
+    if (ident.empty()) {
+    } else {
+        double date = 0;
+        std::string last_rest;
+        int32_t last_time = 0;
+        int kept = 0;
+        bool first = true;
+        mag_download(
+            "CMD,TRACK", "TRK", 2660, "Track",
+            [&](const std::string& l) {
+                std::string s = before_star(l);
+                std::vector<std::string> v = split_fields(s);
+                if (v.empty() || v[0] != "$PMGNTRK" || field(v, 8) != "A") return;
+                TrackPoint p;
+                p.lat = mag_coord(field(v, 1), field(v, 2), 2);
+                p.lon = mag_coord(field(v, 3), field(v, 4), 3);
+                p.alt = mag_altitude(field(v, 5), field(v, 6));
+                std::string t = field(v, 7);
+                if (!t.empty()) {
+                    if (date == 0) date = ask_track_date();
+                    auto num = [&](size_t at) {
+                        return at + 2 <= t.size() ? cint(val(t.substr(at, 2))) : 0;
+                    };
+                    double d = date + (num(0) * 3600 + num(2) * 60 + num(4)) / 86400.0;
+                    p.time = static_cast<int32_t>(round_even((d - receiver_epoch) * 86400));
+                    if (!first && p.time < last_time) {
+                        date += 1;
+                        p.time += 86400;
+                    }
+                    last_time = p.time;
+                }
+                p.section = first ? 1 : 0;
+                first = false;
+                size_t after = 0;
+                for (int i = 0; i < 9 && after != std::string::npos; ++i)
+                    after = s.find(',', after + (i ? 1 : 0));
+                std::string rest = after == std::string::npos ? "" : s.substr(after + 1);
+                if (rest != last_rest) {
+                    p.text = rest;
+                    last_rest = rest;
+                }
+                track_append(p);
+                ++kept;
+            },
+            ident, false);
+    }
+    int32_t n = track_last - start;
+    if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))
+        track_titel = track_points[0].text;
+    if (xfer_result_text().empty()) xfer_result(res_text(2410, std::to_string(n)));
+    track_range_from = track_range_to = 0;
+    if (track_last >= 0 && track_titel.empty())
+        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    track_set_point(get_punkt_index());
+    handoff();
+}
+
+namespace {
+
+std::string limit_text(int text, int n) {
+    return res_text(text, lead_blank(n), receiver_brand) + "\r\n" + res_text(2760);
+}
+
+bool limit_ok(int text, int n) {
+    return msg_box(limit_text(text, n), mb_ok_cancel | mb_critical | mb_default2) == id_ok;
+}
+
+}  // namespace
+
+void M_W_schreiben() {
+    std::string ident = xfer_ident();
+    if (ident.empty()) {
+        handoff();
+        return;
+    }
+    mag_transmit("CMD,HANDON", "");
+    std::vector<int32_t> rows;
+    for (int row = 0; row <= wayp_last; ++row)
+        if (!selwp_choice.ausw_wm || list_row_selected(row)) rows.push_back(list_row_to_wayp(row));
+    int c = static_cast<int>(rows.size());
+    if (c > limit_waypoints &&
+        msg_box(res_text(2950, std::to_string(c), receiver_brand) + "\r\n" + res_text(2760),
+                mb_ok_cancel | mb_critical | mb_default2) != id_ok)
+        c = 0;
+    xfer_status(res_text(2960, ident, std::to_string(c)));
+    xfer_face_clear();
+    xfer_progress(0);
+    if (c == 0) {
+        xfer_result(res_text(2870));
+    } else {
+        BusyCursor busy;
+        int sent = 0;
+        for (int32_t k : rows) {
+            xfer_progress(static_cast<double>(sent + 1) / c);
+            if (mag_transmit(mag_wpl(waypoints[static_cast<size_t>(k)]), "CSM").empty()) break;
+            ++sent;
+            if (abort_requested || sent >= c) break;
+        }
+        if (sent != c) xfer_result(res_text(2970, std::to_string(sent)));
+    }
+    handoff();
+}
+
+void M_R_Schreiben() {
+    std::string ident = xfer_ident();
+    if (ident.empty()) {
+        handoff();
+        return;
+    }
+    mag_transmit("CMD,HANDON", "");
+    auto chosen = [](int i) {
+        return !selwp_choice.ausw_rm ||
+               (i < static_cast<int>(selwp_choice.routes_selected.size()) &&
+                selwp_choice.routes_selected[static_cast<size_t>(i)]);
+    };
+    int count = 0, total = 0;
+    bool warned = false;
+    for (int i = 0; i <= route_last; ++i) {
+        if (!chosen(i)) continue;
+        int p = feld_anz(routes[static_cast<size_t>(i)].points, '$');
+        if (p > limit_route_points && !warned) {
+            warned = true;
+            if (!limit_ok(2750, p)) {
+                handoff();
+                return;
+            }
+        }
+        ++count;
+        total += (p + 1) / 2;
+    }
+    if (count > limit_routes && !limit_ok(2780, count)) {
+        handoff();
+        return;
+    }
+    xfer_status(res_text(2790, ident, std::to_string(count)));
+    xfer_progress(0);
+    std::string result;
+    if (total == 0) {
+        result = res_text(2800);
+    } else {
+        BusyCursor busy;
+        int number = selwp_choice.gar_v - 1, k = 0;
+        bool stop = false;
+        for (int i = 0; i <= route_last && !stop; ++i) {
+            const RouteRecord& r = routes[static_cast<size_t>(i)];
+            if (!chosen(i) || r.points.empty()) continue;
+            ++number;
+            for (const std::string& s : mag_rte(r.points, number)) {
+                xfer_progress(static_cast<double>(k + 1) / total);
+                if (mag_transmit(s, "CSM").empty() || abort_requested) {
+                    stop = true;
+                    break;
+                }
+                ++k;
+            }
+        }
+        result = k == total ? res_text(2810, std::to_string(count)) : res_text(2730);
+    }
+    if (selwp_choice.ausw_w)
+        xfer_result2(result);
+    else
+        xfer_result(result);
+    if (total != 0) wayp_anz();
+    handoff();
+}
+
+void M_T_schreiben() {
+    int32_t n = track_last + 1;
+    if (n > limit_track_points && !limit_ok(2850, n)) {
+        handoff();
+        return;
+    }
+    std::string ident = xfer_ident();
+    if (ident.empty()) {
+        handoff();
+        return;
+    }
+    mag_transmit("CMD,HANDON", "");
+    xfer_status(res_text(2860, ident, std::to_string(n)));
+    xfer_progress(0);
+    if (n == 0) {
+        xfer_result(res_text(2870));
+    } else {
+        BusyCursor busy;
+        int32_t j = 0;
+        for (; j <= track_last; ++j) {
+            xfer_progress(static_cast<double>(j + 1) / n);
+            if (mag_transmit(mag_trk(track_points[static_cast<size_t>(j)]), "CSM").empty()) break;
+            if (abort_requested) {
+                ++j;
+                break;
+            }
+        }
+        xfer_result(j == n ? res_text(2830, std::to_string(n)) : res_text(2730));
+    }
+    handoff();
+}

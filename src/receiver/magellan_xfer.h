@@ -1,0 +1,30 @@
+// The Magellan transfers (the twins of the Garmin ones, run by them for a Magellan protocol) and
+// the sentence codecs they use: $PMGNWPL / $GPWPL, $PMGNRTE and $PMGNTRK as read, and the WPL,
+// RTE and TRK bodies as written (mag_transmit adds "$PMGN", the checksum and CR LF).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tracks/track_store.h"
+#include "waypoints/wayp_store.h"
+
+void M_W_lesen();
+void M_R_Lesen();
+void M_T_Lesen();
+void M_W_schreiben();
+void M_R_Schreiben();
+void M_T_schreiben();
+
+// ddmm.mmm / dddmm.mmm and the hemisphere letter in semicircles ("S" and "W" negate).
+int32_t mag_coord(const std::string& text, const std::string& hemi, int degree_digits);
+// The altitude text and its unit ("F" feet, else metres); "" = none (-32768).
+int16_t mag_altitude(const std::string& text, const std::string& unit);
+// A received waypoint line into the insert record; false for a line of another kind.
+bool mag_wpl_read(const std::string& line, WaypointInput& w);
+// "ddmm.mmm,N,dddmm.mmm,E" of a position.
+std::string mag_position(int32_t lat, int32_t lon);
+std::string mag_wpl(const WaypointRecord& w);
+// The RTE bodies of a route's point list, two points a sentence, as route 'number'.
+std::vector<std::string> mag_rte(const std::string& points, int number);
+std::string mag_trk(const TrackPoint& p);

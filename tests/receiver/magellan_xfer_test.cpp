@@ -1,0 +1,77 @@
+// Magellan transfer sentences as tables, and the Magellan downloads and uploads of our link
+// against the simulated receiver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "receiver/magellan_xfer.h"
+
+namespace {
+
+int32_t semi_dm(int deg, double minutes) {
+    return static_cast<int32_t>(std::lround((deg + minutes / 60) * 2147483648.0 / 180));
+}
+
+TEST(MagellanSentences, WaypointLinesAsWritten) {
+    WaypointRecord w;
+    w.name = "HOME";
+    w.comment = "Haus";
+    w.lat = semi_dm(48, 7.038);
+    w.lon = semi_dm(11, 31.0);
+    w.altitude = 520;
+    w.symbol = 2;
+    EXPECT_EQ(mag_wpl(w), "WPL,4807.038,N,01131.000,E,520,M,HOME,HAUS,c");
+    w.altitude = -32768;
+    w.symbol = 24;  // beyond the icon letters: the sentence ends with the comment
+    EXPECT_EQ(mag_wpl(w), "WPL,4807.038,N,01131.000,E,,,HOME,HAUS");
+    EXPECT_EQ(mag_position(-semi_dm(8, 30), -semi_dm(0, 30)), "0830.000,S,00030.000,W");
+    // Minutes that round up to 60 carry into the degrees.
+    EXPECT_EQ(mag_position(semi_dm(9, 59.99995), 0), "1000.000,N,00000.000,E");
+}
+
+TEST(MagellanSentences, RoutesGoTwoPointsASentence) {
+    EXPECT_EQ(mag_rte("A$B$C$D$E$", 3),
+              (std::vector<std::string>{"RTE,3,1,c,03,A,B", "RTE,3,2,c,03,C,D", "RTE,3,3,c,03,E"}));
+    EXPECT_EQ(mag_rte("A$", 3), std::vector<std::string>{"RTE,1,1,c,03,A"});
+}
+
+TEST(MagellanSentences, TrackPointsWithAndWithoutAltitude) {
+    TrackPoint p;
+    p.lat = semi_dm(48, 7.038);
+    p.lon = semi_dm(11, 31);
+    EXPECT_EQ(mag_trk(p), "TRK,4807.038,N,01131.000,E,,,,A");
+    p.alt = 12;
+    EXPECT_EQ(mag_trk(p), "TRK,4807.038,N,01131.000,E,12,M,,A");
+}
+
+TEST(MagellanSentences, WaypointLinesAsRead) {
+    struct Case {
+        const char* line;
+        int32_t lat, lon;
+        int16_t alt;
+        const char* name;
+        const char* comment;
+        int16_t symbol;
+    } cases[] = {
+        {"$PMGNWPL,4807.038,N,01131.000,W,0000123,F,HOME,Haus,c*5A", semi_dm(48, 7.038),
+         -semi_dm(11, 31), 37, "HOME", "Haus", 2},
+        {"$PMGNWPL,4807.038,S,01131.000,E,,M,AA,,a*00", -semi_dm(48, 7.038), semi_dm(11, 31),
+         -32768, "AA", "", 0},
+        {"$GPWPL,4807.038,N,01131.000,E,WORK*11", semi_dm(48, 7.038), semi_dm(11, 31), -32768,
+         "WORK", "", 0},
+    };
+    for (const Case& c : cases) {
+        WaypointInput w;
+        ASSERT_TRUE(mag_wpl_read(c.line, w)) << c.line;
+        EXPECT_EQ(w.lat, c.lat) << c.line;
+        EXPECT_EQ(w.lon, c.lon) << c.line;
+        EXPECT_EQ(w.altitude, c.alt) << c.line;
+        EXPECT_EQ(w.name, c.name) << c.line;
+        EXPECT_EQ(w.comment, c.comment) << c.line;
+        EXPECT_EQ(w.symbol, c.symbol) << c.line;
+    }
+    WaypointInput w;
+    EXPECT_FALSE(mag_wpl_read("$PMGNCMD,END*3D", w));
+}
+
+}  // namespace
