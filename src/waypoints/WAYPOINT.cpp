@@ -17,6 +17,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -92,11 +93,8 @@ int WAYPOINT::format() const {
 
 WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     setObjectName("WAYPOINT");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setModal(true);
-    QFont f("Courier");
-    f.setPointSizeF(9.6);
-    setFont(f);
     build();
     lang_texts();
     wayp_dialog_loaded = -1;
@@ -116,7 +114,7 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
         if (top < 0) top = 0;
         move(left, top);
     }
-    int h = QFontMetrics(font()).height() * 3 / 2;
+    int h = QFontMetrics(fixed_font()).height() * 3 / 2;
     for (QLineEdit* e : {nam, kom, zone, lon, lat, lon_rel, lat_rel, dist, bear, Prox_feld})
         e->setFixedHeight(std::max(h, px(288)));
 }
@@ -135,6 +133,7 @@ void WAYPOINT::build() {
     auto edit = [this](QWidget* parent, int l, int t, int w, int h) {
         auto* e = new QLineEdit(parent);
         e->setGeometry(px(l), px(t), px(w), px(h));
+        e->setFont(fixed_font());
         e->installEventFilter(this);
         return e;
     };
@@ -234,9 +233,11 @@ void WAYPOINT::build() {
     Symbmode[0]->setChecked(true);
 
     OK = new QPushButton(this);
+    OK->setObjectName("OK");
     OK->setGeometry(px(4140), px(5400), px(1392), px(312));
     OK->setDefault(true);
     Abbr = new QPushButton(this);
+    Abbr->setObjectName("Abbr");
     Abbr->setGeometry(px(4140), px(5880), px(1392), px(312));
     Abbr->setAutoDefault(false);
 
