@@ -60,8 +60,6 @@ void program_state_reset() {
     op_state_reset();
     fenster_vor_reset();
     help_reset();
-    lang_reset();
-    lang_index = 0;
     log_close();
     log_on = 0;
     time_zone_cache_reset();
@@ -101,4 +99,7 @@ void program_state_reset() {
     startup_finished = false;
     startup_program_ends = false;
     windows_reset();
+    // Last: resetting the windows may fetch texts, and the next test starts with none loaded.
+    lang_reset();
+    lang_index = 0;
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 #include <deque>
 #include <exception>
 #include <vector>
@@ -96,6 +97,17 @@ void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
     fail("window " + name + " is still open after its script");
     force_close(d);
 }
+// The script plays once exec() has shown the window. A window whose show runs pending events
+// can meet the queued start before it is visible: wait for it rather than drop the script, which
+// would leave the window open for ever.
+void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds ends, int tries) {
+    if (!d) return;
+    if (!d->isVisible() && tries < 500) {
+        QTimer::singleShot(10, d, [d, step, ends, tries] { play_when_shown(d, step, ends, tries + 1); });
+        return;
+    }
+    play(d, *step, ends);
+}
 }  // namespace
 
 int modal_run(QDialog* d, ModalEnds ends) {
@@ -117,7 +129,8 @@ int modal_run(QDialog* d, ModalEnds ends) {
         return QDialog::Rejected;
     }
     QPointer<QDialog> guard(d);
-    QTimer::singleShot(0, d, [guard, step = std::move(step), ends] { play(guard, step, ends); });
+    auto shared = std::make_shared<Step>(std::move(step));
+    QTimer::singleShot(0, d, [guard, shared, ends] { play_when_shown(guard, shared, ends, 0); });
     return d->exec();
 }
 

@@ -17,8 +17,8 @@ class DialogGuard : public ::testing::EmptyTestEventListener {
     std::unique_ptr<TempHome> home_;
     void OnTestStart(const ::testing::TestInfo&) override {
         dialogs_reset();
-        program_state_reset();
         home_ = std::make_unique<TempHome>();
+        program_state_reset();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         size_t left = dialogs_pending();
