@@ -73,7 +73,7 @@ TEST_F(TrackRange, TwoRunsOfARectangleGiveTwoChooserLines) {
         track_append(p);
         track_points[static_cast<size_t>(i)].draw_x = static_cast<float>(i);
         track_points[static_cast<size_t>(i)].draw_y =
-            (i >= 10 && i <= 20) || i >= 40 && i <= 45 ? 5 : 50;
+            (i >= 10 && i <= 20) || (i >= 40 && i <= 45) ? 5 : 50;
     }
     // track_point_xy belongs to the drawing; its neutral form knows no places, so the test
     // marks through the run list the chooser gets.
