@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/fault_guard.h"
 #include "platform/helpers.h"
+#include "platform/modal.h"
 #include "platform/single_instance.h"
 
 namespace {
@@ -20,6 +21,9 @@ void test_answers(const char* answers) {
     dialogs_test_mode([](const DialogQuestion& q) {
         std::fprintf(stderr, "unanswered: %s\n", q.prompt.c_str());
     });
+    // A window that waits for the user cannot be answered from outside: it is reported and not
+    // shown (the file chooser at start-up is then cancelled).
+    modal_test_mode([](const std::string& fault) { std::fprintf(stderr, "%s\n", fault.c_str()); });
     std::string rest = answers;
     while (!rest.empty()) {
         std::string a = feld_next(rest, ',');

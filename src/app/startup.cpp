@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "frame/Form1.h"
+#include "app/Form1_menus.h"
 #include "app/about.h"
 #include "app/sellang.h"
 #include "frame/lang.h"
@@ -43,11 +44,6 @@ void frame_test_trace(const std::string& line) {
     if (!on) return;
     std::fprintf(stderr, "trace: %s\n", line.c_str());
     std::fflush(stderr);
-}
-
-void Wayp_Datei_lesen_Click() {
-    // The file-open command comes with the main window's file commands; until then a pending
-    // file stays pending.
 }
 
 std::string wayp_file_pending;
@@ -206,6 +202,8 @@ void wayp_open_named_file(std::string& text, bool force) {
     if (!track_file_pending.empty()) {
         frame_test_trace("open track file " + track_file_pending);
         zeich_akt_Click();
+        // Until the drawing panel takes the file itself, its track open command runs here.
+        if (!track_file_pending.empty()) Track_Datei_lesen_Click();
     }
 }
 
@@ -299,6 +297,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 6;  // help: help/pelmora.html of the delivered data (help.h)
         form1_help_menu_connect(f);
+        form1_menus_connect(f);
 
         startup_step = 7;
         about_show_splash();

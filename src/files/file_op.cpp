@@ -31,6 +31,7 @@ std::string wayp_format;
 std::string track_datei;
 std::string track_format;
 std::string track_titel;
+std::string track_file_label;
 FileOpResult file_op_last;
 
 namespace {
@@ -500,5 +501,6 @@ void file_op_reset() {
     track_format.clear();
     file_op_last = {};
     track_titel.clear();
+    track_file_label.clear();
     read_names() = NameSet{};
 }

@@ -135,8 +135,10 @@ class TrackWriteOp {
     bool tick(int32_t index);   // after the point 'index'; false after a cancel (2500 shown)
 };
 
-// The title of the current track (the drawing panel's track title field).
+// The title of the current track and the caption of the current track file (the drawing
+// panel's title field and file label, held here until the panel exists).
 extern std::string track_titel;
+extern std::string track_file_label;
 
 // Frame state: 2 while an operation runs (re-sorts wait), kept in the list's sort_hold.
 // Counts of the last operation, for tests and the requesters.

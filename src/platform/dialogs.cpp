@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -177,6 +179,58 @@ std::string file_dialog_open(const std::string& title, const std::string& dir,
 std::string file_dialog_save(const std::string& title, const std::string& dir,
                              const std::string& filter) {
     return file_question(DialogQuestion::SaveFile, title, dir, filter);
+}
+
+std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
+                                            const std::string& file,
+                                            const std::vector<std::string>& filters,
+                                            int& filter_index) {
+    std::vector<std::string> out;
+    Script& s = script();
+    if (s.active) {
+        DialogQuestion q{save ? DialogQuestion::SaveFile : DialogQuestion::OpenFile, title, file, 0};
+        s.log.push_back(q);
+        if (s.files.empty()) {
+            if (s.unexpected) s.unexpected(q);
+            return out;
+        }
+        std::string a = s.files.front();
+        s.files.pop_front();
+        size_t p = 0;
+        while (!a.empty() && p != std::string::npos) {
+            size_t bar = a.find('|', p);
+            out.push_back(a.substr(p, bar == std::string::npos ? bar : bar - p));
+            p = bar == std::string::npos ? bar : bar + 1;
+        }
+        return out;
+    }
+    QFileDialog d(parent_widget(), to_q(title));
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);  // the chooser tells what happens
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFiles);
+    QStringList f;
+    for (const std::string& x : filters) f << to_q(x);
+    d.setNameFilters(f);
+    if (filter_index >= 0 && filter_index < f.size()) d.selectNameFilter(f[filter_index]);
+    QString qf = QString::fromLocal8Bit(file.c_str());
+    QFileInfo fi(qf);
+    if (fi.isDir()) {
+        d.setDirectory(qf);
+    } else {
+        d.setDirectory(fi.absolutePath());
+        if (!fi.fileName().contains('*')) d.selectFile(fi.fileName());
+    }
+    if (save) {
+        // Several names may be marked in the list even when saving (one block is appended to
+        // each of them).
+        for (QAbstractItemView* v : d.findChildren<QAbstractItemView*>())
+            v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
+    if (d.exec() != QDialog::Accepted) return out;
+    filter_index = static_cast<int>(f.indexOf(d.selectedNameFilter()));
+    for (const QString& x : d.selectedFiles()) out.push_back(x.toLocal8Bit().toStdString());
+    return out;
 }
 
 void report_fault_text(const std::string& message, const std::string& procedure) {

@@ -44,6 +44,15 @@ std::string file_dialog_open(const std::string& title, const std::string& dir,
 std::string file_dialog_save(const std::string& title, const std::string& dir,
                              const std::string& filter);
 
+// The browse dialog of the file chooser: Qt's own (non-native) file dialog, where several files
+// may be chosen. 'file' proposes the folder and name; 'filters' are Qt name filters, of which
+// filter_index (0-based) is chosen at first and is the one used afterwards. Returns the chosen
+// paths, none when cancelled. A scripted answer is the paths separated by "|".
+std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
+                                            const std::string& file,
+                                            const std::vector<std::string>& filters,
+                                            int& filter_index);
+
 // Shows "<message> in <procedure>" as a critical message: the report of a trapped fault.
 void report_fault(const std::exception& e, const std::string& procedure);
 void report_fault_text(const std::string& message, const std::string& procedure);

@@ -109,21 +109,29 @@ bool file_backup_make(const std::string& path, bool backups_on) {
     // Other targets are replaced by the writer's rename, so nothing is lost on a failed write.
     if ((ext != ".wp" && ext != ".t") || !backups_on) return true;
     std::string b = path + "b";
-    bool ok = true;
-    if (file_exists(b) && ::unlink(b.c_str()) != 0) ok = false;
-    // Link rather than rename: the original stays in place until the writer replaces it, so a
-    // failed write still leaves the file where the user expects it.
-    if (ok && ::link(path.c_str(), b.c_str()) != 0) {
-        // File systems without hard links: copy.
-        FILE* in = std::fopen(path.c_str(), "rb");
-        FILE* out = in ? std::fopen(b.c_str(), "wb") : nullptr;
-        ok = in && out;
-        char buf[65536];
-        size_t n;
-        while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
-            ok = std::fwrite(buf, 1, n, out) == n;
-        if (in) std::fclose(in);
-        if (out && std::fclose(out) != 0) ok = false;
+    // The backup is made under a temporary name in the same folder and renamed over the older
+    // backup: at no moment is there neither an old backup nor a new one. It is a second link to
+    // the file (or a copy where links are not possible), so the original stays in place until
+    // the writer replaces it.
+    std::string tmp = path + ".bak~XXXXXX";
+    int fd = mkstemp(tmp.data());
+    bool ok = fd >= 0;
+    if (ok) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        if (::link(path.c_str(), tmp.c_str()) != 0) {
+            FILE* in = std::fopen(path.c_str(), "rb");
+            FILE* out = in ? std::fopen(tmp.c_str(), "wb") : nullptr;
+            ok = in && out;
+            char buf[65536];
+            size_t n;
+            while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+                ok = std::fwrite(buf, 1, n, out) == n;
+            if (in) std::fclose(in);
+            if (out && std::fclose(out) != 0) ok = false;
+        }
+        if (ok && std::rename(tmp.c_str(), b.c_str()) != 0) ok = false;
+        if (!ok) ::unlink(tmp.c_str());
     }
     return ok;
 }

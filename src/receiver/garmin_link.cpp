@@ -154,6 +154,8 @@ int garmin_pid_map(int id) {
             return 20;
         case 17:
             return 24;
+        case 19:  // Pid_Prx_Wpt_Data: 27 on L002
+            return 27;
         case 27:
             return 35;
         case 29:
@@ -178,6 +180,8 @@ int garmin_cmd_map(int number) {
             return 21;
         case 8:
             return 26;
+        case 3:  // Cmnd_Transfer_Prx: 17 on A011
+            return 17;
         default:
             return number;
     }

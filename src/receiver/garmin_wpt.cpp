@@ -563,7 +563,7 @@ std::string garmin_wpt_encode(const WaypointRecord& w, int dtype, bool route) {
             }
             f.wpt_class = cls >= 0 ? cls : 4;
             f.country = cls >= 0 ? country : "  ";
-            f.altitude16 = 0;
+            f.altitude16 = w.altitude == -32768 ? 0 : w.altitude;
             f.comment = garmin_kom_feld(cls >= 0 ? (c.size() > 4 ? c.substr(4) : "") : c);
             f.index = 0;
             break;
@@ -598,7 +598,7 @@ std::string garmin_wpt_encode(const WaypointRecord& w, int dtype, bool route) {
                 }
                 f.wpt_class = cls >= 0 ? cls : (dtype == 151 ? 2 : 4);
                 f.country = cls >= 0 ? country : "  ";
-                f.altitude16 = 0;
+                f.altitude16 = w.altitude == -32768 ? 0 : w.altitude;
             }
             f.comment = garmin_kom_feld(comment);
             break;

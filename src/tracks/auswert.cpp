@@ -130,8 +130,8 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
     if (s.moving_time > 0 && !s.order_error) {
         line(res_text(3210) + ":", f1(avg) + su, f1(moving_speed) + su);
         line(res_text(4530),
-             f1(duration > 0 ? straight / static_cast<float>(duration) * k : 0) + su,
-             f1(straight / static_cast<float>(s.moving_time) * k) + su);
+             f1(duration > 0 ? static_cast<double>(straight) / duration * k : 0) + su,
+             f1(static_cast<double>(straight) / s.moving_time * k) + su);
     }
     if (s.no_time) line(res_text(s.moving_time == 0 ? 4540 : 4541), "", "");
     if (s.order_error) line(res_text(4550), "", "");
@@ -139,11 +139,11 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
     if (s.alt_state > 0) {
         b.Print(res_text(2345) + ":");
         b.Col(25);
-        b.Print(localise(format_num(static_cast<float>(s.alt_min) / alt_unit_m, "0")) + " ... " +
-                localise(format_num(static_cast<float>(s.alt_max) / alt_unit_m, "0 ")) +
+        b.Print(localise(format_num(s.alt_min / static_cast<double>(alt_unit_m), "0")) + " ... " +
+                localise(format_num(s.alt_max / static_cast<double>(alt_unit_m), "0 ")) +
                 alt_unit_name + "   (+" +
-                localise(format_num(static_cast<float>(s.ascent) / alt_unit_m, "0 ")) + "   " +
-                localise(format_num(static_cast<float>(s.descent) / alt_unit_m, "0")) + ")");
+                localise(format_num(s.ascent / static_cast<double>(alt_unit_m), "0 ")) + "   " +
+                localise(format_num(s.descent / static_cast<double>(alt_unit_m), "0")) + ")");
         b.EndLine();
         const TrackPoint& pf = track_points[static_cast<size_t>(from)];
         const TrackPoint& pt = track_points[static_cast<size_t>(to)];

@@ -1,5 +1,7 @@
 #include "tracks/track_store.h"
 
+#include <algorithm>
+
 #include "platform/runtime.h"
 #include "tracks/auswert.h"
 #include "tracks/zeich_pu.h"
@@ -83,6 +85,21 @@ void track_clear() {
 
 void track_clear_draw_cache() {
     for (auto& p : track_points) p.draw_x = 0;
+}
+
+int32_t track_mean_time(int32_t from, int32_t to) {
+    int32_t groups = 0, group_start = 0, last = 0;
+    for (int32_t j = std::max(from, 0); j <= to && j <= track_last; ++j) {
+        const int32_t t = track_points[static_cast<size_t>(j)].time;
+        if (t <= 0 || t == 2147483647) continue;
+        if (groups == 0 || static_cast<int64_t>(t) - group_start >= 1500) {
+            ++groups;
+            group_start = t;
+        }
+        last = t;
+    }
+    if (groups == 0) return 0;
+    return -(last / 86400 * 86400) - groups;
 }
 
 void track_store_reset() {

@@ -72,5 +72,12 @@ void track_clear();
 // Sets draw_x of every point to 0 (the drawing recomputes their places at the next use).
 void track_clear_draw_cache();
 
+// ---- Averaged waypoint time of a range ----
+// The receiver time of a waypoint averaged over the points from..to: -(D x 86400) - g, D the day
+// of the last point that has a time and g the number of measurement groups (a new group starts
+// at a time 1500 s or more after the start of the current one). A range without any time gives
+// 0, no time: never a negative value that would read as a date at the receiver's epoch.
+int32_t track_mean_time(int32_t from, int32_t to);
+
 // Start-up state (also used by the tests).
 void track_store_reset();

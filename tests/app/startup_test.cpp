@@ -123,10 +123,23 @@ TEST(Startup, NamedFilesOnTheCommandLine) {
     for (const Case& c : cases) {
         wayp_file_pending.clear();
         track_file_pending.clear();
+        // The named file (none here exists) reaches the file chooser, which stays open; without
+        // a waypoint file the chooser offers the last one.
+        std::string proposed_wayp, proposed_track;
+        auto take = [](std::string& into) {
+            return [&into](QDialog& d) {
+                into = d.property("proposed").toString().toStdString();
+                d.reject();
+            };
+        };
+        modal_expect("selfil", take(proposed_wayp));
+        if (*c.track) modal_expect("selfil", take(proposed_track));
         std::string t = c.text;
         wayp_open_named_file(t, true);
-        EXPECT_EQ(wayp_file_pending, c.wayp) << c.text;
-        EXPECT_EQ(track_file_pending, c.track) << c.text;
+        EXPECT_EQ(proposed_wayp, *c.wayp ? c.wayp : "/data/w/old.wp") << c.text;
+        EXPECT_EQ(proposed_track, c.track) << c.text;
+        EXPECT_EQ(wayp_file_pending, "");
+        EXPECT_EQ(track_file_pending, "");
     }
     wayp_file_pending.clear();
     track_file_pending.clear();
@@ -313,6 +326,8 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
             QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
         },
         "OKButton");
+    // The start-up shows the file chooser for a waypoint file; the user cancels it.
+    modal_expect("selfil", [](QDialog& d) { d.reject(); });
     Form1* f = form1();
     EXPECT_TRUE(Form_Load_steps(f, ""));
     EXPECT_TRUE(asked);
@@ -351,10 +366,16 @@ TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
         op_request("W_O");
     }
     EXPECT_EQ(during, 0u);  // not while the operation runs
+    // Then the open command takes it to the file chooser (which stays open: no such file).
+    std::string proposed;
+    modal_expect("selfil", [&](QDialog& d) {
+        proposed = d.property("proposed").toString().toStdString();
+        d.reject();
+    });
     int64_t end = mono_ms() + 3000;
-    while (wayp_file_pending.empty() && mono_ms() < end) do_events_for(20);
-    EXPECT_EQ(wayp_file_pending, "/data/b.wp");
-    wayp_file_pending.clear();
+    while (proposed.empty() && mono_ms() < end) do_events_for(20);
+    EXPECT_EQ(proposed, "/data/b.wp");
+    EXPECT_EQ(wayp_file_pending, "");
     op2()->OK_Click();
     f->hide();
 }

@@ -122,6 +122,8 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
             QTest::mouseClick(d.sel[1], Qt::LeftButton, {}, QPoint(6, d.sel[1]->height() / 2));
         },
         "OKButton");
+    // The start-up shows the file chooser for a waypoint file; the user cancels it.
+    modal_expect("selfil", [](QDialog& d) { d.reject(); });
     ASSERT_TRUE(Form_Load_steps(f, ""));
     EXPECT_TRUE(asked);
     EXPECT_EQ(lang_index, 1);

@@ -95,12 +95,14 @@ TEST(GarminFrame, IdAndCommandTranslation) {
     garmin_protocols[0][0] = 2;
     garmin_protocols[1][0] = 11;
     const int l1[] = {10, 14, 17, 27, 29, 30, 35, 6, 12, 19, 21, 34, 253, 255, -1, -2};
-    const int l2[] = {11, 20, 24, 35, 37, 39, 43, 6, 12, 19, 21, 34, 253, 255, -1, -2};
+    // Proximity waypoints travel as 27 on L002 (the published id; 19 does not exist there).
+    const int l2[] = {11, 20, 24, 35, 37, 39, 43, 6, 12, 27, 21, 34, 253, 255, -1, -2};
     for (size_t i = 0; i < std::size(l1); ++i) EXPECT_EQ(garmin_pid_map(l1[i]), l2[i]) << l1[i];
     EXPECT_EQ(garmin_cmd_map(4), 8);
     EXPECT_EQ(garmin_cmd_map(5), 20);
     EXPECT_EQ(garmin_cmd_map(7), 21);
     EXPECT_EQ(garmin_cmd_map(8), 26);
+    EXPECT_EQ(garmin_cmd_map(3), 17);  // proximity waypoints on A011
     EXPECT_EQ(garmin_cmd_map(2), 2);
     std::memset(garmin_protocols, 0, sizeof garmin_protocols);
 }

@@ -105,7 +105,8 @@ TEST_F(GarminWpt, EveryTypeComesBackAsItWent) {
         // With the large symbol set the mode travels in the D104 coding where a type has one.
         int expect_mode = !mode ? 0 : (d == 103 || d == 107 || d == 403) ? 0 : 2;
         EXPECT_EQ(r.symbol, symbol ? 7 + 256 * expect_mode : 0) << d;
-        bool alt = d == 108 || d == 109;
+        // D150 and the D151-D155 family carry the altitude as whole metres.
+        bool alt = d == 108 || d == 109 || d == 150 || (d >= 151 && d <= 155) || d == 450;
         if (alt) {
             EXPECT_EQ(r.altitude, 519) << d;
         }

@@ -56,6 +56,8 @@ TEST(PortMenu, ChoosingThePortOfTheDeviceIdentifiesTheReceiver) {
     for (int n : {1, 3, 4, 5, 6, 7, 8})
         ini_write(ini, "Main", "COM" + std::to_string(n), "/nonexistent/tty" + std::to_string(n));
 
+    // The start-up shows the file chooser for a waypoint file; the user cancels it.
+    modal_expect("selfil", [](QDialog& d) { d.reject(); });
     Form1* f = form1();
     ASSERT_TRUE(Form_Load_steps(f, ""));
     dialogs_take_log();
@@ -115,6 +117,8 @@ TEST(PortMenu, SearchFindsTheReceiverAndKeepsItsPort) {
     for (int n = 1; n <= 8; ++n)
         ini_write(ini, "Main", "COM" + std::to_string(n),
                   n == 5 ? sim.pty() : "/nonexistent/tty" + std::to_string(n));
+    // The start-up shows the file chooser for a waypoint file; the user cancels it.
+    modal_expect("selfil", [](QDialog& d) { d.reject(); });
     Form1* f = form1();
     ASSERT_TRUE(Form_Load_steps(f, ""));
     dialogs_take_log();

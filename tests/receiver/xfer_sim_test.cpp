@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <QFile>
+#include <QProcess>
+#include <QXmlStreamReader>
+
 #include "frame/comlog.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -39,9 +43,10 @@ class SimXfer : public WaypTest {
         WaypTest::SetUp();
         reset();
         dump_path = prog_dir() + "/sim_dump.txt";
-        // The receiver's large symbol set (D108).
-        write_all(prog_dir() + "/SYMBOL_3.INI",
-                  read_all(std::string(PELMORA_BINARY_DIR) + "/data/symbol_3.ins"));
+        // The receiver's symbol sets (D103: the small one, D108: the large one).
+        for (const char* n : {"2", "3"})
+            write_all(prog_dir() + "/SYMBOL_" + n + ".INI",
+                      read_all(std::string(PELMORA_BINARY_DIR) + "/data/symbol_" + n + ".ins"));
         symb_reset();
         op_names_old.clear();
         op_names_new.clear();
@@ -165,7 +170,7 @@ TEST_F(SimXfer, WaypointUploadSendsTheListInOrderWithProximityFirst) {
     EXPECT_LT(prx, recs);
     EXPECT_LT(home, work);
     EXPECT_NE(d.find("WPT HOME|48.500000|11.250000|520.0|HAUS|"), std::string::npos) << d;
-    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "4", "0"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "6", "2"));  // the unit keeps them
 }
 
 TEST_F(SimXfer, RefusedWaypointEndsTheUploadWithTheNumberTaken) {
@@ -419,5 +424,114 @@ TEST_F(MagXfer, UploadsSendWplRteAndTrkSentences) {
     EXPECT_NE(d.find("RTE 2,2,c,01,HOME"), std::string::npos) << d;
     EXPECT_NE(d.find("TPT 48.500000|11.250000|12.0|"), std::string::npos) << d;
 }
+
+// ---- Round trips through gpsbabel, a second and independent host ----
+
+struct GpxWpt {
+    std::string name;
+    double lat = 0, lon = 0, ele = NAN;
+};
+
+std::vector<GpxWpt> gpx_waypoints(const std::string& path) {
+    std::vector<GpxWpt> r;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    QXmlStreamReader x(&f);
+    GpxWpt cur;
+    bool in_wpt = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("wpt")) {
+            in_wpt = true;
+            cur = GpxWpt{};
+            cur.lat = x.attributes().value("lat").toDouble();
+            cur.lon = x.attributes().value("lon").toDouble();
+        } else if (in_wpt && x.isStartElement() && x.name() == QLatin1String("name")) {
+            cur.name = x.readElementText().toStdString();
+        } else if (in_wpt && x.isStartElement() && x.name() == QLatin1String("ele")) {
+            cur.ele = x.readElementText().toDouble();
+        } else if (x.isEndElement() && x.name() == QLatin1String("wpt")) {
+            in_wpt = false;
+            r.push_back(cur);
+        }
+    }
+    return r;
+}
+
+int run_gpsbabel(const QStringList& args) {
+    QProcess p;
+    p.start("/usr/bin/gpsbabel", args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitCode();
+}
+
+struct Unit {
+    const char* fixture;
+    bool altitude;
+};
+
+class RoundTrip : public SimXfer, public ::testing::WithParamInterface<Unit> {};
+
+TEST_P(RoundTrip, GpsbabelUploadsWeDownload) {
+    if (!QFile::exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+    SimProcess sim("garmin", fx(GetParam().fixture), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    ASSERT_EQ(run_gpsbabel({"-w", "-i", "gpx", "-f", QString::fromStdString(fx("upload.gpx")),
+                            "-o", "garmin", "-F", QString::fromStdString(sim.pty())}),
+              0);
+    map_port(sim.pty());
+    dialogs_expect_msg(id_no);  // no routes
+    G_W_lesen();
+    for (const GpxWpt& g : gpx_waypoints(fx("upload.gpx"))) {
+        int32_t k = find(g.name);
+        ASSERT_GE(k, 0) << g.name;
+        EXPECT_NEAR(waypoints[k].lat * 180.0 / 2147483648.0, g.lat, 1e-7) << g.name;
+        EXPECT_NEAR(waypoints[k].lon * 180.0 / 2147483648.0, g.lon, 1e-7) << g.name;
+        if (GetParam().altitude) {
+            EXPECT_EQ(waypoints[k].altitude, std::lround(g.ele)) << g.name;
+        }
+    }
+}
+
+TEST_P(RoundTrip, WeUploadGpsbabelDownloads) {
+    if (!QFile::exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+    SimProcess sim("garmin", fx(GetParam().fixture), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5123456, 11.2512345, 520, 0);
+    add("SOUTH", -33.8567844, -151.2152967, 12, 0);
+    G_W_schreiben();
+    garmin().set_PortOpen(false);  // the port is ours while open
+    std::string out = prog_dir() + "/back.gpx";
+    ASSERT_EQ(run_gpsbabel({"-w", "-i", "garmin", "-f", QString::fromStdString(sim.pty()), "-o",
+                            "gpx", "-F", QString::fromStdString(out)}),
+              0);
+    std::vector<GpxWpt> back = gpx_waypoints(out);
+    for (int32_t k = 0; k <= wayp_last; ++k) {
+        const WaypointRecord& w = waypoints[k];
+        auto it = std::find_if(back.begin(), back.end(),
+                               [&](const GpxWpt& g) { return g.name == w.name; });
+        ASSERT_NE(it, back.end()) << w.name;
+        EXPECT_NEAR(it->lat, w.lat * 180.0 / 2147483648.0, 1e-7) << w.name;
+        EXPECT_NEAR(it->lon, w.lon * 180.0 / 2147483648.0, 1e-7) << w.name;
+        if (GetParam().altitude) {
+            EXPECT_NEAR(it->ele, w.altitude, 1e-3) << w.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RoundTrip,
+                         ::testing::Values(Unit{"garmin_d108.sim", true},
+                                           Unit{"garmin_d109.sim", true},
+                                           Unit{"garmin_d103.sim", false},
+                                           Unit{"garmin_l002.sim", true}),
+                         [](const auto& info) {
+                             std::string n = info.param.fixture;
+                             return n.substr(7, n.size() - 11);
+                         });
 
 }  // namespace

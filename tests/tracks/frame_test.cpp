@@ -152,7 +152,8 @@ namespace {
 // Every caption of the frame fits its control in English and German. With PELMORA_SHOT_DIR set
 // the frame is also saved as a picture per language (to look at it under a real display).
 TEST_F(TrackFrame, CaptionsFitInEnglishAndGerman) {
-    for (double m : {0.0, 0.0, 30.0, 60.0}) track_append(tp(m, 1000 + static_cast<int32_t>(m), 500));
+    for (double m : {0.0, 0.0, 30.0, 60.0})
+        track_append(tp(m, 1000 + static_cast<int32_t>(m), 500));
     track_points[2].pause = -1;
     track_points[2].section = 3;
     track_points[2].text = "Bridge";
@@ -169,9 +170,8 @@ TEST_F(TrackFrame, CaptionsFitInEnglishAndGerman) {
             // The text and what the style puts beside it: an indicator, or a button's margins.
             const int beside = qobject_cast<QPushButton*>(b) ? 8 : 22;
             const int need = QFontMetrics(b->font()).horizontalAdvance(text) + beside;
-            EXPECT_LE(need, b->width())
-                << b->objectName().toStdString() << " '" << b->text().toStdString() << "' language "
-                << lang;
+            EXPECT_LE(need, b->width()) << b->objectName().toStdString() << " '"
+                                        << b->text().toStdString() << "' language " << lang;
         }
         if (const char* dir = std::getenv("PELMORA_SHOT_DIR")) {
             f.show();

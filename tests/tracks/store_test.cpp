@@ -138,3 +138,22 @@ TEST_F(TrackStore, AppendClearsTheCachesAndKeepsTheArrayExact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackMeanTime, CountsMeasurementGroupsAndHasNoTimeWithoutTimes) {
+    track_store_reset();
+    // Day 400 of the receiver's count: two visits an hour apart, then a point without time.
+    const int32_t day = 400 * 86400;
+    for (int32_t t : {day + 100, day + 700, day + 1599, day + 1600, day + 5300, 0}) {
+        TrackPoint p;
+        p.time = t;
+        track_append(p);
+    }
+    EXPECT_EQ(track_mean_time(0, 5), -day - 3) << "groups start at +100, +1600 and +5300";
+    EXPECT_EQ(track_mean_time(0, 2), -day - 1);
+    EXPECT_EQ(track_mean_time(5, 5), 0) << "no time, not a date at the epoch";
+    track_store_reset();
+}
+
+}  // namespace

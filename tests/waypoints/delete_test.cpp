@@ -1,4 +1,5 @@
 // Deleting waypoints with their route points, clearing the list, shortening names.
+#include "platform/modal.h"
 #include "mapwin/services.h"
 #include "platform/text.h"
 #include "test_support.h"
@@ -154,8 +155,9 @@ TEST_P(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     wayp_modified = -1;
     route_ensure(0);
     routes[0].points = "A$";
-    // The list has no file yet, so "Yes" finds nothing to save it to: the save fails.
+    // The list has no file yet, so "Yes" shows the file chooser; cancelling it fails the save.
     dialogs_expect_msg(id_yes);
+    modal_expect("selfil", [](QDialog& d) { d.reject(); });
     dialogs_expect_msg(id_ok);  // text 1050
     EXPECT_FALSE(wayp_list_clear(1));
     EXPECT_EQ(wayp_last, 0);

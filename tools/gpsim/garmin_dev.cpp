@@ -3,7 +3,8 @@
 // (D100-D109, D150-D155), A200/A201 routes (D200-D202, D210), A300/A301 tracks (D300, D301,
 // D310), A400 proximity waypoints (D400, D403, D450), A600 date and time (D600), A700 position
 // (D700). Every packet the device sends waits for the host's ACK before the next goes out; a NAK
-// from the host brings the last packet again.
+// from the host brings the last packet again. What a host uploads, the unit keeps and sends back
+// on the next download.
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -641,15 +642,18 @@ class GarminDevice : public Device {
         }
         if (p.id == pid_.records) {
             w_.dump("RECORDS " + std::to_string(in.s16()));
+            track_open_ = false;
             return;
         }
         if (p.id == pid_.wpt || p.id == pid_.rte_wpt) {
             Wpt w;
             int d = p.id == pid_.wpt ? caps_.wpt_d : caps_.rte_wpt_d;
-            if (wpt_decode(d, p.data, w))
+            if (wpt_decode(d, p.data, w)) {
                 w_.dump(fixture_line_wpt(p.id == pid_.wpt ? "WPT" : "RPT", w));
-            else
+                keep(w, p.id == pid_.rte_wpt);
+            } else {
                 w_.dump("UNREADABLE " + hex(p.data));
+            }
             return;
         }
         if (p.id == pid_.prx) {
@@ -674,14 +678,19 @@ class GarminDevice : public Device {
             return;
         }
         if (p.id == pid_.rte_hdr) {
-            std::string line = "RTE ";
-            if (caps_.rte_hdr_d == 200) line += std::to_string(in.u8()) + "|";
+            Route r;
+            if (caps_.rte_hdr_d == 200) r.number = in.u8();
             if (caps_.rte_hdr_d == 201) {
-                int n = in.u8();
-                line += std::to_string(n) + "|" + in.fixed(20);
+                r.number = in.u8();
+                r.name = in.fixed(20);
             }
-            if (caps_.rte_hdr_d == 202) line += "0|" + in.cstr();
-            w_.dump(line);
+            if (caps_.rte_hdr_d == 202) r.name = in.cstr();
+            w_.dump("RTE " + std::to_string(r.number) + "|" + r.name);
+            // A route sent under a number or name the unit holds replaces it.
+            std::erase_if(fx_.routes, [&](const Route& o) {
+                return caps_.rte_hdr_d == 202 ? o.name == r.name : o.number == r.number;
+            });
+            fx_.routes.push_back(r);
             return;
         }
         if (p.id == pid_.rte_link && caps_.link == 1) {
@@ -690,8 +699,12 @@ class GarminDevice : public Device {
         }
         if (p.id == pid_.trk_hdr && caps_.link == 1) {
             in.u8();
-            in.u8();
-            w_.dump("TRK " + in.cstr());
+            Track t;
+            t.color = in.u8();
+            t.name = in.cstr();
+            w_.dump("TRK " + t.name);
+            fx_.tracks.push_back(t);
+            track_open_ = true;
             return;
         }
         if (p.id == pid_.trk && caps_.link == 1) {
@@ -704,6 +717,11 @@ class GarminDevice : public Device {
             }
             t.new_trk = in.u8() != 0;
             w_.dump(in.bad ? "UNREADABLE " + hex(p.data) : fixture_line_trkpt(t));
+            if (!in.bad) {
+                if (!track_open_) fx_.tracks.push_back(Track{"UPLOAD", 255, {}});
+                track_open_ = true;
+                fx_.tracks.back().points.push_back(t);
+            }
             return;
         }
         w_.dump("PACKET " + std::to_string(p.id) + " " + hex(p.data));
@@ -823,8 +841,25 @@ class GarminDevice : public Device {
         }
     }
 
+    // What a host sends is kept, as a unit keeps it: a waypoint under a name the unit holds
+    // replaces the old one; route points join the route of the last header.
+    void keep(const Wpt& w, bool route_point) {
+        if (route_point) {
+            if (fx_.routes.empty()) fx_.routes.push_back(Route{});
+            fx_.routes.back().points.push_back(w);
+            return;
+        }
+        for (Wpt& o : fx_.waypoints)
+            if (o.ident == w.ident) {
+                o = w;
+                return;
+            }
+        fx_.waypoints.push_back(w);
+    }
+
     Wire& w_;
-    const Fixture& fx_;
+    Fixture fx_;
+    bool track_open_ = false;
     std::vector<Fault>& faults_;
     Caps caps_;
     Pids pid_;

@@ -1,0 +1,326 @@
+#include "app/Form1_menus.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/startup.h"
+#include "files/file_op.h"
+#include "files/selfil.h"
+#include "files/services.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "mapwin/services.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/text.h"
+#include "receiver/receiver_clock.h"
+#include "receiver/services.h"
+#include "routes/route_store.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+std::string lower_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+bool ends_with(const std::string& s, const char* tail) {
+    std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// The save prompt for a changed list; false ends the command.
+bool save_prompt_list() {
+    if (wayp_last < 0 || !wayp_modified) return true;
+    int a = msg_box(res_text(1030, datei_name(wayp_datei)), mb_yes_no_cancel | mb_exclamation);
+    if (a == id_cancel) return false;
+    if (a == id_yes) {
+        if (!Wayp_Datei_Speichern(0)) {
+            msg_box(res_text(1050), mb_critical);
+            return false;
+        }
+        return true;
+    }
+    wayp_modified = 0;
+    return true;
+}
+
+// After the receiver reads: the PC clock once per run, its line as op2's second line.
+void pc_clock_step() {
+    if (!pc_clock_option || pc_clock_done) return;
+    std::string s = garmin_uhr();
+    if (!s.empty()) op2()->show_second_line(s);
+}
+
+// The drawing button, and the panel's track open command for a file handed over while the panel
+// does not take it itself.
+void zeich_akt_and_pending() {
+    zeich_akt_Click();
+    if (!track_file_pending.empty()) Track_Datei_lesen_Click();
+}
+}  // namespace
+
+void Track_Datei_lesen_Click() {
+    if (track_last >= 0 && track_modified) {
+        int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
+        if (a == id_cancel) return;
+        if (a == id_yes && !track_datei_speichern(0)) {
+            msg_box(res_text(1070), mb_critical);
+            return;
+        }
+    }
+    class selfil* s = selfil();
+    s->setWindowTitle(to_q(res_text(6410)));
+    s->set_akt("T_O");
+    datei_wahl = track_datei;
+    if (track_datei.empty()) {
+        std::string last = ini_lesen("Main", "Last_T0");
+        datei_wahl = feld_next(last, '|');
+        track_format = last;
+    }
+    if (!track_file_pending.empty()) {
+        datei_wahl = track_file_pending;
+        track_format = "";
+        track_file_pending = "";
+        s->Quick->SetValue(1);
+    }
+    selfil_run();
+    if (datei_wahl.empty()) return;
+    if (track_last >= 0) {
+        int a = msg_box(res_text(1290, datei_name(datei_wahl)), mb_yes_no_cancel | mb_question |
+                                                                     mb_default2,
+                        res_text(3430));
+        if (a == id_cancel) return;
+        if (a == id_no) {
+            track_clear();
+            track_modified = 0;
+            track_datei = datei_wahl;
+        }
+    } else {
+        track_datei = datei_wahl;
+    }
+    track_format = s->format_key();
+    track_file_label = res_text(1820, datei_name(datei_wahl));
+    op_request("T_O");
+}
+
+namespace {
+
+// Drops onto the main window, its frame and its list.
+class DropTarget : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* d = static_cast<QDragMoveEvent*>(e);
+            if (d->mimeData()->hasUrls()) {
+                if (drop_effect(files(d->mimeData()))) {
+                    d->setDropAction(Qt::CopyAction);
+                    d->accept();
+                } else {
+                    d->ignore();
+                }
+                return true;
+            }
+            return false;
+        }
+        if (e->type() == QEvent::Drop) {
+            auto* d = static_cast<QDropEvent*>(e);
+            try {
+                form1()->raise();
+                form1()->activateWindow();
+                if (d->mimeData()->hasUrls()) {
+                    d->acceptProposedAction();
+                    drop_take(files(d->mimeData()), wayp_file_pending, track_file_pending);
+                    if (!wayp_file_pending.empty()) Wayp_Datei_lesen_Click();
+                    if (!track_file_pending.empty()) zeich_akt_and_pending();
+                }
+            } catch (...) {
+                // A fault while a drop is handled is dropped with it.
+            }
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    static std::vector<std::string> files(const QMimeData* m) {
+        std::vector<std::string> v;
+        for (const QUrl& u : m->urls())
+            if (u.isLocalFile()) v.push_back(u.toLocalFile().toLocal8Bit().toStdString());
+        return v;
+    }
+};
+}  // namespace
+
+int drop_effect(const std::vector<std::string>& files) {
+    if (files.empty()) return 0;
+    std::string f = lower_ascii(files[0]);
+    return ends_with(f, ".wp") || ends_with(f, ".t") ? 1 : 0;
+}
+
+void drop_take(const std::vector<std::string>& files, std::string& wayp_pending,
+               std::string& track_pending) {
+    if (files.empty()) return;
+    std::string f = lower_ascii(files[0]);
+    if (ends_with(f, ".wp"))
+        wayp_pending = files[0];
+    else if (ends_with(f, ".t"))
+        track_pending = files[0];
+}
+
+bool send_route_warning(bool routes_chosen, bool magellan, bool waypoints_chosen,
+                        bool only_marked, const std::vector<std::vector<std::string>>& rts,
+                        int (*row_marked)(const std::string&)) {
+    if (!routes_chosen || !magellan) return false;
+    if (!waypoints_chosen) return true;
+    if (!only_marked) return false;
+    for (const auto& r : rts)
+        for (const std::string& n : r)
+            if (row_marked(n) == 0) return true;
+    return false;
+}
+
+void Wayp_Datei_lesen_Click() {
+    try {
+        if (!save_prompt_list()) return;
+        if (route_window_open) route_schliessen();
+        class selfil* s = selfil();
+        s->setWindowTitle(to_q(res_text(1300)));
+        s->set_akt("W_O");
+        datei_wahl = wayp_datei;
+        if (wayp_datei.empty()) {
+            std::string last = ini_lesen("Main", "Last_W0");
+            datei_wahl = feld_next(last, '|');
+            wayp_format = last;
+        }
+        if (!wayp_file_pending.empty()) {
+            datei_wahl = wayp_file_pending;
+            wayp_format = "";
+            wayp_file_pending = "";
+            s->Quick->SetValue(1);
+        }
+        selfil_run();
+        if (datei_wahl.empty()) return;
+        bool add = false;
+        if (wayp_last >= 0) {
+            int a = msg_box(res_text(1290, datei_name(datei_wahl)),
+                            mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
+            if (a == id_cancel) return;
+            add = a == id_yes;
+        }
+        if (add) {
+            wayp_datei = datei_pfad(datei_wahl) + "/";
+        } else {
+            if (wayp_last >= 0 && !wayp_list_clear(1)) return;
+            wayp_datei = datei_wahl;
+        }
+        wayp_format = s->format_key();
+        form1()->filnam->SetCaption(datei_name(wayp_datei));
+        op_request("W_O");
+    } catch (const std::exception& e) {
+        report_fault(e, "Wayp_Datei_lesen_Click");
+    }
+}
+
+void Wayp_Datei_Speich_Click(int index) {
+    Wayp_Datei_Speichern(static_cast<int16_t>(index));
+}
+
+void druck_Click() {
+    // The choice of what to print (selwp) belongs to the route subsystem's dialogs.
+    op_request("DRU");
+}
+
+void Wayp_Garmin_lesen_Click() {
+    if (!save_prompt_list()) return;
+    if (route_window_open) route_schliessen();
+    if (wayp_last >= 0) {
+        int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
+                        mb_yes_no_cancel | mb_question, res_text(3430));
+        if (a == id_cancel) return;
+        if (a == id_no) {
+            if (!wayp_list_clear(0)) return;
+            form1()->filnam->SetCaption("");
+            wayp_datei = "";
+        }
+    }
+    op_request("W_L");
+    pc_clock_step();
+}
+
+void R_Garmin_Lesen_Click() {
+    if (route_window_open) route_schliessen();
+    op_request("R_L");
+    pc_clock_step();
+}
+
+void T_Garmin_Lesen_Click() {
+    if (track_last >= 0) {
+        int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
+                        mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
+        if (a == id_cancel) return;
+        if (a == id_no) {
+            if (track_modified) {
+                int b = msg_box(res_text(1060, datei_name(track_datei)),
+                                mb_yes_no_cancel | mb_exclamation);
+                if (b == id_cancel) return;
+                if (b == id_yes && !track_datei_speichern(0)) {
+                    msg_box(res_text(1070), mb_critical);
+                    return;
+                }
+            }
+            track_clear();
+            track_titel = "";
+        }
+    }
+    zeich_akt_Click();
+    op_request("T_L");
+    pc_clock_step();
+}
+
+void Wayp_Garmin_Speichern_Click() {
+    // The choice of what to send (selwp) belongs to the route subsystem's dialogs; until it
+    // exists everything is sent, which never needs the warning about missing route points.
+    if (route_window_open) route_schliessen();
+    op_request("W_S");
+}
+
+void Routen_akt_Click() {
+    // The route window belongs to the route subsystem.
+}
+
+
+void form1_menus_connect(Form1* f) {
+    QObject::connect(f->Wayp_Datei_lesen, &QAction::triggered, f, [] { Wayp_Datei_lesen_Click(); });
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(f->Wayp_Datei_Speich[static_cast<size_t>(i)], &QAction::triggered, f,
+                         [i] { Wayp_Datei_Speich_Click(i); });
+    QObject::connect(f->druck, &QAction::triggered, f, [] { druck_Click(); });
+    QObject::connect(f->Wayp_Garmin_lesen, &QAction::triggered, f,
+                     [] { Wayp_Garmin_lesen_Click(); });
+    QObject::connect(f->R_Garmin_Lesen, &QAction::triggered, f, [] { R_Garmin_Lesen_Click(); });
+    QObject::connect(f->T_Garmin_Lesen, &QAction::triggered, f, [] { T_Garmin_Lesen_Click(); });
+    QObject::connect(f->Wayp_Garmin_Speichern, &QAction::triggered, f,
+                     [] { Wayp_Garmin_Speichern_Click(); });
+    f->Routen_akt->Click = [] { Routen_akt_Click(); };
+    f->zeich_akt->Click = [] { zeich_akt_and_pending(); };
+    auto* drops = new DropTarget(f);
+    for (QWidget* w : std::initializer_list<QWidget*>{f, f->client, f->Rahmen1, f->Waypl2,
+                                                       f->Waypl2->viewport()}) {
+        if (!w) continue;
+        w->setAcceptDrops(true);
+        w->installEventFilter(drops);
+    }
+}
