@@ -7,6 +7,7 @@
 #include "frame/Form1.h"
 #include "frame/comlog.h"
 #include "app/startup.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/fault_guard.h"
 #include "platform/helpers.h"
@@ -41,6 +42,7 @@ void test_answers(const char* answers) {
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Pelmora");
+    ui_font_install();
     // The main window's shutdown ends the program; op2 or another window left up does not keep
     // it running, and nothing else ends it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -103,7 +103,8 @@ void Form1::build_controls() {
     Edit_w[0] = placed(new CommandButton(Rahmen1, "Edit_w"), 3600, 2640, 1872, 312);
     Edit_w[0]->SetTag("300");
     Edit_w[0]->setProperty("Index", 0);
-    sort = placed(new ComboBox(Rahmen1, "sort", 2), 180, 2700, 1992, 288);
+    // Wider than designed: the German sort criteria are longer than the English ones.
+    sort = placed(new ComboBox(Rahmen1, "sort", 2), 180, 2700, 3240, 288);
     sort_oben = placed(new CheckBox(Rahmen1, "sort_oben"), 180, 3000, 2355, 255);
     sort_oben->SetTag("270");
     set_ctl_back_color(sort_oben, design_cyan);
@@ -115,8 +116,10 @@ void Form1::build_controls() {
     R_W_einfueg = placed(new CommandButton(Rahmen1, "R_W_einfueg"), 3600, 3360, 1872, 312);
     R_W_einfueg->SetTag("290");
     R_W_einfueg->hide();
-    posform = placed(new ComboBox(Rahmen1, "posform", 2), 180, 3540, 1992, 288);
-    zone = placed(new ComboBox(Rahmen1, "zone", 2), 2220, 3540, 1092, 288);
+    // Wider than designed, and the zone box a little to the right and wider, so that the longest
+    // format and zone choice show whole.
+    posform = placed(new ComboBox(Rahmen1, "posform", 2), 180, 3540, 2112, 288);
+    zone = placed(new ComboBox(Rahmen1, "zone", 2), 2340, 3540, 1200, 288);
     zone->hide();
     refp_h = placed(new Label(Rahmen1, "refp_h"), 3600, 3720, 2052, 192);
     refp_h->SetTag("310");

@@ -12,6 +12,7 @@
 #include "frame/Form1.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -63,7 +64,7 @@ QPixmap small_picture(QSize s) {
 
 about::about(QWidget* parent) : QDialog(parent) {
     setObjectName("about");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setWindowTitle("Pelmora");
     setModal(true);
     setFixedSize(tw(0, 0, 6720, 5232).size());

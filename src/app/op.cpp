@@ -89,7 +89,7 @@ void progress_ring_draw(QImage& face, RingState& ring, double f, QRgb colour) {
 
 op::op(QWidget* parent) : QDialog(parent) {
     setObjectName("op");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setWindowTitle("Pelmora");
     setModal(true);
     // The face is designed for the program's small font: a larger one is cut off.
@@ -276,7 +276,7 @@ void op::Form_Activate() {
 
 op2::op2(QWidget* parent) : QDialog(parent) {
     setObjectName("op2");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setWindowTitle("Pelmora");
     setModal(false);
     setFont(design_font());

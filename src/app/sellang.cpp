@@ -5,6 +5,7 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
@@ -15,7 +16,7 @@ constexpr int tw = 15;  // twips per pixel
 sellang::sellang(QWidget* parent) : QDialog(parent) {
     setObjectName("sellang");
     setWindowTitle("Welcome to Pelmora");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(4500 / tw, 1200 / tw);
     auto* s0 = new QRadioButton(this);
     s0->setObjectName("sel_0");

@@ -60,8 +60,11 @@ void units_changed() {
 }
 
 // The typed zone string of the "other" entry; "" when cancelled or empty.
+// The typed zone; "" (nothing changes) for Cancel, an empty answer, or hours beyond any zone.
 std::string zone_input(int prompt, const std::string& current) {
-    return trim_blanks(komma_punkt(input_box(res_text(prompt), "UTC +-", current)));
+    std::string z = trim_blanks(komma_punkt(input_box(res_text(prompt), "UTC +-", current)));
+    if (!z.empty() && !zone_hours_check(z)) return "";
+    return z;
 }
 
 }  // namespace

@@ -89,6 +89,9 @@ void install_delivered_files() {
     // The tables a user may edit. Everything else delivered (Garmin.ini, the language file) is
     // read from the delivery itself unless the program folder holds a copy of the user's.
     for (const char* base : {"Datum", "symbol_2", "symbol_3"}) install_ini_from_ins(base);
+    // The sample files that the recent-file keys name on a first start.
+    for (const char* name : {"sample.wp", "sample.t"})
+        copy_if_missing(find_file_nocase(delivered_data_dir(), name), name);
 }
 
 void recent_file_defaults(const std::string& ini) {
@@ -279,7 +282,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         if (lang_index == -1) {
             modal_run(sellang_form());
         } else {
-            res_text(11);
+            lang_index_check();
             lang_menu_check(lang_index);
         }
         lang_set_form(f);

@@ -70,7 +70,7 @@ int instr(int start, const std::string& s, const std::string& what) {
 // hold them; nullopt otherwise.
 std::optional<int> field_number(const std::string& s) {
     std::string t = trim_blanks(s);
-    if (t.empty()) return std::nullopt;
+    if (t.empty() || t.size() > 9) return std::nullopt;
     size_t i = 0;
     if (t[0] == '-' || t[0] == '+') i = 1;
     if (i >= t.size()) return std::nullopt;
@@ -100,6 +100,10 @@ int rule_day(const std::string& rule, int year, int& month) {
     return w == 1 ? 1 : 9 - w;
 }
 
+std::string zone_hours_field(std::string zone) {
+    return trim_blanks(feld_next(zone, ' '));
+}
+
 void bad_rule(const std::string& rule) {
     msg_box(res_text(1830, rule), mb_ok | mb_critical);
 }
@@ -110,8 +114,11 @@ void tz_recompute(int year) {
     c.zone = list_zone;
     c.year = year;
     std::string z = list_zone;
-    c.hours = static_cast<float>(val(feld_next(z, ' ')));
     c.mode = 0;
+    c.hours = 0;
+    // A stored or read zone with hours beyond any time zone counts as UTC, reported once.
+    if (!zone_hours_check(list_zone)) return;
+    c.hours = static_cast<float>(val(feld_next(z, ' ')));
     std::string r1 = trim_blanks(feld_next(z, ' '));
     if (r1.empty()) return;
     int m1 = 0, m2 = 0;
@@ -255,6 +262,17 @@ int32_t date_mdy_to_time(const std::string& text) {
 }
 
 // ---- Time zones ----
+
+bool zone_hours_ok(const std::string& zone) {
+    double h = val(zone_hours_field(zone));
+    return std::fabs(h) <= zone_hours_max;
+}
+
+bool zone_hours_check(const std::string& zone) {
+    if (zone_hours_ok(zone)) return true;
+    msg_box(res_text(1835, zone_hours_field(zone)), mb_ok | mb_critical);
+    return false;
+}
 
 void time_zone_cache_reset() {
     tz() = TzCache{};

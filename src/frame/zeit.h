@@ -44,6 +44,11 @@ int32_t date_mdy_to_time(const std::string& text);
 double time_zone_offset(double utc_date, bool show);
 // Forgets the cached rules (a test or a new run).
 void time_zone_cache_reset();
+// Time zones lie between 14 hours west and 14 hours east of UTC: a zone string whose hours are
+// outside (or no number) is no time zone. zone_hours_check shows text 1835 for such a string.
+constexpr double zone_hours_max = 14;
+bool zone_hours_ok(const std::string& zone);
+bool zone_hours_check(const std::string& zone);
 
 // Month abbreviations for reading dates: own ones from [Main] Month, then the built-in blocks;
 // every entry takes four characters ("JAN,").

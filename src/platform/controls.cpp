@@ -1,6 +1,8 @@
 #include "platform/controls.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,11 +125,38 @@ std::vector<QObject*> ctl_controls(QWidget* window) {
     return out;
 }
 
-QFont design_font() {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
+Qt::WindowFlags fixed_dialog_flags(bool close_box) {
+    Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (close_box) f |= Qt::WindowCloseButtonHint;
     return f;
+}
+
+void set_fixed_dialog(QWidget* w, bool close_box) {
+    w->setWindowFlags(fixed_dialog_flags(close_box));
+    if (QLayout* l = w->layout())
+        l->setSizeConstraint(QLayout::SetFixedSize);
+    else
+        w->setFixedSize(w->size());
+}
+
+QFont design_font() {
+    // Liberation Sans has Arial's metrics; sized in pixels so that captions keep their length
+    // against the twips layout (15 twips a pixel) whatever the screen's dots per inch.
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    return f;
+}
+
+QFont fixed_font() {
+    QFont f(QStringLiteral("Liberation Mono"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(13);
+    return f;
+}
+
+void ui_font_install() {
+    QApplication::setFont(design_font());
 }
 
 // ---------------------------------------------------------------- keys
@@ -669,6 +698,11 @@ void ComboBox::SetText(const std::string& s) {
 }
 void ComboBox::showPopup() {
     DropDown();
+    // The drop-down list shows every entry whole, also where the box itself is narrower.
+    QFontMetrics fm(view()->font());
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
+    view()->setMinimumWidth(widest + 2 * view()->frameWidth() + 24);
     QComboBox::showPopup();
 }
 

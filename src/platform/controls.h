@@ -105,9 +105,19 @@ std::vector<QObject*> ctl_controls(QWidget* window);
 // The window a control or menu entry belongs to.
 QWidget* ctl_window(const QObject* o);
 
-// The font the windows are designed with (a sans serif of 8 points, metric-compatible with the
-// designer's): the twips places and sizes of labels and fields assume its line height.
+// The interface font, chosen so that every caption fits its control in the designed twips
+// layout in each language (Liberation Sans, metric-compatible with the designer's Arial), and
+// the fixed-pitch font of the fields that size themselves by letters (names, positions).
+// ui_font_install makes the interface font every window's default (start-up and the tests).
 QFont design_font();
+QFont fixed_font();
+void ui_font_install();
+
+// A fixed dialog: a title bar without minimise or maximise button (with the close box only when
+// asked for) and a size that the user cannot change: a window with a layout takes the layout's
+// size, any other keeps its present size (later changes from code go through setFixedSize).
+Qt::WindowFlags fixed_dialog_flags(bool close_box = false);
+void set_fixed_dialog(QWidget* w, bool close_box = false);
 
 // ---- Keys ----
 int vb_key_code(const QKeyEvent* e);    // 0 for keys without a code

@@ -1,14 +1,17 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <deque>
 #include <exception>
 
+#include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 
@@ -50,36 +53,51 @@ void dialogs_set_parent(QWidget* w) {
     parent_widget() = w;
 }
 
-int msg_box(const std::string& prompt, int style, const std::string& title) {
-    Script& s = script();
-    if (s.active) {
-        DialogQuestion q{DialogQuestion::Msg, prompt, title, style};
-        s.log.push_back(q);
-        if (s.msgs.empty()) {
-            // A plain message with only OK needs no answer.
-            if ((style & 7) == mb_ok) return id_ok;
-            if (s.unexpected) s.unexpected(q);
-            return first_button(style);
+namespace {
+// The message box as shown: a fixed dialog wide enough for its whole title (the window manager's
+// title font and buttons take more room than Qt's own estimate allows for).
+class MsgBoxWindow : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !title_room_) {
+            QFont tf = font();
+            tf.setBold(true);
+            int need = QFontMetrics(tf).horizontalAdvance(windowTitle()) + 120;
+            title_room_ = new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+            grid->addItem(title_room_, grid->rowCount(), 0, 1, grid->columnCount());
         }
-        int a = s.msgs.front();
-        s.msgs.pop_front();
-        return a;
+        QMessageBox::showEvent(e);
     }
-    QMessageBox box(parent_widget());
-    box.setText(to_q(prompt));
-    box.setWindowTitle(title.empty() ? QStringLiteral("Pelmora") : to_q(title));
+
+  private:
+    QSpacerItem* title_room_ = nullptr;
+};
+
+constexpr char kAnswer[] = "msg_box_answer";
+}  // namespace
+
+std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style,
+                                            const std::string& title) {
+    auto box = std::make_unique<MsgBoxWindow>(parent_widget());
+    box->setObjectName("msg_box");
+    box->setWindowFlags(fixed_dialog_flags(true));  // the box fixes its own size
+    box->setText(to_q(prompt));
+    box->setWindowTitle(title.empty() ? QStringLiteral("Pelmora") : to_q(title));
     switch (style & 0x70) {
         case mb_critical:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case mb_question:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case mb_exclamation:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case mb_information:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         default:
             break;
@@ -115,17 +133,38 @@ int msg_box(const std::string& prompt, int style, const std::string& title) {
     }
     QMessageBox::StandardButtons all;
     for (auto& b : bs) all |= b.b;
-    box.setStandardButtons(all);
+    box->setStandardButtons(all);
+    for (auto& b : bs) box->button(b.b)->setProperty(kAnswer, b.id);
     size_t def = (style & mb_default3) ? 2 : (style & mb_default2) ? 1 : 0;
-    if (def < bs.size()) box.setDefaultButton(bs[def].b);
-    modal_run(&box);
-    auto clicked = box.standardButton(box.clickedButton());
+    if (def < bs.size()) box->setDefaultButton(bs[def].b);
+    // Closed by Escape or the title bar: Cancel where there is one, else No, else the first.
+    QMessageBox::StandardButton esc = bs.front().b;
     for (auto& b : bs)
-        if (b.b == clicked) return b.id;
-    // Closed by Escape or the title bar: Cancel where there is one, else the only button.
-    for (auto& b : bs)
-        if (b.id == id_cancel) return id_cancel;
-    return (style & 7) == mb_yes_no ? id_no : bs.front().id;
+        if (b.id == id_cancel || (b.id == id_no && esc != QMessageBox::Cancel)) esc = b.b;
+    box->setEscapeButton(esc);
+    return box;
+}
+
+int msg_box(const std::string& prompt, int style, const std::string& title) {
+    Script& s = script();
+    if (s.active) {
+        DialogQuestion q{DialogQuestion::Msg, prompt, title, style};
+        s.log.push_back(q);
+        if (s.msgs.empty()) {
+            // A plain message with only OK needs no answer.
+            if ((style & 7) == mb_ok) return id_ok;
+            if (s.unexpected) s.unexpected(q);
+            return first_button(style);
+        }
+        int a = s.msgs.front();
+        s.msgs.pop_front();
+        return a;
+    }
+    auto box = msg_box_window(prompt, style, title);
+    modal_run(box.get());
+    QAbstractButton* clicked = box->clickedButton();
+    if (!clicked) clicked = box->escapeButton();
+    return clicked ? clicked->property(kAnswer).toInt() : id_cancel;
 }
 
 std::string input_box(const std::string& prompt, const std::string& title,

@@ -2,9 +2,11 @@
 // fail on a question nobody expected (see dialogs_test_mode).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 // Buttons and icons as the program combines them.
@@ -35,6 +37,9 @@ enum MsgResult : int {
 
 // Shows a message box (cp1252 texts) and returns the button chosen.
 int msg_box(const std::string& prompt, int style = mb_ok, const std::string& title = "");
+// The window msg_box shows (buttons, icon, default and escape button, title), not shown yet.
+std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style,
+                                            const std::string& title);
 // Asks for a line of text; "" when cancelled.
 std::string input_box(const std::string& prompt, const std::string& title = "",
                       const std::string& preset = "");

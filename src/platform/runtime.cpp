@@ -243,6 +243,11 @@ int days_in_month(int y, int m) {
 }
 
 DateParts date_split(double dn) {
+    // Dates are taken within 100-01-01 .. 9999-12-31, as a date can hold: a day number made from
+    // an unchecked text (a huge offset, not a number) cannot overflow the arithmetic below.
+    constexpr double first_day = -657434.0, last_day = 2958465.0 + 86399.0 / 86400.0;
+    if (!(dn >= first_day)) dn = first_day;
+    if (dn > last_day) dn = last_day;
     long long secs = std::llround(dn * 86400.0);
     long long days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     long long sod = secs - days * 86400;

@@ -69,7 +69,6 @@ bool leading_int16(const std::string& text, int16_t& out) {
 Garmin_prop::Garmin_prop(QWidget* parent) : QDialog(parent) {
     setObjectName("Garmin_prop");
     set_ctl_tag(this, "1400");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
     auto* top = new QVBoxLayout(this);
@@ -166,6 +165,7 @@ Garmin_prop::Garmin_prop(QWidget* parent) : QDialog(parent) {
     f_pos->Click = [this] { f_pos_Click(); };
     Command1->Click = [this] { Command1_Click(); };
     lang_set_form(this);
+    set_fixed_dialog(this);
 }
 
 void Garmin_prop::set_message(const std::string& text, bool warn) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mapwin/services.h"
 #include "platform/runtime.h"
 #include "tracks/auswert.h"
 #include "tracks/zeich_pu.h"
@@ -45,6 +46,11 @@ void track_set_point(int32_t index) {
     punkt_index_sync(track_scroll_max,
                      static_cast<int32_t>(round_even(static_cast<double>(index) / step)));
     track_index_step = step;
+    // The object layer shows again only after the blink timer has counted down.
+    if (blink_objects[0] != 0) {
+        blink_objects[0] = 3;
+        karte_b_hide();
+    }
     auswert();
 }
 

@@ -125,6 +125,14 @@ void zeich_pu::build() {
     punkt_index->Change = [this] { punkt_index_Change(); };
     punkt_index->Scroll = [this] { punkt_index_Scroll(); };
     schliess_pu->Click = [this] { schliess_pu_Click(); };
+    // Delete and Backspace on the frame delete the range or the current point, except while the
+    // note field has the focus (the key then edits the note).
+    KeyDown = [this](int& key, int) {
+        if ((key == 46 || key == 8) && track_edit_on == -1 && !beschr_feld->hasFocus()) {
+            key = 0;
+            ::loesch(0);
+        }
+    };
 
     Bereich = new QMenu(this);
     Bereich->setObjectName("Bereich");

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -17,6 +19,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -92,11 +95,8 @@ int WAYPOINT::format() const {
 
 WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     setObjectName("WAYPOINT");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setModal(true);
-    QFont f("Courier");
-    f.setPointSizeF(9.6);
-    setFont(f);
     build();
     lang_texts();
     wayp_dialog_loaded = -1;
@@ -106,8 +106,12 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     std::string pos = trim_blanks(ini_lesen("Main", "pos_wp"));
     if (!pos.empty()) {
         std::string rest = pos;
-        int left = static_cast<int>(val(feld_next(rest, ' ')) / 15);
-        int top = static_cast<int>(val(rest) / 15);
+        double l_px = val(feld_next(rest, ' ')) / 15, t_px = val(rest) / 15;
+        // A place beyond any screen (a damaged or hand-edited key) is no place: the dialog
+        // opens at the top left.
+        if (!(std::fabs(l_px) <= 1e6 && std::fabs(t_px) <= 1e6)) l_px = t_px = 0;
+        int left = static_cast<int>(l_px);
+        int top = static_cast<int>(t_px);
         QRect scr(0, 0, 1024, 768);
         if (QScreen* s = QGuiApplication::primaryScreen()) scr = s->geometry();
         if (left + width() > scr.width()) left = scr.width() - width();
@@ -116,7 +120,7 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
         if (top < 0) top = 0;
         move(left, top);
     }
-    int h = QFontMetrics(font()).height() * 3 / 2;
+    int h = QFontMetrics(fixed_font()).height() * 3 / 2;
     for (QLineEdit* e : {nam, kom, zone, lon, lat, lon_rel, lat_rel, dist, bear, Prox_feld})
         e->setFixedHeight(std::max(h, px(288)));
 }
@@ -135,6 +139,7 @@ void WAYPOINT::build() {
     auto edit = [this](QWidget* parent, int l, int t, int w, int h) {
         auto* e = new QLineEdit(parent);
         e->setGeometry(px(l), px(t), px(w), px(h));
+        e->setFont(fixed_font());
         e->installEventFilter(this);
         return e;
     };
@@ -234,9 +239,11 @@ void WAYPOINT::build() {
     Symbmode[0]->setChecked(true);
 
     OK = new QPushButton(this);
+    OK->setObjectName("OK");
     OK->setGeometry(px(4140), px(5400), px(1392), px(312));
     OK->setDefault(true);
     Abbr = new QPushButton(this);
+    Abbr->setObjectName("Abbr");
     Abbr->setGeometry(px(4140), px(5880), px(1392), px(312));
     Abbr->setAutoDefault(false);
 

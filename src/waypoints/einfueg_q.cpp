@@ -5,6 +5,7 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/text.h"
@@ -42,7 +43,7 @@ W* place(W* w, double l, double t, double wd, double h) {
 einfueg_q::einfueg_q(QWidget* parent) : QDialog(parent) {
     setObjectName("einfueg_q");
     setWindowTitle(to_q(res_text(170)));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(fixed_dialog_flags());
     setModal(true);
     set_ctl_back_color(this, 0xFFFF00);  // cyan
     tw_move(this, 0, 0, 10536, 2604);
@@ -68,6 +69,8 @@ einfueg_q::einfueg_q(QWidget* parent) : QDialog(parent) {
     Bezeichnung2 = place(new Label(neunam, "Bezeichnung2"), 120, 480, 1992, 252);
     nam = place(new TextBox(neunam, "nam"), 1320, 120, 855, 288);
     kom = place(new TextBox(neunam, "kom"), 1320, 480, 2055, 288);
+    nam->setFont(fixed_font());
+    kom->setFont(fixed_font());
     nam->KeyPress = [this](int& a) { put_key(nam, a, true); };
     kom->KeyPress = [this](int& a) { put_key(kom, a, false); };
     nam->Change = [this] { nam_changed(); };

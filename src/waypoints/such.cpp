@@ -1,20 +1,17 @@
 #include "waypoints/such.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include "frame/Form1.h"
 #include "frame/lang.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "platform/modal.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -22,56 +19,57 @@
 
 namespace {
 such* g_such = nullptr;
-int px(int twips) {
-    return twips / 15;
-}
 }  // namespace
 
 such::such(QWidget* parent) : QDialog(parent) {
     setObjectName("such");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont f("Courier");
-    f.setPointSizeF(9.6);
-    setFont(f);
-    resize(px(4800), px(2600));
+    setWindowFlags(fixed_dialog_flags());
+    tw_move(this, 0, 0, 4800, 2600);
     setWindowTitle(to_q(res_text(4000)));
     bar = new QFrame(this);
     bar->setStyleSheet("background: blue; border: 1px solid yellow;");
     bar->hide();
-    stext = new QLineEdit(this);
-    stext->setGeometry(px(120), px(240), px(4500), QFontMetrics(f).height() * 3 / 2);
-    stext->installEventFilter(this);
-    const int texts_anf[2] = {4050, 4040};
+    stext = new TextBox(this, "stext");
+    stext->setFont(fixed_font());
+    tw_move(stext, 120, 240, 4500, px_to_tw(QFontMetrics(stext->font()).height() * 3 / 2));
+    stext->KeyPress = [this](int& a) {
+        if (a < 32 || a == 127) return;
+        char c = static_cast<char>(a), first = 0;
+        char r = such_key_filter(c, first);
+        if (first) stext->SetSelText(std::string(1, first));
+        a = static_cast<unsigned char>(r);
+    };
+    const char* anf_names[2] = {"Anf_0", "Anf_1"};
     for (int i = 0; i < 2; ++i) {
-        Anf[i] = new QRadioButton(to_q(res_text(texts_anf[i])), this);
-        Anf[i]->setGeometry(px(120), px(720 + 300 * i), px(2300), px(280));
+        Anf[i] = new OptionButton(this, anf_names[i]);
+        tw_move(Anf[i], 120, 720 + 300 * i, 2300, 280);
     }
-    Anf[1]->setChecked(true);
-    const int texts_nam[2] = {4030, 4020};
+    const char* nam_names[2] = {"nam_0", "nam_1"};
     for (int i = 0; i < 2; ++i) {
-        nam[i] = new QCheckBox(to_q(res_text(texts_nam[i])), this);
-        nam[i]->setGeometry(px(2460), px(720 + 300 * i), px(2300), px(280));
-        nam[i]->setChecked(true);
-        connect(nam[i], &QCheckBox::clicked, this, [this, i] {
+        nam[i] = new CheckBox(this, nam_names[i]);
+        tw_move(nam[i], 2460, 720 + 300 * i, 2300, 280);
+        nam[i]->Click = [this, i] {
             // At least one of the two is always on.
-            if (!nam[0]->isChecked() && !nam[1]->isChecked()) nam[1 - i]->setChecked(true);
-        });
+            if (nam[0]->Value() == 0 && nam[1]->Value() == 0) nam[1 - i]->SetValue(1);
+        };
     }
-    mark = new QCheckBox(to_q(res_text(4010)), this);
-    mark->setGeometry(px(120), px(1380), px(4500), px(280));
-    OK = new QPushButton(to_q(res_text(30)), this);
-    OK->setGeometry(px(1800), px(1900), px(1300), px(360));
-    OK->setDefault(true);
-    Abbr = new QPushButton(to_q(res_text(2350)), this);
-    Abbr->setGeometry(px(3300), px(1900), px(1300), px(360));
-    Abbr->setAutoDefault(false);
+    mark = new CheckBox(this, "mark");
+    tw_move(mark, 120, 1380, 4500, 280);
+    OK = new CommandButton(this, "OK");
+    tw_move(OK, 1800, 1900, 1300, 360);
+    Abbr = new CommandButton(this, "Abbr");
+    tw_move(Abbr, 3300, 1900, 1300, 360);
     const std::pair<QObject*, const char*> tags[] = {
         {this, "4000"},   {Anf[0], "4050"}, {Anf[1], "4040"}, {nam[0], "4030"},
         {nam[1], "4020"}, {mark, "4010"},   {OK, "30"},       {Abbr, "2350"}};
-    for (const auto& [o, t] : tags) lang_tag(o, t);
+    for (const auto& [o, t] : tags) set_ctl_tag(o, t);
     lang_set_form(this);
-    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
-    connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
+    Anf[1]->SetValue(true);
+    nam[0]->SetValue(1);
+    nam[1]->SetValue(1);
+    OK->SetDefault(true);
+    OK->Click = [this] { OK_Click(); };
+    Abbr->Click = [this] { Abbr_Click(); };
     if (QWidget* m = form1()) move(m->geometry().right() - width(), m->geometry().top());
 }
 
@@ -79,21 +77,6 @@ void such::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     stext->setFocus();
     stext->selectAll();
-}
-
-bool such::eventFilter(QObject* o, QEvent* e) {
-    if (o == stext && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        QString t = k->text();
-        if (t.size() != 1 || t[0].unicode() < 32 || t[0].unicode() == 127) return false;
-        char c = from_q_char(t[0]), first = 0;
-        char r = such_key_filter(c, first);
-        if (first) stext->insert(QString(to_q_char(first)));
-        if (r == c && !first) return false;
-        stext->insert(QString(to_q_char(r)));
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void such::Abbr_Click() {
@@ -104,11 +87,11 @@ void such::Abbr_Click() {
 
 void such::OK_Click() {
     cancel_flag = 0;
-    std::string s = trim_blanks(from_q(stext->text()));
+    std::string s = trim_blanks(stext->Text());
     if (s.empty()) return;
-    bool at_start = Anf[0]->isChecked();
-    bool in_names = nam[0]->isChecked(), in_comments = nam[1]->isChecked();
-    bool add = mark->isChecked();
+    bool at_start = Anf[0]->Value();
+    bool in_names = nam[0]->Value() == 1, in_comments = nam[1]->Value() == 1;
+    bool add = mark->Value() == 1;
     OK->hide();
     wayp_list_busy = -1;
     int64_t t0 = mono_ms();

@@ -4,23 +4,21 @@
 #include <QDialog>
 #include <cstdint>
 
-class QCheckBox;
+#include "platform/controls.h"
+
 class QFrame;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 class such : public QDialog {
     Q_OBJECT
   public:
     explicit such(QWidget* parent = nullptr);
 
-    QLineEdit* stext = nullptr;
-    QRadioButton* Anf[2] = {};  // 0 at the start, 1 anywhere
-    QCheckBox* nam[2] = {};     // 0 names, 1 comments
-    QCheckBox* mark = nullptr;  // add to the existing marking
-    QPushButton* OK = nullptr;
-    QPushButton* Abbr = nullptr;
+    TextBox* stext = nullptr;
+    OptionButton* Anf[2] = {};  // 0 at the start, 1 anywhere
+    CheckBox* nam[2] = {};      // 0 names, 1 comments
+    CheckBox* mark = nullptr;   // add to the existing marking
+    CommandButton* OK = nullptr;
+    CommandButton* Abbr = nullptr;
     QFrame* bar = nullptr;  // progress bar of a long search
 
     int16_t cancel_flag = 0;
@@ -34,7 +32,6 @@ class such : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 such& such_form();

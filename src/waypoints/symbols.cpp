@@ -71,8 +71,10 @@ void read_file(const std::string& path) {
         std::string second = feld_next(rest, ' ');
         std::string tail = trim_blanks(rest);
         size_t colon = first.find(':');
-        int slot = cint(val(first.substr(0, colon)));
-        if (slot < 0 || slot > 255) continue;
+        // A slot out of range (even beyond any integer) skips this line only.
+        double slot_value = round_even(val(first.substr(0, colon)));
+        if (!(slot_value >= 0 && slot_value <= 255)) continue;
+        int slot = static_cast<int>(slot_value);
         int code = colon == std::string::npos ? slot : hex_value(first.substr(colon + 1));
         grow(slot);
         SymbolEntry& e = st.table[slot];

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
 #include "test_support.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("PELMORA_DATA", PELMORA_BINARY_DIR "/data", 0);
     QApplication app(argc, argv);
+    ui_font_install();
     ::testing::InitGoogleTest(&argc, argv);
     dialogs_test_mode([](const DialogQuestion& q) {
         ADD_FAILURE() << "unexpected question to the user: " << q.prompt << " / " << q.title;

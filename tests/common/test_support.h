@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,3 +69,15 @@ class OpFake {
     void (*saved_)(const std::string&);
     int slot_;
 };
+
+class QWidget;
+// What a user would see cut or covered in a window as it is shown now: a caption (button, check
+// box, option, label, frame title, combo entry) wider or taller than its control, a control that
+// sticks out of its frame or window, and visible sibling controls that overlap. One line each,
+// naming the window, the control and the text. Hidden controls are left out. The combo boxes
+// named in 'data_lists' list names from data files (datums, symbols): their entries need only
+// show whole in the drop-down list.
+std::vector<std::string> ui_fit_faults(QWidget* window,
+                                       const std::set<std::string>& data_lists = {});
+// Saves the window's picture as <dir>/<name>.png when PELMORA_SHOTS names a folder.
+void ui_shot(QWidget* window, const std::string& name);

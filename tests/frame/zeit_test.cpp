@@ -116,6 +116,32 @@ TEST_F(ZeitTest, BadRuleIsReportedOncePerChange) {
     EXPECT_EQ(dialogs_take_log().size(), 1u);
 }
 
+// Zones read from a file or the settings with hours beyond any time zone count as UTC and are
+// reported once; the times shown with them stay readable dates.
+TEST_F(ZeitTest, HoursBeyondAnyTimeZoneCountAsUtcReportedOnce) {
+    for (const char* zone : {"1E58", "1e30 L3 L10", "-15", "+1E+20"}) {
+        SCOPED_TRACE(zone);
+        EXPECT_DOUBLE_EQ(hours_at(zone, utc(2003, 7, 1)), 0);
+        EXPECT_DOUBLE_EQ(hours_at(zone, utc(2003, 8, 1)), 0);
+        auto q = dialogs_take_log();
+        ASSERT_EQ(q.size(), 1u);
+        std::string z = zone;
+        EXPECT_EQ(q[0].prompt, res_text(1835, z.substr(0, z.find(' '))));
+        EXPECT_FALSE(zeit_text(rt(2003, 7, 1, 12), false).empty());
+    }
+    EXPECT_DOUBLE_EQ(hours_at("+14", utc(2003, 7, 1)), 14);
+    EXPECT_TRUE(dialogs_take_log().empty());
+}
+
+// Day numbers far outside the dates a date can hold are taken at its edges.
+TEST(DateSplit, DayNumbersBeyondTheCalendarStayAtItsEdges) {
+    EXPECT_EQ(date_split(1e300).year, 9999);
+    EXPECT_EQ(date_split(1e300).month, 12);
+    EXPECT_EQ(date_split(-1e300).year, 100);
+    EXPECT_EQ(date_split(std::nan("")).year, 100);
+    EXPECT_EQ(date_split(9.3e13).year, 9999);  // llround would give LLONG_MIN there
+}
+
 TEST_F(ZeitTest, TimeTexts) {
     list_zone = "+1 L3 L10";
     QDate day5000 = QDate(1989, 12, 31).addDays(5000);

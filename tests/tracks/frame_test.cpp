@@ -183,3 +183,20 @@ TEST_F(TrackFrame, CaptionsFitInEnglishAndGerman) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrackFrame, DeleteKeyDeletesTheCurrentPointButNotInTheNoteField) {
+    straight(5);
+    zeich_pu& f = open_frame();
+    track_set_point(2);
+    dialogs_expect_msg(id_ok);
+    QTest::keyClick(f.first[1], Qt::Key_Delete);
+    EXPECT_EQ(track_last, 3);
+    f.beschr->SetValue(1);
+    f.beschr_feld->setFocus();
+    QTest::keyClick(f.beschr_feld, Qt::Key_Delete);
+    EXPECT_EQ(track_last, 3);
+}
+
+}  // namespace

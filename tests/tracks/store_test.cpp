@@ -1,6 +1,7 @@
 // Track store: current point clamping, scroll scaling, range state and the writers' rules.
 #include <gtest/gtest.h>
 
+#include "mapwin/services.h"
 #include "tracks/auswert.h"
 #include "tracks/track_store.h"
 
@@ -153,6 +154,23 @@ TEST(TrackMeanTime, CountsMeasurementGroupsAndHasNoTimeWithoutTimes) {
     EXPECT_EQ(track_mean_time(0, 5), -day - 3) << "groups start at +100, +1600 and +5300";
     EXPECT_EQ(track_mean_time(0, 2), -day - 1);
     EXPECT_EQ(track_mean_time(5, 5), 0) << "no time, not a date at the epoch";
+    track_store_reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackSetPoint, RestartsTheBlinkCycleOfTheObjectLayer) {
+    track_store_reset();
+    TrackPoint p;
+    track_append(p);
+    blink_objects[0] = 1;
+    track_set_point(0);
+    EXPECT_EQ(blink_objects[0], 3);
+    blink_objects[0] = 0;
+    track_set_point(0);
+    EXPECT_EQ(blink_objects[0], 0) << "a layer that is off stays off";
     track_store_reset();
 }
 

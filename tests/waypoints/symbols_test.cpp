@@ -33,6 +33,19 @@ TEST_F(SymbolTest, FileLayout) {
     EXPECT_EQ(symb_ext_text(0, 4), " 1 12");
 }
 
+// A slot out of range, even beyond 16 bits or any integer, skips its own line only: the lines
+// after it still load, and no fault cuts the table.
+TEST_F(SymbolTest, ASlotOutOfRangeSkipsOnlyItsLine) {
+    write_all(prog_dir() + "/SYMBOL_2.INI",
+              read_all(fixture_path("waypoints/symbol_bad_slots.ini")));
+    symbol_set = 1;
+    EXPECT_EQ(symb_max_slot(), 12);
+    EXPECT_EQ(symb_ext_text(12, 1), "Fish Fish place here");
+    EXPECT_EQ(symb_ext_num(7, 3), 1);  // the second list position: the bad lines take none
+    EXPECT_EQ(symb_ext_text(2, 11), "Fish Fish place here");
+    EXPECT_TRUE(dialogs_take_log().empty());
+}
+
 TEST_F(SymbolTest, SetChoosesFileAndNoSetGivesNothing) {
     install("SYMBOL_3.INI");
     symbol_set = 2;

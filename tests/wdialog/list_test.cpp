@@ -326,10 +326,11 @@ TEST_P(SearchTable, MarksTheMatches) {
     s.show();
     s.stext->clear();
     type(s.stext, c.text);
-    s.Anf[c.at_start ? 0 : 1]->setChecked(true);
-    s.nam[0]->setChecked(c.names);
-    s.nam[1]->setChecked(c.comments);
-    s.mark->setChecked(c.add);
+    s.Anf[c.at_start ? 0 : 1]->SetValue(true);
+    s.nam[0]->SetValue(1);
+    s.nam[1]->SetValue(c.comments ? 1 : 0);
+    s.nam[0]->SetValue(c.names ? 1 : 0);
+    s.mark->SetValue(c.add ? 1 : 0);
     QTest::mouseClick(s.OK, Qt::LeftButton);
     EXPECT_FALSE(s.isVisible());
     std::string marked;
@@ -361,19 +362,19 @@ TEST_F(ListTest, SearchOfBlanksDoesNothingAndOneNameBoxStaysOn) {
     such& s = such_form();
     s.show();
     s.stext->setText("   ");
-    s.OK_Click();
+    QTest::mouseClick(s.OK, Qt::LeftButton);
     EXPECT_TRUE(s.isVisible());
     EXPECT_TRUE(dialogs_take_log().empty());
-    s.nam[0]->setChecked(true);
-    s.nam[1]->setChecked(false);
-    QTest::mouseClick(s.nam[0], Qt::LeftButton);  // would leave both off
-    EXPECT_TRUE(s.nam[1]->isChecked());
+    s.nam[0]->SetValue(1);
+    s.nam[1]->SetValue(0);
+    click_mark(s.nam[0]);  // would leave both off
+    EXPECT_EQ(s.nam[1]->Value(), 1);
     s.stext->clear();
     type(s.stext,
          "\xE4"
          "b");
     EXPECT_EQ(from_q(s.stext->text()), "AEB");
-    s.Abbr_Click();
+    QTest::mouseClick(s.Abbr, Qt::LeftButton);
     EXPECT_FALSE(s.isVisible());
 }
 

@@ -1,8 +1,10 @@
 // gpsim: a simulated GPS receiver on a pseudo terminal.
 //
 //   gpsim --device garmin|magellan|nmea --fixture FILE [--dump FILE] [--fault KIND:TARGET[:ARG]]
-//         [--interval MS] [--baud N]
+//         [--interval MS] [--baud-pace N]
 //
+// --baud-pace N (or --baud N): the device's output is paced at N baud, 10 bits a byte, as on a
+// real line (a pty passes bytes at once).
 // Prints "PTY <slave path>" on the first line of standard output, then serves the host on that
 // terminal until standard input closes or a signal ends it. The dump file gets every byte read
 // from the host ("RAW" lines in hex) and what the host uploaded, in the fixture's own lines.
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
             dump_path = next();
         else if (a == "--interval")
             interval = std::atoi(next().c_str());
-        else if (a == "--baud")
+        else if (a == "--baud" || a == "--baud-pace")
             baud = std::atoi(next().c_str());
         else if (a == "--fault") {
             std::string s = next();

@@ -1,0 +1,125 @@
+// The main window's file commands through its menu entries, and files dropped on the window.
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "app/Form1_menus.h"
+#include "files/selfil.h"
+#include "files_fixture.h"
+#include "platform/modal.h"
+#include "files/t_codec.h"
+#include "tracks/track_store.h"
+
+namespace {
+class Menus : public FileTest {
+  protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        selfil_reset();
+        static bool connected = false;
+        if (!connected) form1_menus_connect(form1());
+        connected = true;
+        track_store_reset();
+        add("ALPHA", 47.1, 8.1);
+        end_batch(1);
+        file = home.file("one.wp");
+        ASSERT_EQ(save(file, "WR"), "OK");
+        clear_list();
+        wayp_modified = 0;
+    }
+    // Sends a drag and a drop of 'files' to the list's face; returns whether the drag was taken.
+    static bool drop(const std::vector<std::string>& files) {
+        QMimeData m;
+        QList<QUrl> urls;
+        for (const std::string& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f));
+        m.setUrls(urls);
+        QWidget* target = form1()->Waypl2->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &m, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        bool taken = enter.isAccepted();
+        if (taken) {
+            QDropEvent d(QPointF(5, 5), Qt::CopyAction, &m, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &d);
+        }
+        return taken;
+    }
+    TempHome home;
+    std::string file;
+};
+}  // namespace
+
+TEST_F(Menus, OpeningIntoAnEmptyListMakesTheFileCurrent) {
+    modal_expect<class selfil>([&](class selfil& d) {
+        d.filnam->lineEdit()->setText(QString::fromStdString(file));
+        QTest::mouseClick(d.OK[0], Qt::LeftButton);
+    });
+    form1()->Wayp_Datei_lesen->trigger();
+    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(wayp_datei, file);
+    EXPECT_EQ(form1()->filnam->Caption(), "one.wp");
+}
+
+TEST_F(Menus, AddingKeepsOnlyTheFolderAndReplacingAsksToSave) {
+    add("ZULU", 40, 5);
+    end_batch(1);
+    wayp_modified = -1;
+    // The changed list: "No" to saving; then "Yes" adds the file.
+    dialogs_expect_msg(id_no);
+    modal_expect<class selfil>([&](class selfil& d) {
+        d.filnam->lineEdit()->setText(QString::fromStdString(file));
+        QTest::mouseClick(d.OK[0], Qt::LeftButton);
+    });
+    dialogs_expect_msg(id_yes);
+    form1()->Wayp_Datei_lesen->trigger();
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].prompt, res_text(1030, ""));
+    EXPECT_EQ(log[1].prompt, res_text(1290, "one.wp"));
+    EXPECT_EQ(log[1].title, res_text(3430));
+    EXPECT_EQ(wayp_last, 1);
+    EXPECT_EQ(wayp_datei, home.path() + "/");
+    // A save now asks for a file: the current file is only a folder.
+    modal_expect<class selfil>([](class selfil& d) {
+        EXPECT_EQ(d.filnam->Text(), "");
+        static_cast<QDialog&>(d).reject();
+    });
+    form1()->Wayp_Datei_Speich[0]->trigger();
+}
+
+TEST_F(Menus, DropsOpenTheFirstOwnFileOnly) {
+    std::string track = home.file("walk.t");
+    std::string t;
+    t_write_header(t, "Walk");
+    t_write_point(t, {1, 2, 3, 0, "", 5});
+    write_all(track, t);
+    EXPECT_FALSE(drop({home.file("notes.txt")}));
+    // The .wp first: only it opens, without the chooser showing (the file exists).
+    EXPECT_TRUE(drop({file, track}));
+    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(track_last, -1);
+    EXPECT_EQ(wayp_datei, file);
+    // A ".T" file (any case) goes to the track.
+    std::string upper = home.file("WALK2.T");
+    write_all(upper, t);
+    EXPECT_TRUE(drop({upper}));
+    EXPECT_EQ(track_last, 0);
+    EXPECT_EQ(track_datei, upper);
+    EXPECT_EQ(track_titel, "Walk");
+}
+
+TEST(MenuRules, DropEffectAndTheRouteWarning) {
+    EXPECT_EQ(drop_effect({"/a/b.WP"}), 1);
+    EXPECT_EQ(drop_effect({"/a/b.t", "/a/c.txt"}), 1);
+    EXPECT_EQ(drop_effect({"/a/b.txt", "/a/c.wp"}), 0);
+    EXPECT_EQ(drop_effect({}), 0);
+    auto marked = [](const std::string& n) { return n == "A" ? 1 : n == "B" ? 0 : -1; };
+    std::vector<std::vector<std::string>> rts = {{"A", "C"}, {"A", "B"}};
+    EXPECT_FALSE(send_route_warning(true, false, false, false, rts, marked));  // Garmin
+    EXPECT_TRUE(send_route_warning(true, true, false, false, rts, marked));
+    EXPECT_FALSE(send_route_warning(true, true, true, false, rts, marked));
+    EXPECT_TRUE(send_route_warning(true, true, true, true, rts, marked));  // B is not marked
+    EXPECT_FALSE(send_route_warning(true, true, true, true, {{"A", "C"}}, marked));
+    EXPECT_FALSE(send_route_warning(false, true, false, false, rts, marked));
+}

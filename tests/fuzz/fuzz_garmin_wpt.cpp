@@ -1,0 +1,65 @@
+// The Garmin waypoint data types: a Wpt_Data packet of any content for each D-type. Decoding
+// reads nothing past the packet (a short one is damaged, not read beyond), and a waypoint that
+// decodes goes back out and comes in again at the same position.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/settings.h"
+#include "receiver/garmin_link.h"
+#include "receiver/garmin_wpt.h"
+#include "support.h"
+
+namespace {
+
+const int types[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                     150, 151, 152, 154, 155, 400, 403, 450, 153};
+
+std::string packet(int id, const std::string& data) {
+    std::string p = std::string(1, '\x10') + static_cast<char>(id) +
+                    static_cast<char>(data.size()) + data;
+    unsigned sum = 0;
+    for (size_t i = 1; i < p.size(); ++i) sum += static_cast<uint8_t>(p[i]);
+    p += static_cast<char>((256 - sum % 256) % 256);
+    return p + "\x10\x03";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_init();
+    FuzzInput in(data, size);
+    std::memset(garmin_protocols, 0, sizeof garmin_protocols);
+    symbol_set = static_cast<int16_t>(in.pick(3));
+    name_length_max = static_cast<int16_t>(in.pick(30));
+    const int d = types[in.pick(static_cast<int>(std::size(types)))];
+    std::string bytes = in.rest();
+    if (bytes.size() > 255) bytes.resize(255);
+    bool damaged = false;
+    WaypointInput w = garmin_wpt_decode(packet(35, bytes), d, &damaged);
+    if (damaged) {
+        if (bytes.size() >= garmin_wpt_min_size(d) && garmin_wpt_known(d)) {
+            std::fprintf(stderr, "D%d: %zu bytes called damaged\n", d, bytes.size());
+            std::abort();
+        }
+        return 0;
+    }
+    WaypointRecord r;
+    r.name = w.name;
+    r.comment = w.comment;
+    r.lat = w.lat;
+    r.lon = w.lon;
+    r.altitude = w.altitude;
+    r.proximity = w.proximity;
+    r.symbol = static_cast<int16_t>(w.symbol % 256);
+    r.display = static_cast<int16_t>(w.symbol / 256);
+    std::string out = garmin_wpt_encode(r, d, in.pick(2) != 0);
+    if (out.size() > 255) return 0;  // long texts: the upload refuses them at framing
+    WaypointInput back = garmin_wpt_decode(packet(35, out), d, &damaged);
+    if (!garmin_wpt_known(d)) return 0;
+    if (damaged || back.lat != w.lat || back.lon != w.lon) {
+        std::fprintf(stderr, "D%d: the position did not come back\n", d);
+        std::abort();
+    }
+    return 0;
+}
