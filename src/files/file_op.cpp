@@ -172,9 +172,8 @@ bool file_tick_due(int64_t now, int64_t last, bool force) {
 bool WaypReadOp::tick(size_t pos) {
     std::string count;
     if (wcount > 1) count = res_text(2530, count_text(wcount), count_text(rcount));
-    bool ok = tick_common(
-        bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
-        !bytes.empty(), false, count, 2420);
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
+                          !bytes.empty(), false, count, 2420);
     if (!ok) cancelled = true;
     return ok;
 }
@@ -354,8 +353,8 @@ void TrackReadOp::append(const TrackIn& p) {
 void TrackReadOp::gap_rule(bool clear) {
     if (track_last <= 0) return;
     TrackPoint& p = track_points[static_cast<size_t>(track_last)];
-    int64_t dt =
-        static_cast<int64_t>(p.time) - track_points[static_cast<size_t>(track_last - 1)].time;
+    int64_t dt = static_cast<int64_t>(p.time) -
+                 track_points[static_cast<size_t>(track_last - 1)].time;
     if (dt > 300)
         p.pause = -1;
     else if (clear)
@@ -364,9 +363,8 @@ void TrackReadOp::gap_rule(bool clear) {
 
 bool TrackReadOp::tick(size_t pos) {
     std::string c = count > 1 ? res_text(2410, count_text(count)) : "";
-    bool ok = tick_common(
-        bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
-        !bytes.empty(), false, c, 2420);
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
+                          !bytes.empty(), false, c, 2420);
     if (!ok) cancelled = true;
     return ok;
 }
@@ -416,8 +414,8 @@ void D_T_Lesen_click() {
 bool TrackWriteOp::tick(int32_t index) {
     int32_t span = last - first;
     std::string c = index > 1 ? res_text(2490, count_text(count)) : "";
-    bool ok = tick_common(span > 0 ? static_cast<double>(count) / span : 0, span > 0, index == last,
-                          c, 2500);
+    bool ok = tick_common(span > 0 ? static_cast<double>(count) / span : 0, span > 0,
+                          index == last, c, 2500);
     if (!ok) cancelled = true;
     return ok;
 }

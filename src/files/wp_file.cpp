@@ -98,9 +98,9 @@ void wp_read_branch(WaypReadOp& op) {
                 ++op.rcount;
                 op.route(r);
             } else {
-                ::op()->progress_bar(static_cast<double>(rd.pos()) /
-                                     static_cast<double>(rd.size()));
-                ::op()->anz->setText(to_q(res_text(2530, str_int(op.wcount), str_int(op.rcount))));
+                ::op()->progress_bar(static_cast<double>(rd.pos()) / static_cast<double>(rd.size()));
+                ::op()->anz->setText(
+                    to_q(res_text(2530, str_int(op.wcount), str_int(op.rcount))));
                 do_events();
                 if (msg_box(res_text(block == 'A' ? 2540 : 2550), mb_yes_no | mb_question) !=
                     id_yes)
