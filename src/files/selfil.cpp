@@ -146,6 +146,16 @@ selfil::selfil(QWidget* parent) : QDialog(parent) {
     filform->Click = [this] { filform_Click(); };
     filnam->Change = [this] { filnam_Change(); };
     filnam->Click = [this] { filnam_Click(); };
+    // Return in the name box confirms as the default button would (the box takes the key).
+    if (filnam->lineEdit())
+        connect(filnam->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+            for (int i : {0, 2, 3})
+                if (OK[static_cast<size_t>(i)]->isVisible() && OK[static_cast<size_t>(i)]->isEnabled() &&
+                    OK[static_cast<size_t>(i)]->isDefault()) {
+                    OK_Click(i);
+                    return;
+                }
+        });
     durch->Click = [this] { durch_Click(); };
     for (CheckBox* c : {ausw_w, ausw_wm, ausw_r, ausw_rm, ausw_b}) c->Click = [this] { sel_update(); };
     ausw->MouseMove = [this](int, int, double, double) { hint_reset(); };
@@ -344,7 +354,9 @@ void selfil::filnam_Click() {
             filform->SetListIndex(k);
             break;
         }
+    // A relative entry (the defaults name the sample files so) is taken from the current folder.
     std::string path = feld_nr(e, '|', 1);
+    path = datei_pfad_name(datei_pfad(path), datei_name(path));
     sel_set_path(sel_folder_mode ? datei_pfad(path) + "/" : path);
     sel_datei = path;
     sel_update();

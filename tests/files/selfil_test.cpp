@@ -50,7 +50,7 @@ TEST_F(Chooser, OpeningAFileShowsItsHeadAndRemembersIt) {
         EXPECT_NE(d.beschr->Caption().find(res_text(3550)), std::string::npos);  // today
         EXPECT_EQ(d.OK[0]->Caption(), res_text(350));
         EXPECT_FALSE(d.ausw->isVisible());
-        click(d.OK[0]);
+        QTest::keyClick(d.filnam->lineEdit(), Qt::Key_Return);  // as the default button
     });
     EXPECT_EQ(datei_wahl, existing);
     EXPECT_EQ(selfil()->format_key(), "Waypoints");
@@ -219,4 +219,15 @@ TEST_F(Chooser, SeveralFilesAreConfirmedOneByOneAndTheCurrentOneRefused) {
     EXPECT_NE(read_all(home.file("b.wp")), "");
     EXPECT_FALSE(file_exists(home.file("c.wp")));
     EXPECT_EQ(wayp_datei, existing);
+}
+
+TEST_F(Chooser, TheCurrentFileIsNamedAsSuchAndOffersNoAppend) {
+    wayp_datei = existing;
+    run("W_C", existing, [&](class selfil& d) {
+        EXPECT_TRUE(d.sel_is_current);
+        EXPECT_FALSE(d.OK[2]->isVisible());
+        EXPECT_FALSE(d.OK[3]->isVisible());
+        EXPECT_NE(d.beschr->Caption().find(res_text(3580, "old.wp")), std::string::npos);
+        static_cast<QDialog&>(d).reject();
+    });
 }

@@ -552,4 +552,40 @@ INSTANTIATE_TEST_SUITE_P(Units, RoundTrip,
                              return n.substr(7, n.size() - 11);
                          });
 
+TEST_F(MagXfer, RoundTripsWithGpsbabel) {
+    if (!QFile::exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    // gpsbabel uploads, we download.
+    ASSERT_EQ(run_gpsbabel({"-w", "-i", "gpx", "-f", QString::fromStdString(fx("upload.gpx")),
+                            "-o", "magellan", "-F", QString::fromStdString(sim.pty())}),
+              0);
+    map_port(sim.pty());
+    dialogs_expect_msg(id_no);  // no routes
+    G_W_lesen();
+    for (const GpxWpt& g : gpx_waypoints(fx("upload.gpx"))) {
+        int32_t k = find(g.name);
+        ASSERT_GE(k, 0) << g.name;
+        // Magellan positions carry minutes with three decimals: 1/60000 degree.
+        EXPECT_NEAR(waypoints[k].lat * 180.0 / 2147483648.0, g.lat, 1.0 / 120000) << g.name;
+        EXPECT_NEAR(waypoints[k].lon * 180.0 / 2147483648.0, g.lon, 1.0 / 120000) << g.name;
+        EXPECT_EQ(waypoints[k].altitude, std::lround(g.ele)) << g.name;
+    }
+    // We upload, gpsbabel downloads.
+    wayp_store_reset();
+    add("HOME", 48.5123456, 11.2512345, 520, 0);
+    G_W_schreiben();
+    garmin().set_PortOpen(false);
+    std::string out = prog_dir() + "/back.gpx";
+    ASSERT_EQ(run_gpsbabel({"-w", "-i", "magellan", "-f", QString::fromStdString(sim.pty()),
+                            "-o", "gpx", "-F", QString::fromStdString(out)}),
+              0);
+    std::vector<GpxWpt> back = gpx_waypoints(out);
+    auto it = std::find_if(back.begin(), back.end(), [](const GpxWpt& g) { return g.name == "HOME"; });
+    ASSERT_NE(it, back.end());
+    EXPECT_NEAR(it->lat, 48.5123456, 1.0 / 120000);
+    EXPECT_NEAR(it->lon, 11.2512345, 1.0 / 120000);
+    EXPECT_NEAR(it->ele, 520, 1e-3);
+}
+
 }  // namespace

@@ -155,6 +155,9 @@ class MagellanDevice : public Device {
             w.ident = f(v, 7);
             w.cmnt = f(v, 8);
             w_.dump(fixture_line_wpt("WPT", w) + "|" + f(v, 9));
+            // The unit keeps what it receives; a name it holds is replaced.
+            std::erase_if(fx_.waypoints, [&](const Wpt& o) { return o.ident == w.ident; });
+            fx_.waypoints.push_back(w);
         } else if (v[0] == "PMGNRTE") {
             w_.dump("RTE " + body.substr(8));
         } else if (v[0] == "PMGNTRK") {
@@ -250,7 +253,7 @@ class MagellanDevice : public Device {
     }
 
     Wire& w_;
-    const Fixture& fx_;
+    Fixture fx_;
     std::vector<Fault>& faults_;
     std::string buf_;
     std::deque<std::string> q_;

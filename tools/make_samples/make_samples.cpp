@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
               {"LINDAU", "Lindau island", 47.5460, 9.6835, 401},
               {"BREGEN", "Bregenz pier", 47.5049, 9.7428, 398},
               {"ROMANS", "Romanshorn", 47.5652, 9.3791, 399},
-              {"PFAENDER", "Pf\xE4nder summit", 47.5095, 9.7794, 1064}};
+              {"PFAEND", "Pf\xE4nder summit", 47.5095, 9.7794, 1064}};
     for (const W& w : ws) {
         WaypointRecord r;
         r.name = w.name;
