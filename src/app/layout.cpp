@@ -16,6 +16,9 @@
 #include "geo/geo.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
 
 DesignLayout form1_design;
 
@@ -102,6 +105,12 @@ void col_widths_save() {
 
 void col_widths_restore() {
     form1_column_widths_restore(form1());
+    if (!route_window_loaded || profile_name.empty()) return;
+    std::string t = ini_lesen(profile_name, "col_rou");
+    if (trim_blanks(t).empty()) return;
+    std::vector<double> w;
+    while (!trim_blanks(t).empty()) w.push_back(val(feld_next(t, ' ')));
+    route_column_widths_set(w);
 }
 
 void hilf_Click(int index) {

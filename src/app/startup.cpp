@@ -282,7 +282,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         if (lang_index == -1) {
             modal_run(sellang_form());
         } else {
-            res_text(11);
+            lang_index_check();
             lang_menu_check(lang_index);
         }
         lang_set_form(f);

@@ -172,7 +172,7 @@ bool file_tick_due(int64_t now, int64_t last, bool force) {
 bool WaypReadOp::tick(size_t pos) {
     std::string count;
     if (wcount > 1) count = res_text(2530, count_text(wcount), count_text(rcount));
-    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / bytes.size(),
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
                           !bytes.empty(), false, count, 2420);
     if (!ok) cancelled = true;
     return ok;
@@ -368,7 +368,7 @@ void TrackReadOp::gap_rule(bool clear) {
 
 bool TrackReadOp::tick(size_t pos) {
     std::string c = count > 1 ? res_text(2410, count_text(count)) : "";
-    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / bytes.size(),
+    bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
                           !bytes.empty(), false, c, 2420);
     if (!ok) cancelled = true;
     return ok;

@@ -98,7 +98,7 @@ void wp_read_branch(WaypReadOp& op) {
                 ++op.rcount;
                 op.route(r);
             } else {
-                ::op()->progress_bar(static_cast<double>(rd.pos()) / rd.size());
+                ::op()->progress_bar(static_cast<double>(rd.pos()) / static_cast<double>(rd.size()));
                 ::op()->anz->setText(
                     to_q(res_text(2530, str_int(op.wcount), str_int(op.rcount))));
                 do_events();

@@ -528,6 +528,14 @@ void m_lang_sel_Click(int index) {
     lang_set_forms();
 }
 
+void lang_index_check() {
+    res_text(11);  // the language file's header is read
+    if (lang_index > lang_count || lang_index < 0) {
+        lang_index = 0;
+        res_text(11);
+    }
+}
+
 int lang_index_from_ini() {
     int li = ini_lesen_int("Main", "Lang3", -1);
     if (li == -1) {

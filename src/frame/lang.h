@@ -104,4 +104,7 @@ void m_lang_sel_Click(int index);
 
 // The language index remembered in the settings file: [Main] Lang3, or the older key Lang
 // converted (and removed); -1 when no language has been chosen yet.
+// A stored language beyond the languages of the file (or below 0) becomes language 0; the file
+// may have been read before the stored language was known, so this checks again.
+void lang_index_check();
 int lang_index_from_ini();

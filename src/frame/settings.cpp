@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/services.h"
 #include "frame/lang.h"
@@ -366,10 +367,25 @@ void prof_schreiben() {
     settings_menus_refresh_ei_alt();
 }
 
-std::vector<std::string> prof_names() {
+namespace {
+// The profile names Pr_0, Pr_1 ... of [Main] from one reading of the file (a key given twice
+// counts with its first value, as a lookup finds it).
+std::vector<std::string> profile_keys() {
+    std::unordered_map<std::string, std::string> by_key;
+    for (auto& [k, v] : ini_values(ini_path(), "Main")) by_key.emplace(upper(k), trim_blanks(v));
     std::vector<std::string> r;
-    for (int i = 0; i <= profile_last; ++i)
-        r.push_back(ini_lesen("Main", "Pr_" + std::to_string(i)));
+    for (int i = 0; i <= 32766; ++i) {
+        auto f = by_key.find("PR_" + std::to_string(i));
+        if (f == by_key.end() || f->second.empty()) break;
+        r.push_back(f->second);
+    }
+    return r;
+}
+}  // namespace
+
+std::vector<std::string> prof_names() {
+    std::vector<std::string> r = profile_keys();
+    r.resize(static_cast<size_t>(std::max(0, profile_last + 1)));
     return r;
 }
 
@@ -386,8 +402,7 @@ void prof_list_lesen() {
         ini_schreiben("Main", "Pr_0", profile_name);
     }
     if (!profile_name.empty()) {
-        int last = -1;
-        while (!ini_lesen("Main", "Pr_" + std::to_string(last + 1)).empty() && last < 32766) ++last;
+        int last = static_cast<int>(profile_keys().size()) - 1;
         profile_last = static_cast<int16_t>(last < 0 ? 0 : last);
     }
     prof_menu_rebuild();

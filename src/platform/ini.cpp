@@ -124,11 +124,21 @@ bool write_file_atomic(const std::string& path, const std::string& data) {
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // The file keeps its mode (a settings file the user made private stays so); a new file gets
+    // the mode a plain create gives it.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
-    ::chmod(tmp.c_str(), 0644);
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
@@ -172,6 +182,27 @@ int ini_get_int(const std::string& file, const std::string& section, const std::
         if (n > 0xFFFFFFFFLL) break;
     }
     return static_cast<int>(neg ? -n : n);
+}
+
+std::vector<std::pair<std::string, std::string>> ini_values(const std::string& file,
+                                                            const std::string& section) {
+    std::vector<std::pair<std::string, std::string>> r;
+    auto data = read_file_bytes(file);
+    if (!data) return r;
+    auto ls = split_lines(*data);
+    auto sec = find_section(ls, section);
+    if (!sec) return r;
+    for (size_t i = sec->first; i < sec->second; ++i) {
+        std::string v;
+        auto k = key_of(ls[i].text, &v);
+        if (!k) continue;
+        if (v.size() >= 2 &&
+            ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+            v = v.substr(1, v.size() - 2);
+        if (v.size() > ini_max_value) v.resize(ini_max_value);
+        r.emplace_back(*k, v);
+    }
+    return r;
 }
 
 std::vector<std::string> ini_keys(const std::string& file, const std::string& section) {

@@ -23,6 +23,10 @@ int ini_get_int(const std::string& file, const std::string& section, const std::
                 int def);
 // Key names of a section in file order (empty when the section is missing).
 std::vector<std::string> ini_keys(const std::string& file, const std::string& section);
+// Every key of a section with its value as ini_get gives it, in file order, from one reading of
+// the file (for reading many keys at once).
+std::vector<std::pair<std::string, std::string>> ini_values(const std::string& file,
+                                                            const std::string& section);
 // Section names in file order.
 std::vector<std::string> ini_sections(const std::string& file);
 

@@ -6,8 +6,17 @@
 
 QPointer<QWidget> Routen_form;
 
+namespace {
+// The widths of the route window's point table, kept here until the route window holds them.
+std::vector<double> route_table_widths;
+}  // namespace
+
 std::vector<double> route_column_widths() {
-    return {};
+    return route_table_widths;
+}
+
+void route_column_widths_set(const std::vector<double>& twips) {
+    route_table_widths = twips;
 }
 
 std::string selrou_choose(const std::string&, const std::string&) {

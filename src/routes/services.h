@@ -14,6 +14,8 @@
 extern QPointer<QWidget> Routen_form;
 // Widths in twips of the route window's point table W_Liste2, in column order.
 std::vector<double> route_column_widths();
+// Sets those widths (a profile change); columns beyond the table's are left out.
+void route_column_widths_set(const std::vector<double>& twips);
 
 // Shows the route chooser modally with 'caption' and the mode letter ("S": several routes may
 // be marked); returns one "1" or "0" per route, in route order.

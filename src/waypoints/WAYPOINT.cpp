@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -104,8 +105,12 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     std::string pos = trim_blanks(ini_lesen("Main", "pos_wp"));
     if (!pos.empty()) {
         std::string rest = pos;
-        int left = static_cast<int>(val(feld_next(rest, ' ')) / 15);
-        int top = static_cast<int>(val(rest) / 15);
+        double l_px = val(feld_next(rest, ' ')) / 15, t_px = val(rest) / 15;
+        // A place beyond any screen (a damaged or hand-edited key) is no place: the dialog
+        // opens at the top left.
+        if (!(std::fabs(l_px) <= 1e6 && std::fabs(t_px) <= 1e6)) l_px = t_px = 0;
+        int left = static_cast<int>(l_px);
+        int top = static_cast<int>(t_px);
         QRect scr(0, 0, 1024, 768);
         if (QScreen* s = QGuiApplication::primaryScreen()) scr = s->geometry();
         if (left + width() > scr.width()) left = scr.width() - width();

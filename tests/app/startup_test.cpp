@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "frame/Form1.h"
+#include "frame/lang.h"
 #include "frame/help.h"
 #include "app/layout.h"
 #include "frame/op.h"
@@ -311,6 +312,26 @@ TEST(Startup, AFaultNamesItsStepAndTheProgramRunsOnWithTheWindowShown) {
     EXPECT_FALSE(form1_design.recorded);  // the steps after the fault were skipped
     EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");  // those before it ran
     f->hide();
+    single_instance_stop();
+}
+
+// A stored language beyond the file's languages starts in the first one, and its menu entry is
+// ticked, also when texts were fetched before the stored language was read.
+TEST(Startup, AStoredLanguageBeyondTheFileStartsInTheFirstLanguage) {
+    std::string ini = ini_path();
+    ini_write(ini, "Main", "Lang3", std::string(" 7"));
+    res_text(11);  // the language file is read already
+    modal_expect("selfil", [](QDialog& d) { d.reject(); });
+    Form1* f = form1();
+    EXPECT_TRUE(Form_Load_steps(f, ""));
+    dialogs_take_log();
+    EXPECT_EQ(lang_index, 0);
+    EXPECT_EQ(res_text(1650), "Name");
+    ASSERT_FALSE(f->m_lang_sel.empty());
+    EXPECT_TRUE(f->m_lang_sel[0]->isChecked());
+    f->hide();
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
     single_instance_stop();
 }
 

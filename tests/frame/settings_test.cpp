@@ -3,6 +3,9 @@
 #include "frame/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <QAction>
 #include <QLabel>
@@ -17,7 +20,10 @@
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/serial.h"
+#include "platform/system.h"
 #include "platform/text.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 #include "test_support.h"
 #include "waypoints/services.h"
 
@@ -150,6 +156,43 @@ TEST_F(SettingsTest, EmptyFileCreatesTheFirstProfile) {
     prof_lesen();
     EXPECT_TRUE(backup_files && grid_dot_km && print_colour);
     EXPECT_EQ(home_zone, "+0");
+}
+
+// A settings file the user made private stays private through every write; a new one gets the
+// mode a plain create gives.
+TEST_F(SettingsTest, WritesKeepTheFileMode) {
+    prof_lesen();
+    const std::string path = ini_path();
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ini_schreiben("Main", "Month", "JAN,");
+    prof_schreiben();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ini_lesen("Main", "Month"), "JAN,");
+    const std::string fresh = prog_file("fresh.ini");
+    std::remove(fresh.c_str());
+    mode_t mask = ::umask(0077);
+    ASSERT_TRUE(ini_write(fresh, "S", "k", std::string("v")));
+    ::umask(mask);
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Thousands of profiles are all listed, in their order, up to the first gap.
+TEST_F(SettingsTest, ManyProfilesAreListedInOrder) {
+    std::string text = "[Main]\r\nPr_act=P0\r\n";
+    for (int i = 0; i < 4000; ++i)
+        text += "Pr_" + std::to_string(i) + "=P" + std::to_string(i) + "\r\n";
+    text += "pr_17=SECOND\r\nPr_4001=AFTER_A_GAP\r\n[P0]\r\nTime=+1\r\n";
+    write_all(ini_path(), text);
+    prof_list_lesen();
+    EXPECT_EQ(profile_name, "P0");
+    EXPECT_EQ(profile_last, 3999);
+    std::vector<std::string> n = prof_names();
+    ASSERT_EQ(n.size(), 4000u);
+    EXPECT_EQ(n[17], "P17");  // the first of a key given twice
+    EXPECT_EQ(n[3999], "P3999");
 }
 
 TEST_F(SettingsTest, ProfileReadWithMigrations) {
@@ -291,6 +334,28 @@ TEST_F(SettingsTest, EmptyNameChangesNothing) {
     prof_neu_Click();
     EXPECT_EQ(profile_last, 0);
     EXPECT_EQ(profile_name, "Standard");
+}
+
+// Switching profiles through the profile menu keeps the route table's column widths with the
+// old profile and brings the new profile's widths back.
+TEST_F(SettingsTest, ProfileSwitchRestoresTheRouteTableWidths) {
+    prof_lesen();
+    ProfMenu pm;
+    dialogs_expect_input("Boat");
+    pm.neu->trigger();  // now in Boat
+    dialogs_take_log();
+    ini_write(ini_path(), "Standard", "col_rou", "300.0 1500.0 700.0 ");
+    route_window_loaded = -1;
+    route_column_widths_set({400, 1600, 800});
+    ASSERT_EQ(prof().size(), 2u);
+    prof()[0]->trigger();  // back to Standard
+    EXPECT_EQ(profile_name, "Standard");
+    EXPECT_EQ(route_column_widths(), (std::vector<double>{300, 1500, 700}));
+    EXPECT_EQ(trim_blanks(file_now()["boat"]["col_rou"]), "400.0 1600.0 800.0");
+    prof()[1]->trigger();
+    EXPECT_EQ(route_column_widths(), (std::vector<double>{400, 1600, 800}));
+    route_window_loaded = 0;
+    route_column_widths_set({});
 }
 
 TEST_F(SettingsTest, DeleteTheSecondOfThree) {

@@ -628,6 +628,17 @@ TEST_F(WdialogTest, StoredPlaceIsKeptOnTheScreen) {
     EXPECT_EQ(w.y() + w.height(), s->geometry().height());
 }
 
+// A stored place beyond any screen or integer ("4d40'" reads as 4E40) is no place.
+TEST_F(WdialogTest, StoredPlaceBeyondAnyScreenIsIgnored) {
+    for (const char* pos : {"4d40' 100", "100 1e30", "nan 5"}) {
+        SCOPED_TRACE(pos);
+        ini_schreiben("Main", "pos_wp", pos);
+        WAYPOINT w;
+        EXPECT_EQ(w.x(), 0);
+        EXPECT_EQ(w.y(), 0);
+    }
+}
+
 TEST_F(WdialogTest, TextsThatAreNoPositionAreNotStored) {
     geo_cur.posform = 0;
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
