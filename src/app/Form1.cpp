@@ -91,7 +91,8 @@ void Form1::build_controls() {
     Waypl2->SetLabelEdit(0);
     {
         // Eight columns; the eighth is the hidden sort key the rows are kept sorted by.
-        const double widths[8] = {1300, 1500, 600, 0, 900, 2000, 1000, 0};
+        // Wide enough for an altitude, a position in the degree formats and a date.
+        const double widths[8] = {1300, 1500, wayp_col_alt_width, 0, 900, 2700, 1500, 0};
         for (int c = 0; c < 8; ++c) Waypl2->ColumnAdd("", widths[c], c == 2 || c == 4 ? 1 : 0);
         Waypl2->SetSortKey(7);
         Waypl2->SetSorted(true);

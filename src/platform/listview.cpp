@@ -710,6 +710,14 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void ListView::keyPressEvent(QKeyEvent* e) {
     if (sync_pending_) sync_view_selection();
+    if (e->matches(QKeySequence::Copy)) {
+        // The view's own copy would put the current cell on the clipboard; copying is the
+        // program's (its menu entry or KeyUp), so the key only reaches KeyDown.
+        int k = vb_key_code(e);
+        KeyDown(k, vb_shift(e->modifiers()));
+        e->accept();
+        return;
+    }
     key_nav_ = true;
     Ctl<QTreeView>::keyPressEvent(e);
     key_nav_ = false;

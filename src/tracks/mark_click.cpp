@@ -51,7 +51,7 @@ bool clip_copy(bool cut) {
         BusyPointer busy;
         clip_set(clip_text(clip_head_track, track_clip_body(from, n)));
     }
-    msg_box(res_text(920, str_int(n)), mb_information);
+    msg_box(n == 1 ? res_text(921) : res_text(920, std::to_string(n)), mb_information);
     if (cut) {
         // The cut deletes what went onto the clipboard and no more.
         if (range) {

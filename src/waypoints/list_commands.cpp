@@ -91,7 +91,7 @@ void B_kop_Click() {
     try {
         int n = wayp_clip_copy_marked();
         if (n == 0) clip_set("");
-        msg_box(res_text(920, str_int(n)), mb_information);
+        msg_box(n == 1 ? res_text(921) : res_text(920, std::to_string(n)), mb_information);
     } catch (const std::exception& e) {
         report_fault(e, "B_kop_Click");
     }

@@ -132,7 +132,8 @@ void such::OK_Click() {
     if (cancel_flag)
         msg_box(res_text(4060), mb_critical);
     else
-        msg_box(res_text(4070, s, str_int(count)), mb_information);
+        msg_box(count == 1 ? res_text(4071, s) : res_text(4070, s, std::to_string(count)),
+                mb_information);
     OK->show();
     wayp_list_busy = 0;
     if (last_found >= 0) wayp_current = last_found;

@@ -410,9 +410,11 @@ void list_row(int32_t a, int16_t marked, bool replace) {
     else
         rows.add(key_id, std::move(c), std::move(t));
     if (rebuild) {
-        if (symbol_set != 0 && rows.column_width(3) == 0) rows.set_column_width(3, 500);
+        if (symbol_set != 0 && rows.column_width(3) == 0)
+            rows.set_column_width(3, wayp_col_symbol_width);
         if (symbol_set == 0) rows.set_column_width(3, 0);
-        if (altitude_column_on && rows.column_width(2) == 0) rows.set_column_width(2, 500);
+        if (altitude_column_on && rows.column_width(2) == 0)
+            rows.set_column_width(2, wayp_col_alt_width);
         if (!altitude_column_on) rows.set_column_width(2, 0);
         rows.set_column_width(7, 0);
         rows.set_headers({res_text(1650), res_text(180), res_text(2345),

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+// Widths in twips of the altitude and symbol columns when they are shown: room for "-99999"
+// and for a symbol's short name with the cell's margins in the interface font.
+constexpr int wayp_col_alt_width = 660;
+constexpr int wayp_col_symbol_width = 700;
+
 // The report list the waypoint rows live in: rows kept in ascending order of column 8's text
 // without regard to case, rows identified by their string key, several rows selectable.
 class WaypRows {

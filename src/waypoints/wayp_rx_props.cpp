@@ -18,8 +18,8 @@ void wayp_list_rx_props(bool symbol_changed) {
         if (symbol_changed) wayp_sort();
     }
     WaypRows& rows = wayp_rows();
-    rows.set_column_width(3, symbol_set != 0 ? 500 : 0);
-    rows.set_column_width(2, altitude_column_on ? 500 : 0);
+    rows.set_column_width(3, symbol_set != 0 ? wayp_col_symbol_width : 0);
+    rows.set_column_width(2, altitude_column_on ? wayp_col_alt_width : 0);
     QFontMetrics fm(design_font());
     int letters = std::max<int>(name_length_max, 0) + 1;
     rows.set_column_width(0, fm.horizontalAdvance(QString(letters, QLatin1Char('O'))) * 15);

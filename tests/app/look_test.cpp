@@ -144,6 +144,21 @@ TEST(Look, EveryCaptionFitsInEnglishAndGerman) {
     });
     ASSERT_TRUE(Form_Load_steps(f, ""));
     dialogs_take_log();
+    // A mountain top with a symbol and a date, for the widths of the list's columns.
+    symbol_set = 1;
+    altitude_column_on = -1;
+    WaypointInput top;
+    top.name = "ZUGSP";
+    top.comment = "Zugspitze";
+    top.lat = 568700000;
+    top.lon = 130400000;
+    top.altitude = 2962;
+    top.time = 883000000;
+    top.symbol = 18;
+    wayp_insert(top, -1);
+    WaypointInput done;
+    wayp_insert(done, 1);
+    dialogs_take_log();
     for (int lang : {0, 1}) {
         m_lang_sel()[static_cast<size_t>(lang)]->trigger();
         ASSERT_EQ(lang_index, lang);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTreeView>
 #include <QStyleOptionComboBox>
 #include <QRegularExpression>
 
@@ -199,6 +200,19 @@ std::vector<std::string> ui_fit_faults(QWidget* window, const std::set<std::stri
                                                  : "is wider than its combo box") +
                            " (" + std::to_string(need) + " > " + std::to_string(room) + " px)")
                               .c_str());
+        }
+        if (auto* v = qobject_cast<QTreeView*>(w); v && v->model()) {
+            // Each cell of the rows in sight shows its whole text in its column.
+            QAbstractItemModel* m = v->model();
+            const QFontMetrics vfm(v->font());
+            for (int row = 0; row < std::min(m->rowCount(), 50); ++row)
+                for (int col = 0; col < m->columnCount(); ++col) {
+                    if (v->isColumnHidden(col) || v->columnWidth(col) <= 0) continue;
+                    QString t = m->index(row, col).data().toString();
+                    if (!t.isEmpty() && vfm.horizontalAdvance(t) + 8 > v->columnWidth(col))
+                        out.push_back(describe(window, w, t) + " is cut in column " +
+                                      std::to_string(col + 1));
+                }
         }
         // A field cut by the frame or window that holds it.
         if (parent && is_field(w) && !parent->rect().contains(w->geometry()))

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -251,6 +253,27 @@ TEST_F(ListViewTest, KeysMoveTheCurrentRowAndReachKeyDown) {
     EXPECT_EQ(lv->CurrentRow(), 1);
     EXPECT_EQ(downs, (std::vector<int>{40, 'A', 46}));
     EXPECT_EQ(ups, 1);
+}
+
+TEST_F(ListViewTest, CtrlCIsLeftToTheProgramsOwnCopy) {
+    add("I0", "CELL", "");
+    lv->setFocus();
+    lv->SetCurrentRow(0);
+    QGuiApplication::clipboard()->setText("before");
+    std::vector<int> downs, ups;
+    lv->KeyDown = [&](int& k, int shift) {
+        if (k != 17) downs.push_back(k * 10 + shift);
+    };
+    lv->KeyUp = [&](int& k, int shift) {
+        if (k != 17) ups.push_back(k * 10 + shift);
+    };
+    // Ctrl released before C: the view itself must not copy its current cell.
+    QTest::keyPress(lv, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyRelease(lv, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(lv, Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(downs, std::vector<int>{'C' * 10 + 2});
+    EXPECT_EQ(ups, std::vector<int>{'C' * 10});
 }
 
 TEST_F(ListViewTest, ColumnClickReportsTheColumn) {

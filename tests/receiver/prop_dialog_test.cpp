@@ -156,7 +156,7 @@ TEST_F(PropDialog, OkWarnsAboutUserChangedCapabilitiesAndSaves) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].prompt, res_text(1510, "Garmin"));
     EXPECT_TRUE(profile_written());
-    EXPECT_EQ(wayp_rows().column_width(2), 500);  // the list shows the altitude column now
+    EXPECT_EQ(wayp_rows().column_width(2), wayp_col_alt_width);  // the list shows the altitude column now
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
@@ -194,7 +194,7 @@ TEST_F(PropDialog, OkFitsTheListColumnsToTheReceiver) {
     d.Command1->Press();
     dialogs_take_log();
     EXPECT_EQ(altitude_column_on, 0);
-    EXPECT_EQ(rows.column_width(3), 500);
+    EXPECT_EQ(rows.column_width(3), wayp_col_symbol_width);
     EXPECT_EQ(rows.column_width(2), 0);
     QFontMetrics fm(design_font());
     EXPECT_EQ(rows.column_width(0), fm.horizontalAdvance("OOOOOOOOOOO") * 15);

@@ -59,7 +59,7 @@ TEST_F(TrackClip, CopyWithoutRangeCopiesTheCurrentPoint) {
     mark_click(8);
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].prompt, res_text(920, " 1"));
+    EXPECT_EQ(log[0].prompt, "One point copied to the clipboard");
     std::string body = clip_check(0);
     EXPECT_EQ(body, "1\r\n" + track_point_to_text(2));
     EXPECT_EQ(get_punkt_index(), 2);

@@ -134,7 +134,7 @@ TEST_P(ListTest, HeadersFollowSettings) {
     wayp_rows().set_column_width(3, 0);
     wayp_sort_do();
     EXPECT_EQ(wayp_rows().header(3), "Symb");
-    EXPECT_EQ(wayp_rows().column_width(3), 500);
+    EXPECT_EQ(wayp_rows().column_width(3), wayp_col_symbol_width);
     wayp_rows().set_column_width(3, 900);
     dist_unit = 1;
     dist_unit_name = "mi";

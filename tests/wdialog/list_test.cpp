@@ -341,7 +341,9 @@ TEST_P(SearchTable, MarksTheMatches) {
     EXPECT_EQ(marked, c.marked);
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].prompt, res_text(4070, trim_blanks(upper(c.text)), str_int(c.count)));
+    // One blank on each side of the number, and "once" for one.
+    std::string quoted = "\"" + trim_blanks(upper(c.text)) + "\" found ";
+    EXPECT_EQ(log[0].prompt, c.count == 1 ? quoted + "once." : quoted + std::to_string(c.count) + " times.");
     if (c.count == 0) {
         EXPECT_EQ(wayp_current, cur);
     }
@@ -384,10 +386,10 @@ TEST_F(ListTest, CopyAndPaste) {
     WaypRows& rows = wayp_rows();
     B_kop_Click();  // nothing marked: the clipboard is emptied
     EXPECT_EQ(clip_get(), "");
-    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(920, " 0"));
+    EXPECT_EQ(dialogs_take_log().back().prompt, "0 points copied to the clipboard");
     Waypl2_KeyUp(65, 2);
     Waypl2_KeyUp(67, 2);  // Ctrl+C
-    EXPECT_EQ(dialogs_take_log().back().prompt, res_text(920, " 2"));
+    EXPECT_EQ(dialogs_take_log().back().prompt, "2 points copied to the clipboard");
     wayp_store_reset();
     wayp_rows_attach(wayp_rows_memory());
     Waypl2_KeyUp(86, 2);  // Ctrl+V
