@@ -257,7 +257,11 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
     try {
         ref_point.name = "??????";
         start_dir = QDir::currentPath().toLocal8Bit().toStdString();
-        QDir::setCurrent(QString::fromLocal8Bit(prog_dir()));
+        // Without its folder the program has nowhere for its settings and data files.
+        if (!prog_dir_exists() || !QDir::setCurrent(QString::fromLocal8Bit(prog_dir()))) {
+            msg_box(res_text(1015, prog_dir()), mb_critical);
+            return false;
+        }
 
         startup_step = 1;
         system_menu_colour_init();

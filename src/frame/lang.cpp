@@ -180,8 +180,9 @@ void lang_load() {
         if (t.empty()) t = feld_nr(r.line, '\t', 1);
         lang_texts[r.number] = t;
     }
-    // A damaged tail keeps what was read before it, but the load does not count as done.
-    if (!ok) throw Fault("Damaged pelmora.res");
+    // A damaged tail (a last record cut short) keeps the complete records before it; the damage
+    // is reported once for this load, and the load counts as done so it is not read again.
+    if (!ok) msg_box("Damaged pelmora.res", mb_ok | mb_critical);
     lang_texts.resize(static_cast<size_t>(lang_last_number) + 1);
     lang_loaded_index = lang_index;
     lang_loaded = -1;

@@ -61,6 +61,10 @@ std::string find_file_nocase(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
+bool prog_dir_exists() {
+    return QDir(QString::fromLocal8Bit(prog_dir())).exists();
+}
+
 std::string prog_file(const std::string& name) {
     return find_file_nocase(prog_dir(), name);
 }

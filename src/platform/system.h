@@ -18,6 +18,8 @@ std::string delivered_data_dir();
 std::string find_file_nocase(const std::string& dir, const std::string& name);
 // prog_dir() joined with find_file_nocase.
 std::string prog_file(const std::string& name);
+// The program folder exists (prog_dir creates it when it can).
+bool prog_dir_exists();
 
 // Monotonic milliseconds, for time-outs, pacing and progress.
 int64_t mono_ms();

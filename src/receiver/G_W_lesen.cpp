@@ -186,6 +186,14 @@ void send_waypoints() {
                                     pid_ack, -1);
                     if (abort_requested) break;
                 }
+                // The receiver's proximity count after the upload closes the list; the count
+                // itself is not used.
+                r = garmin_comm(pid_command_data, cmd_transfer_prx, pid_records, 0);
+                if (r.empty()) {
+                    xfer_result(res_text(1110));
+                    return;
+                }
+                garmin_comm(pid_xfer_cmplt, cmd_transfer_prx, pid_ack, 0);
             }
         }
         if (abort_requested) return;

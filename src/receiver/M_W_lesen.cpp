@@ -131,6 +131,45 @@ bool mag_wpl_read(const std::string& line, WaypointInput& w) {
     return false;
 }
 
+void mag_rte_read(const std::string& line, MagRteLine& m) {
+    m = MagRteLine{};
+    std::vector<std::string> v = split_fields(line);
+    m.total = cint(val(field(v, 1)));
+    m.number = cint(val(field(v, 2)));
+    m.kind = field(v, 3);
+    m.name = field(v, 4);
+    if (m.kind == "c") {
+        std::vector<std::string> names;
+        if (v.size() > 5) names.assign(v.begin() + 5, v.end());
+        if (!names.empty()) names.back() = before_star(names.back());
+        bool icons = names.size() > 1 && !names[1].empty() &&
+                     static_cast<uint8_t>(names[1][0]) >= 'a';
+        for (size_t i = 0; i < names.size(); i += icons ? 2 : 1)
+            if (names[i] != "<<>>") m.points.push_back(names[i]);
+    } else if (m.kind == "m") {
+        m.texts = before_star(field(v, 5));
+    }
+}
+
+bool mag_trk_read(const std::string& line, TrackPoint& p, std::string& time_text,
+                  std::string& rest) {
+    p = TrackPoint{};
+    time_text.clear();
+    rest.clear();
+    std::string s = before_star(line);
+    std::vector<std::string> v = split_fields(s);
+    if (v.empty() || v[0] != "$PMGNTRK" || field(v, 8) != "A") return false;
+    p.lat = mag_coord(field(v, 1), field(v, 2), 2);
+    p.lon = mag_coord(field(v, 3), field(v, 4), 3);
+    p.alt = mag_altitude(field(v, 5), field(v, 6));
+    time_text = field(v, 7);
+    size_t after = 0;
+    for (int i = 0; i < 9 && after != std::string::npos; ++i)
+        after = s.find(',', after + (i ? 1 : 0));
+    rest = after == std::string::npos ? "" : s.substr(after + 1);
+    return true;
+}
+
 std::string mag_position(int32_t lat, int32_t lon) {
     auto part = [](int32_t s, bool is_lat) {
         double d = std::fabs(s * 180.0 / 2147483648.0);
@@ -225,25 +264,21 @@ void M_R_Lesen() {
     RouteRecord r;
     int read = 0;
     for (const std::string& l : lines) {
-        std::vector<std::string> v = split_fields(l);
-        int total = cint(val(field(v, 1))), number = cint(val(field(v, 2)));
+        MagRteLine m;
+        mag_rte_read(l, m);
+        int total = m.total, number = m.number;
         if (number == 1) r = RouteRecord{};
-        if (field(v, 3) == "c") {
+        if (m.kind == "c") {
             if (number == 1) {
-                r.name = route_name16(field(v, 4));
-            } else if (trim_blanks(field(v, 4)) != trim_blanks(r.name)) {
+                r.name = route_name16(m.name);
+            } else if (trim_blanks(m.name) != trim_blanks(r.name)) {
                 xfer_result(res_text(2730));
                 handoff();
                 return;
             }
-            std::vector<std::string> names(v.begin() + std::min<size_t>(5, v.size()), v.end());
-            if (!names.empty()) names.back() = before_star(names.back());
-            bool icons = names.size() > 1 && !names[1].empty() &&
-                         static_cast<uint8_t>(names[1][0]) >= 'a';
-            for (size_t i = 0; i < names.size(); i += icons ? 2 : 1)
-                if (names[i] != "<<>>") r.points += names[i] + "$";
-        } else if (field(v, 3) == "m") {
-            r.texts = before_star(field(v, 5));
+            for (const std::string& n : m.points) r.points += n + "$";
+        } else if (m.kind == "m") {
+            r.texts = m.texts;
         }
         if (number == total) {
             route_append_checked(r);
@@ -286,14 +321,9 @@ void M_T_Lesen() {
         mag_download(
             "CMD,TRACK", "TRK", 2660, "Track",
             [&](const std::string& l) {
-                std::string s = before_star(l);
-                std::vector<std::string> v = split_fields(s);
-                if (v.empty() || v[0] != "$PMGNTRK" || field(v, 8) != "A") return;
                 TrackPoint p;
-                p.lat = mag_coord(field(v, 1), field(v, 2), 2);
-                p.lon = mag_coord(field(v, 3), field(v, 4), 3);
-                p.alt = mag_altitude(field(v, 5), field(v, 6));
-                std::string t = field(v, 7);
+                std::string t, rest;
+                if (!mag_trk_read(l, p, t, rest)) return;
                 if (!t.empty()) {
                     if (date == 0) date = ask_track_date();
                     auto num = [&](size_t at) {
@@ -309,10 +339,6 @@ void M_T_Lesen() {
                 }
                 p.section = first ? 1 : 0;
                 first = false;
-                size_t after = 0;
-                for (int i = 0; i < 9 && after != std::string::npos; ++i)
-                    after = s.find(',', after + (i ? 1 : 0));
-                std::string rest = after == std::string::npos ? "" : s.substr(after + 1);
                 if (rest != last_rest) {
                     p.text = rest;
                     last_rest = rest;

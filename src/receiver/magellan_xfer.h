@@ -22,6 +22,21 @@ int32_t mag_coord(const std::string& text, const std::string& hemi, int degree_d
 int16_t mag_altitude(const std::string& text, const std::string& unit);
 // A received waypoint line into the insert record; false for a line of another kind.
 bool mag_wpl_read(const std::string& line, WaypointInput& w);
+// One $PMGNRTE line: the sentence count, its number, its kind ("c" points, "m" texts), the
+// route name and the point names in order (icons and "<<>>" dropped) or the texts.
+struct MagRteLine {
+    int total = 0;
+    int number = 0;
+    std::string kind;
+    std::string name;
+    std::vector<std::string> points;
+    std::string texts;
+};
+void mag_rte_read(const std::string& line, MagRteLine& m);
+// One $PMGNTRK line: the position and altitude into p, the time field (hhmmss) and what
+// follows the status field; false for a line of another kind or not valid ("A").
+bool mag_trk_read(const std::string& line, TrackPoint& p, std::string& time_text,
+                  std::string& rest);
 // "ddmm.mmm,N,dddmm.mmm,E" of a position.
 std::string mag_position(int32_t lat, int32_t lon);
 std::string mag_wpl(const WaypointRecord& w);

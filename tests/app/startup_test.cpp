@@ -335,6 +335,23 @@ TEST(Startup, AStoredLanguageBeyondTheFileStartsInTheFirstLanguage) {
     single_instance_stop();
 }
 
+// A program folder that cannot be made (its parent is a file) is named, and the start ends.
+TEST(Startup, AProgramFolderThatCannotBeCreatedIsNamed) {
+    const std::string home = std::getenv("PELMORA_HOME");
+    write_all(home + "/blocker", "a file, not a folder");
+    const std::string bad = home + "/blocker/pelmora";
+    setenv("PELMORA_HOME", bad.c_str(), 1);
+    Form1* f = form1();
+    bool started = Form_Load_steps(f, "");
+    setenv("PELMORA_HOME", home.c_str(), 1);
+    EXPECT_FALSE(started);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1015, bad));
+    EXPECT_FALSE(f->isVisible());
+    QDir::setCurrent(QString::fromLocal8Bit(home));
+}
+
 TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     std::string ini = ini_path();
     ASSERT_FALSE(file_exists(ini));

@@ -118,10 +118,17 @@ TEST_F(LangTest, DamagedFileIsDetected) {
     std::vector<ResRecord> r;
     EXPECT_FALSE(res_parse(out.substr(0, out.size() - 1), h, r));
     EXPECT_FALSE(res_parse(out + "x", h, r));
-    // A damaged file gives "Missing text" rather than a fault.
+    // A file whose last record is cut short keeps the records before it and reports the damage
+    // once: it is not read again at every text.
     write_all(prog_dir() + "/pelmora.res", out.substr(0, out.size() - 2));
     lang_reset();
+    EXPECT_EQ(res_text(5), "abc");
     EXPECT_EQ(res_text(6), "Missing text 6");
+    std::remove((prog_dir() + "/pelmora.res").c_str());
+    EXPECT_EQ(res_text(5), "abc");
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, "Damaged pelmora.res");
 }
 
 struct FillCase {

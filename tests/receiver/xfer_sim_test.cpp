@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 #include <QFile>
 #include <QProcess>
@@ -589,3 +590,185 @@ TEST_F(MagXfer, RoundTripsWithGpsbabel) {
 }
 
 }  // namespace
+
+// ---- Golden wire logs ----
+// What our host puts on the line in the exchanges a second host cannot show us, kept as files in
+// tests/fixtures/receiver/*.log: the host's packets (Garmin: one frame a line in hex, as sent,
+// with its packet id; Magellan: one sentence a line) and then, as a block of their own, the
+// events of the unit in their order. Each file's comment lines tell how it was made; a changed
+// exchange shows as a difference to review, and
+//   PELMORA_WRITE_WIRE_LOGS=1 ./test_receiver --gtest_filter='Exchanges/WireLog.*'
+// writes the files anew.
+
+namespace {
+
+std::string hex2(uint8_t b) {
+    static const char* d = "0123456789ABCDEF";
+    return std::string{d[b >> 4], d[b & 15]};
+}
+
+// The host's bytes of a gpsim dump ("RAW" lines) as one string.
+std::string host_bytes(const std::string& dump) {
+    std::string out;
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("RAW ", 0) != 0) continue;
+        std::istringstream h(line.substr(4));
+        std::string x;
+        while (h >> x) out += static_cast<char>(std::stoi(x, nullptr, 16));
+    }
+    return out;
+}
+
+std::string wire_log(const std::string& dump, bool magellan) {
+    std::string log;
+    const std::string b = host_bytes(dump);
+    if (magellan) {
+        for (size_t p = 0; p < b.size();) {
+            size_t e = b.find("\r\n", p);
+            if (e == std::string::npos) {
+                log += "HOST " + b.substr(p) + " (no line end)\n";
+                break;
+            }
+            log += "HOST " + b.substr(p, e - p) + "\n";
+            p = e + 2;
+        }
+    } else {
+        // Frames: DLE id size data checksum DLE ETX, a DLE inside doubled.
+        for (size_t i = 0; i < b.size();) {
+            if (static_cast<uint8_t>(b[i]) != 0x10 || i + 1 >= b.size()) {
+                log += "HOST stray " + hex2(static_cast<uint8_t>(b[i])) + "\n";
+                ++i;
+                continue;
+            }
+            std::string f = hex2(0x10);
+            const int id = static_cast<uint8_t>(b[i + 1]);
+            size_t j = i + 1;
+            bool closed = false;
+            while (j < b.size()) {
+                const auto c = static_cast<uint8_t>(b[j]);
+                f += " " + hex2(c);
+                if (c == 0x10 && j + 1 < b.size()) {
+                    const auto n = static_cast<uint8_t>(b[j + 1]);
+                    f += " " + hex2(n);
+                    j += 2;
+                    if (n == 0x03) {
+                        closed = true;
+                        break;
+                    }
+                    continue;
+                }
+                ++j;
+            }
+            log += "HOST id " + std::to_string(id) + ": " + f + (closed ? "" : " (open)") + "\n";
+            i = j;
+        }
+    }
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("RAW ", 0) != 0 && line.rfind("WIRE ", 0) != 0) log += "UNIT " + line + "\n";
+    return log;
+}
+
+std::string without_comments(const std::string& text) {
+    std::string out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') out += line + "\n";
+    return out;
+}
+
+struct WireCase {
+    const char* name;     // file tests/fixtures/receiver/<name>.log
+    const char* device;   // gpsim --device
+    std::vector<std::string> faults;
+    const char* what;     // the first comment line of the file
+    void (*run)(SimXfer& t);
+};
+
+class WireLog : public SimXfer, public ::testing::WithParamInterface<WireCase> {
+  public:
+    using SimXfer::add;
+};
+
+void two_waypoints(SimXfer& t) {
+    static_cast<WireLog&>(t).add("HOME", 48.5, 11.25, 520, 0, "Haus");
+    static_cast<WireLog&>(t).add("WORK", 48.25, 11.5, -32768, 5);
+}
+
+const WireCase wire_cases[] = {
+    {"wire_wpt_download", "garmin", {},
+     "A waypoint download: the count in Records, every packet acknowledged with its own id",
+     [](SimXfer&) {
+         dialogs_expect_msg(id_no);
+         G_W_lesen();
+     }},
+    {"wire_wpt_cancel", "garmin", {"--fault", "delay:10:400"},
+     "A cancelled waypoint download: Xfer_Cmplt with the waypoint command ends it in the unit",
+     [](SimXfer&) {
+         QTimer::singleShot(150, [] { abort_requested = -1; });
+         G_W_lesen();
+     }},
+    {"wire_wpt_nak", "garmin", {"--fault", "badsum:35"},
+     "A damaged waypoint packet, retries allowed: our host answers with its one fixed NAK, the "
+     "unit sends again",
+     [](SimXfer&) {
+         garmin_retry_ok = -1;
+         dialogs_expect_msg(id_no);
+         G_W_lesen();
+     }},
+    {"wire_wpt_upload", "garmin", {},
+     "A waypoint upload: proximity list, then Records with the count and the waypoints, and no "
+     "Xfer_Cmplt after the waypoints",
+     [](SimXfer& t) {
+         two_waypoints(t);
+         G_W_schreiben();
+     }},
+    {"wire_mag_wpt_download", "magellan", {},
+     "A Magellan waypoint download: HANDON unanswered, each line taken with CSM and its checksum "
+     "as the request for the next, the end acknowledged, HANDOFF",
+     [](SimXfer&) {
+         transfer_protocol = 1;
+         receiver_brand = "Magellan";
+         dialogs_expect_msg(id_no);
+         G_W_lesen();
+     }},
+};
+
+std::string case_name(const ::testing::TestParamInfo<WireCase>& i) {
+    return i.param.name;
+}
+
+}  // namespace
+
+TEST_P(WireLog, MatchesTheKeptLog) {
+    const WireCase& c = GetParam();
+    {
+        SimProcess sim(c.device, fx("garmin_d108.sim"), c.faults, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        c.run(*this);
+        garmin().set_PortOpen(false);
+        // What goes out last without a wait (HANDOFF) needs its moment to be read.
+        do_events_for(300);
+        sim.stop();
+    }
+    const std::string got = wire_log(dump(), std::string(c.device) == "magellan");
+    const std::string file = fixture_path(std::string("receiver/") + c.name + ".log");
+    if (std::getenv("PELMORA_WRITE_WIRE_LOGS")) {
+        std::string args;
+        for (const auto& f : c.faults) args += " " + f;
+        write_all(file, std::string("# ") + c.what + "\n# gpsim --device " + c.device +
+                            " --fixture tests/fixtures/receiver/garmin_d108.sim" + args +
+                            "\n# made by: PELMORA_WRITE_WIRE_LOGS=1 ./test_receiver "
+                            "--gtest_filter='Exchanges/WireLog.*'\n" +
+                            got);
+        GTEST_SKIP() << "written: " << file;
+    }
+    EXPECT_EQ(without_comments(read_all(file)), got) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, WireLog, ::testing::ValuesIn(wire_cases), case_name);

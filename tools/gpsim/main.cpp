@@ -7,7 +7,8 @@
 // real line (a pty passes bytes at once).
 // Prints "PTY <slave path>" on the first line of standard output, then serves the host on that
 // terminal until standard input closes or a signal ends it. The dump file gets every byte read
-// from the host ("RAW" lines in hex) and what the host uploaded, in the fixture's own lines.
+// from the host ("RAW" lines in hex) and what the host uploaded, in the fixture's own lines; at
+// the end a line "WIRE device N host M" counts the bytes each side put on the line.
 // Faults (each fires once, on the first packet or sentence with that id or tag; "*" = any):
 //   silence  no answer at all to a received packet/sentence (target "all": a dead device)
 //   badsum   the device's packet/sentence goes out with a wrong checksum (its resend is right)
@@ -43,7 +44,10 @@ class PtyWire : public gpsim::Wire {
     int master = -1;
     int baud = 0;
     FILE* dumpf = nullptr;
+    long long sent = 0;  // bytes out to the host and in from it, for the closing WIRE line
+    long long received = 0;
     void write(const std::string& bytes) override {
+        sent += static_cast<long long>(bytes.size());
         size_t done = 0;
         while (done < bytes.size()) {
             ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
@@ -175,6 +179,7 @@ int main(int argc, char** argv) {
             ssize_t r = ::read(master, buf, sizeof buf);
             if (r > 0) {
                 std::string in(buf, static_cast<size_t>(r));
+                wire.received += r;
                 wire.dump("RAW " + gpsim::hex(in));
                 dev->on_bytes(in);
             }
@@ -186,6 +191,8 @@ int main(int argc, char** argv) {
         }
         dev->tick();
     }
+    wire.dump("WIRE device " + std::to_string(wire.sent) + " host " +
+              std::to_string(wire.received));
     if (wire.dumpf) std::fclose(wire.dumpf);
     ::close(slave);
     ::close(master);

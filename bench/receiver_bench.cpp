@@ -1,0 +1,293 @@
+// Receiver transfers against tools/gpsim with its output paced at 9600 baud (10 bits a byte):
+// download and upload of D108 waypoints and of a track (D301 points), our host and gpsbabel
+// against the same simulated unit in the same run. Each row reports
+//   line_rate  the bytes both sides put on the line (gpsim counts them) over 960 B/s, divided
+//              by the time the transfer took: 1.0 is a line that never idles;
+//   babel_s    the time gpsbabel took for the same transfer (0 when it is not installed);
+//   ratio      our time over gpsbabel's (below 1: we are faster).
+// The host's own bytes reach the pty at once, so an upload (mostly host bytes) can show more
+// than 1.0; the download figures are the ones that tell idle time on the line.
+//   bench_receiver_bench --benchmark_filter=/100$   (the quick sizes: 100 waypoints, 1000 points)
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "bench_app.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/serial.h"
+#include "platform/system.h"
+#include "receiver/garmin_link.h"
+#include "receiver/garmin_xfer.h"
+#include "receiver/rx_settings.h"
+#include "receiver/services.h"
+#include "routes/route_store.h"
+#include "tracks/track_store.h"
+#include "waypoints/symbols.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+constexpr int baud = 9600;
+
+std::string home_file(const std::string& name) {
+    return std::string(std::getenv("PELMORA_HOME")) + "/" + name;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A D108 unit holding 'waypoints' waypoints and a track of 'points' points.
+std::string fixture(int waypoints, int points) {
+    std::string f =
+        "DEVICE 73|350\nDESCRIPTION GPSMAP SIM Software Version 3.50\n"
+        "PROTOCOLS L001 A010 A100 D108 A201 D202 D108 D210 A301 D310 D301 A400 D403 A500 D501 "
+        "A600 D600 A700 D700\nTIME 2024-05-01T12:34:56Z\nPOSITION 48.1173|11.5167\n";
+    char b[200];
+    for (int i = 0; i < waypoints; ++i) {
+        std::snprintf(b, sizeof b, "WPT W%05d|%.6f|%.6f|%d.0|point %d|18||\n", i,
+                      47.0 + i * 0.001, 11.0 + i * 0.0013, 400 + i % 900, i);
+        f += b;
+    }
+    if (points > 0) f += "TRK ACTIVE LOG\n";
+    for (int i = 0; i < points; ++i) {
+        std::snprintf(b, sizeof b, "TPT %.6f|%.6f|%d.0|2024-05-01T%02d:%02d:%02dZ|%d\n",
+                      48.0 + i * 0.00001, 11.0 + i * 0.000013, 500 + i % 300, 6 + i / 3600 % 12,
+                      i / 60 % 60, i % 60, i == 0 ? 1 : 0);
+        f += b;
+    }
+    return f;
+}
+
+// gpsim for the life of one transfer; the byte count comes from its closing WIRE line.
+class Sim {
+  public:
+    Sim(const std::string& fx, const std::string& dump) : dump_(dump) {
+        proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));
+        proc_.setArguments({"--device", "garmin", "--fixture", QString::fromStdString(fx),
+                            "--dump", QString::fromStdString(dump), "--baud-pace",
+                            QString::number(baud)});
+        proc_.start();
+        proc_.waitForStarted(5000);
+        while (!proc_.canReadLine() && proc_.waitForReadyRead(5000)) {
+        }
+        QString line = QString::fromLocal8Bit(proc_.readLine()).trimmed();
+        if (line.startsWith("PTY ")) pty_ = line.mid(4).toStdString();
+    }
+    ~Sim() { stop(); }
+    long long stop() {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.closeWriteChannel();
+            if (!proc_.waitForFinished(5000)) proc_.kill();
+            proc_.waitForFinished(3000);
+        }
+        std::string d = read_text(dump_);
+        size_t p = d.rfind("WIRE device ");
+        if (p == std::string::npos) return 0;
+        long long dev = 0, host = 0;
+        std::sscanf(d.c_str() + p, "WIRE device %lld host %lld", &dev, &host);
+        return dev + host;
+    }
+    const std::string& pty() const { return pty_; }
+
+  private:
+    QProcess proc_;
+    std::string pty_;
+    std::string dump_;
+};
+
+void host_reset() {
+    // The receiver's symbol sets, as the program folder of an installation holds them.
+    for (const char* n : {"2", "3"})
+        write_text(prog_file(std::string("SYMBOL_") + n + ".INI"),
+                   read_text(std::string(PELMORA_BINARY_DIR) + "/data/symbol_" + n + ".ins"));
+    symb_reset();
+    garmin().set_PortOpen(false);
+    garmin_link_reset();
+    transfer_protocol = 0;
+    receiver_brand = "Garmin";
+    abort_requested = 0;
+    symbol_set = 0;
+    name_length_max = 10;
+    limit_waypoints = 30000;
+    limit_proximity = 50;
+    limit_routes = 20;
+    limit_route_points = 50;
+    limit_track_points = 30000;
+}
+
+// Runs gpsbabel against a fresh simulated unit; its time in seconds, 0 without gpsbabel.
+double babel_time(const std::string& fx, const QStringList& args_before_port,
+                  const QStringList& args_after_port, bool port_is_output) {
+    if (!QFile::exists("/usr/bin/gpsbabel")) return 0;
+    Sim sim(fx, home_file("babel_dump.txt"));
+    QStringList a = args_before_port;
+    a << (port_is_output ? "-F" : "-f") << QString::fromStdString(sim.pty()) << args_after_port;
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start("/usr/bin/gpsbabel", a);
+    p.waitForFinished(3600 * 1000);
+    double s = t.elapsed() / 1000.0;
+    sim.stop();
+    return s;
+}
+
+void report(benchmark::State& state, long long bytes, double ours, double babel) {
+    state.counters["wire_bytes"] = static_cast<double>(bytes);
+    state.counters["ours_s"] = ours;
+    state.counters["line_rate"] = ours > 0 ? bytes / (baud / 10.0) / ours : 0;
+    state.counters["babel_s"] = babel;
+    state.counters["ratio"] = babel > 0 ? ours / babel : 0;
+}
+
+void BM_waypoint_download(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string fx = home_file("wpt.sim");
+    write_text(fx, fixture(n, 0));
+    for (auto _ : state) {
+        host_reset();
+        wayp_store_reset();
+        route_store_reset();
+        Sim sim(fx, home_file("dump.txt"));
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
+        com_port = 1;
+        dialogs_expect_msg(id_no);  // no routes afterwards
+        QElapsedTimer t;
+        t.start();
+        G_W_lesen();
+        double ours = t.elapsed() / 1000.0;
+        garmin().set_PortOpen(false);
+        long long bytes = sim.stop();
+        if (wayp_last + 1 != n) state.SkipWithError("not every waypoint arrived");
+        double babel = babel_time(fx, {"-w", "-i", "garmin"},
+                                  {"-o", "gpx", "-F", QString::fromStdString(home_file("b.gpx"))},
+                                  false);
+        report(state, bytes, ours, babel);
+    }
+}
+BENCHMARK(BM_waypoint_download)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_waypoint_upload(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string fx = home_file("wpt.sim");
+    write_text(fx, fixture(n, 0));
+    const std::string empty = home_file("empty.sim");
+    write_text(empty, fixture(0, 0));
+    for (auto _ : state) {
+        host_reset();
+        wayp_store_reset();
+        route_store_reset();
+        {  // the list to send, as a download leaves it (not timed)
+            Sim sim(fx, home_file("dump.txt"));
+            ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
+            com_port = 1;
+            dialogs_expect_msg(id_no);
+            G_W_lesen();
+            garmin().set_PortOpen(false);
+        }
+        host_reset();
+        selwp_choice = SendChoice{};
+        Sim sim(empty, home_file("dump.txt"));
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
+        com_port = 1;
+        QElapsedTimer t;
+        t.start();
+        G_W_schreiben();
+        double ours = t.elapsed() / 1000.0;
+        garmin().set_PortOpen(false);
+        long long bytes = sim.stop();
+        // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit.
+        const std::string gpx = home_file("w.gpx");
+        babel_time(fx, {"-w", "-i", "garmin"},
+                   {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
+        double babel = babel_time(empty, {"-w", "-i", "gpx", "-f", QString::fromStdString(gpx),
+                                          "-o", "garmin"},
+                                  {}, true);
+        report(state, bytes, ours, babel);
+    }
+}
+BENCHMARK(BM_waypoint_upload)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_track_download(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string fx = home_file("trk.sim");
+    write_text(fx, fixture(0, n));
+    for (auto _ : state) {
+        host_reset();
+        track_store_reset();
+        Sim sim(fx, home_file("dump.txt"));
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
+        com_port = 1;
+        QElapsedTimer t;
+        t.start();
+        G_T_Lesen();
+        double ours = t.elapsed() / 1000.0;
+        garmin().set_PortOpen(false);
+        long long bytes = sim.stop();
+        if (track_last + 1 != n) state.SkipWithError("not every point arrived");
+        double babel = babel_time(fx, {"-t", "-i", "garmin"},
+                                  {"-o", "gpx", "-F", QString::fromStdString(home_file("b.gpx"))},
+                                  false);
+        report(state, bytes, ours, babel);
+    }
+}
+BENCHMARK(BM_track_download)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_track_upload(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string fx = home_file("trk.sim");
+    write_text(fx, fixture(0, n));
+    const std::string empty = home_file("empty.sim");
+    write_text(empty, fixture(0, 0));
+    for (auto _ : state) {
+        host_reset();
+        track_store_reset();
+        {
+            Sim sim(fx, home_file("dump.txt"));
+            ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
+            com_port = 1;
+            G_T_Lesen();
+            garmin().set_PortOpen(false);
+        }
+        host_reset();
+        Sim sim(empty, home_file("dump.txt"));
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
+        com_port = 1;
+        QElapsedTimer t;
+        t.start();
+        G_T_schreiben();
+        double ours = t.elapsed() / 1000.0;
+        garmin().set_PortOpen(false);
+        long long bytes = sim.stop();
+        const std::string gpx = home_file("t.gpx");
+        babel_time(fx, {"-t", "-i", "garmin"},
+                   {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
+        double babel = babel_time(empty, {"-t", "-i", "gpx", "-f", QString::fromStdString(gpx),
+                                          "-o", "garmin"},
+                                  {}, true);
+        report(state, bytes, ours, babel);
+    }
+}
+BENCHMARK(BM_track_upload)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench_app_main(argc, argv);
+}
