@@ -3,6 +3,7 @@
 // against the same simulated unit in the same run. Each row reports
 //   line_rate  the bytes both sides put on the line (gpsim counts them) over 960 B/s, divided
 //              by the time the transfer took: 1.0 is a line that never idles;
+//   unit_rate  the same for the unit's bytes alone (the paced side of the pty);
 //   babel_s    the time gpsbabel took for the same transfer (0 when it is not installed);
 //   ratio      our time over gpsbabel's (below 1: we are faster).
 // The host's own bytes reach the pty at once, so an upload (mostly host bytes) can show more
@@ -90,6 +91,7 @@ class Sim {
         if (line.startsWith("PTY ")) pty_ = line.mid(4).toStdString();
     }
     ~Sim() { stop(); }
+    long long device_bytes = 0;  // of the last stop()
     long long stop() {
         if (proc_.state() != QProcess::NotRunning) {
             proc_.closeWriteChannel();
@@ -101,6 +103,7 @@ class Sim {
         if (p == std::string::npos) return 0;
         long long dev = 0, host = 0;
         std::sscanf(d.c_str() + p, "WIRE device %lld host %lld", &dev, &host);
+        device_bytes = dev;
         return dev + host;
     }
     const std::string& pty() const { return pty_; }
@@ -143,15 +146,17 @@ double babel_time(const std::string& fx, const QStringList& args_before_port,
     QProcess p;
     p.start("/usr/bin/gpsbabel", a);
     p.waitForFinished(3600 * 1000);
-    double s = t.elapsed() / 1000.0;
+    double s = static_cast<double>(t.elapsed()) / 1000.0;
     sim.stop();
     return s;
 }
 
-void report(benchmark::State& state, long long bytes, double ours, double babel) {
+void report(benchmark::State& state, long long bytes, double ours, double babel,
+            long long device_bytes) {
     state.counters["wire_bytes"] = static_cast<double>(bytes);
+    state.counters["unit_rate"] = ours > 0 ? static_cast<double>(device_bytes) / (baud / 10.0) / ours : 0;
     state.counters["ours_s"] = ours;
-    state.counters["line_rate"] = ours > 0 ? bytes / (baud / 10.0) / ours : 0;
+    state.counters["line_rate"] = ours > 0 ? static_cast<double>(bytes) / (baud / 10.0) / ours : 0;
     state.counters["babel_s"] = babel;
     state.counters["ratio"] = babel > 0 ? ours / babel : 0;
 }
@@ -171,14 +176,14 @@ void BM_waypoint_download(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         G_W_lesen();
-        double ours = t.elapsed() / 1000.0;
+        double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
         if (wayp_last + 1 != n) state.SkipWithError("not every waypoint arrived");
         double babel = babel_time(fx, {"-w", "-i", "garmin"},
                                   {"-o", "gpx", "-F", QString::fromStdString(home_file("b.gpx"))},
                                   false);
-        report(state, bytes, ours, babel);
+        report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
 BENCHMARK(BM_waypoint_download)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
@@ -209,7 +214,7 @@ void BM_waypoint_upload(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         G_W_schreiben();
-        double ours = t.elapsed() / 1000.0;
+        double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
         // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit.
@@ -219,7 +224,7 @@ void BM_waypoint_upload(benchmark::State& state) {
         double babel = babel_time(empty, {"-w", "-i", "gpx", "-f", QString::fromStdString(gpx),
                                           "-o", "garmin"},
                                   {}, true);
-        report(state, bytes, ours, babel);
+        report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
 BENCHMARK(BM_waypoint_upload)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
@@ -237,14 +242,14 @@ void BM_track_download(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         G_T_Lesen();
-        double ours = t.elapsed() / 1000.0;
+        double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
         if (track_last + 1 != n) state.SkipWithError("not every point arrived");
         double babel = babel_time(fx, {"-t", "-i", "garmin"},
                                   {"-o", "gpx", "-F", QString::fromStdString(home_file("b.gpx"))},
                                   false);
-        report(state, bytes, ours, babel);
+        report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
 BENCHMARK(BM_track_download)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
@@ -269,10 +274,11 @@ void BM_track_upload(benchmark::State& state) {
         Sim sim(empty, home_file("dump.txt"));
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
+        dialogs_expect_msg(id_yes);  // the unnamed first section goes as the ACTIVE LOG
         QElapsedTimer t;
         t.start();
         G_T_schreiben();
-        double ours = t.elapsed() / 1000.0;
+        double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
         const std::string gpx = home_file("t.gpx");
@@ -281,7 +287,7 @@ void BM_track_upload(benchmark::State& state) {
         double babel = babel_time(empty, {"-t", "-i", "gpx", "-f", QString::fromStdString(gpx),
                                           "-o", "garmin"},
                                   {}, true);
-        report(state, bytes, ours, babel);
+        report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
 BENCHMARK(BM_track_upload)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_app.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
-#include "bench_app.h"
 #include "geo/geo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -116,8 +116,7 @@ void BM_ReplaceAll(benchmark::State& state) {
         WaypointInput end;
         wayp_insert(end, 1);
         wayp_rows().key_at(0);
-        if (waypoints[7].comment != "replaced")
-            state.SkipWithError("not replaced");
+        if (waypoints[7].comment != "replaced") state.SkipWithError("not replaced");
     }
     state.counters["waypoints"] = wayp_last + 1;
 }
@@ -144,7 +143,7 @@ void BM_SortRebuild(benchmark::State& state) {
     on_view = state.range(1) != 0;
     reset();
     fill('A', -1);
-    wayp_choice.sort_text = res_text(state.range(0));
+    wayp_choice.sort_text = res_text(static_cast<int>(state.range(0)));
     if (on_view) {
         form1()->sort->Clear();
         form1()->sort->AddItem(wayp_choice.sort_text);

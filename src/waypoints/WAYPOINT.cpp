@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -916,7 +917,7 @@ void WAYPOINT::nam_change() {
         nam_overflow_ = false;
         do_events();
         kom->setFocus();
-        kom->setCursorPosition(kom->text().size());
+        kom->setCursorPosition(static_cast<int>(kom->text().size()));
     } else {
         QApplication::beep();
     }

@@ -60,8 +60,8 @@ void Edit_w_Click(int index) {
             set(d.zone, geo_cur.coord_preset_zone);
             set(d.lon, geo_cur.coord_preset_lon);
             set(d.lat, geo_cur.coord_preset_lat);
-            d.lon->setCursorPosition(d.lon->text().size());
-            d.lat->setCursorPosition(d.lat->text().size());
+            d.lon->setCursorPosition(static_cast<int>(d.lon->text().size()));
+            d.lat->setCursorPosition(static_cast<int>(d.lat->text().size()));
             for (QLineEdit* e : {d.lat_rel, d.lon_rel, d.dist, d.bear}) set(e, "");
             d.Dat->setText("");
             d.dat_type->setText(to_q(res_text(980)));

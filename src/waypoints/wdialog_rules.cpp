@@ -178,15 +178,15 @@ MeanResult wayp_mean(const std::vector<MeanInput>& marked,
             int64_t day = std::llabs(static_cast<int64_t>(w.time) / 86400) * 86400;
             s = std::max(s, day);
         }
-        lat_sum += static_cast<double>(w.lat) * h;
+        lat_sum += static_cast<double>(w.lat) * static_cast<double>(h);
         // Longitude difference from the first waypoint, taken the short way round, so that
         // positions on both sides of 180 degrees meet at their shared meridian.
         int64_t d = static_cast<int64_t>(w.lon) - first.lon;
         if (d >= (int64_t{1} << 31)) d -= int64_t{1} << 32;
         if (d < -(int64_t{1} << 31)) d += int64_t{1} << 32;
-        dlon_sum += static_cast<double>(d) * h;
+        dlon_sum += static_cast<double>(d) * static_cast<double>(h);
         if (w.alt != -32768) {
-            alt_sum += static_cast<double>(w.alt) * h;
+            alt_sum += static_cast<double>(w.alt) * static_cast<double>(h);
             c += h;
         }
     }

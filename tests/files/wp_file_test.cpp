@@ -2,8 +2,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "files_fixture.h"
 #include "files/wp_codec.h"
+#include "files_fixture.h"
 #include "platform/text.h"
 
 namespace {
@@ -310,7 +310,7 @@ TEST_F(WpFile, RouteHandOverAppliesRenamesAndDropsUnknownPoints) {
 
     op_names_old.clear();
     op_names_new.clear();
-    int16_t before = route_last;
+    store_index before = route_last;
     r = RouteRecord{};
     r.name = route_name16(" LOST ");
     r.points = "NOPE$GONE @X$";
@@ -354,8 +354,10 @@ TEST(FileTick, TicksFollowTheMonotonicClockAtMostOnceASecond) {
     struct Row {
         int64_t now, last;
         bool force, due;
-    } rows[] = {{5, 0, false, true},          {1500, 1000, false, false},
-                {2000, 1000, false, true},    {1001, 1000, true, true},
+    } rows[] = {{5, 0, false, true},
+                {1500, 1000, false, false},
+                {2000, 1000, false, true},
+                {1001, 1000, true, true},
                 {86401000, 86399500, false, true}};
     for (const Row& r : rows) EXPECT_EQ(file_tick_due(r.now, r.last, r.force), r.due) << r.now;
 }

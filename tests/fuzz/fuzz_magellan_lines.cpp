@@ -15,7 +15,7 @@
 namespace {
 
 // One unit in the third decimal of minutes, in semicircles, and a little for the rounding.
-constexpr int32_t slack = 2147483648.0 / 180 / 60000 + 2;
+constexpr int32_t slack = static_cast<int32_t>(2147483648.0 / 180 / 60000) + 2;
 
 bool on_globe(int32_t lat, int32_t lon) {
     return std::llabs(lat) <= 1073741824LL && lon > -2147483648LL;

@@ -17,9 +17,9 @@
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/op_state.h"
-#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/system.h"
@@ -39,7 +39,8 @@ namespace {
 double cpu_seconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 class SimLink : public ::testing::Test {

@@ -413,7 +413,7 @@ TEST_P(TypedFormats, LandsAtThePosition) {
     const Place& p = places[c.format];
     geo_cur.posform = static_cast<int16_t>(c.format);
     std::string z, e, n;
-    pos_to_text(Position{semi(p.lat), semi(p.lon)}, z, e, n, -1, c.format);
+    pos_to_text(Position{semi(p.lat), semi(p.lon)}, z, e, n, -1, static_cast<int16_t>(c.format));
     ASSERT_FALSE(e.empty());
     modal_expect<WAYPOINT>([&](WAYPOINT& d) {
         activate(d);
@@ -605,7 +605,7 @@ TEST_F(WdialogTest, EditingThePresetKeepsThePosition) {
         std::string rel0 = txt(d.lat_rel), preset0 = geo_cur.coord_preset_lat;
         d.lat->setFocus();
         QApplication::processEvents();
-        d.lat->setCursorPosition(d.lat->text().size());
+        d.lat->setCursorPosition(static_cast<int>(d.lat->text().size()));
         type(d.lat, "5", false);
         EXPECT_EQ(geo_cur.coord_preset_lat, preset0 + "5");
         EXPECT_NE(txt(d.lat_rel), rel0);
