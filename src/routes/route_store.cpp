@@ -1,5 +1,7 @@
 #include "routes/route_store.h"
 
+#include <algorithm>
+#include <vector>
 
 #include "frame/lang.h"
 #include "frame/op_state.h"
@@ -37,8 +39,31 @@ bool route_list_has(const std::string& list, const std::string& entry) {
 }
 
 std::string dollar_liste(std::string list) {
+    // Fields end at "$" or at a carriage return (a line feed after the end is dropped), as
+    // feld_next reads them; collected once and joined backwards so long lists stay linear.
+    std::vector<std::pair<size_t, size_t>> fields;
+    const size_t n = list.size();
+    size_t pos = 0;
+    size_t cr = list.find('\r');
+    while (pos < n) {
+        if (cr != std::string::npos && cr < pos) cr = list.find('\r', pos);
+        size_t p = list.find('$', pos);
+        size_t e = (cr != std::string::npos && (p == std::string::npos || cr < p)) ? cr : p;
+        if (e == std::string::npos) {
+            fields.emplace_back(pos, n - pos);
+            pos = n;
+        } else {
+            fields.emplace_back(pos, e - pos);
+            pos = e + 1;
+        }
+        if (pos < n && list[pos] == '\n') ++pos;
+    }
     std::string out;
-    while (!list.empty()) out = feld_next(list, '$') + "$" + out;
+    out.reserve(n + 1);
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        out.append(list, it->first, it->second);
+        out += '$';
+    }
     return out;
 }
 
@@ -110,6 +135,9 @@ void route_pruef() {
         op_face_cancel_visible(false);
     }
     do_events();
+    // Every route is compared with every earlier one: each point list is reversed only once.
+    std::vector<std::string> reversed(static_cast<size_t>(std::max(route_last + 1, 0)));
+    std::vector<char> reversed_made(reversed.size(), 0);
     for (int i = 0; i <= route_last; ++i) {
         RouteRecord& r = routes[i];
         if (r.name.empty() || r.name[0] == '\0') r.name = std::string(16, ' ');
@@ -129,7 +157,11 @@ void route_pruef() {
                 r.points == o.points &&
                 ((r.speeds == o.speeds && r.corrections == o.corrections && r.texts == o.texts) ||
                  (r.speeds.empty() && r.corrections.empty() && r.texts.empty()));
-            if (!repeat && !reversed_shown && r.points == dollar_liste(o.points)) {
+            if (!repeat && !reversed_shown && !reversed_made[j]) {
+                reversed[j] = dollar_liste(o.points);
+                reversed_made[j] = 1;
+            }
+            if (!repeat && !reversed_shown && r.points == reversed[j]) {
                 reversed_shown = true;
                 msg_box(res_text(1740, trim_blanks(o.name), trim_blanks(r.name)),
                         mb_ok | mb_information);
@@ -138,7 +170,7 @@ void route_pruef() {
                 if (!repeats.empty()) repeats += ", ";
                 repeats += trim_blanks(r.name) + ", " + trim_blanks(o.name);
             }
-            if (route_names_unique && r.name.substr(0, 13) == o.name.substr(0, 13)) {
+            if (route_names_unique && r.name.compare(0, 13, o.name, 0, 13) == 0) {
                 r.name = route_name16(format_num(i + 1, "00") + r.name);
                 o.name = route_name16(format_num(j + 1, "00") + o.name);
             }

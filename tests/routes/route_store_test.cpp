@@ -7,6 +7,7 @@
 #include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -48,6 +49,13 @@ TEST(RouteList, DollarListe) {
     EXPECT_EQ(dollar_liste("A$B$C$"), "C$B$A$");
     EXPECT_EQ(dollar_liste(""), "");
     EXPECT_EQ(dollar_liste("$X$"), "X$$");
+    // Reversing reads the fields as feld_next does: an open last field, carriage returns
+    // ending a field and a line feed after an end dropped.
+    for (const char* list : {"A$B", "A$$B$", "A\r\nB$", "A$\r\nB$", "A\rB\nC$", "\n$X", "$$$"}) {
+        std::string rest = list, expected;
+        while (!rest.empty()) expected = feld_next(rest, '$') + "$" + expected;
+        EXPECT_EQ(dollar_liste(list), expected) << list;
+    }
 }
 
 TEST(RouteList, Palette) {
