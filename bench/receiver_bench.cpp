@@ -32,6 +32,7 @@
 #include "routes/route_store.h"
 #include "tracks/track_store.h"
 #include "waypoints/symbols.h"
+#include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
@@ -198,6 +199,8 @@ void BM_waypoint_upload(benchmark::State& state) {
         host_reset();
         wayp_store_reset();
         route_store_reset();
+        // The upload sends the rows of the main window's list: a list without a window.
+        wayp_rows_attach(wayp_rows_memory());
         {  // the list to send, as a download leaves it (not timed)
             Sim sim(fx, home_file("dump.txt"));
             ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());

@@ -187,6 +187,11 @@ void WaypReadOp::waypoint(WaypointInput& w, bool own) {
     read_names().valid = false;
 }
 
+void WaypReadOp::waypoint_noting(WaypointInput& w) {
+    wayp_insert_noting(w, list_was_empty ? int16_t{-1} : int16_t{-3});
+    read_names().valid = false;
+}
+
 void WaypReadOp::route(RouteRecord& r) {
     NameSet& s = read_names();
     if (!s.valid) s.build();

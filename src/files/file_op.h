@@ -54,6 +54,8 @@ class WaypReadOp {
     // Waypoint hand-over: the foreign formats use the modes -1 / -3, the own files 0 / -2 (pass
     // own = true), which also note renamed waypoints for the routes that follow.
     void waypoint(WaypointInput& w, bool own = false);
+    // The same with the foreign modes, noting renamed waypoints for the routes that follow.
+    void waypoint_noting(WaypointInput& w);
     // Route hand-over.
     void route(RouteRecord& r);
     // Ends the insert batch (mode 2, own files 1), writes the summary into op2 and makes the

@@ -6,6 +6,8 @@ namespace {
 const FileFormat table[] = {
     {"Waypoints", "*.wp;*.wpb", holds_waypoints | holds_routes, wp_read_branch, wp_write_branch,
      nullptr, nullptr},
+    {"Pelmora", "*.txt", holds_waypoints | holds_routes | holds_track, txt_wayp_read_branch,
+     txt_wayp_write_branch, txt_track_read_branch, txt_track_write_branch},
     {"Track", "*.t;*.tb", holds_track, nullptr, nullptr, t_read_branch, t_write_branch},
 };
 }  // namespace

@@ -34,3 +34,9 @@ void wp_read_branch(WaypReadOp& op);
 void wp_write_branch(WaypWriteOp& op);
 void t_read_branch(TrackReadOp& op);
 void t_write_branch(TrackWriteOp& op);
+
+// Branches of the own text format.
+void txt_wayp_read_branch(WaypReadOp& op);
+void txt_wayp_write_branch(WaypWriteOp& op);
+void txt_track_read_branch(TrackReadOp& op);
+void txt_track_write_branch(TrackWriteOp& op);

@@ -1,0 +1,153 @@
+#include "files/txt_codec.h"
+
+#include <cctype>
+
+#include "frame/zeit.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+
+char txt_sep(int trenn_index) {
+    if (trenn_index == 1) return ';';
+    if (trenn_index == 2) return ',';
+    return '\t';
+}
+
+char txt_detect_sep(std::string_view line) {
+    for (char c : {'\t', ';', ','})
+        if (line.find(c) != std::string_view::npos) return c;
+    return 0;
+}
+
+bool txt_degree_format(int posform) {
+    return posform >= 0 && posform <= 2;
+}
+
+bool txt_zone_format(int posform) {
+    return posform == 3 || posform == 4 || posform == 7 || posform == 8 || posform == 9;
+}
+
+std::string txt_pad(const std::string& text, size_t width) {
+    if (text.size() >= width) return text;
+    return text + std::string(width - text.size(), ' ');
+}
+
+std::string txt_coord_field(const std::string& text) {
+    return txt_pad(text.substr(0, 12), 12);
+}
+
+std::string txt_number_item(long long v) {
+    return str_int(v) + " ";
+}
+
+std::string txt_alt_item(int16_t alt, char sep) {
+    if (alt == -32768) return "";
+    return std::string(1, sep) + std::to_string(alt);
+}
+
+std::string txt_field_safe(std::string text, char sep) {
+    for (char& c : text)
+        if (c == sep || c == '\r' || c == '\n') c = '-';
+    return text;
+}
+
+std::string txt_coord_pair(int posform, const std::string& zone, const std::string& text1,
+                           const std::string& text2, char sep) {
+    std::string s;
+    if (txt_degree_format(posform))
+        return txt_coord_field(text2) + sep + txt_coord_field(text1) + sep;
+    if (txt_zone_format(posform)) s = txt_field_safe(zone, sep) + sep;
+    return s + txt_coord_field(text1) + sep + txt_coord_field(text2) + sep;
+}
+
+std::string txt_coord_heads(int posform, const std::string& h1, const std::string& h2, char sep) {
+    std::string s = txt_zone_format(posform) ? std::string("Zone ") + sep : std::string();
+    return s + txt_coord_field(h1) + sep + txt_coord_field(h2);
+}
+
+int txt_find_posform(const std::vector<std::string>& entries, const std::string& head) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& e = entries[i];
+        size_t deg = e.find('\xb0');
+        std::string front = e.substr(0, deg);
+        std::string rest = deg == std::string::npos ? std::string() : e.substr(deg + 1);
+        if (head.find(front) == std::string::npos) continue;
+        if (rest.empty() || head.find(rest) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<TxtLine> txt_lines(std::string_view bytes) {
+    std::vector<TxtLine> out;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t lf = bytes.find('\n', start);
+        size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+        size_t stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        out.push_back({bytes.substr(start, stop - start), end});
+        start = end + 1;
+    }
+    return out;
+}
+
+TxtCoords txt_cut_coords(std::string& rest, int posform, char sep) {
+    TxtCoords c;
+    if (txt_zone_format(posform)) c.zone = upper(trim_blanks(feld_next(rest, sep)));
+    std::string a = upper(feld_next(rest, sep));
+    std::string b = upper(feld_next(rest, sep));
+    if (txt_degree_format(posform) && b.find_first_of("NS") == std::string::npos) {
+        c.north = a;
+        c.east = b;
+    } else if (txt_degree_format(posform)) {
+        c.north = b;
+        c.east = a;
+    } else {
+        c.east = a;
+        c.north = b;
+    }
+    return c;
+}
+
+int32_t txt_int(const std::string& field) {
+    return clng(val(field));
+}
+
+int16_t txt_alt(const std::string& rest) {
+    if (trim_blanks(rest).empty()) return -32768;
+    return cint(val(rest));
+}
+
+namespace {
+// "d.m.yyyy[ h:mm[:ss]]" as a day number; throws when the text is no such date.
+double day_number_of(const std::string& text) {
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    size_t i = 0, k = 0;
+    std::string s = trim_blanks(text);
+    while (i < s.size() && k < 6) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) throw Fault("Type mismatch");
+        long n = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 100000)
+            n = n * 10 + (s[i++] - '0');
+        v[k++] = static_cast<int>(n);
+        while (i < s.size() && (s[i] == '.' || s[i] == ':' || s[i] == ' ')) ++i;
+    }
+    if (k < 3 || v[1] < 1 || v[1] > 12 || v[0] < 1 || v[0] > days_in_month(v[2], v[1]) ||
+        v[3] > 23 || v[4] > 59 || v[5] > 59 || i < s.size())
+        throw Fault("Type mismatch");
+    return date_serial(v[2], v[1], v[0]) + time_serial(v[3], v[4], v[5]);
+}
+}  // namespace
+
+int32_t txt_track_time(const std::string& field) {
+    int32_t t;
+    if (field.find('.') != std::string::npos)
+        t = clng((day_number_of(field) - receiver_epoch) * 86400.0);
+    else
+        t = txt_int(field);
+    return t == 2147483647 ? 0 : t;
+}
+
+int32_t txt_point_flag(int16_t section, bool pause) {
+    return 2 * section + (pause ? 1 : 0);
+}

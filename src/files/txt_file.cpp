@@ -1,0 +1,335 @@
+// The "Pelmora" text branches: waypoints and routes, and the track, as text tables in the list's
+// position format and datum. Reading takes the position format and datum from the head line and
+// leaves them chosen, so the list shows the file as it was written; writing uses the choice of
+// the moment (no switch to WGS 84).
+//
+// Every field the writer puts out is made fit for its field (the separator, CR and LF become
+// "-"), and route point names pass the same receiver-safe filter as waypoint names, so that a
+// file written here reads back with every field and every route point in its place.
+#include <QLineEdit>
+#include <algorithm>
+#include <unordered_map>
+
+#include "files/file_op.h"
+#include "files/formats.h"
+#include "files/selfil.h"
+#include "files/txt_codec.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+char chosen_sep() {
+    return txt_sep(selfil()->Trenn->ListIndex());
+}
+
+int current_posform() {
+    return form1()->posform->ListIndex();
+}
+
+// Head line: position format and datum. Returns false when the user cancelled at text 2440.
+bool head_choice(const std::string& head, bool& stopped) {
+    Form1* f = form1();
+    std::vector<std::string> entries;
+    for (int i = 0; i < f->posform->ListCount(); ++i) entries.push_back(f->posform->List(i));
+    int found = txt_find_posform(entries, head);
+    if (found >= 0) {
+        int datum = f->Datum->ListIndex();
+        f->posform->SetListIndex(found);
+        if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
+    } else if (msg_box(res_text(2440), mb_ok_cancel | mb_exclamation) != id_ok) {
+        stopped = true;
+        return false;
+    }
+    datum_lesen(head, "");
+    return true;
+}
+
+bool starts_with(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+
+std::string coord_heads(int pf, char sep) {
+    bool deg = txt_degree_format(pf);
+    return txt_coord_heads(pf, res_text(deg ? 940 : 960), res_text(deg ? 930 : 950), sep);
+}
+
+// The columns before the coordinates of a row that has none of them (sum and direct lines).
+std::string blank_front(int pf, size_t comment_width, char sep) {
+    std::string s = std::string(static_cast<size_t>(std::max<int16_t>(name_length_max, 0)), ' ') +
+                    sep + std::string(comment_width, ' ') + sep;
+    if (txt_zone_format(pf)) s += sep;
+    return s;
+}
+
+std::string locale_num(double x, std::string_view picture, size_t width) {
+    return txt_pad(localise(format_num(x, picture)), width);
+}
+
+std::string course_text(int16_t dir) {
+    return txt_pad(std::to_string(dir), 3) + "\xb0";
+}
+
+std::string pos_columns(int pf, int32_t lat, int32_t lon, char sep) {
+    std::string zone, t1, t2;
+    pos_to_text(Position{lat, lon}, zone, t1, t2, 0);
+    return txt_coord_pair(pf, zone, t1, t2, sep);
+}
+
+// A route point name as the reader takes it: the name made receiver-safe, and the name tag of
+// a comment starting with "@".
+std::string point_name(const std::string& name, const std::string& comment) {
+    std::string n = name_garmin(name, false);
+    std::string c = trim_blanks(comment);
+    if (!c.empty() && c[0] == '@') n += name_garmin(c, true).substr(0, 4);
+    return n;
+}
+
+void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
+                 const std::unordered_map<std::string, int32_t>& by_name) {
+    const RouteRecord& rt = routes[static_cast<size_t>(r)];
+    std::string out = "\r\n";
+    std::string nr = std::to_string(r + 1);
+    if (nr.size() < 2) nr = "0" + nr;
+    std::string rname = rt.name;
+    for (char& c : rname)
+        if (c == '\0') c = ' ';
+    out += "Route " + nr + sep + txt_field_safe(txt_pad(rname, 16).substr(0, 16), sep) + "\r\n";
+    size_t nl = static_cast<size_t>(std::max<int16_t>(name_length_max, 0));
+    std::string front = std::string(nl, ' ') + sep + std::string(cw, ' ') + sep;
+    out += front + coord_heads(pf, sep) + sep + res_text(2240) + sep + txt_pad(dist_unit_name, 6);
+    if (!rt.speeds.empty())
+        out += std::string(1, sep) + "   hh:mm" + sep + txt_pad(speed_unit_name, 5);
+    out += "\r\n";
+    std::string names = rt.points, speeds = rt.speeds, korr = rt.corrections;
+    double total = 0, total_time = 0;
+    bool have_prev = false;
+    Position first, prev;
+    while (!names.empty()) {
+        std::string e = trim_blanks(feld_next(names, '$'));
+        std::string speed_e = feld_next(speeds, '$');
+        std::string korr_e = feld_next(korr, '$');
+        auto it = by_name.find(e);
+        if (it == by_name.end()) continue;
+        const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
+        Position p{w.lat, w.lon};
+        out += txt_pad(txt_field_safe(w.name, sep), nl) + sep +
+               txt_pad(txt_field_safe(trim_blanks(w.comment), sep), cw) + sep +
+               pos_columns(pf, w.lat, w.lon, sep);
+        if (have_prev) {
+            float dist = 0;
+            int16_t dir = 0;
+            get_dist_dir(p, prev, dist, dir);
+            dir = kurs_korr(dir, korr_e);
+            total += dist;
+            out += course_text(dir) + sep + locale_num(dist, "0.0", 6);
+            double speed = val(speed_e);
+            if (speed > 0) {
+                double secs = dist * dist_unit_m / 1000.0 / speed * 3600.0;
+                out += std::string(1, sep) + dauer_text(clng(secs)) + sep +
+                       locale_num(speed * 1000.0 / speed_unit_m, "0.0", 5);
+                if (total_time >= 0) total_time += round_even(secs);
+            } else {
+                total_time = -1;
+            }
+        } else {
+            first = p;
+        }
+        have_prev = true;
+        prev = p;
+        out += "\r\n";
+    }
+    std::string sum = blank_front(pf, cw, sep);
+    if (sum.size() < 5) sum.resize(5, ' ');
+    sum.replace(0, 5, "<end>");
+    out +=
+        sum + std::string(12, ' ') + sep + "Summ      " + sep + sep + locale_num(total, "0.0", 6);
+    if (total_time > 0) out += std::string(1, sep) + dauer_text(clng(total_time));
+    out += "\r\n";
+    out += blank_front(pf, cw, sep) + std::string(12, ' ') + sep + "Direct    " + sep;
+    if (have_prev) {
+        float dist = 0;
+        int16_t dir = 0;
+        get_dist_dir(prev, first, dist, dir);
+        out += course_text(kurs_korr(dir, "")) + sep + locale_num(dist, "0.0", 6);
+    }
+    out += "\r\n";
+    op.out += out;
+}
+}  // namespace
+
+void txt_wayp_read_branch(WaypReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
+    if (!starts_with(head, "Waypoints")) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return;
+    }
+    if (!head_choice(head, op.stopped_early)) return;
+    int pf = current_posform();
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    char sep = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::string rest(lines[i].text);
+        if (trim_blanks(rest).empty()) continue;
+        if (!sep && !(sep = txt_detect_sep(rest))) continue;
+        std::string first = feld_next(rest, sep);
+        if (trim_blanks(first).empty()) continue;
+        if (starts_with(first, "Route")) {
+            ++op.rcount;
+            RouteRecord r;
+            r.name = txt_pad(feld_next(rest, sep), 16).substr(0, 16);
+            while (!rest.empty()) {
+                std::string n = feld_next(rest, sep);
+                if (!trim_blanks(n).empty()) r.points += name_garmin(n, false) + "$";
+            }
+            if (r.points.empty()) {
+                int32_t n = 0;
+                while (++i < lines.size()) {
+                    std::string leg(lines[i].text);
+                    std::string name = feld_next(leg, sep);
+                    if (starts_with(name, "<")) break;
+                    if (trim_blanks(name).empty()) continue;
+                    if (n < limit_route_points) {
+                        r.points += point_name(name, feld_next(leg, sep)) + "$";
+                        ++n;
+                    }
+                }
+            }
+            r.colour = 0;
+            op.route(r);
+        } else {
+            ++op.wcount;
+            WaypointInput w;
+            w.name = name_garmin(first, false);
+            w.comment = name_garmin(trim_blanks(feld_next(rest, sep)), true);
+            TxtCoords c = txt_cut_coords(rest, pf, sep);
+            w.time = txt_int(feld_next(rest, sep));
+            w.symbol = cint(val(feld_next(rest, sep)));
+            w.altitude = txt_alt(rest);
+            Position p;
+            if (!koord_lesen(c.zone, c.east, c.north, p))
+                throw std::runtime_error(datei_name(op.path) + ": no position in line " +
+                                         std::to_string(i + 1));
+            w.lat = p.lat;
+            w.lon = p.lon;
+            op.waypoint_noting(w);
+        }
+        if (!op.tick(lines[i < lines.size() ? i : lines.size() - 1].end)) break;
+    }
+    op.finish(1);
+    wayp_list_busy = 0;
+}
+
+void txt_wayp_write_branch(WaypWriteOp& op) {
+    char sep = chosen_sep();
+    Form1* f = form1();
+    int pf = current_posform();
+    size_t cw = 0;
+    for (const WaypChosen& c : op.waypoints)
+        cw = std::max(cw, trim_blanks(waypoints[static_cast<size_t>(c.index)].comment).size());
+    size_t nl = static_cast<size_t>(std::max<int16_t>(name_length_max, 0));
+    std::string& out = op.out;
+    out = "Waypoints " + f->posform->Text() + " " + f->Datum->Text() + "\r\n";
+    out += std::string(nl, ' ') + sep + std::string(cw, ' ') + sep + coord_heads(pf, sep) + sep +
+           " Time    " + sep + "Symbol" + sep + "Alt\r\n";
+    ::op()->anz->setText(QStringLiteral("TXT file"));
+    do_events();
+    for (size_t i = 0; i < op.waypoints.size(); ++i) {
+        const WaypChosen& c = op.waypoints[i];
+        const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
+        out += txt_pad(txt_field_safe(w.name, sep), nl) + sep +
+               txt_pad(txt_field_safe(trim_blanks(w.comment), sep), cw) + sep +
+               pos_columns(pf, w.lat, w.lon, sep) + txt_number_item(w.time) + sep +
+               txt_number_item(w.display * 256 + w.symbol) + txt_alt_item(w.altitude, sep) + "\r\n";
+        ++op.wcount;
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
+            // A cancelled export keeps the rows written; no route blocks follow.
+            op.cancelled = false;
+            return;
+        }
+    }
+    if (op.letters.find('R') == std::string::npos) return;
+    std::unordered_map<std::string, int32_t> by_name;
+    for (int32_t i = 0; i <= wayp_last; ++i) by_name.emplace(wayp_full_name(i), i);
+    out += "\r\n";
+    for (int32_t r : op.routes) {
+        route_block(op, r, pf, cw, sep, by_name);
+        ++op.rcount;
+    }
+}
+
+void txt_track_read_branch(TrackReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
+    if (!starts_with(head, "Track")) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return;
+    }
+    if (!head_choice(head, op.stopped_early)) return;
+    int pf = current_posform();
+    ::op()->anz->clear();
+    char sep = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::string rest(lines[i].text);
+        if (!sep && !(sep = txt_detect_sep(rest))) continue;
+        std::string probe = rest;
+        feld_next(probe, sep);
+        feld_next(probe, sep);
+        std::string third = feld_next(probe, sep);
+        if (third.size() < 2 || third[1] < '0' || third[1] > '9') continue;
+        TxtCoords c = txt_cut_coords(rest, pf, sep);
+        TrackIn p;
+        p.time = txt_track_time(feld_next(rest, sep));
+        int32_t flag = txt_int(feld_next(rest, sep));
+        p.pause = flag % 2 != 0;
+        p.section = static_cast<int16_t>(flag / 2);
+        p.text = trim_blanks(feld_next(rest, sep));
+        p.alt = txt_alt(rest);
+        Position pos;
+        if (!koord_lesen(c.zone, c.east, c.north, pos))
+            throw std::runtime_error(datei_name(op.path) + ": no position in line " +
+                                     std::to_string(i + 1));
+        p.lat = pos.lat;
+        p.lon = pos.lon;
+        op.append(p);
+        if (!op.tick(lines[i].end)) break;
+    }
+    op2()->set_anz(res_text(2410, str_int(op.count)));
+}
+
+void txt_track_write_branch(TrackWriteOp& op) {
+    char sep = chosen_sep();
+    Form1* f = form1();
+    int pf = current_posform();
+    std::string& out = op.out;
+    out = "Track " + f->posform->Text() + " " + f->Datum->Text() + "\r\n";
+    out += coord_heads(pf, sep) + sep + " Time     " + sep + " Flag" + sep + "Descr." + sep +
+           "Alt\r\n";
+    ::op()->anz->setText(QStringLiteral("TXT file"));
+    do_events();
+    out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 64);
+    for (int32_t k = op.first; k <= op.last; ++k) {
+        const TrackPoint& t = track_points[static_cast<size_t>(k)];
+        out += pos_columns(pf, t.lat, t.lon, sep) + txt_number_item(t.time) + sep +
+               txt_number_item(txt_point_flag(t.section, t.pause != 0)) + sep +
+               txt_field_safe(t.text, sep) + txt_alt_item(t.alt, sep) + "\r\n";
+        ++op.count;
+        if (!op.tick(k)) {
+            op.cancelled = false;  // the rows written so far are kept
+            return;
+        }
+    }
+}

@@ -1,0 +1,307 @@
+// The own text format: line rules as tables, hand-made files read, and write-then-read round
+// trips of waypoints, routes and tracks.
+#include <QLineEdit>
+
+#include "files/selfil.h"
+#include "files/txt_codec.h"
+#include "files_fixture.h"
+#include "frame/settings.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/posform_choice.h"
+
+namespace {
+class TxtFile : public FileTest {
+  protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        track_store_reset();
+        selfil_reset();
+        ComboBox* t = selfil()->Trenn;
+        while (t->ListCount() < 3) t->AddItem("sep");
+        t->SetListIndex(1);  // ";"
+        name_length_max = 6;
+        limit_route_points = 30;
+        path = home.file("list.txt");
+        // The main window's choices drive the position texts, as in the program.
+        form1()->posform->Click = [] { posform_click(); };
+        form1()->Datum->Click = [] { Datum_Click(); };
+    }
+    void TearDown() override {
+        selfil()->Trenn->SetListIndex(0);
+        selfil_reset();
+        form1()->posform->Click = nullptr;
+        form1()->Datum->Click = nullptr;
+        form1()->posform->SetListIndex(0);
+        geo_cur.posform = 0;
+        geo_cur.datum = 0;
+        FileTest::TearDown();
+    }
+    void sep(int index) { selfil()->Trenn->SetListIndex(index); }
+    std::string save_txt(const std::string& letters) { return save(path, letters, "Pelmora"); }
+    void open_txt(const std::string& file) { open(file, "Pelmora"); }
+    std::string save_track(const std::string& letters = "") {
+        datei_wahl = path;
+        track_format = "Pelmora";
+        op_request("T_C" + letters);
+        return op()->akt_text();
+    }
+    void open_track(const std::string& file) {
+        datei_wahl = file;
+        track_format = "Pelmora";
+        op_request("T_O");
+    }
+    static std::vector<std::string> lines_of(const std::string& s) {
+        std::vector<std::string> v;
+        for (const TxtLine& l : txt_lines(s)) v.emplace_back(l.text);
+        return v;
+    }
+    TempHome home;
+    std::string path;
+};
+
+std::string row_name(const testing::TestParamInfo<int>& i) {
+    return "format" + std::to_string(i.param);
+}
+}  // namespace
+
+TEST(TxtCodec, FieldsAreLaidOutAsTheLayoutSays) {
+    EXPECT_EQ(txt_coord_field("N 47.12346\xb0"), "N 47.12346\xb0 ");  // the degree sign is one
+    EXPECT_EQ(txt_coord_field("W122\xb0"
+                              "30'00.0\"xyz"),
+              "W122\xb0"
+              "30'00.0");
+    EXPECT_EQ(txt_number_item(259), " 259 ");
+    EXPECT_EQ(txt_number_item(-5), "-5 ");
+    EXPECT_EQ(txt_alt_item(-32768, ';'), "");
+    EXPECT_EQ(txt_alt_item(-12, ';'), ";-12");
+    EXPECT_EQ(txt_field_safe("a;b\r\nc,d", ';'), "a-b--c,d");
+    EXPECT_EQ(txt_pad("45", 3) + "\xb0", "45 \xb0");
+    EXPECT_EQ(txt_point_flag(1, true), 3);
+    EXPECT_EQ(txt_point_flag(4, true), 9);
+    EXPECT_EQ(txt_point_flag(3, false), 6);
+    struct {
+        const char* line;
+        char sep;
+    } seps[] = {{"a;b\tc,d", '\t'}, {"a,b;c", ';'}, {"a,b", ','}, {"abc def", 0}};
+    for (auto& s : seps) EXPECT_EQ(txt_detect_sep(s.line), s.sep) << s.line;
+}
+
+TEST(TxtCodec, HeadLinesFindTheirPositionFormat) {
+    std::vector<std::string> e = {
+        "hddd.ddddd\xb0", "hddd\xb0mm.mmm'", "hddd\xb0mm'ss.s\"", "UTM", "MGRS", "Grid"};
+    struct {
+        const char* head;
+        int index;
+    } rows[] = {{"Waypoints hddd.ddddd WGS 84", 0},
+                {"Track hddd\xb0mm.mmm' WGS 84", 1},
+                {"Waypoints hddd\xb0mm'ss.s\" Potsdam", 2},
+                {"Waypoints UTM WGS 84", 3},
+                {"Waypoints hddd WGS 84", -1},
+                {"Waypoints utm WGS 84", -1}};
+    for (auto& r : rows) EXPECT_EQ(txt_find_posform(e, r.head), r.index) << r.head;
+}
+
+TEST(TxtCodec, CoordinatesAreCutInTheOrderTheFormatWrites) {
+    std::string rest = "n 47.1;e 8.2;rest";
+    TxtCoords c = txt_cut_coords(rest, 0, ';');
+    EXPECT_EQ(c.north, "N 47.1");
+    EXPECT_EQ(c.east, "E 8.2");
+    EXPECT_EQ(rest, "rest");
+    rest = "E 8.2;N 47.1;";  // a hand-made file with the longitude first
+    c = txt_cut_coords(rest, 1, ';');
+    EXPECT_EQ(c.north, "N 47.1");
+    EXPECT_EQ(c.east, "E 8.2");
+    rest = "32t;500000;5200000;x";
+    c = txt_cut_coords(rest, 3, ';');
+    EXPECT_EQ(c.zone, "32T");
+    EXPECT_EQ(c.east, "500000");
+    EXPECT_EQ(c.north, "5200000");
+}
+
+TEST(TxtCodec, TrackTimesReadAsNumbersOrDates) {
+    EXPECT_EQ(txt_track_time(" 0 "), 0);
+    EXPECT_EQ(txt_track_time(" 2147483647 "), 0);
+    EXPECT_THROW(txt_track_time(" 100.5 "), Fault);  // "." makes it a date, and this is none
+}
+
+TEST(TxtCodec, DateTimesCountFromTheReceiverEpoch) {
+    EXPECT_EQ(txt_track_time("31.12.1989 00:00:10"), 10);
+    EXPECT_EQ(txt_track_time("1.1.1990"), 86400);
+    EXPECT_THROW(txt_track_time("31.2.1990"), Fault);
+    EXPECT_THROW(txt_track_time(" 3000000000 "), Fault);
+}
+
+TEST_F(TxtFile, WaypointsAndRoutesWrittenReadBackWithEveryField) {
+    form1()->posform->SetListIndex(1);
+    add("ALPHA", 47.1, 8.1, "@ABC first;note");
+    add("BRAVO", 47.2, 8.2, "second");
+    add("CHARLY", -33.5, -70.25);
+    waypoints[1].altitude = 512;
+    waypoints[1].symbol = 18;
+    waypoints[1].display = 2;
+    waypoints[1].time = 123456;
+    waypoints[2].time = -77;
+    end_batch(1);
+    add_route("TOUR", "ALPHA@ABC$BRAVO$CHARLY$");
+    routes[0].speeds = "$6.0$$";
+    add_route("B;AD", "CHARLY$ALPHA@ABC$");
+    EXPECT_EQ(save_txt("WR"), "OK");
+    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 3", " 2"));
+    std::string text = read_all(path);
+    std::vector<std::string> l = lines_of(text);
+    ASSERT_GE(l.size(), 6u);
+    EXPECT_EQ(l[0], "Waypoints " + form1()->posform->Text() + " WGS 84");
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);  // CR LF
+    // The separator inside the comment became "-" in the row, so the row keeps its fields.
+    EXPECT_EQ(l[2].substr(0, 24), "ALPHA ;@ABC first-note;N");
+    EXPECT_EQ(feld_anz(l[3], ';'), 7);  // BRAVO has an altitude field
+    EXPECT_EQ(l[3].substr(l[3].size() - 4), ";512");
+    EXPECT_EQ(feld_anz(l[4], ';'), 6);  // CHARLY none
+    EXPECT_NE(text.find("\r\n\r\nRoute 01;TOUR            \r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nRoute 02;B-AD            \r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n<end>"), std::string::npos);
+
+    std::vector<WaypointRecord> before = waypoints;
+    clear_list();
+    form1()->posform->SetListIndex(0);
+    open_txt(path);
+    EXPECT_EQ(form1()->posform->ListIndex(), 1);  // the file's format stays chosen
+    ASSERT_EQ(wayp_last, 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"ALPHA", "BRAVO", "CHARLY"}));
+    for (int i = 0; i < 3; ++i) {
+        const WaypointRecord& a = before[static_cast<size_t>(i)];
+        const WaypointRecord& b = waypoints[static_cast<size_t>(i)];
+        SCOPED_TRACE(a.name);
+        // hddd mm.mmm' holds 1/1000 minute: about 1.9 m, 2^31/180/60000 semicircles
+        EXPECT_NEAR(a.lat, b.lat, 200);
+        EXPECT_NEAR(a.lon, b.lon, 200);
+        EXPECT_EQ(a.time, b.time);
+        EXPECT_EQ(a.altitude, b.altitude);
+        EXPECT_EQ(a.symbol, b.symbol);
+        EXPECT_EQ(a.display, b.display);
+    }
+    EXPECT_EQ(waypoints[0].comment, "@ABC FIRST-NOTE");
+    ASSERT_EQ(route_last, 1);
+    EXPECT_EQ(routes[0].points, "ALPHA@ABC$BRAVO$CHARLY$");
+    EXPECT_EQ(routes[1].points, "CHARLY$ALPHA@ABC$");
+    EXPECT_EQ(trim_blanks(routes[1].name), "B-AD");
+}
+
+TEST_F(TxtFile, AHandMadeFileReadsNamesRoutesAndMissingAltitudes) {
+    write_all(path,
+              "Waypoints hddd.ddddd\xb0 WGS 84\r\n"
+              "      ;     ;Latitude    ;Longitude   ; Time    ;Symbol;Alt\r\n"
+              "wp 1  ;@abc note;N 47.50000\xb0;E 008.25000\xb0; 0 ; 259 ;431\r\n"
+              "two   ;     ;E 009.00000\xb0;S 10.00000\xb0; 99 ; 3 \r\n"
+              "\r\n"
+              "Route;R1;two\r\n"
+              "Route 02;LONG\r\n"
+              "two\r\nwp 1;@abc\r\n<end>;;;Summ;\r\n"
+              "      ;  ;            ;Direct    ;1\r\n");
+    open_txt(path);
+    ASSERT_EQ(wayp_last, 1);
+    EXPECT_EQ(waypoints[0].name, "WP-1");
+    EXPECT_EQ(waypoints[0].comment, "@ABC NOTE");
+    EXPECT_EQ(waypoints[0].altitude, 431);
+    EXPECT_EQ(waypoints[0].symbol, 3);
+    EXPECT_EQ(waypoints[0].display, 1);
+    EXPECT_NEAR(waypoints[0].lat, semi(47.5), 120);
+    EXPECT_EQ(waypoints[1].altitude, -32768);
+    EXPECT_EQ(waypoints[1].time, 99);
+    EXPECT_NEAR(waypoints[1].lat, semi(-10), 120);  // longitude first, found by its "S"
+    EXPECT_NEAR(waypoints[1].lon, semi(9), 120);
+    ASSERT_EQ(route_last, 1);
+    EXPECT_EQ(routes[0].points, "TWO$");
+    EXPECT_EQ(routes[1].points, "TWO$WP-1@ABC$");  // leg names pass the waypoint filter
+}
+
+TEST_F(TxtFile, ForeignHeadsAndCaseAreRefused) {
+    write_all(path, "waypoints UTM WGS 84\r\nA;B;1;2\r\n");
+    dialogs_expect_msg(id_ok);
+    open_txt(path);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2430));
+    EXPECT_EQ(wayp_last, -1);
+    write_all(path, "Waypoints nothing known WGS 84\r\nA;;N 1\xb0;E 1\xb0; 0 ; 0 \r\n");
+    dialogs_expect_msg(id_cancel);
+    open_txt(path);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2440));
+    EXPECT_EQ(wayp_last, -1);
+    write_all(path, "track UTM WGS 84\r\n");
+    dialogs_expect_msg(id_ok);
+    open_track(path);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2430));
+    EXPECT_EQ(track_last, -1);
+}
+
+class TxtTrackFormats : public TxtFile, public testing::WithParamInterface<int> {};
+
+TEST_P(TxtTrackFormats, ATrackWrittenReadsBackWithFlagsTextsAndAltitudes) {
+    form1()->posform->SetListIndex(GetParam());
+    sep(GetParam() == 3 ? 0 : 2);
+    struct {
+        double lat, lon;
+        int32_t time;
+        int16_t pause, section, alt;
+        const char* text;
+    } pts[] = {{47.1, 8.1, 1000, -1, 1, 400, "start, here"},
+               {47.11, 8.12, 1010, 0, 1, -32768, ""},
+               {47.12, 8.13, 0, -1, 4, -5, "x"},
+               {47.13, 8.14, 1030, 0, 3, 1200, ""}};
+    for (auto& p : pts) {
+        TrackPoint t;
+        t.lat = semi(p.lat);
+        t.lon = semi(p.lon);
+        t.time = p.time;
+        t.pause = p.pause;
+        t.section = p.section;
+        t.alt = p.alt;
+        t.text = p.text;
+        track_append(t);
+    }
+    EXPECT_EQ(save_track(), "OK");
+    EXPECT_EQ(op2()->anz_text(), res_text(2490, " 4"));
+    std::vector<std::string> l = lines_of(read_all(path));
+    ASSERT_EQ(l.size(), 6u);
+    EXPECT_EQ(l[0], "Track " + form1()->posform->Text() + " WGS 84");
+    std::vector<TrackPoint> before(track_points.begin(), track_points.begin() + 4);
+    track_clear();
+    open_track(path);
+    for (auto& q : dialogs_take_log()) ADD_FAILURE() << q.prompt;
+    ASSERT_EQ(track_last, 3);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(track_points[i].lat, before[i].lat, 200);
+        EXPECT_NEAR(track_points[i].lon, before[i].lon, 200);
+        EXPECT_EQ(track_points[i].time, before[i].time);
+        EXPECT_EQ(track_points[i].pause, before[i].pause);
+        EXPECT_EQ(track_points[i].section, before[i].section);
+        EXPECT_EQ(track_points[i].alt, before[i].alt);
+    }
+    // A separator inside the text became "-"; a comma survives a Tab-separated file.
+    EXPECT_EQ(track_points[0].text, GetParam() == 3 ? "start, here" : "start- here");
+    EXPECT_EQ(track_points[2].text, "x");
+}
+INSTANTIATE_TEST_SUITE_P(Formats, TxtTrackFormats, testing::Values(0, 1, 2, 3), row_name);
+
+TEST_F(TxtFile, TrackRowsAreRecognisedByTheirThirdField) {
+    write_all(path,
+              "Track hddd.ddddd\xb0 WGS 84\r\n"
+              "Latitude    ,Longitude   , Time     , Flag,Descr.,Alt\r\n"
+              "abc,def\r\n"
+              "N 47.00000\xb0,E 008.00000\xb0, 0 , 0 ,\r\n"
+              "N 47.00100\xb0,E 008.00100\xb0, 2147483647 , 7 , a ,12\r\n");
+    TrackPoint t;
+    t.time = 5;
+    track_append(t);  // appended to an existing track
+    open_track(path);
+    ASSERT_EQ(track_last, 2);
+    EXPECT_EQ(track_points[1].pause, -1);  // the first point of the file, flag 0
+    EXPECT_EQ(track_points[1].section, 1);
+    EXPECT_EQ(track_points[1].alt, -32768);
+    EXPECT_EQ(track_points[2].time, 0);
+    EXPECT_EQ(track_points[2].pause, -1);
+    EXPECT_EQ(track_points[2].section, 3);
+    EXPECT_EQ(track_points[2].text, "a");
+    EXPECT_EQ(track_points[2].alt, 12);
+}
