@@ -16,13 +16,10 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "platform/modal.h"
 
 namespace {
-constexpr int twips = 15;
-QRect tw(int left, int top, int width, int height) {
-    return QRect(left / twips, top / twips, width / twips, height / twips);
-}
 
 // The background: a sky-to-land gradient with a faint grid of meridians and parallels.
 QPixmap background_picture(QSize s) {
@@ -67,8 +64,8 @@ about::about(QWidget* parent) : QDialog(parent) {
     setWindowFlags(fixed_dialog_flags());
     setWindowTitle("Pelmora");
     setModal(true);
-    setFixedSize(tw(0, 0, 6720, 5232).size());
-    move(QPoint(180 / twips, 1308 / twips));
+    setFixedSize(tw_to_px(6720), tw_to_px(5232));
+    move(tw_to_px(180), tw_to_px(1308));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 255, 255));
     setPalette(pal);
@@ -81,7 +78,7 @@ about::about(QWidget* parent) : QDialog(parent) {
     try {
         Image1 = new QLabel(this);
         Image1->setObjectName("Image1");
-        Image1->setGeometry(tw(0, 0, 6800, 5295));
+        tw_move(Image1, 0, 0, 6800, 5295);
         Image1->setPixmap(background_picture(Image1->size()));
 
         struct L {
@@ -94,7 +91,7 @@ about::about(QWidget* parent) : QDialog(parent) {
         for (int i = 0; i < 7; ++i) {
             auto* l = new QLabel(this);
             l->setObjectName(QString("Vers_%1").arg(i));
-            l->setGeometry(tw(layout[i].left, layout[i].top, layout[i].width, layout[i].height));
+            tw_move(l, layout[i].left, layout[i].top, layout[i].width, layout[i].height);
             l->setAlignment(Qt::AlignCenter);
             if (layout[i].tag) l->setText(to_q(res_text(layout[i].tag)));
             Vers[i] = l;
@@ -110,7 +107,7 @@ about::about(QWidget* parent) : QDialog(parent) {
 
         Bild = new QLabel(this);
         Bild->setObjectName("Bild");
-        Bild->setGeometry(tw(2700, 2040, 1320, 885));
+        tw_move(Bild, 2700, 2040, 1320, 885);
         Bild->setPixmap(small_picture(Bild->size()));
         Bild->setCursor(Qt::PointingHandCursor);
         Bild->installEventFilter(this);
@@ -118,7 +115,7 @@ about::about(QWidget* parent) : QDialog(parent) {
 
         OK = new QPushButton(to_q(res_text(30)), this);
         OK->setObjectName("OK");
-        OK->setGeometry(tw(480, 4260, 5715, 315));
+        tw_move(OK, 480, 4260, 5715, 315);
         OK->setDefault(true);
         OK->hide();
         connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });

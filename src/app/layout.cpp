@@ -20,14 +20,11 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 
 DesignLayout form1_design;
 
 namespace {
-constexpr int twips = 15;
-int px(double tw) {
-    return static_cast<int>(std::lround(tw / twips));
-}
 
 QWidget* client_of(Form1* f) {
     return f->centralWidget() ? f->centralWidget() : f;
@@ -51,21 +48,21 @@ void design_record(DesignLayout& d, QWidget* client, QWidget* frame, QWidget* li
         for (QWidget* w : kids) {
             if (w->isWindow()) continue;
             d.controls.push_back(w);
-            d.design_top.push_back(w->y() * twips);
-            d.design_left.push_back(w->x() * twips);
+            d.design_top.push_back(w->y() * twips_per_pixel);
+            d.design_left.push_back(w->x() * twips_per_pixel);
         }
     };
     add(client);
     if (frame) add(frame);
-    d.design_height = client->height() * twips;
-    d.design_width = client->width() * twips;
+    d.design_height = client->height() * twips_per_pixel;
+    d.design_width = client->width() * twips_per_pixel;
     if (frame) {
-        d.frame_design_height = frame->height() * twips;
-        d.frame_design_width = frame->width() * twips;
+        d.frame_design_height = frame->height() * twips_per_pixel;
+        d.frame_design_width = frame->width() * twips_per_pixel;
     }
     if (list) {
-        d.list_design_height = list->height() * twips;
-        d.list_design_width = list->width() * twips;
+        d.list_design_height = list->height() * twips_per_pixel;
+        d.list_design_width = list->width() * twips_per_pixel;
     }
     d.window_minimum = client->window()->size();
     d.recorded = true;
@@ -74,21 +71,21 @@ void design_record(DesignLayout& d, QWidget* client, QWidget* frame, QWidget* li
 void design_apply(const DesignLayout& d, int w, int h, QWidget* frame, QWidget* list,
                   QWidget* title, QWidget* count) {
     if (!d.recorded) return;
-    double H = h * twips, W = w * twips;
+    double H = h * twips_per_pixel, W = w * twips_per_pixel;
     for (size_t k = 0; k < d.controls.size(); ++k) {
         QWidget* c = d.controls[k];
         int x = c->x(), y = c->y();
-        if (d.design_top[k] > 2500) y = px(H + d.design_top[k] - d.design_height);
+        if (d.design_top[k] > 2500) y = tw_to_px(H + d.design_top[k] - d.design_height);
         if (c->objectName().contains("_akt") || d.design_left[k] > 3500)
-            x = px(W + d.design_left[k] - d.design_width);
+            x = tw_to_px(W + d.design_left[k] - d.design_width);
         if (x != c->x() || y != c->y()) c->move(x, y);
     }
     if (frame)
-        frame->resize(px(W + d.frame_design_width - d.design_width),
-                      px(H + d.frame_design_height - d.design_height));
+        frame->resize(tw_to_px(W + d.frame_design_width - d.design_width),
+                      tw_to_px(H + d.frame_design_height - d.design_height));
     if (list)
-        list->resize(px(W + d.list_design_width - d.design_width),
-                     px(H + d.list_design_height - d.design_height));
+        list->resize(tw_to_px(W + d.list_design_width - d.design_width),
+                     tw_to_px(H + d.list_design_height - d.design_height));
     if (title && frame) title->resize(frame->width(), title->height());
     if (count && list) count->resize(list->width(), count->height());
 }
@@ -188,12 +185,12 @@ void form1_design_record(Form1* f) {
 }
 
 double form1_design_width() {
-    return form1_design.recorded ? form1_design.window_minimum.width() * twips : 6060;
+    return form1_design.recorded ? form1_design.window_minimum.width() * twips_per_pixel : 6060;
 }
 
 void form1_place(Form1* f, const WindowPlace& p) {
-    f->move(px(p.left), px(p.top));
-    if (p.sized) f->resize(px(p.width), px(p.height));
+    f->move(tw_to_px(p.left), tw_to_px(p.top));
+    if (p.sized) f->resize(tw_to_px(p.width), tw_to_px(p.height));
     if (p.state == 2) f->setWindowState(Qt::WindowMaximized);
 }
 
@@ -216,7 +213,7 @@ void form1_resize(Form1* f) {
     int w = client->width(), h = client->height();
     // The window snaps back to its designed size: the minimum size is only a hint that a window
     // manager may ignore, and below the design the controls would pile up over each other.
-    int dw = px(form1_design.design_width), dh = px(form1_design.design_height);
+    int dw = tw_to_px(form1_design.design_width), dh = tw_to_px(form1_design.design_height);
     if (!f->isMinimized() && !f->isMaximized() && (w < dw || h < dh)) {
         f->resize(f->width() + std::max(0, dw - w), f->height() + std::max(0, dh - h));
         w = std::max(w, dw);

@@ -20,6 +20,7 @@
 #include "platform/system.h"
 #include "platform/serial.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "platform/modal.h"
 
 int32_t op_bar_width = 0;
@@ -28,15 +29,9 @@ float op2_height = 432;
 int16_t last_op_kind = 0;
 
 namespace {
-constexpr int twips = 15;  // twips per pixel
 const QColor light_cyan(192, 255, 255);
 const QColor fore_blue(0, 0, 255);
 constexpr double pi = 3.14159265358979;
-
-QRect tw(int left, int top, int width, int height) {
-    return QRect(left / twips, top / twips, (width + twips / 2) / twips,
-                 (height + twips / 2) / twips);
-}
 
 void set_background(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -94,20 +89,19 @@ op::op(QWidget* parent) : QDialog(parent) {
     setModal(true);
     // The face is designed for the program's small font: a larger one is cut off.
     setFont(design_font());
-    QRect r = tw(0, 0, 4992, 456);
-    setFixedSize(r.size());
+    setFixedSize(tw_to_px(4992), tw_to_px(456));
     set_background(this, light_cyan);
 
     anz = new QLineEdit(this);
     anz->setObjectName("anz");
-    anz->setGeometry(tw(240, 120, 3492, 192));
+    tw_move(anz, 240, 120, 3492, 192);
     anz->setFrame(false);
     set_background(anz, light_cyan);
     anz->installEventFilter(this);
 
     Abbr = new QPushButton(to_q(res_text(2350)), this);
     Abbr->setObjectName("Abbr");
-    Abbr->setGeometry(tw(3948, 84, 852, 252));
+    tw_move(Abbr, 3948, 84, 852, 252);
     Abbr->setAutoDefault(false);
     set_ctl_tag(Abbr, "2350");
     connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
@@ -115,12 +109,12 @@ op::op(QWidget* parent) : QDialog(parent) {
     // Below the visible face: holds the focus so that it is never on Abbr.
     Dummy = new QPushButton(this);
     Dummy->setObjectName("Dummy");
-    Dummy->setGeometry(tw(3960, 660, 200, 200));
+    tw_move(Dummy, 3960, 660, 200, 200);
     Dummy->setAutoDefault(false);
 
     akt = new QLabel(this);
     akt->setObjectName("akt");
-    akt->setGeometry(tw(1920, 720, 1000, 200));
+    tw_move(akt, 1920, 720, 1000, 200);
 
     face = QImage(size(), QImage::Format_RGB32);
     face.fill(light_cyan);
@@ -225,8 +219,8 @@ void op::Form_Activate() {
         face_clear();
         Dummy->setFocus();
         abort_requested = 0;
-        op_bar_width = width() * twips;
-        op_bar_height = height() * twips;
+        op_bar_width = px_to_tw(width());
+        op_bar_height = px_to_tw(height());
         anz->setText("");
         class op2* o2 = ::op2();
         o2->set_height_twips(op2_height);
@@ -245,7 +239,7 @@ void op::Form_Activate() {
             at = QPoint(panel->left() + panel->width() - me.width(), panel->top());
         } else if (panel && code[0] == 'Z') {
             at = QPoint((panel->width() - me.width()) / 2 + panel->left(),
-                        panel->top() + 6700 / twips);
+                        panel->top() + tw_to_px(6700));
         } else {
             QRect f = form1()->frameGeometry();
             at = QPoint(f.left() + f.width() - me.width(), f.top());
@@ -280,13 +274,13 @@ op2::op2(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Pelmora");
     setModal(false);
     setFont(design_font());
-    setFixedSize(tw(0, 0, 4968, 432).size());
+    setFixedSize(tw_to_px(4968), tw_to_px(432));
     set_background(this, fore_blue);
     setMouseTracking(true);
 
     OK = new QPushButton(to_q(res_text(30)), this);
     OK->setObjectName("OK");
-    OK->setGeometry(tw(3948, 84, 852, 252));
+    tw_move(OK, 3948, 84, 852, 252);
     OK->setDefault(true);
     set_ctl_tag(OK, "30");
     OK->installEventFilter(this);
@@ -294,14 +288,14 @@ op2::op2(QWidget* parent) : QDialog(parent) {
 
     anz = new QLabel(this);
     anz->setObjectName("anz");
-    anz->setGeometry(tw(240, 120, 3495, 195));
+    tw_move(anz, 240, 120, 3495, 195);
     set_background(anz, light_cyan);
     anz->setMouseTracking(true);
     anz->installEventFilter(this);
 
     anz2 = new QLabel(this);
     anz2->setObjectName("anz2");
-    anz2->setGeometry(tw(240, 480, 4575, 195));
+    tw_move(anz2, 240, 480, 4575, 195);
     set_background(anz2, light_cyan);
 
     installEventFilter(this);
@@ -322,7 +316,7 @@ std::string op2::anz2_text() const {
 }
 
 void op2::set_height_twips(double h) {
-    setFixedHeight(static_cast<int>(std::lround(h / twips)));
+    setFixedHeight(tw_to_px(h));
 }
 
 void op2::show_second_line(const std::string& s) {

@@ -8,24 +8,21 @@
 #include "platform/controls.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
-
-namespace {
-constexpr int tw = 15;  // twips per pixel
-}
+#include "platform/twips.h"
 
 sellang::sellang(QWidget* parent) : QDialog(parent) {
     setObjectName("sellang");
     setWindowTitle("Welcome to Pelmora");
     setWindowFlags(fixed_dialog_flags());
-    setFixedSize(4500 / tw, 1200 / tw);
+    setFixedSize(tw_to_px(4500), tw_to_px(1200));
     auto* s0 = new QRadioButton(this);
     s0->setObjectName("sel_0");
-    s0->setGeometry(360 / tw, 240 / tw, 2520 / tw, 300 / tw);
+    tw_move(s0, 360, 240, 2520, 300);
     sel.push_back(s0);
     OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");
     // OK stands right of the options, level with the last one.
-    OKButton->setGeometry(3000 / tw, 240 / tw, 1200 / tw, 360 / tw);
+    tw_move(OKButton, 3000, 240, 1200, 360);
     OKButton->setDefault(true);
     OKButton->hide();
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });

@@ -11,6 +11,7 @@
 #include "app/sellang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -138,16 +139,16 @@ void settings_menus_connect(Form1& f) {
     static const char* const speed_tags[3] = {"783", "784", "785"};
     static const char* const alt_tags[2] = {"786", "787"};
     for (size_t i = 0; i < 3; ++i) {
-        if (f.einh[i]) lang_tag(f.einh[i], dist_tags[i]);
-        if (f.einh_s[i]) lang_tag(f.einh_s[i], speed_tags[i]);
+        if (f.einh[i]) set_ctl_tag(f.einh[i], dist_tags[i]);
+        if (f.einh_s[i]) set_ctl_tag(f.einh_s[i], speed_tags[i]);
     }
     for (size_t i = 0; i < 2; ++i)
-        if (f.einh_alt[i]) lang_tag(f.einh_alt[i], alt_tags[i]);
+        if (f.einh_alt[i]) set_ctl_tag(f.einh_alt[i], alt_tags[i]);
     const std::pair<QAction*, const char*> tags[] = {{f.back_b, "680"},     {f.backup, "690"},
                                                      {f.dotyes, "700"},     {f.pc, "710"},
                                                      {f.Zeit_LZ[5], "730"}, {f.Zeit_Z[5], "730"}};
     for (const auto& [a, t] : tags)
-        if (a) lang_tag(a, t);
+        if (a) set_ctl_tag(a, t);
 
     settings_menus_bind(m);
     on_click(m.Zeit_LH, [] { help_show_context(160); });

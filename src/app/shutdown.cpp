@@ -14,6 +14,7 @@
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
+#include "platform/twips.h"
 #include "files/services.h"
 #include "mapwin/services.h"
 #include "print/services.h"
@@ -24,7 +25,6 @@
 #include "waypoints/wayp_store.h"
 
 namespace {
-constexpr int twips = 15;
 
 std::string num(double x, bool last) {
     return komma_punkt(format_num(x, last ? "0.0" : "0.0 "));
@@ -51,10 +51,10 @@ void child_windows_show(bool show) {
 }
 
 std::vector<double> rect_numbers(const QRect& r, bool size) {
-    std::vector<double> v = {double(r.left() * twips), double(r.top() * twips)};
+    std::vector<double> v = {double(r.left() * twips_per_pixel), double(r.top() * twips_per_pixel)};
     if (size) {
-        v.push_back(r.height() * twips);
-        v.push_back(r.width() * twips);
+        v.push_back(r.height() * twips_per_pixel);
+        v.push_back(r.width() * twips_per_pixel);
     }
     return v;
 }
@@ -114,9 +114,9 @@ bool Form_QueryUnload_steps(Form1* f) {
         if (zeich_form->isMinimized()) zeich_form->showNormal();
         zeich_form->show();
         QRect r = zeich_form->frameGeometry();
-        double larger = std::max(r.width(), r.height()) * twips;
+        double larger = std::max(r.width(), r.height()) * twips_per_pixel;
         ini_write(ini, "Main", "pos_map",
-                  pos_key_text({double(r.left() * twips), double(r.top() * twips), larger}));
+                  pos_key_text({double(r.left() * twips_per_pixel), double(r.top() * twips_per_pixel), larger}));
     }
 
     // The main window: a minimised window counts as normal; a maximised one keeps state 2 and
@@ -128,8 +128,8 @@ bool Form_QueryUnload_steps(Form1* f) {
     QPoint at = g.topLeft() - frame_offset;
     if (f->isMinimized()) f->showNormal();
     ini_write(ini, "Main", "pos_main",
-              pos_main_text(at.x() * twips, at.y() * twips, state, g.height() * twips,
-                            g.width() * twips));
+              pos_main_text(at.x() * twips_per_pixel, at.y() * twips_per_pixel, state, g.height() * twips_per_pixel,
+                            g.width() * twips_per_pixel));
     form1_column_widths_save(f);
 
     std::string printers = printer_prop_list;

@@ -32,6 +32,7 @@
 #include "platform/single_instance.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "mapwin/services.h"
 #include "receiver/receiver_init.h"
 #include "waypoints/list_commands.h"
@@ -53,7 +54,6 @@ bool startup_finished = false;
 bool startup_program_ends = false;
 
 namespace {
-constexpr int twips = 15;
 
 std::deque<std::string>& early_handovers() {
     static std::deque<std::string> q;
@@ -359,8 +359,8 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
             QRect scr(0, 0, 1 << 20, 1 << 20);
             if (QScreen* s = QApplication::primaryScreen()) scr = s->availableGeometry();
             QRect fg = f->frameGeometry();
-            WindowPlace p = pos_main_parse(pos, scr.width() * twips, scr.height() * twips,
-                                           form1_design_width(), fg.height() * twips);
+            WindowPlace p = pos_main_parse(pos, scr.width() * twips_per_pixel, scr.height() * twips_per_pixel,
+                                           form1_design_width(), fg.height() * twips_per_pixel);
             form1_place(f, p);
         }
         form1_column_widths_restore(f);

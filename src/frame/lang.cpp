@@ -22,6 +22,7 @@
 #include <map>
 
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -187,10 +188,6 @@ void lang_load() {
     lang_loaded = -1;
 }
 
-QColor colour_of(int32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 bool is_caption_control(const QObject* o) {
     return qobject_cast<const QGroupBox*>(o) || qobject_cast<const QAbstractButton*>(o) ||
            qobject_cast<const QLabel*>(o) || qobject_cast<const QAction*>(o) ||
@@ -209,31 +206,11 @@ void apply_back_colour(QWidget* w) {
     if (system_menu_colour < 0) system_menu_colour_init();
     QPalette p = w->palette();
     QColor c = p.color(w->backgroundRole());
-    if (c == colour_of(colour_cyan) || c == colour_of(system_menu_colour)) {
-        p.setColor(w->backgroundRole(), colour_of(back_colour));
+    if (c == bgr_color(colour_cyan) || c == bgr_color(system_menu_colour)) {
+        p.setColor(w->backgroundRole(), bgr_color(back_colour));
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }
-}
-
-void set_caption(QObject* o, const QString& s) {
-    if (auto* g = qobject_cast<QGroupBox*>(o))
-        g->setTitle(s);
-    else if (auto* b = qobject_cast<QAbstractButton*>(o))
-        b->setText(s);
-    else if (auto* l = qobject_cast<QLabel*>(o))
-        l->setText(s);
-    else if (auto* a = qobject_cast<QAction*>(o))
-        a->setText(s);
-    else if (auto* m = qobject_cast<QMenu*>(o))
-        m->setTitle(s);
-}
-
-void set_tool_tip(QObject* o, const QString& s) {
-    if (auto* a = qobject_cast<QAction*>(o))
-        a->setToolTip(s);
-    else if (auto* w = qobject_cast<QWidget*>(o))
-        w->setToolTip(s);
 }
 
 int tag_number(const std::string& t) {
@@ -451,14 +428,6 @@ void res_file_update() {
 
 // ---- Tags and windows ----
 
-void lang_tag(QObject* o, const std::string& tag) {
-    o->setProperty("Tag", to_q(tag));
-}
-
-std::string lang_tag_of(const QObject* o) {
-    return from_q(o->property("Tag").toString());
-}
-
 void lang_set_form(QWidget* form) {
     if (!form) return;
     const QList<QObject*> controls = form->findChildren<QObject*>();
@@ -467,18 +436,18 @@ void lang_set_form(QWidget* form) {
     });
     if (any) {
         apply_back_colour(form);
-        std::string ft = lang_tag_of(form);
+        std::string ft = ctl_tag(form);
         if (!ft.empty()) form->setWindowTitle(to_q(res_text(tag_number(ft))));
         for (QObject* o : controls) {
             if (auto* w = qobject_cast<QWidget*>(o); w && takes_back_colour(o))
                 apply_back_colour(w);
-            std::string t = lang_tag_of(o);
+            std::string t = ctl_tag(o);
             if (t.empty()) continue;
             if (is_caption_control(o)) {
                 std::string first = feld_next(t, ' ');
-                if (!first.empty()) set_caption(o, to_q(res_text(tag_number(first))));
+                if (!first.empty()) set_ctl_caption(o, res_text(tag_number(first)));
             }
-            if (!t.empty()) set_tool_tip(o, to_q(res_text(tag_number(t))));
+            if (!t.empty()) set_ctl_tool_tip(o, res_text(tag_number(t)));
         }
     }
     // Lists that hold language texts are refilled by their own window.

@@ -79,11 +79,10 @@ std::string res_source_path();
 void res_file_update();
 
 // ---- Windows and controls ----
-// A window's or control's text numbers live in its "Tag" property: a window's tag is its
-// caption; a frame's, check box's, option button's, button's, label's, menu's or menu entry's
-// tag is its caption and, after a blank, its tool tip; any other control's tag is its tool tip.
-void lang_tag(QObject* o, const std::string& tag);
-std::string lang_tag_of(const QObject* o);
+// A window's or control's text numbers live in its Tag (ctl_tag, set_ctl_tag): a window's tag
+// is its caption; a frame's, check box's, option button's, button's, label's, menu's or menu
+// entry's tag is its caption and, after a blank, its tool tip; any other control's tag is its
+// tool tip.
 // Puts the current language's texts and the background colour on one window, then sends it a
 // LanguageChange event: a window whose lists hold language texts refills them in its changeEvent.
 void lang_set_form(QWidget* form);

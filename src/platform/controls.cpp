@@ -82,6 +82,10 @@ int32_t ctl_back_color(const QWidget* w) {
     return v.isValid() ? v.toInt() : -1;
 }
 
+QColor bgr_color(int32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
 void set_ctl_back_color(QWidget* w, int32_t bgr) {
     w->setProperty("BackColor", bgr);
     QPalette p = w->palette();
@@ -90,7 +94,7 @@ void set_ctl_back_color(QWidget* w, int32_t bgr) {
         w->setAutoFillBackground(false);
         return;
     }
-    QColor c(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    QColor c = bgr_color(bgr);
     // Edit fields paint their face with Base, the rest with Window.
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) {
         p.setColor(QPalette::Base, c);

@@ -13,6 +13,7 @@
 // 4 middle; mouse positions in twips relative to the control.
 #pragma once
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -98,6 +99,8 @@ void set_ctl_tool_tip(QObject* o, const std::string& cp1252);
 // Background colour as the program's colour value: blue-green-red, &H00BBGGRR; -1 when the
 // widget keeps the style's default.
 int32_t ctl_back_color(const QWidget* w);
+// The colour of a blue-green-red value (&H00BBGGRR).
+QColor bgr_color(int32_t bgr);
 void set_ctl_back_color(QWidget* w, int32_t bgr);
 // The controls and menu entries of a window, in the order they were created: every wrapper,
 // every QAction/QMenu with a Tag, and nothing of another window (child dialogs are skipped).

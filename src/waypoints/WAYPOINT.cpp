@@ -25,6 +25,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "routes/route_store.h"
 #include "waypoints/symbols.h"
 #include "waypoints/wayp_delete.h"
@@ -38,14 +39,6 @@ int16_t select_all_pending = 0;
 
 namespace {
 constexpr char kTab = '\t';
-int px(int twips) {
-    return twips / 15;
-}
-
-QColor bgr_colour(int32_t c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 void set_bg(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
@@ -102,16 +95,17 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     wayp_dialog_loaded = -1;
 
     // Place from [Main] pos_wp, kept on the screen.
-    resize(px(5760), px(7152));
+    resize(tw_to_px(5760), tw_to_px(7152));
     std::string pos = trim_blanks(ini_lesen("Main", "pos_wp"));
     if (!pos.empty()) {
         std::string rest = pos;
-        double l_px = val(feld_next(rest, ' ')) / 15, t_px = val(rest) / 15;
+        double l_tw = val(feld_next(rest, ' ')), t_tw = val(rest);
         // A place beyond any screen (a damaged or hand-edited key) is no place: the dialog
         // opens at the top left.
-        if (!(std::fabs(l_px) <= 1e6 && std::fabs(t_px) <= 1e6)) l_px = t_px = 0;
-        int left = static_cast<int>(l_px);
-        int top = static_cast<int>(t_px);
+        if (!(std::fabs(l_tw) <= 1e6 * twips_per_pixel && std::fabs(t_tw) <= 1e6 * twips_per_pixel))
+            l_tw = t_tw = 0;
+        int left = tw_to_px(l_tw);
+        int top = tw_to_px(t_tw);
         QRect scr(0, 0, 1024, 768);
         if (QScreen* s = QGuiApplication::primaryScreen()) scr = s->geometry();
         if (left + width() > scr.width()) left = scr.width() - width();
@@ -122,23 +116,23 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     }
     int h = QFontMetrics(fixed_font()).height() * 3 / 2;
     for (QLineEdit* e : {nam, kom, zone, lon, lat, lon_rel, lat_rel, dist, bear, Prox_feld})
-        e->setFixedHeight(std::max(h, px(288)));
+        e->setFixedHeight(std::max(h, tw_to_px(288)));
 }
 
 void WAYPOINT::build() {
     auto box = [this](QWidget* parent, int l, int t, int w, int h) {
         auto* g = new QGroupBox(parent ? parent : this);
-        g->setGeometry(px(l), px(t), px(w), px(h));
+        g->setGeometry(tw_to_px(l), tw_to_px(t), tw_to_px(w), tw_to_px(h));
         return g;
     };
     auto label = [](QWidget* parent, int l, int t, int w, int h) {
         auto* x = new QLabel(parent);
-        x->setGeometry(px(l), px(t), px(w), px(h));
+        x->setGeometry(tw_to_px(l), tw_to_px(t), tw_to_px(w), tw_to_px(h));
         return x;
     };
     auto edit = [this](QWidget* parent, int l, int t, int w, int h) {
         auto* e = new QLineEdit(parent);
-        e->setGeometry(px(l), px(t), px(w), px(h));
+        e->setGeometry(tw_to_px(l), tw_to_px(t), tw_to_px(w), tw_to_px(h));
         e->setFont(fixed_font());
         e->installEventFilter(this);
         return e;
@@ -167,13 +161,13 @@ void WAYPOINT::build() {
     zone->hide();
     zone_halt->hide();
     lon_feld = new QWidget(Coord);
-    lon_feld->setGeometry(px(120), px(600), px(5172), px(360));
+    lon_feld->setGeometry(tw_to_px(120), tw_to_px(600), tw_to_px(5172), tw_to_px(360));
     T_lon = label(lon_feld, 0, 0, 1100, 312);
     lon = edit(lon_feld, 1260, 0, 2115, 360);
     lon_rel = edit(lon_feld, 3660, 0, 1155, 360);
     TT_lon_rel = label(lon_feld, 4860, 0, 300, 312);
     lat_feld = new QWidget(Coord);
-    lat_feld->setGeometry(px(180), px(960), px(5172), px(360));
+    lat_feld->setGeometry(tw_to_px(180), tw_to_px(960), tw_to_px(5172), tw_to_px(360));
     T_lat = label(lat_feld, 0, 0, 1100, 312);
     lat = edit(lat_feld, 1200, 0, 2115, 360);
     lat_rel = edit(lat_feld, 3600, 0, 1155, 360);
@@ -184,11 +178,11 @@ void WAYPOINT::build() {
                        static_cast<QWidget*>(TT_lon_rel), static_cast<QWidget*>(TT_lat_rel)})
         w->hide();
     Vorgabe = new QPushButton(Coord);
-    Vorgabe->setGeometry(px(2100), px(1332), px(1392), px(312));
+    Vorgabe->setGeometry(tw_to_px(2100), tw_to_px(1332), tw_to_px(1392), tw_to_px(312));
     Vorgabe->setEnabled(false);
     Vorgabe->setAutoDefault(false);
     relativ = new QCheckBox(Coord);
-    relativ->setGeometry(px(3780), px(1416), px(1575), px(255));
+    relativ->setGeometry(tw_to_px(3780), tw_to_px(1416), tw_to_px(1575), tw_to_px(255));
     relativ->hide();
 
     refp = box(nullptr, 120, 3360, 3732, 1035);
@@ -198,7 +192,7 @@ void WAYPOINT::build() {
     dist->setAlignment(Qt::AlignRight);
     dist_km = label(refp, 2820, 360, 600, 252);
     Massstab_akt = new QCheckBox(refp);
-    Massstab_akt->setGeometry(px(480), px(720), px(1275), px(255));
+    Massstab_akt->setGeometry(tw_to_px(480), tw_to_px(720), tw_to_px(1275), tw_to_px(255));
     Massstab_feld = edit(refp, 2040, 720, 1215, 280);
     Massstab_feld->hide();
 
@@ -215,14 +209,14 @@ void WAYPOINT::build() {
             label(f_naechst, name ? 120 : 2040, 240 + 180 * (i % 3), name ? 1752 : 1152, 192);
         if (name) naechst[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         naechst[i]->setCursor(Qt::UpArrowCursor);
-        set_bg(naechst[i], bgr_colour(0xFFFF00));
+        set_bg(naechst[i], bgr_color(0xFFFF00));
         naechst[i]->installEventFilter(this);
         naechst[i]->hide();
     }
 
     prox = box(nullptr, 4140, 4440, 1392, 795);
     Prox_akt = new QCheckBox(prox);
-    Prox_akt->setGeometry(px(120), px(0) + 14, px(1200), px(315));
+    Prox_akt->setGeometry(tw_to_px(120), tw_to_px(0) + 14, tw_to_px(1200), tw_to_px(315));
     Prox_feld = edit(prox, 180, 360, 768, 276);
     prox_km = label(prox, 1000, 420, 380, 252);
     Prox_feld->hide();
@@ -230,21 +224,21 @@ void WAYPOINT::build() {
 
     symb_r = box(nullptr, 120, 5520, 3732, 1512);
     symb = new QComboBox(symb_r);
-    symb->setGeometry(px(180), px(300), px(3072), px(330));
+    symb->setGeometry(tw_to_px(180), tw_to_px(300), tw_to_px(3072), tw_to_px(330));
     const int mode_top[3] = {900, 660, 1140};
     for (int i = 0; i < 3; ++i) {
         Symbmode[i] = new QRadioButton(symb_r);
-        Symbmode[i]->setGeometry(px(180), px(mode_top[i]), px(3400), px(240));
+        Symbmode[i]->setGeometry(tw_to_px(180), tw_to_px(mode_top[i]), tw_to_px(3400), tw_to_px(240));
     }
     Symbmode[0]->setChecked(true);
 
     OK = new QPushButton(this);
     OK->setObjectName("OK");
-    OK->setGeometry(px(4140), px(5400), px(1392), px(312));
+    OK->setGeometry(tw_to_px(4140), tw_to_px(5400), tw_to_px(1392), tw_to_px(312));
     OK->setDefault(true);
     Abbr = new QPushButton(this);
     Abbr->setObjectName("Abbr");
-    Abbr->setGeometry(px(4140), px(5880), px(1392), px(312));
+    Abbr->setGeometry(tw_to_px(4140), tw_to_px(5880), tw_to_px(1392), tw_to_px(312));
     Abbr->setAutoDefault(false);
 
     // Events.
@@ -299,8 +293,8 @@ void WAYPOINT::lang_texts() {
         {Symbmode[0], "4185"},  {Symbmode[1], "4190"},
         {Symbmode[2], "4180"},  {OK, "30"},
         {Abbr, "2350"}};
-    for (const auto& [o, t] : tags) lang_tag(o, t);
-    for (QLabel* l : naechst) lang_tag(l, "4252 4252");
+    for (const auto& [o, t] : tags) set_ctl_tag(o, t);
+    for (QLabel* l : naechst) set_ctl_tag(l, "4252 4252");
     lang_set_form(this);
 }
 
@@ -381,9 +375,9 @@ void WAYPOINT::Form_Activate() {
         int k = 1 + (altitude_column_on ? 1 : 0) + (receiver_proximity ? 1 : 0);
         int top = k == 1 ? refp->y() : k == 2 ? f_naechst->y() : symb_r->y();
         OK->move(OK->x(), top);
-        Abbr->move(Abbr->x(), top + px(480));
+        Abbr->move(Abbr->x(), top + tw_to_px(480));
         int h = (symbol_set > 0 || (receiver_proximity && altitude_column_on)) ? 7584 : 5772;
-        resize(width(), px(h));
+        resize(width(), tw_to_px(h));
         if (QScreen* s = QGuiApplication::primaryScreen()) {
             int sh = s->geometry().height();
             if (y() + height() > sh) move(x(), sh - height());
@@ -459,7 +453,7 @@ bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
             if (o == lat || o == lon || o == zone) {
                 coord_focus = 0;
                 if (relativ->isChecked()) {
-                    set_bg(static_cast<QWidget*>(o), bgr_colour(back_colour));
+                    set_bg(static_cast<QWidget*>(o), bgr_color(back_colour));
                     set_fitting_text(relativ, to_q(res_text(4280)), 24);
                 }
             } else if (o == lat_rel || o == lon_rel) {
@@ -654,7 +648,7 @@ void WAYPOINT::relativ_Click() {
     for (QWidget* w : {static_cast<QWidget*>(lon_rel), static_cast<QWidget*>(lat_rel),
                        static_cast<QWidget*>(TT_lon_rel), static_cast<QWidget*>(TT_lat_rel)})
         w->setVisible(on);
-    QColor bg = on ? bgr_colour(back_colour) : QColor(Qt::white);
+    QColor bg = on ? bgr_color(back_colour) : QColor(Qt::white);
     for (QWidget* w : {lon, lat, zone}) set_bg(w, bg);
     int16_t saved = edit_state;
     edit_state = -1;
@@ -756,7 +750,7 @@ void WAYPOINT::nearest_waypoints() {
         }
         if (!restart) break;
     }
-    QColor back = bgr_colour(back_colour);
+    QColor back = bgr_color(back_colour);
     for (int j = 0; j < 3; ++j) {
         if (nearest_dist[j] >= 1000) {
             naechst[j]->hide();

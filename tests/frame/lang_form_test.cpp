@@ -17,6 +17,7 @@
 #include "frame/lang.h"
 #include "app/sellang.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/modal.h"
@@ -53,22 +54,22 @@ struct TaggedForm {
     QAction* action;
     TaggedForm() {
         w.setObjectName("tagged");
-        lang_tag(&w, "1890");
+        set_ctl_tag(&w, "1890");
         frame = new QGroupBox(&w);
-        lang_tag(frame, "2345 2220");
+        set_ctl_tag(frame, "2345 2220");
         check = new QCheckBox(frame);
-        lang_tag(check, "680");
+        set_ctl_tag(check, "680");
         edit = new QLineEdit(&w);
-        lang_tag(edit, "2230");
+        set_ctl_tag(edit, "2230");
         button = new QPushButton(&w);
-        lang_tag(button, " 3210 ");
+        set_ctl_tag(button, " 3210 ");
         label = new QLabel(&w);
-        lang_tag(label, "1650");
+        set_ctl_tag(label, "1650");
         auto* bar = new QMenuBar(&w);
         menu = bar->addMenu("x");
-        lang_tag(menu, "690");
+        set_ctl_tag(menu, "690");
         action = menu->addAction("y");
-        lang_tag(action, "700 1300");
+        set_ctl_tag(action, "700 1300");
     }
 };
 

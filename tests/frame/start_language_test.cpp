@@ -21,6 +21,7 @@
 #include "app/settings_menus.h"
 #include "app/startup.h"
 #include "ini_reader.h"
+#include "platform/controls.h"
 #include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -47,7 +48,7 @@ QString caption_of(QObject* o) {
 int expect_captions_in_current_language(Form1* f) {
     int n = 0;
     for (QObject* o : f->findChildren<QObject*>()) {
-        std::string t = lang_tag_of(o);
+        std::string t = ctl_tag(o);
         if (t.empty() || caption_of(o).isNull()) continue;
         if (o == f->Zeit_LS || o == f->Zeit_S) continue;  // captions carry the zone
         std::string first = feld_next(t, ' ');
@@ -70,11 +71,11 @@ void expect_untagged_captions_are_names(Form1* f) {
                                "&Garmin", "&English",     "&Deutsch", "Standard"};
     for (QObject* o : f->findChildren<QObject*>()) {
         QString c = caption_of(o);
-        if (c.isEmpty() || !lang_tag_of(o).empty()) continue;
+        if (c.isEmpty() || !ctl_tag(o).empty()) continue;
         if (o == f->Zeit_LS || o == f->Zeit_S) continue;
         if (auto* a = qobject_cast<QAction*>(o)) {
             if (a->isSeparator()) continue;
-            if (a->menu() && (!lang_tag_of(a->menu()).empty() || a->menu() == f->Zeit_LS ||
+            if (a->menu() && (!ctl_tag(a->menu()).empty() || a->menu() == f->Zeit_LS ||
                               a->menu() == f->Zeit_S || a->menu() == f->gar))
                 continue;
         }

@@ -61,7 +61,7 @@ void scan_file(const std::string& text, const std::string& name, Found& found,
                std::vector<Call>& calls) {
     static const std::regex int_literal(R"((?:^|[^\w.])(\d+)(?![\w.]))");
     static const std::regex quoted_number(R"re("(\d{1,5})(?: (\d{1,5}))?")re");
-    static const std::regex tag_call(R"((SetTag|set_ctl_tag|lang_tag|menu_entry|menu_add)\()");
+    static const std::regex tag_call(R"((SetTag|set_ctl_tag|menu_entry|menu_add)\()");
     static const std::regex tag_pair(R"re(\{\s*[^{},;]+,\s*"(\d{1,5})(?: (\d{1,5}))?"\s*\})re");
     static const std::regex number_table(R"(\w*(text|tag)\w*\s*\[[^\]]*\]\s*=\s*\{([^}]*)\})");
 

@@ -11,6 +11,7 @@
 #include "frame/zeit.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/twips.h"
 #include "test_support.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
@@ -452,12 +453,12 @@ TEST_F(WdialogTest, LayoutPerFormatAndReceiver) {
             EXPECT_EQ(from_q(d.T_lon->text()), res_text(grid ? 2300 : 930));
             EXPECT_EQ(d.zone->isVisibleTo(&d), grid);
             if (grid) {
-                EXPECT_EQ(d.height(), 7584 / 15);  // both frames, no symbols
+                EXPECT_EQ(d.height(), tw_to_px(7584));  // both frames, no symbols
                 EXPECT_EQ(d.OK->y(), d.symb_r->y());
             } else {
-                EXPECT_EQ(d.height(), 5772 / 15);
+                EXPECT_EQ(d.height(), tw_to_px(5772));
                 EXPECT_EQ(d.OK->y(), d.refp->y());
-                EXPECT_EQ(d.Abbr->y(), d.refp->y() + 480 / 15);
+                EXPECT_EQ(d.Abbr->y(), d.refp->y() + tw_to_px(480));
             }
             QTest::mouseClick(d.Abbr, Qt::LeftButton);
         });
