@@ -28,6 +28,9 @@ int panel_route_top() {
     return 0;
 }
 
+void panel_routes_fill(const std::vector<std::string>&, int) {}
+void panel_route_swatch(int, int32_t) {}
+
 void karte_b_hide() {}
 int16_t massstab_akt() {
     return 0;

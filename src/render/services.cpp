@@ -19,6 +19,8 @@ void zeich_bereich(int16_t mode, int32_t first, int32_t last) {
                std::to_string(last));
 }
 
+void route_zeichnen(int16_t, int32_t) {}
+
 int32_t drawing_scale = 0;
 int16_t drawing_busy = 0;
 int16_t margin_left = 0, margin_bottom = 0, area_width = 0, area_height = 0;

@@ -14,6 +14,11 @@ void zeich_zeichnen_do(int16_t target);
 // operation window is showing.
 void zeich_bereich(int16_t mode, int32_t first, int32_t last);
 
+// Draws routes on the map window (mode 1 in their colours, any other mode paints them white):
+// b = -1 the current route, else every route that holds waypoint b. Nothing unless the map
+// window is shown and the panel draws routes.
+void route_zeichnen(int16_t mode, int32_t b);
+
 // ---- Layout of the current drawing (set by the drawing pass before it draws) ----
 extern int32_t drawing_scale;  // N of the scale 1:N; 0 before the first drawing
 extern int16_t drawing_busy;   // -1 while the drawing pass runs
