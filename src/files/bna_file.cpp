@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/txt_codec.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
@@ -143,9 +144,9 @@ void bna_wayp_read_branch(WaypReadOp& op) {
             op.waypoint(w);
         } else {
             ++op.rcount;
-            RouteRecord r;
-            r.name = txt_pad(f.size() > 1 ? f[1] : std::string(), 16).substr(0, 16);
-            int32_t n = 0;
+            FileRoute r;
+            std::string rname = route_name16(f.size() > 1 ? f[1] : std::string());
+            r.name(rname);
             while (count-- > 0) {
                 Position p = coord_read(in, zone, op.path);
                 int32_t k = wayp_at(p);
@@ -154,23 +155,19 @@ void bna_wayp_read_branch(WaypReadOp& op) {
                     entry = wayp_full_name(k);
                 } else {
                     ++op.wcount;
-                    std::string name = trim_blanks(r.name), comment;
+                    std::string name = trim_blanks(rname), comment;
                     wayp_unique_name(name, comment, -1);
                     WaypointInput w = foreign_wayp(name, "", p, 0);
                     op.waypoint(w);
                     entry = trim_blanks(w.name);
                 }
-                if (n < limit_route_points) {
-                    r.points += entry + "$";
-                    ++n;
-                }
+                r.add(entry);
                 if (!op.tick(in.pos())) {
                     stop = true;
                     break;
                 }
             }
-            r.colour = 0;
-            op.route(r);
+            r.hand_over(op);
         }
         if (!stop && !op.tick(in.pos())) stop = true;
     }
@@ -230,7 +227,7 @@ void bna_track_read_branch(TrackReadOp& op) {
         }
         if (stop) break;
     }
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void bna_track_write_branch(TrackWriteOp& op) {

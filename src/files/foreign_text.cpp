@@ -6,9 +6,10 @@
 #include "frame/Form1.h"
 #include "frame/op.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/controls.h"
 #include "files/file_op.h"
-#include "files/txt_codec.h"
+#include "files/fmt_text.h"
 #include "platform/helpers.h"
 
 PosTexts foreign_pos_texts(int32_t lat, int32_t lon, int16_t zone_mode) {
@@ -21,12 +22,10 @@ PosTexts foreign_pos_texts(int32_t lat, int32_t lon, int16_t zone_mode) {
 
 std::string foreign_deg_signed(const std::string& text) {
     if (text.empty()) return text;
-    char letter = text[0];
-    size_t from = 1;
-    while (from < text.size() && text[from] == ' ') ++from;
-    std::string s = text.substr(from);
-    if (!s.empty() && s.back() == '\xb0') s.pop_back();
-    return (letter == 'S' || letter == 'W') ? "-" + s : s;
+    // The latitude form ("N 48.5°") has a blank after its letter, the longitude form none.
+    bool lat = text.size() > 1 && text[1] == ' ';
+    DegFields f = lat ? deg_fields_of("", text, ' ') : deg_fields_of(text, "", ' ');
+    return trim_blanks(lat ? f.lat : f.lon);
 }
 
 DegParts foreign_deg_parts(const std::string& text) {
@@ -66,29 +65,6 @@ WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
     return w;
 }
 
-namespace {
-void choose_posform(int posform) {
-    Form1* f = form1();
-    int datum = f->Datum->ListIndex();
-    f->posform->SetListIndex(posform);
-    if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
-}
-}  // namespace
-
-void foreign_datum_read(int posform, const std::string& text, const std::string& wgs84) {
-    choose_posform(posform);
-    datum_lesen(text, wgs84);
-}
-
-std::string foreign_datum_write(int posform, const std::string& wgs84) {
-    choose_posform(posform);
-    return datum_schreiben(wgs84);
-}
-
-std::string foreign_field(const std::string& text) {
-    return txt_field_safe(text, ',');
-}
-
 void foreign_show_writing(const char* what) {
     op()->anz->setText(QString::fromLatin1(what));
     do_events();
@@ -124,13 +100,4 @@ void foreign_track_point(TrackReadOp& op, const Position& p, int32_t time,
     t.time = time;
     t.text = text;
     op.append(t);
-}
-
-ChoiceKeep::ChoiceKeep()
-    : posform(form1()->posform->ListIndex()), datum(form1()->Datum->ListIndex()) {}
-
-void ChoiceKeep::restore() const {
-    Form1* f = form1();
-    if (f->posform->ListIndex() != posform) f->posform->SetListIndex(posform);
-    if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
 }

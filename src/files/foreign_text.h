@@ -1,8 +1,7 @@
-// Pieces shared by the foreign text formats that hold their positions as degree texts (Fugawi,
-// StreetAtlas, Garlink, Gardown, Atlas GIS BNA, CORPSCON): cutting the position texts of the
-// main window's formats into the fields these layouts write, reading a position or failing with
-// the file's line, the waypoint record every reader fills, and the main window's choices kept
-// for the end of a branch.
+// Pieces shared by the foreign text formats Fugawi, StreetAtlas, Garlink, Gardown, Atlas GIS BNA
+// and CORPSCON, beside those of fmt_text.h: cutting the position texts of the main window's
+// formats into the fields these layouts write, reading a position or failing with the file's
+// line, the waypoint and track point records the readers hand over, and the writers' loops.
 //
 // The position texts come from pos_to_text in the current position format and datum (cp1252,
 // "°" is 0xB0):
@@ -49,15 +48,6 @@ Position foreign_pos_read(const std::string& zone, const std::string& east,
 WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
                            const Position& p, int32_t time);
 
-// Datum fixing of a foreign text format: the position format the file holds, the datum chosen at
-// the start, then datum_lesen with the file's datum text (reading) or datum_schreiben (writing,
-// returns the name to write).
-void foreign_datum_read(int posform, const std::string& text, const std::string& wgs84);
-std::string foreign_datum_write(int posform, const std::string& wgs84);
-
-// A text made fit for a comma-separated field: ",", CR and LF become "-".
-std::string foreign_field(const std::string& text);
-
 class WaypWriteOp;
 class TrackWriteOp;
 // Shows what is written in op's progress text and lets events run.
@@ -76,11 +66,4 @@ class TrackReadOp;
 void foreign_track_point(TrackReadOp& op, const Position& p, int32_t time,
                          const std::string& text = "");
 
-// The main window's position format and datum at the start of a branch, set back at its
-// normal end (a fault leaves them as the branch set them).
-struct ChoiceKeep {
-    ChoiceKeep();
-    void restore() const;
-    int posform, datum;
-};
 

@@ -1,5 +1,7 @@
 #include "files/formats.h"
 
+#include "files/fmt_text.h"
+
 #include <iterator>
 
 #include "files/bna_file.h"
@@ -22,6 +24,7 @@ const FileFormat table[] = {
     {"Gardown", "*.gd", holds_waypoints | holds_routes | holds_track, gardown_wayp_read_branch, gardown_wayp_write_branch, gardown_track_read_branch, gardown_track_write_branch},
     {"Garlink", "*.swp;*.twp", holds_waypoints | holds_track, garlink_wayp_read_branch, garlink_wayp_write_branch, garlink_track_read_branch, garlink_track_write_branch},
     {"StreetAtlas", "*.txt", holds_waypoints | holds_track, streetatlas_wayp_read_branch, streetatlas_wayp_write_branch, streetatlas_track_read_branch, streetatlas_track_write_branch},
+    {"OziExplorer", "*.wpt;*.rte;*.plt", holds_waypoints | holds_routes | holds_track, ozi_wayp_read_branch, ozi_wayp_write_branch, ozi_track_read_branch, ozi_track_write_branch},
 };
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "files/file_date.h"
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -86,7 +87,7 @@ bool comment_line(std::string_view l) {
 
 std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
                              const PosTexts& pos, int32_t time, int version) {
-    return foreign_field(trim_blanks(name)) + "," + foreign_field(trim_blanks(comment)) + "," +
+    return field_fit(trim_blanks(name), ',') + "," + field_fit(trim_blanks(comment), ',') + "," +
            coords(pos) + date_of(time, version);
 }
 
@@ -96,8 +97,8 @@ std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version) {
 }
 
 void fugawi_wayp_read_branch(WaypReadOp& op) {
-    ChoiceKeep keep;
-    foreign_datum_read(0, "-", "");
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
     wayp_list_busy = -1;
     ::op()->anz->clear();
     std::vector<TxtLine> lines = txt_lines(op.bytes);
@@ -118,7 +119,7 @@ void fugawi_wayp_read_branch(WaypReadOp& op) {
 }
 
 void fugawi_wayp_write_branch(WaypWriteOp& op) {
-    foreign_datum_write(0, "");
+    fmt_datum_write(0, "");
     int version = ask_version();
     foreign_show_writing("Fugawi+ TXT file");
     foreign_write_listed(op, [version](const WaypointRecord& w) {
@@ -128,8 +129,8 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void fugawi_track_read_branch(TrackReadOp& op) {
-    ChoiceKeep keep;
-    foreign_datum_read(0, "-", "");
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
     ::op()->anz->clear();
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -140,12 +141,12 @@ void fugawi_track_read_branch(TrackReadOp& op) {
         op.gap_rule(false);  // a break stays, even within 300 s of the track held before
         if (!op.tick(lines[i].end)) break;
     }
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
     keep.restore();
 }
 
 void fugawi_track_write_branch(TrackWriteOp& op) {
-    foreign_datum_write(0, "");
+    fmt_datum_write(0, "");
     int version = ask_version();
     foreign_show_writing("Fugawi TXT file");
     foreign_write_points(op, [version](const TrackPoint& t) {

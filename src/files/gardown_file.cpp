@@ -5,6 +5,7 @@
 
 #include "files/file_date.h"
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -100,37 +101,30 @@ std::string gardown_route_name(const std::string& body) {
 }
 
 void gardown_wayp_read_branch(WaypReadOp& op) {
-    ChoiceKeep keep;
+    FmtChoiceKeep keep;
     wayp_list_busy = -1;
     ::op()->anz->clear();
-    RouteRecord route;
-    bool open = false;
-    int32_t points = 0;
+    FileRoute route;
+    bool open = false;  // a route head with a name was read and its end line not yet
     auto add_point = [&](const std::string& name) {
-        if (open && points < limit_route_points) {
-            route.points += trim_blanks(name) + "$";
-            ++points;
-        }
+        if (open) route.add(name);
     };
     auto close = [&] {
-        route.colour = 0;
-        op.route(route);
-        route = RouteRecord{};
+        route.hand_over(op);
         open = false;
-        points = 0;
     };
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view mark = mark_of(lines[i].text);
         std::string body = body_of(lines[i].text);
         if (mark == "D  ") {
-            foreign_datum_read(1, body, "100");
+            fmt_datum_read(1, body, "100");
         } else if (mark == "R  ") {
             if (open) close();  // a route without its end line keeps its own points
             ++op.rcount;
-            route = RouteRecord{};
-            route.name = gardown_route_name(body);
-            open = !trim_blanks(route.name).empty();
+            std::string name = gardown_route_name(body);
+            open = !trim_blanks(name).empty();
+            route.name(name);
         } else if (mark == "E  ") {
             close();
         } else if (mark == "W  ") {
@@ -154,7 +148,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
 }
 
 void gardown_wayp_write_branch(WaypWriteOp& op) {
-    op.out = "D  " + foreign_datum_write(1, "100   WGS 84") + "\r\n";
+    op.out = "D  " + fmt_datum_write(1, "100   WGS 84") + "\r\n";
     foreign_show_writing("Gardown file");
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
@@ -175,13 +169,13 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void gardown_track_read_branch(TrackReadOp& op) {
-    ChoiceKeep keep;
+    FmtChoiceKeep keep;
     ::op()->anz->clear();
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view mark = mark_of(lines[i].text);
         if (mark == "D  ") {
-            foreign_datum_read(1, body_of(lines[i].text), "100");
+            fmt_datum_read(1, body_of(lines[i].text), "100");
         } else if (mark == "T  ") {
             GardownFields f = gardown_point_fields(body_of(lines[i].text));
             foreign_track_point(op, foreign_pos_read("", f.lon, f.lat, op.path, i + 1), f.time);
@@ -189,12 +183,12 @@ void gardown_track_read_branch(TrackReadOp& op) {
         }
         if (!op.tick(lines[i].end)) break;
     }
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
     keep.restore();
 }
 
 void gardown_track_write_branch(TrackWriteOp& op) {
-    op.out = "D  " + foreign_datum_write(1, "100   WGS 84") + "\r\n";
+    op.out = "D  " + fmt_datum_write(1, "100   WGS 84") + "\r\n";
     foreign_show_writing("Gardown file");
     foreign_write_points(op, [](const TrackPoint& t) {
         return gardown_point_line(foreign_pos_texts(t.lat, t.lon), t.time);

@@ -6,6 +6,7 @@
 
 #include "files/file_date.h"
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -106,14 +107,14 @@ bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
         stopped_early = true;
         return false;
     }
-    foreign_datum_read(1, head, "WGS-84");
+    fmt_datum_read(1, head, "WGS-84");
     return true;
 }
 }  // namespace
 
 void garlink_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    ChoiceKeep keep;
+    FmtChoiceKeep keep;
     if (!begin_read(lines, op.stopped_early)) return;
     wayp_list_busy = -1;
     ::op()->anz->clear();
@@ -127,13 +128,13 @@ void garlink_wayp_read_branch(WaypReadOp& op) {
         if (!op.tick(lines[i].end)) break;
     }
     op.finish(2);
-    op2()->set_anz(res_text(2560, str_int(op.wcount)));
+    op2()->set_anz(res_text(2560, res_count(op.wcount, 2531, 2532)));
     wayp_list_busy = 0;
     keep.restore();
 }
 
 void garlink_wayp_write_branch(WaypWriteOp& op) {
-    op.out = head_text + foreign_datum_write(1, "WGS-84") + "\r\n";
+    op.out = head_text + fmt_datum_write(1, "WGS-84") + "\r\n";
     foreign_show_writing("Garlink file");
     foreign_write_listed(op, [](const WaypointRecord& w) {
         return garlink_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time);
@@ -142,7 +143,7 @@ void garlink_wayp_write_branch(WaypWriteOp& op) {
 
 void garlink_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    ChoiceKeep keep;
+    FmtChoiceKeep keep;
     if (!begin_read(lines, op.stopped_early)) return;
     track_titel = "Garlink import";
     ::op()->anz->clear();
@@ -156,12 +157,12 @@ void garlink_track_read_branch(TrackReadOp& op) {
         op.gap_rule(true);
         if (!op.tick(lines[i].end)) break;
     }
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
     keep.restore();
 }
 
 void garlink_track_write_branch(TrackWriteOp& op) {
-    op.out = head_text + foreign_datum_write(1, "WGS-84") + "\r\n";
+    op.out = head_text + fmt_datum_write(1, "WGS-84") + "\r\n";
     foreign_show_writing("Garlink file");
     foreign_write_points(op, [](const TrackPoint& t) {
         return garlink_point_line(foreign_pos_texts(t.lat, t.lon), t.time);

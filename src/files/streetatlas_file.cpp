@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -42,8 +43,8 @@ void each_record(std::string_view bytes, const std::string& path, F&& take) {
 }  // namespace
 
 void streetatlas_wayp_read_branch(WaypReadOp& op) {
-    ChoiceKeep keep;
-    foreign_datum_read(0, "-", "");
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
     wayp_list_busy = -1;
     ::op()->anz->clear();
     each_record(op.bytes, op.path, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
@@ -59,7 +60,7 @@ void streetatlas_wayp_read_branch(WaypReadOp& op) {
 }
 
 void streetatlas_wayp_write_branch(WaypWriteOp& op) {
-    foreign_datum_write(0, "");
+    fmt_datum_write(0, "");
     foreign_show_writing("StreetAtlas file");
     foreign_write_listed(op, [](const WaypointRecord& w) {
         return streetatlas_line(foreign_pos_texts(w.lat, w.lon),
@@ -68,19 +69,19 @@ void streetatlas_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void streetatlas_track_read_branch(TrackReadOp& op) {
-    ChoiceKeep keep;
-    foreign_datum_read(0, "-", "");
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
     ::op()->anz->clear();
     each_record(op.bytes, op.path, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
         foreign_track_point(op, p, 0, trim_blanks(r.text));
         return op.tick(end);
     });
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
     keep.restore();
 }
 
 void streetatlas_track_write_branch(TrackWriteOp& op) {
-    foreign_datum_write(0, "");
+    fmt_datum_write(0, "");
     foreign_show_writing("StreetAtlas file");
     foreign_write_points(op, [](const TrackPoint& t) {
         return streetatlas_line(foreign_pos_texts(t.lat, t.lon), t.text);

@@ -81,7 +81,7 @@ TEST_F(Bna, WaypointsAndRoutesWrittenReadBackWithQuotesAndCommas) {
                                      "\"Route 2 \",\"GONE            \",-1 ",
                                      "011.50000,48.12345"};
     EXPECT_EQ(lines(), want);
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 7", " 2"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2580, res_count(7, 2531, 2532), res_count(2, 2533, 2534)));
     std::vector<WaypointRecord> before = waypoints;
     clear_list();
     open_w();
@@ -97,7 +97,7 @@ TEST_F(Bna, WaypointsAndRoutesWrittenReadBackWithQuotesAndCommas) {
     ASSERT_EQ(route_last, 1);
     EXPECT_EQ(routes[0].points, "HOME$RONLY$SOUTH$");
     EXPECT_EQ(routes[1].points, "HOME$");
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, " 3", " 2"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2530, res_count(3, 2531, 2532), res_count(2, 2533, 2534)));
 }
 
 TEST_F(Bna, RoutePointsOffEveryWaypointBecomeWaypointsNamedAfterTheRoute) {

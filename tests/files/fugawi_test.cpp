@@ -85,7 +85,7 @@ TEST_F(Fugawi, AWaypointFileReadsItsRecordsAndSkipsComments) {
     EXPECT_EQ(waypoints[0].altitude, -32768);
     EXPECT_NEAR(waypoints[1].lat, semi(-33.25), 20);
     EXPECT_EQ(waypoints[1].time, rtime(2002, 6, 15, 14, 30));
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, " 2", " 0"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2530, res_count(2, 2531, 2532), res_count(0, 2533, 2534)));
     EXPECT_EQ(form1()->posform->ListIndex(), 0);
 }
 
@@ -151,7 +151,7 @@ TEST_F(Fugawi, WaypointsWrittenReadBackWithNameCommentPositionAndDate) {
     EXPECT_EQ(save_w("WMR"), "OK");
     EXPECT_EQ(lines(), (std::vector<std::string>{"HOME,My house,48.12345,008.12345,20020615",
                                                   "SOUTH,far away,-05.50000,-000.25000,19991231"}));
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 2", " 0"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2580, res_count(2, 2531, 2532), res_count(0, 2533, 2534)));
     std::vector<WaypointRecord> before = waypoints;
     clear_list();
     asked();
@@ -194,7 +194,7 @@ TEST_F(Fugawi, TrackPointsReadWithTheGapRuleAndKeepTheirBreaks) {
         EXPECT_EQ(p.section, want[i].section);
         EXPECT_EQ(p.alt, -32768);
     }
-    EXPECT_EQ(op2()->anz_text(), res_text(2410, " 5"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2410, res_count(5, 2535, 2536)));
 }
 
 TEST_F(Fugawi, ATrackWrittenReadsBackWithPositionsAndTimes) {

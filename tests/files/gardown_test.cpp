@@ -87,7 +87,7 @@ TEST_F(Gardown, WaypointsAndRoutesWrittenReadBackWithEveryField) {
         "WR HOME",
         "E  02 "};
     EXPECT_EQ(l, want);
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 3", " 2"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2580, res_count(3, 2531, 2532), res_count(2, 2533, 2534)));
     EXPECT_EQ(form1()->posform->ListIndex(), 0);
     std::vector<WaypointRecord> before = waypoints;
     clear_list();
@@ -152,7 +152,7 @@ TEST_F(Gardown, RoutesWithoutTheirEndLineKeepTheirOwnPoints) {
     EXPECT_EQ(routes[1].points, "B$");
     EXPECT_EQ(trim_blanks(routes[2].name), "LAST");
     EXPECT_EQ(routes[2].points, "C$");
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, " 3", " 3"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2530, res_count(3, 2531, 2532), res_count(3, 2533, 2534)));
 }
 
 TEST_F(Gardown, ARouteOfMorePointsThanTheReceiverHoldsIsCut) {

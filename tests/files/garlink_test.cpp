@@ -83,7 +83,7 @@ TEST_F(Garlink, WaypointsWrittenReadBackWithTheirDay) {
     EXPECT_NEAR(waypoints[1].lat, semi(-5.0666666), 200);
     EXPECT_NEAR(waypoints[1].lon, semi(-0.5083333), 200);
     EXPECT_EQ(waypoints[1].comment, "-TAG");
-    EXPECT_EQ(op2()->anz_text(), res_text(2560, " 2"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2560, res_count(2, 2531, 2532)));
     EXPECT_EQ(form1()->posform->ListIndex(), 3);  // set back after the read
 }
 
