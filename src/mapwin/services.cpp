@@ -38,6 +38,22 @@ bool diag_zoom_shown() {
     return false;
 }
 
+CalPoint cal_points[2];
+int16_t cal_state = 0;
+float cal_stretch = 0;
+int16_t cal_scan_dpi = 0;
+std::string map_image_path;
+std::string map_cal_path;
+int16_t best_map_count = 4;
+
+void karte_cal_lesen(const std::string&, int16_t) {
+    cal_state = 1;
+}
+void cal_set(const CalPoint&, const CalPoint&, float& scale, int16_t) {
+    scale = 0;
+}
+void karte_titel23_set(const std::string&, const std::string&) {}
+
 void mapwin_services_reset() {
     map_window_state = 0;
     map_window_loaded = 0;
@@ -48,4 +64,11 @@ void mapwin_services_reset() {
     blink_objects[0] = blink_objects[1] = 0;
     zeich_form = nullptr;
     zeich_st_form = nullptr;
+    cal_points[0] = cal_points[1] = CalPoint{};
+    cal_state = 0;
+    cal_stretch = 0;
+    cal_scan_dpi = 0;
+    map_image_path.clear();
+    map_cal_path.clear();
+    best_map_count = 4;
 }
