@@ -57,7 +57,7 @@ void m_w_kop_Click() {
     try {
         const int rows = route_table_rows();
         const RouteRecord& r = routes.at(static_cast<size_t>(route_current));
-        RouteLists l = route_lists_of(r);
+        RoutePoints l = route_lists_of(r);
         auto first = first_waypoints();
         std::string lines;
         std::vector<std::string> s, k, t;
@@ -109,7 +109,7 @@ void m_w_einf_Click() {
         const size_t b = names.size();
         route_ensure(route_current);
         RouteRecord& r = routes[route_current];
-        RouteLists l = route_lists_of(r);
+        RoutePoints l = route_lists_of(r);
         const size_t J = static_cast<size_t>(
             std::clamp<store_index>(route_point_current, 0, static_cast<store_index>(l.points())));
         if (clip.has_legs)
@@ -143,7 +143,7 @@ void m_w_entf_Click() {
             return;
         erase_route();
         RouteRecord& r = routes.at(static_cast<size_t>(route_current));
-        RouteLists l = route_lists_of(r);
+        RoutePoints l = route_lists_of(r);
         std::vector<bool> marked(l.points());
         for (size_t k = 0; k < marked.size(); ++k)
             marked[k] = route_table_marked(static_cast<int>(k));
@@ -258,7 +258,7 @@ void m_w_umk_Click() {
         }
         erase_route();
         RouteRecord& r = routes.at(static_cast<size_t>(route_current));
-        RouteLists l = route_lists_of(r);
+        RoutePoints l = route_lists_of(r);
         route_lists_reverse(l, static_cast<size_t>(route_mark_from),
                             static_cast<size_t>(route_mark_to));
         route_lists_store(r, l);

@@ -117,7 +117,7 @@ void Routen::W_Liste2_MouseUp(double x, double y) {
     if (map_window_state != 0) route_zeichnen(0, -1);
     if (b == route_mark_to + 1 && b < rows - 1) ++b;
     RouteRecord& r = routes[route_current];
-    RouteLists l = route_lists_of(r);
+    RoutePoints l = route_lists_of(r);
     const size_t from = static_cast<size_t>(route_mark_from),
                  to = static_cast<size_t>(route_mark_to);
     const size_t v = route_lists_move(l, from, to, static_cast<size_t>(b));

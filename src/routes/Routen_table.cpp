@@ -82,7 +82,7 @@ std::array<std::string, 10> route_table_headers() {
 
 RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
     RouteTable t;
-    RouteLists l = route_lists_of(r);
+    RoutePoints l = route_lists_of(r);
     const size_t n = l.points();
     if (n > 0) {
         t.von = trim_blanks(l.p.front());

@@ -17,7 +17,7 @@ std::vector<std::string> padded(const std::vector<std::string>& v, size_t n) {
 }
 
 template <class F>
-void each_list(RouteLists& l, F f) {
+void each_list(RoutePoints& l, F f) {
     const size_t n = l.p.size();
     f(l.p, n);
     for (auto* v : {&l.s, &l.c, &l.t}) {
@@ -27,7 +27,7 @@ void each_list(RouteLists& l, F f) {
 }
 }  // namespace
 
-size_t route_lists_move(RouteLists& l, size_t from, size_t to, size_t b) {
+size_t route_lists_move(RoutePoints& l, size_t from, size_t to, size_t b) {
     const size_t n = l.p.size();
     if (n == 0 || from > to || to >= n) return from;
     b = std::min(b, n);
@@ -50,7 +50,7 @@ size_t route_lists_move(RouteLists& l, size_t from, size_t to, size_t b) {
     return v;
 }
 
-void route_lists_reverse(RouteLists& l, size_t from, size_t to) {
+void route_lists_reverse(RoutePoints& l, size_t from, size_t to) {
     if (from >= to || to >= l.p.size()) return;
     each_list(l, [&](std::vector<std::string>& e, size_t) {
         std::reverse(e.begin() + static_cast<std::ptrdiff_t>(from),
@@ -58,7 +58,7 @@ void route_lists_reverse(RouteLists& l, size_t from, size_t to) {
     });
 }
 
-long route_lists_remove(RouteLists& l, const std::vector<bool>& marked) {
+long route_lists_remove(RoutePoints& l, const std::vector<bool>& marked) {
     long first = -1;
     for (size_t j = 0; j < l.p.size() && j < marked.size(); ++j)
         if (marked[j]) {
@@ -79,7 +79,7 @@ long route_lists_remove(RouteLists& l, const std::vector<bool>& marked) {
     return first;
 }
 
-void route_lists_insert(RouteLists& l, size_t at, const std::vector<std::string>& names,
+void route_lists_insert(RoutePoints& l, size_t at, const std::vector<std::string>& names,
                         std::vector<std::string> s, std::vector<std::string> k,
                         std::vector<std::string> t) {
     const size_t n = l.p.size(), b = names.size();

@@ -1,4 +1,4 @@
-// The point operations of the route window on a route's four lists taken apart (RouteLists):
+// The point operations of the route window on a route's four lists taken apart (RoutePoints):
 // moving a block, reversing a block, removing marked points, inserting points with their leg
 // entries; and the route clipboard text. Each keeps entry k of every leg list with point k and
 // the leg lists' surplus (the final row's preset) at their end. Pure: no widgets, no store.
@@ -14,15 +14,15 @@
 // Moves the points from..to (inclusive) before point b (b = number of points: to the end) as a
 // drop of dragged rows does; b inside the block leaves the order. Returns the block's new first
 // index.
-size_t route_lists_move(RouteLists& l, size_t from, size_t to, size_t b);
+size_t route_lists_move(RoutePoints& l, size_t from, size_t to, size_t b);
 // Reverses the points from..to (inclusive), each with its leg entries.
-void route_lists_reverse(RouteLists& l, size_t from, size_t to);
+void route_lists_reverse(RoutePoints& l, size_t from, size_t to);
 // Removes the points whose flag is set (marked[k] for point k; missing flags count as clear).
 // Returns the index of the first removed point, -1 when none was removed.
-long route_lists_remove(RouteLists& l, const std::vector<bool>& marked);
+long route_lists_remove(RoutePoints& l, const std::vector<bool>& marked);
 // Inserts the names with their speed, correction and text entries before point at (at = number
 // of points: after the last). s, k and t are made as long as names (cut, or empty entries).
-void route_lists_insert(RouteLists& l, size_t at, const std::vector<std::string>& names,
+void route_lists_insert(RoutePoints& l, size_t at, const std::vector<std::string>& names,
                         std::vector<std::string> s, std::vector<std::string> k,
                         std::vector<std::string> t);
 

@@ -44,7 +44,7 @@ void route_sel_reorder() {
         if (l < f + 1) return;
     }
     RouteRecord& r = routes[route_current];
-    RouteLists lists = route_lists_of(r);
+    RoutePoints lists = route_lists_of(r);
     if (static_cast<int>(lists.points()) < l + 2) return;
     std::unordered_map<std::string, store_index> first;
     for (store_index w = wayp_last; w >= 0; --w) first[wayp_full_name(w)] = w;
@@ -58,7 +58,7 @@ void route_sel_reorder() {
     std::vector<Position> block;
     for (size_t k = F; k <= L; ++k) block.push_back(pos(k));
     const std::vector<size_t> order = route_reorder_order(block, pos(F - 1), pos(L + 1));
-    RouteLists out = lists;
+    RoutePoints out = lists;
     using Pair = std::pair<std::vector<std::string>*, const std::vector<std::string>*>;
     for (const Pair& pair : {Pair{&out.p, &lists.p}, Pair{&out.s, &lists.s},
                              Pair{&out.c, &lists.c}, Pair{&out.t, &lists.t}}) {

@@ -81,12 +81,12 @@ std::vector<std::string> dlist_surplus(const std::vector<std::string>& l, size_t
     return std::vector<std::string>(l.begin() + static_cast<std::ptrdiff_t>(n), l.end());
 }
 
-RouteLists route_lists_of(const RouteRecord& r) {
+RoutePoints route_lists_of(const RouteRecord& r) {
     return {dlist_split(r.points), dlist_split(r.speeds), dlist_split(r.corrections),
             dlist_split(r.texts)};
 }
 
-void route_lists_store(RouteRecord& r, const RouteLists& l) {
+void route_lists_store(RouteRecord& r, const RoutePoints& l) {
     const size_t n = l.p.size();
     auto leg = [n](const std::vector<std::string>& v) {
         std::vector<std::string> out(v);
@@ -254,7 +254,7 @@ void route_einfuegen(int16_t mode) {
         return;
     if (map_window_state != 0) route_zeichnen(0, -1);
     RouteRecord& r = routes[route_current];
-    RouteLists old = route_lists_of(r);
+    RoutePoints old = route_lists_of(r);
     // The table keeps the current point inside the route; a caller without the window open may
     // come with another route's row, which then means the end.
     const size_t n = old.points();
@@ -272,7 +272,7 @@ void route_einfuegen(int16_t mode) {
     } else {
         names.push_back(wayp_full_name(wayp_current));
     }
-    RouteLists nl;
+    RoutePoints nl;
     const size_t leg_len = std::max({n, old.s.size(), old.c.size(), old.t.size()});
     auto build = [&](std::vector<std::string>& out, const std::vector<std::string>& in,
                      const std::string* pre) {

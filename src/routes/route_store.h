@@ -41,14 +41,14 @@ inline const std::string& dlist_at(const std::vector<std::string>& l, size_t k) 
 
 // A route's four lists taken apart: entry k of s, c and t belongs to point k; entries of a leg
 // list beyond the points (the final row's preset) are its surplus and stay at its end.
-struct RouteLists {
+struct RoutePoints {
     std::vector<std::string> p, s, c, t;
     size_t points() const { return p.size(); }
 };
-RouteLists route_lists_of(const RouteRecord& r);
+RoutePoints route_lists_of(const RouteRecord& r);
 // Writes the lists back: each leg list holds one entry per point (empty where it had none),
 // then its surplus.
-void route_lists_store(RouteRecord& r, const RouteLists& l);
+void route_lists_store(RouteRecord& r, const RoutePoints& l);
 // The surplus of a leg list: its entries after the first n.
 std::vector<std::string> dlist_surplus(const std::vector<std::string>& l, size_t n);
 

@@ -1,3 +1,0 @@
-#include "routes/services.h"
-
-void T_to_R(std::string&) {}
