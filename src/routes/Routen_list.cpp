@@ -65,7 +65,8 @@ void Routen::W_Liste2_MouseDown(int button, int row, int shift) {
         list_press_marks(W_Liste2, press, row, shift);
         if (row >= 0) W_Liste2_ItemClick(row);
     } else {
-        press = ListPress{};
+        press.row = -1;
+        press.deferred = false;
     }
     route_list_drag = -1;
 }
@@ -111,7 +112,8 @@ void Routen::W_Liste2_MouseUp(double x, double y) {
         list_release_marks(W_Liste2, press, b);
         if (press.row >= 0) W_Liste2_Click();
         route_list_drag = 0;
-        press = ListPress{};
+        press.row = -1;
+        press.deferred = false;
         return;
     }
     if (map_window_state != 0) route_zeichnen(0, -1);
@@ -131,5 +133,6 @@ void Routen::W_Liste2_MouseUp(double x, double y) {
     if (map_window_state != 0) route_zeichnen(1, -1);
     wayp_modified = -1;
     route_list_drag = 0;
-    press = ListPress{};
+    press.row = -1;
+    press.deferred = false;
 }

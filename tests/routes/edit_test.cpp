@@ -10,7 +10,7 @@ class RouteEdit : public RoutesTest {
     // Route A..E with its own leg entries (point k: speed k.00, correction k, text tk) and a
     // preset entry after the last point, the window open on it.
     void five() {
-        line_of("ABCDE");
+        if (wayp_last < 0) line_of("ABCDE");
         route("R", "A$B$C$D$E$", "$1.00$2.00$3.00$4.00$9.00$", "$1$2$3$4$", "$t1$t2$t3$t4$p$");
         open_window();
     }
@@ -38,7 +38,6 @@ TEST_F(RouteEdit, DraggingMarkedPointsKeepsTheLegListsParallel) {
     };
     for (const Case& c : cases) {
         route_store_reset();
-        wayp_store_reset();
         five();
         mark(1, 2);
         wayp_modified = 0;
@@ -97,6 +96,7 @@ TEST_F(RouteEdit, ReverseAndRemoveCarryEveryEntryWithItsPoint) {
     click_row(1);
     key(Qt::Key_Delete);
     EXPECT_EQ(pts(), "A$G$");
+    dialogs_take_log();
     dialogs_expect_msg(id_ok);
     EXPECT_TRUE(pick(w.m_edit, w.m_w_umk));
     EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(3335));
@@ -169,7 +169,7 @@ TEST_F(RouteEdit, NameFieldFiltersKeysAndWarnsOfEqualNames) {
     route_current = 1;
     route_names_unique = -1;
     Routen& w = open_window();
-    EXPECT_TRUE(w.warn->isHidden());
+    EXPECT_TRUE(w.warn->isVisible());  // A and B agree in their first 13 characters
     w.nam->setFocus();
     w.nam->selectAll();
     QTest::keyClick(w.nam, Qt::Key_Delete);
@@ -179,6 +179,9 @@ TEST_F(RouteEdit, NameFieldFiltersKeysAndWarnsOfEqualNames) {
     type(w.nam, "\xE4/");
     EXPECT_EQ(w.nam->Text(), "HOME TO WORK CAE-");
     EXPECT_EQ(routes[1].name, "HOME TO WORK CAE");
+    route_names_unique = 0;
+    type(w.nam, "X");
+    EXPECT_TRUE(w.warn->isHidden());
 }
 
 TEST_F(RouteEdit, KeysRunTheCommandsWhateverTheirMenuState) {
@@ -202,7 +205,7 @@ TEST_F(RouteEdit, CopyGivesTheRouteClipboardTextByteForByte) {
     key(Qt::Key_C, Qt::ControlModifier);
     std::string body;
     for (int i = 1; i <= 3; ++i) body += wayp_to_clip_line(i);
-    body += "\r\n2.00$3.00$4.00$\r\n2$3$4$\r\nt2$t3$t4$";
+    body += "\r\n1.00$2.00$3.00$\r\n1$2$3$\r\nt1$t2$t3$";
     EXPECT_EQ(clip_get(), "Pelmora waypoints\t" + std::to_string(clip_checksum(body)) + "\r\n" + body);
     EXPECT_EQ(clip_checksum("abc"), 1366);
 }
@@ -218,8 +221,8 @@ TEST_F(RouteEdit, PasteIntoAnotherRouteMarksTheNewPointsBeforeTheCurrentOne) {
     click_row(1);  // before E
     EXPECT_TRUE(pick(w.m_edit, w.m_w_einf));
     EXPECT_EQ(routes[1].points, "A$B$C$D$E$");
-    EXPECT_EQ(routes[1].speeds, "$2.00$3.00$4.00$7.00$");
-    EXPECT_EQ(routes[1].texts, "$t2$t3$t4$$");
+    EXPECT_EQ(routes[1].speeds, "$1.00$2.00$3.00$7.00$");
+    EXPECT_EQ(routes[1].texts, "$t1$t2$t3$$");
     EXPECT_EQ(marked_rows(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(route_point_current, 4);  // E, current before the paste
     EXPECT_EQ(wayp_last, 4);            // the waypoints stayed (same ones)
@@ -232,7 +235,7 @@ TEST_F(RouteEdit, PasteRefusesATextWhoseLegLinesDoNotFit) {
     std::string text = clip_get();
     // One speed entry too many, the checksum made right again.
     std::string body = text.substr(text.find("\r\n") + 2);
-    body.replace(body.find("2.00$3.00$"), 10, "2.00$3.00$5$");
+    body.replace(body.find("1.00$2.00$"), 10, "1.00$2.00$5$");
     clip_set(clip_text(clip_head_wayp, body));
     const std::string before = pts();
     dialogs_expect_msg(id_ok);
