@@ -12,6 +12,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "render/draw_layers.h"
+#include "render/draw_options.h"
 #include "render/draw_phases.h"
 #include "render/drawing_state.h"
 #include "render/map_canvas.h"
@@ -58,6 +59,7 @@ bool sheet_axis(DrawPass& pass, bool vertical, float step, int32_t n, int32_t nf
 }  // namespace
 
 void zeich_blatt(DrawPass& pass) {
+    draw_options_read();
     const ZeichStValues& v = zeich_st_values;
     DrawSurface& map = map_canvas().surface();
     DrawSurface* paper = pass.paper;

@@ -1,5 +1,7 @@
 #include "render/print_drawing.h"
 
+#include "print/services.h"
+
 #include <cmath>
 
 #include "frame/lang.h"
@@ -104,10 +106,9 @@ void zeich_druck(DrawPass& pass) {
     }
 
     if (v.massstab_akt != 0 && pass.sheet_content == 0 && calibrating == 0) {
-        if (msg_box(res_text(5185), mb_yes_no | mb_information) == id_yes) {
-            zeich_st_massstab_akt_set(0);
+        // Yes: the pass sets the overview and starts over.
+        if (msg_box(res_text(5185), mb_yes_no | mb_information) == id_yes)
             pass.restart_overview = true;
-        }
         return;
     }
     if (heading_font_size > 0) {

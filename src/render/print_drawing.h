@@ -7,9 +7,6 @@
 
 class DrawingGrid;
 
-// The heading line of the map printing as the heading dialog left it; a scale at its end is
-// written "<###>".
-extern std::string print_headline;
 // The heading with a closing "<###>" replaced by the scale text of 1:scale.
 std::string heading_text(const std::string& headline, int32_t scale);
 // The tenth of a W x H drawing (across in landscape, down in portrait) that holds the most: map

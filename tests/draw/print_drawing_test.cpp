@@ -8,6 +8,7 @@
 #include "draw_fixture.h"
 #include "platform/dialogs.h"
 #include "render/draw_layers.h"
+#include "print/services.h"
 #include "render/print_drawing.h"
 
 namespace {
@@ -185,7 +186,6 @@ TEST_F(DrawTest, EmptyScreenDrawingOffersTheOverview) {
     dialogs_expect_msg(id_yes);
     zeich_druck(pass);
     EXPECT_TRUE(pass.restart_overview);
-    EXPECT_EQ(zeich_st_values.massstab_akt, 0);
 
     DrawPass no;
     zeich_st_values.massstab_akt = 2;
