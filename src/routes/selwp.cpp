@@ -155,7 +155,6 @@ void selwp::Form_Activate() {
         remembered.push_back(Routen_m->Selected(i));
     if (remembered.empty()) remembered.push_back(true);
     Routen_m->Clear();
-    routes_to_send = 0;
     for (store_index i = 0; i <= route_last; ++i) {
         if (routes[i].points.empty()) break;
         Routen_m->AddItem(trim_blanks(routes[i].name));
@@ -163,8 +162,10 @@ void selwp::Form_Activate() {
                                            : static_cast<size_t>(i) < remembered.size() &&
                                                  remembered[static_cast<size_t>(i)];
         Routen_m->SetSelected(i, sel);
-        if (ausw_rm->Value() != 1 || sel) ++routes_to_send;
     }
+    routes_to_send = 0;
+    for (int i = 0; i < Routen_m->ListCount(); ++i)
+        if (ausw_rm->Value() != 1 || Routen_m->Selected(i)) ++routes_to_send;
     gar_v->SetValue(1);
     gar_v->SetMax(std::max(1, limit_routes - routes_to_send));
     label_rule();
