@@ -120,6 +120,9 @@ void BM_Paste1000(benchmark::State& st) {
         route_point_current = 5000;
         st.ResumeTiming();
         m_w_einf_Click();
+        st.PauseTiming();
+        if (dlist_split(routes[0].points).size() != kPoints + 1000) st.SkipWithError("no paste");
+        st.ResumeTiming();
     }
     route_window_open = 0;
 }

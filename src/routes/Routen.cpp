@@ -168,6 +168,8 @@ void Routen::build_controls() {
     for (int i = 0; i < 2; ++i) {
         next[static_cast<size_t>(i)]->setProperty("Index", i);
         next[static_cast<size_t>(i)]->setEnabled(false);
+        // A button of 252 twips square: its sign needs the whole face.
+        next[static_cast<size_t>(i)]->setStyleSheet("QPushButton { padding: 0px; }");
     }
 
     Rahmen2 = placed(new Frame(client, "Rahmen2"), 180, 1920, 6432, 4536);

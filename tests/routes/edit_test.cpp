@@ -282,3 +282,30 @@ TEST_F(RouteEdit, EditMenuOffersPasteOnlyForAWaypointText) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(RouteEdit, DragPointerAndArrowShowWhereTheBlockWouldGo) {
+    five();
+    mark(1, 2);
+    Routen& w = Routen_get();
+    QWidget* v = table()->viewport();
+    QTest::mousePress(v, Qt::LeftButton, {}, row_point(1));
+    auto move_to = [v](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(v, &move);
+    };
+    move_to(row_point(2));  // over the block itself
+    EXPECT_EQ(w.pointer, 7);
+    EXPECT_FALSE(w.Pfeil[0]->isVisible());
+    move_to(row_point(4));  // a drop place: the arrow at its upper edge
+    EXPECT_EQ(w.pointer, 99);
+    EXPECT_TRUE(w.Pfeil[0]->isVisible());
+    move_to(QPoint(5, v->height() - 2));  // below the rows
+    EXPECT_EQ(w.pointer, 12);
+    QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(5, v->height() - 2));
+    EXPECT_EQ(w.pointer, 1);
+    EXPECT_EQ(pts(), "A$B$C$D$E$");  // released beside the rows: nothing moves
+    EXPECT_EQ(route_list_drag, 0);
+}
+}  // namespace
