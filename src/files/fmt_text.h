@@ -82,3 +82,7 @@ void ozi_wayp_read_branch(WaypReadOp& op);
 void ozi_wayp_write_branch(WaypWriteOp& op);
 void ozi_track_read_branch(TrackReadOp& op);
 void ozi_track_write_branch(TrackWriteOp& op);
+void wpplus_wayp_read_branch(WaypReadOp& op);
+void wpplus_wayp_write_branch(WaypWriteOp& op);
+void wpplus_track_read_branch(TrackReadOp& op);
+void wpplus_track_write_branch(TrackWriteOp& op);

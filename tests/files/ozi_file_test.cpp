@@ -230,7 +230,9 @@ TEST_F(OziFile, ATrackWrittenHereIsReadByGpsbabelAndByUs) {
         const TrackPoint& t = track_points[i];
         SCOPED_TRACE(i);
         expect_row_at(rows[i], t.lat, t.lon, t.alt);
-        if (t.time != 0) EXPECT_NEAR(unicsv_time(rows[i]), t.time, 1);
+        if (t.time != 0) {
+            EXPECT_NEAR(unicsv_time(rows[i]), t.time, 1);
+        }
     }
     std::vector<TrackPoint> before(track_points.begin(), track_points.begin() + 4);
     track_clear();
