@@ -86,3 +86,7 @@ void wpplus_wayp_read_branch(WaypReadOp& op);
 void wpplus_wayp_write_branch(WaypWriteOp& op);
 void wpplus_track_read_branch(TrackReadOp& op);
 void wpplus_track_write_branch(TrackWriteOp& op);
+void pcx5_wayp_read_branch(WaypReadOp& op);
+void pcx5_wayp_write_branch(WaypWriteOp& op);
+void pcx5_track_read_branch(TrackReadOp& op);
+void pcx5_track_write_branch(TrackWriteOp& op);
