@@ -72,7 +72,7 @@ TEST_F(WpplusFile, TheExampleRecordsReadToWaypointsAndRoutes) {
     EXPECT_EQ(routes[0].points, "HOME$A$");
     EXPECT_EQ(routes[1].name, "My route,extra  ");
     EXPECT_EQ(routes[1].points, "B$");
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, " 5", " 3"));
+    EXPECT_EQ(op2()->anz_text(), counts_read(5, 3));
     EXPECT_EQ(form1()->posform->ListIndex(), 0);
 }
 
@@ -126,7 +126,7 @@ TEST_F(WpplusFile, WaypointsRoutesAndTracksWrittenReadBack) {
     EXPECT_EQ(l[1], "RN,0 ,TOUR            ");
     EXPECT_EQ(l[2].substr(0, 10), "RP,D,SOUTH");
     EXPECT_EQ(save(path, "WR", "Waypoint+"), "OK");
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 4", " 1"));
+    EXPECT_EQ(op2()->anz_text(), counts_written(4, 1));
     std::vector<WaypointRecord> before = waypoints;
     clear_list();
     open(path, "Waypoint+");
