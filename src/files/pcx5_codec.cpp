@@ -98,7 +98,10 @@ Pcx5Point pcx5_point_fields(std::string rest, bool waypoint) {
     std::string date = feld_next(rest, ' ');
     p.time = zeit_text_lesen(date + " " + feld_next(rest, ' '));
     std::string alt = feld_next(rest, ' ');
-    if (!alt.empty() && val(alt) != -9999) p.alt = cint(val(alt));
+    if (!alt.empty()) {
+        int16_t a = cint(val(alt));
+        if (a != -9999) p.alt = a;
+    }
     if (!waypoint) return p;
     p.comment = trim_blanks(rest.substr(0, 40));
     std::string after = rest.size() > 40 ? rest.substr(40) : std::string();
