@@ -110,12 +110,12 @@ BENCHMARK(BM_full_pass)->Unit(benchmark::kMillisecond);
 // A calibrated 5 000 x 5 000 px picture placed over the drawing, the picture already cached.
 void BM_place_big_map(benchmark::State& state) {
     set_up();
-    zeich_st_values.zeigen_w = zeich_st_values.zeigen_t = 0;
     zeich_st_values.massstab_akt = 1;
     zeich_st_values.massstab_feld = "1 : 25 000";
     extent_min = {572662306, 131235199};
     extent_max = {582662306, 151235199};
     zeich_zeichnen_do(0);
+    zeich_st_values.zeigen_w = zeich_st_values.zeigen_t = 0;
     QImage big(5000, 5000, QImage::Format_RGB32);
     big.fill(Qt::darkGreen);
     const std::string file = prog_file("big.bmp");
