@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 extern int16_t map_window_state;      // 0 not shown, 1 loaded or panel active, 2 map active
 extern int16_t map_window_loaded;     // -1 once the map window was loaded, never cleared
@@ -37,6 +38,12 @@ int panel_route_top();
 
 // Hides the object layer picture karte_b (the blink timer shows it again).
 void karte_b_hide();
+// Shows the map window (restored when it is minimised).
+void map_window_show();
+// Shows or hides the object layer picture karte_b of the map window.
+void karte_b_show(bool on);
+// The current map picture ("" while no map was opened in this run).
+extern std::string map_image_path;
 // The panel's scale mode Massstab_akt: 0 overview, 1 fixed scale, 2 zoom and pan by mouse;
 // setting it runs the option's Click handler.
 int16_t massstab_akt();

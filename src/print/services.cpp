@@ -4,3 +4,4 @@ std::string printer_prop_list;
 
 void op_Druck() {}
 void printer_properties(const std::string&) {}
+void selfont_show() {}

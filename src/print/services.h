@@ -15,3 +15,5 @@ extern std::string printer_prop_list;
 void op_Druck();
 // Opens the properties dialog of the printer driver 'name', owned by the main window.
 void printer_properties(const std::string& name);
+// The drawing properties dialog, modal.
+void selfont_show();
