@@ -19,6 +19,7 @@
 #include "platform/modal.h"
 #include "platform/system.h"
 #include "print/services.h"
+#include "render/draw_phases.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_xfer.h"
 #include "receiver/garmin_wpt.h"
@@ -87,6 +88,7 @@ void program_state_reset() {
     selwp_choice = SendChoice{};
 
     mapwin_services_reset();
+    draw_phases_reset();
     Routen_form = nullptr;
     printer_prop_list.clear();
 

@@ -228,8 +228,6 @@ void zeich_st_destroy();
 // Set to -1 by every change of a drawing option; the next screen drawing shows the print heading
 // for its on-screen heading once and clears it.
 extern int16_t drawing_settings_changed;
-// Maps drawn at once with zeigen_k_best4 (2..20; profile key K_MAX, 0 reads as 4).
-extern int16_t best_map_count;
 // [0] best map chosen by the centre point, [1] tiled without shift (-1/0; key map_flags).
 extern int16_t best_map_flags[2];
 // The map window's cursor label: 0 nothing, 1 coordinates, 2 map under the cursor.

@@ -42,8 +42,6 @@ void karte_b_hide();
 void map_window_show();
 // Shows or hides the object layer picture karte_b of the map window.
 void karte_b_show(bool on);
-// The current map picture ("" while no map was opened in this run).
-extern std::string map_image_path;
 // The panel's scale mode Massstab_akt: 0 overview, 1 fixed scale, 2 zoom and pan by mouse;
 // setting it runs the option's Click handler.
 int16_t massstab_akt();
@@ -53,6 +51,38 @@ void blatt_scroll_sync();
 // The panel's diagram shown and diagram zoomed to the range (check boxes zeigen_diag and
 // zeigen_diag_zoom, value 1 each).
 bool diag_zoom_shown();
+
+// ---- Map calibration (the calibration file and the two-point fit) ----
+
+// One reference point of a calibration: picture x and y in pixels (x from the picture's left
+// edge, y upward from its bottom edge), the position it shows (WGS 84 semicircles) and the name
+// of the waypoint it was copied from ("" when typed).
+struct CalPoint {
+    double x = 0, y = 0;
+    int32_t lat = 0, lon = 0;
+    std::string name;
+};
+extern CalPoint cal_points[2];  // [0] point 1 (red), [1] point 2 (blue)
+// 0 the current map's calibration is still to be read, 1 none usable found, 2 the drawing shows
+// an uncalibrated picture by its size, 3 both reference points known.
+extern int16_t cal_state;
+extern float cal_stretch;      // y stretch in percent, 0 none
+extern int16_t cal_scan_dpi;   // scan resolution, 0 not given
+extern std::string map_image_path;  // the current map picture
+extern std::string map_cal_path;    // its calibration file: the picture path without extension + ".cal"
+extern int16_t best_map_count;      // maps drawn at once from the map folder (2..20)
+
+// Reads a calibration file into map record `map_list`(map_index) (size, borders, title,
+// projection name) and into the calibration state above. An empty path is the current map's
+// (map_cal_path, else the picture of [Main] Last_K0). Afterwards cal_state is 3 when both points
+// were read, else 1. Reports a wrong header, a newer version and read faults itself.
+void karte_cal_lesen(const std::string& path, int16_t map_index);
+// The two-point fit: writes y stretch, rotation and (for map_index >= 0) the two corner
+// positions of map record max(map_index, 0); scale = picture pixels per distance unit, 0 when
+// the points define no calibration.
+void cal_set(const CalPoint& p1, const CalPoint& p2, float& scale, int16_t map_index);
+// The map title boxes of the drawing panel's information block.
+void karte_titel23_set(const std::string& titel2, const std::string& titel3);
 
 // The state above as the program starts (no window loaded).
 void mapwin_services_reset();

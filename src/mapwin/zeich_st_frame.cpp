@@ -40,7 +40,6 @@
 #include "tracks/zeich_pu.h"
 
 int16_t drawing_settings_changed = 0;
-int16_t best_map_count = 4;
 int16_t best_map_flags[2] = {0, 0};
 int16_t cursor_display_mode = 1;
 int16_t zeich_sizes[18] = {8, 8, 8, 8, 6, 5, 6, 6, 6, 6, -12, 12, 2, 2, 1, 3, 0, 0};

@@ -1,0 +1,167 @@
+#include "render/label_place.h"
+
+#include <cmath>
+
+#include "platform/runtime.h"
+
+namespace {
+int cell(float c) { return static_cast<int>(round_even(c)); }
+
+struct Candidate {
+    float dx, dy;
+    bool left;
+};
+
+// The twelve candidates at distance i, in the order they are tried.
+void candidates(float i, float w, float h, Candidate out[12]) {
+    const float r = i + 1, l = -(w + 1 + i), up = -(h + i + 1);
+    const Candidate c[12] = {{r, 0, false},  {r, -h, false}, {l, 0, true},   {l, -h, true},
+                             {0, r, false},  {-w, r, true},  {0, up, false}, {-w, up, true},
+                             {r, r, false},  {r, up, false}, {l, r, true},   {l, up, true}};
+    for (int k = 0; k < 12; ++k) out[k] = c[k];
+}
+
+float sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
+
+// Cost of one candidate; 0 accepts it. Sets the leader's end.
+long candidate_cost(const GridLayer& g, float x, float y, float w, float h, int i,
+                    const Candidate& c, float& cx, float& cy) {
+    const int xmax = g.x_hi - 2, ymax = g.y_hi - 2;
+    const float bx = x + c.dx, by = y + c.dy;
+    if (bx - 1 < 0 || bx + w + 1 > static_cast<float>(xmax) || by - 1 < 0 ||
+        by + h + 1 > static_cast<float>(ymax))
+        return 1000;
+    long sum = 0;
+    for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
+        for (float yy = by - 1; yy <= by + h + 1; yy += 1) {
+            if (xx == x || yy == y) continue;
+            sum += g.at(cell(xx), cell(yy));
+            if (sum > 0) return sum;
+        }
+    }
+    cx = bx + (c.left ? w : 0);
+    cy = by + (c.dy < 0 ? h : 0);
+    if (i == 0) return 0;
+    const float sx = sign(cx - x), sy = sign(cy - y);
+    auto inside = [&](float px, float py) {
+        return px >= 0 && px <= static_cast<float>(xmax) && py >= 0 &&
+               py <= static_cast<float>(ymax);
+    };
+    auto cost_at = [&](float px, float py) { return static_cast<long>(g.at(cell(px), cell(py))); };
+    auto through = [](float v, float end, float s) { return s > 0 ? v <= end : v >= end; };
+    if (std::fabs(cx - x) <= 0.5f) {
+        for (float yy = y + sy; through(yy, cy, sy); yy += sy) {
+            if (!inside(x, yy)) return 1000;
+            sum += cost_at(x, yy) + cost_at(x + 1, yy) + cost_at(x - 1, yy);
+            if (sum > i) return sum;
+        }
+    } else if (std::fabs(cy - y) <= 0.5f) {
+        for (float xx = x + sx; through(xx, cx, sx); xx += sx) {
+            if (!inside(xx, y)) return 1000;
+            sum += cost_at(xx, y) + cost_at(xx, y + 1) + cost_at(xx, y - 1);
+            if (sum > i) return sum;
+        }
+    } else {
+        float yy = y + sy;
+        for (float xx = x + sx; through(xx, cx, sx); xx += sx) {
+            if (!inside(xx, yy)) return 1000;
+            sum += cost_at(xx, yy) + cost_at(xx + 1, yy) + cost_at(xx - 1, yy) +
+                   cost_at(xx, yy + 1) + cost_at(xx, yy - 1);
+            if (sum > i) return sum;
+            yy += sy;
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h, float hl,
+                       int mode, float drawing_height, bool overlap) {
+    LabelSpot s;
+    int i = mode == 2 ? cell(hl) : 0;
+    const float limit = mode <= 0 ? hl : 0.9f * drawing_height;
+    if (static_cast<float>(i) > limit) {
+        // Nothing to try: the label stands on its anchor.
+        s.drawn = true;
+        s.bx = x;
+        s.by = y;
+        return s;
+    }
+    Candidate c[12];
+    for (; static_cast<float>(i) <= limit;) {
+        candidates(static_cast<float>(i), w, h, c);
+        for (const Candidate& k : c) {
+            float cx = 0, cy = 0;
+            if (candidate_cost(cost, x, y, w, h, i, k, cx, cy) == 0) {
+                s.drawn = true;
+                s.left = k.left;
+                s.distance = i;
+                s.bx = x + k.dx;
+                s.by = y + k.dy;
+                s.cx = cx;
+                s.cy = cy;
+                return s;
+            }
+        }
+        int next = static_cast<int>(round_even(i * 1.3));
+        i = next == i ? i + 1 : next;
+    }
+    if (mode == 2 && overlap) {
+        s.drawn = true;
+        s.forced = true;
+        s.bx = x + 1;
+        s.by = y;
+    }
+    return s;
+}
+
+void label_grid_enter(const GridLayer& cost, const GridLayer& hit, float bx, float by, float w,
+                      float h, int32_t wayp) {
+    const int xmax = cost.x_hi - 2, ymax = cost.y_hi - 2;
+    for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
+        const int cx = cell(xx);
+        if (cx < 0 || cx > xmax) continue;
+        for (float yy = by; yy <= by + h + 1; yy += 1) {
+            const int cy = cell(yy);
+            if (cy < 0 || cy > ymax) continue;
+            cost.at(cx, cy) = static_cast<int16_t>(cost.at(cx, cy) + 1);
+            if (wayp >= 0) hit.at(cx, cy) = static_cast<int16_t>(wayp + 1);
+        }
+    }
+}
+
+std::string label_split_description(const std::string& d) {
+    const int n = static_cast<int>(d.size());
+    if (n < 20) return d;
+    const int m = n / 2;
+    int split = m;
+    for (int k = 0; k <= m - 6; ++k) {
+        if (d[static_cast<size_t>(m - k - 1)] == ' ') {
+            split = m - k;
+            break;
+        }
+        if (d[static_cast<size_t>(m + k - 1)] == ' ') {
+            split = m + k;
+            break;
+        }
+    }
+    const size_t sp = static_cast<size_t>(split);
+    const size_t from = d[sp - 1] == ' ' ? sp : sp - 1;
+    return d.substr(0, sp - 1) + "\t" + d.substr(from);
+}
+
+std::string label_split_track_text(const std::string& t) {
+    if (t.size() <= 20) return t;
+    std::string s = t;
+    const int n = static_cast<int>(s.size());
+    for (int k = 0; k < 20; ++k) {
+        const int pos[2] = {20 - k, 20 + k};
+        for (int p : pos) {
+            if (p >= 1 && p <= 39 && p <= n && s[static_cast<size_t>(p - 1)] == ' ') {
+                s[static_cast<size_t>(p - 1)] = '\t';
+                return s;
+            }
+        }
+    }
+    return s.substr(0, 20) + "\t" + s.substr(20);
+}

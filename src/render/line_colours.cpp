@@ -1,0 +1,120 @@
+#include "render/line_colours.h"
+
+#include "frame/settings.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "tracks/track_speed.h"
+#include "tracks/track_store.h"
+
+int16_t line_colour_mode = 0;
+int16_t line_colour_levels[15];
+std::string line_colour_thresholds[10];
+std::string lfarbe_schwelle_text[2];
+
+namespace {
+LineColourState colour_state;
+
+constexpr int16_t initial_levels[15] = {0, 3, 3, 3, 3,   // band 0: sections unused, then
+                                        0, 5, 4, 7, 7,   // band 1
+                                        0, 4, 6, 4, 4};  // band 2
+const char* const initial_thresholds[10] = {"", "30", "500", "-5", "-5",
+                                            "", "60", "",    "5",  "5"};
+}  // namespace
+
+void line_colours_reset() {
+    for (int i = 0; i < 15; ++i) line_colour_levels[i] = initial_levels[i];
+    for (int i = 0; i < 10; ++i) line_colour_thresholds[i] = initial_thresholds[i];
+    line_colour_mode = 0;
+    lfarbe_schwelle_text[0] = lfarbe_schwelle_text[1] = "";
+    colour_state = LineColourState{};
+}
+
+ColourBand lfarbe_band(const std::string& text) {
+    ColourBand b;
+    std::string t = komma_punkt(trim_blanks(text));
+    if (t.empty()) return b;
+    b.on = true;
+    // The band width follows the letter "h"; a second decimal comma (in the width) reads as a
+    // point as well.
+    std::string width;
+    size_t h = t.find_first_of("hH");
+    if (h != std::string::npos) {
+        width = komma_punkt(t.substr(h + 1));
+        t.resize(h);
+    }
+    float c = static_cast<float>(val(t));
+    float d = static_cast<float>(val(width));
+    b.lo = c - d / 2;
+    b.hi = c + d / 2;
+    return b;
+}
+
+int16_t line_colour_step(LineColourState& st, int16_t mode, const int16_t levels[15],
+                         const ColourBand& t0, const ColourBand& t1, const LineColourInput& in) {
+    if (in.n == 0) st = LineColourState{};
+    if (mode == 0) {
+        if (in.section == 1)
+            st.akt = st.akt == 4 ? 3 : 4;
+        else if (in.section > 1)
+            st.akt = static_cast<int16_t>(in.section - 1);
+        return st.akt;
+    }
+    if (in.value == track_value_none) return 0;
+    const float v = in.value;
+    if (t0.on) {
+        if (v < t0.lo)
+            st.band1 = levels[mode];
+        else if (v > t0.hi)
+            st.band1 = levels[mode + 5];
+        st.akt = st.band1;
+    }
+    if (t1.on) {
+        if (v < t1.lo)
+            st.band2 = levels[mode + 5];
+        else if (v > t1.hi)
+            st.band2 = levels[mode + 10];
+        if (v >= t1.lo) st.akt = st.band2;
+    }
+    if (in.alt == track_alt_none && (mode == 2 || mode == 3)) st.akt = 0;
+    if (in.time <= 0 && (mode == 1 || mode == 3)) st.akt = 0;
+    return st.akt;
+}
+
+float line_colour_value(int16_t mode, int32_t n) {
+    const TrackPoint& p = track_points[static_cast<size_t>(n)];
+    if (mode == 2) {
+        if (p.alt == track_alt_none) return track_value_none;
+        return static_cast<float>(p.alt / alt_unit_m);
+    }
+    std::string kind = mode == 1 ? "" : mode == 3 ? "V" : "S";
+    float v = track_speed_at(n, kind);
+    if (kind.empty() && n > 0) return track_value_none;
+    return v;
+}
+
+int16_t track_line_color(int32_t& n) {
+    const int16_t mode = line_colour_mode;
+    TrackPoint& p = track_points[static_cast<size_t>(n)];
+    LineColourInput in{n, p.section, p.alt, p.time, 0};
+    if (mode != 0) {
+        in.value = line_colour_value(mode, n);
+        p.value = in.value;
+    }
+    return line_colour_step(colour_state, mode, line_colour_levels,
+                            lfarbe_band(lfarbe_schwelle_text[0]),
+                            lfarbe_band(lfarbe_schwelle_text[1]), in);
+}
+
+bool lfarbe_setting_invalid(int16_t mode, const int16_t levels[15], const std::string& t0,
+                            const std::string& t1) {
+    auto lv = [&](int k) { return levels[mode + 5 * k]; };
+    if (lv(0) == lv(1) || trim_blanks(t0).empty()) return true;
+    if (!trim_blanks(t1).empty()) {
+        if (lv(0) == lv(2) || lv(1) == lv(2)) return true;
+        if (val(komma_punkt(t0)) >= val(komma_punkt(t1))) return true;
+    } else if (lv(1) == 7) {
+        return true;
+    }
+    return false;
+}
