@@ -36,6 +36,7 @@
 #include "tracks/auswert.h"
 #include "tracks/mark_click.h"
 #include "tracks/loesch.h"
+#include "render/line_colours.h"
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
 
@@ -58,7 +59,7 @@ void drawing_settings_reset() {
     print_head_settings = "A";
     test_strip = 0;
     line_colour_mode = 0;
-    line_colour_defaults();
+    line_colours_reset();
 }
 
 namespace {
@@ -166,8 +167,8 @@ void zeich_st::Form_OLEDragDrop(const std::vector<std::string>& files) {
 }
 
 void zeich_st::hilf_Click(int index) {
-    static const int contexts[5] = {400, 500, 600, 700, 610};
-    if (index >= 0 && index < 5) help_show_context(contexts[index]);
+    static const int topics[5] = {400, 500, 600, 700, 610};
+    if (index >= 0 && index < 5) help_show_context(topics[index]);
 }
 
 void zeich_st::font_s_Click() {

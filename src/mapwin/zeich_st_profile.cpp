@@ -12,6 +12,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "receiver/garmin_xfer.h"
+#include "render/line_colours.h"
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
 
@@ -145,7 +146,7 @@ void prof_karte_lesen() {
         f->Lfarbe_schwelle[0]->SetText(line_colour_thresholds[c]);
         f->Lfarbe_schwelle[1]->SetText(line_colour_thresholds[c + 5]);
     } else {
-        line_colour_defaults();
+        line_colours_reset();
     }
     // 12. Drawing properties.
     std::string fs = ini_lesen(profile_name, "Font_size");

@@ -12,6 +12,8 @@
 #include "mapwin/zeich_st_internal.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/text.h"
+#include "render/line_colours.h"
 #include "render/services.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
@@ -20,20 +22,11 @@
 #include "tracks/track_store.h"
 #include "tracks/zeich_pu.h"
 
-int16_t line_colour_mode = 0;
-int16_t line_colour_levels[15] = {};
-std::string line_colour_thresholds[10];
-
 namespace {
 constexpr int32_t white = 0xFFFFFF;
 
 void set_back(QWidget* w, int32_t bgr) {
     if (ctl_back_color(w) != bgr) set_ctl_back_color(w, bgr);
-}
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
 // A text field whose first click after getting the focus selects its whole text.
@@ -69,7 +62,9 @@ void lfarbe_sel_Click(class zeich_st* f) {
 
 void lfarbe_schwelle_Change(class zeich_st* f, int i) {
     int c = std::max(0, f->Lfarbe_sel->ListIndex());
-    line_colour_thresholds[i * 5 + c] = trim(komma_punkt(f->Lfarbe_schwelle[static_cast<size_t>(i)]->Text()));
+    const std::string& text = f->Lfarbe_schwelle[static_cast<size_t>(i)]->Text();
+    line_colour_thresholds[i * 5 + c] = trim_blanks(komma_punkt(text));
+    lfarbe_schwelle_text[i] = text;
     f->Lfarbe_f[2]->setVisible(c > 0 && !f->Lfarbe_schwelle[1]->Text().empty());
 }
 
@@ -273,17 +268,6 @@ void zeich_st::wire_rules() {
 }
 
 // ---- Track line colouring ----
-
-void line_colour_defaults() {
-    static const char* const lower[5] = {"", "30", "500", "-5", "-5"};
-    static const char* const upper[5] = {"", "60", "", "5", "5"};
-    static const int16_t levels[15] = {0, 3, 3, 3, 3, 0, 5, 4, 7, 7, 0, 4, 6, 4, 4};
-    for (int c = 0; c < 5; ++c) {
-        line_colour_thresholds[c] = lower[c];
-        line_colour_thresholds[c + 5] = upper[c];
-    }
-    for (int i = 0; i < 15; ++i) line_colour_levels[i] = levels[i];
-}
 
 void lfarbe_legend() {
     class zeich_st* f = zeich_st();

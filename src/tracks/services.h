@@ -23,15 +23,7 @@ void diag_zeichnen(int16_t printing);
 // The diagram cursor at x mm in colour; keep other than -1 hides it first; x < 0 leaves it hidden.
 void diag_cursor(float x, int32_t colour, int16_t keep);
 
-// ---- Track line colouring (the panel's Lfarbe controls are its legend) ----
-// Criterion 0 sections, 1 speed, 2 altitude, 3 vertical speed, 4 slope (= Lfarbe_sel's index).
-extern int16_t line_colour_mode;
-// Colour indexes of criterion c: [c] below, [c + 5] between, [c + 10] above the thresholds.
-extern int16_t line_colour_levels[15];
-// Threshold texts of criterion c: [c] lower, [c + 5] upper.
-extern std::string line_colour_thresholds[10];
-// The built-in tables (a profile without the key).
-void line_colour_defaults();
+// ---- Track line colouring (the tables are in render/line_colours.h) ----
 // Sets line_colour_mode from Lfarbe_sel and paints the three legend boxes Lfarbe_f.
 void lfarbe_legend();
 

@@ -2,7 +2,7 @@
 // boxes, the label interlocks, the route leg pair, the line colour legend and the brightness.
 #include "panel_fixture.h"
 #include "routes/route_store.h"
-#include "tracks/services.h"
+#include "render/line_colours.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frame/settings.h"
 #include "panel_fixture.h"
 #include "receiver/garmin_xfer.h"
-#include "tracks/services.h"
+#include "render/line_colours.h"
 #include "tracks/zeich_pu.h"
 
 namespace {
