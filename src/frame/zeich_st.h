@@ -233,15 +233,10 @@ extern int16_t best_map_flags[2];
 // The map window's cursor label: 0 nothing, 1 coordinates, 2 map under the cursor.
 extern int16_t cursor_display_mode;
 
-// Drawing properties: font sizes, line widths, grid density, printed diagram style (see the
-// drawing properties dialog); entry 10 <= 0 means no heading on the screen.
-extern int16_t zeich_sizes[18];
-// Projection of the drawing with the degree formats: 0 Conic, 1 Mercator, 2 "Pelmora old".
-extern int16_t karte_proj;
 // The print heading's settings (profile key Print_head, "A" automatic).
 extern std::string print_head_settings;
-// -1 when the printer choice was closed with its test-strip button.
-extern int16_t test_strip;
+// The drawing properties zeich_sizes and karte_proj and the test strip flag are the drawing's
+// (render/drawing_state.h).
 
 // The state above as the program starts.
 void drawing_settings_reset();

@@ -36,6 +36,7 @@
 #include "tracks/auswert.h"
 #include "tracks/mark_click.h"
 #include "tracks/loesch.h"
+#include "render/drawing_state.h"
 #include "render/line_colours.h"
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
@@ -43,21 +44,14 @@
 int16_t drawing_settings_changed = 0;
 int16_t best_map_flags[2] = {0, 0};
 int16_t cursor_display_mode = 1;
-int16_t zeich_sizes[18] = {8, 8, 8, 8, 6, 5, 6, 6, 6, 6, -12, 12, 2, 2, 1, 3, 0, 0};
-int16_t karte_proj = 0;
 std::string print_head_settings = "A";
-int16_t test_strip = 0;
 
 void drawing_settings_reset() {
     drawing_settings_changed = 0;
     best_map_count = 4;
     best_map_flags[0] = best_map_flags[1] = 0;
     cursor_display_mode = 1;
-    static const int16_t sizes[18] = {8, 8, 8, 8, 6, 5, 6, 6, 6, 6, -12, 12, 2, 2, 1, 3, 0, 0};
-    for (int i = 0; i < 18; ++i) zeich_sizes[i] = sizes[i];
-    karte_proj = 0;
     print_head_settings = "A";
-    test_strip = 0;
     line_colour_mode = 0;
     line_colours_reset();
 }

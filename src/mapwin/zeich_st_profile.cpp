@@ -12,6 +12,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "receiver/garmin_xfer.h"
+#include "render/drawing_state.h"
 #include "render/line_colours.h"
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
@@ -151,7 +152,7 @@ void prof_karte_lesen() {
     // 12. Drawing properties.
     std::string fs = ini_lesen(profile_name, "Font_size");
     if (fs.empty()) fs = default_font_size;
-    for (int i = 0; i < 18; ++i) zeich_sizes[i] = cint(val(feld_next(fs, ' ')));
+    for (size_t i = 0; i < 18; ++i) zeich_sizes[i] = cint(val(feld_next(fs, ' ')));
     zeich_sizes[10] = static_cast<int16_t>(-zeich_sizes[10]);
     karte_proj = cint(val(feld_next(fs, ' ')));
     // 13. Print heading.
@@ -198,7 +199,7 @@ void prof_karte_schreiben() {
     }
     put("Map_levels", levels);
     std::string fs;
-    for (int i = 0; i < 18; ++i)
+    for (size_t i = 0; i < 18; ++i)
         fs += " " + std::to_string(i == 10 ? -zeich_sizes[i] : zeich_sizes[i]);
     fs += " " + std::to_string(karte_proj);
     put("Font_size", fs);

@@ -4,6 +4,7 @@
 
 #include "frame/settings.h"
 #include "panel_fixture.h"
+#include "render/drawing_state.h"
 #include "receiver/garmin_xfer.h"
 #include "render/line_colours.h"
 #include "tracks/zeich_pu.h"
@@ -59,7 +60,7 @@ Snapshot snap(class zeich_st* f) {
     s.meil = f->meil_feld->Text();
     s.s0 = f->Lfarbe_schwelle[0]->Text();
     s.s1 = f->Lfarbe_schwelle[1]->Text();
-    s.sizes.assign(zeich_sizes, zeich_sizes + 18);
+    s.sizes.assign(zeich_sizes.begin(), zeich_sizes.end());
     s.levels.assign(line_colour_levels + 1, line_colour_levels + 15);
     s.thresholds.assign(line_colour_thresholds + 1, line_colour_thresholds + 10);
     s.proj = karte_proj;
@@ -75,6 +76,8 @@ class zeich_st* reopen(class zeich_st* f) {
     f->schliess_Click();
     zeich_st_destroy();
     drawing_settings_reset();
+    zeich_sizes = zeich_sizes_default;
+    karte_proj = 0;
     split_at_pauses = 0;
     return PanelTest::open_panel();
 }
