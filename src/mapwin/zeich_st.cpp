@@ -403,7 +403,7 @@ void zeich_st::build_menus() {
         st_sel[i]->setProperty("Index", static_cast<int>(i));
         if (i != 3) st_sel[i]->setCheckable(true);
     }
-    best_anz = entry(opt, "best_anz", "5927");
+    best_anz = entry(opt, "best_anz", "6445");
     best_p = menu_add(opt, "best_p", "5935", res_text(5935));
     best_plac[0] = entry(best_p, "best_plac", "5936");
     best_plac[1] = entry(best_p, "best_plac", "5937");

@@ -28,4 +28,3 @@ void route_farben_zeich() {}
 void route_liste_zeich() {}
 void route_menu() {}
 void route_arrow_set(int16_t) {}
-void T_to_R(std::string&) {}
