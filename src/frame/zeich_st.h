@@ -225,18 +225,13 @@ class zeich_st* zeich_st_if_created();
 void zeich_st_destroy();
 
 // ---- Drawing settings held outside the controls ----
-// Set to -1 by every change of a drawing option; the next screen drawing shows the print heading
-// for its on-screen heading once and clears it.
-extern int16_t drawing_settings_changed;
-// [0] best map chosen by the centre point, [1] tiled without shift (-1/0; key map_flags).
-extern int16_t best_map_flags[2];
 // The map window's cursor label: 0 nothing, 1 coordinates, 2 map under the cursor.
 extern int16_t cursor_display_mode;
 
 // The print heading's settings (profile key Print_head, "A" automatic).
 extern std::string print_head_settings;
-// The drawing properties zeich_sizes and karte_proj and the test strip flag are the drawing's
-// (render/drawing_state.h).
+// drawing_settings_changed, best_map_flags, the drawing properties zeich_sizes and karte_proj
+// and the test strip flag are the drawing's (render/drawing_state.h).
 
 // The state above as the program starts.
 void drawing_settings_reset();

@@ -41,8 +41,6 @@
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
 
-int16_t drawing_settings_changed = 0;
-int16_t best_map_flags[2] = {0, 0};
 int16_t cursor_display_mode = 1;
 std::string print_head_settings = "A";
 

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
+#include "render/drawing_state.h"
 #include "render/line_colours.h"
 #include "render/services.h"
 #include "routes/route_store.h"

@@ -11,6 +11,7 @@
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "render/drawing_state.h"
 #include "platform/dialogs.h"
 #include "test_support.h"
 
