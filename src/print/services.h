@@ -18,6 +18,8 @@ extern std::string printer_prop_list;
 void op_Druck();
 // Opens the properties dialog of the printer driver 'name', owned by the main window.
 void printer_properties(const std::string& name);
+// The drawing properties dialog, modal.
+void selfont_show();
 
 // The printer choice of the drawing: lets the user choose a printer (the test-strip button shown
 // when strip_button), sets it to the orientation (landscape -1) and checks the page; true when a
@@ -27,3 +29,6 @@ QPagedPaintDevice* printer_device();
 // The print heading dialog for the target pri (1 the printer, 0 the map window); returns the
 // heading's font size it settled on.
 int16_t print_head_show(int16_t pri);
+// The heading line of the map printing as the heading dialog left it; a scale at its end is
+// written "<###>" (the drawing puts the scale of each sheet there).
+extern std::string print_headline;

@@ -188,8 +188,9 @@ TEST(DrawingPass, AnUnchangedViewKeepsTheCachesAndAChangedDatumDropsThem) {
     EXPECT_EQ(track_points[1].draw_x, 1234);
     geo_cur.datum = static_cast<int16_t>(geo_cur.datum == 0 ? 1 : 0);
     zeich_zeichnen(0);
-    EXPECT_EQ(waypoints[0].draw_x, 0);
-    EXPECT_EQ(track_points[1].draw_x, 0);
+    // Dropped, and computed afresh by the phases that draw them.
+    EXPECT_NE(waypoints[0].draw_x, 1234);
+    EXPECT_NE(track_points[1].draw_x, 1234);
 }
 
 TEST(OverviewScale, RoundsUpInOverviewAndToTheNearestStepOtherwise) {
@@ -288,6 +289,7 @@ TEST(DrawingPass, ASecondRequestDuringThePassRestartsItOnce) {
     // The uncalibrated picture is 10 km wide from the format's origin.
     EXPECT_EQ(map_list[0].width, 200);
     EXPECT_EQ(map_list[0].height, 100);
+    EXPECT_EQ(scale_denominator, 50000);  // the scale field is back after the placing
     QObject::disconnect(c);
     op2()->hide();
 }
