@@ -44,8 +44,11 @@ void selwp_run(const std::string& caption);
 // Shows the route chooser modally with 'caption' and the mode letter ("S": several routes may
 // be marked); returns one "1" or "0" per row (every route, then the empty last row).
 std::string selrou_choose(const std::string& caption, const std::string& mode);
-// Refills the drawing panel's route list, and recolours its swatches beside the visible entries.
+// Refills the drawing panel's route list Routen_m (one entry per route, in route order, the
+// current route selected), and recolours its swatches beside the visible entries.
 void route_liste_zeich();
+// Rebuilds the route window's route menu (only while the route window is open).
+void route_menu();
 void route_farben_zeich();
 // Puts the route window's arrow beside a row of its point list (-1 the current route point).
 void route_arrow_set(int16_t row);
