@@ -1,11 +1,15 @@
 #include "mapwin/services.h"
 
+#include "render/zeich_st_link.h"
+
 int16_t map_window_state = 0;
 int16_t map_window_loaded = 0;
 int16_t drawing_panel_open = 0;
 int16_t drawing_panel_loaded = 0;
 int16_t calibrating = 0;
 float cursor_x = -1;
+int16_t panel_raise_mode = 0;
+int16_t panel_raise_always = 0;
 int16_t blink_objects[2] = {0, 0};
 
 QPointer<QWidget> zeich_form;
@@ -30,9 +34,20 @@ int panel_route_top() {
 
 void karte_b_hide() {}
 int16_t massstab_akt() {
-    return 0;
+    return zeich_st_values.massstab_akt;
 }
-void massstab_akt_set(int16_t) {}
+void massstab_akt_set(int16_t mode) {
+    zeich_st_massstab_akt_set(mode);
+}
+int16_t quer_value() {
+    return zeich_st_values.quer;
+}
+void quer_set(int16_t v) {
+    zeich_st_values.quer = v;
+}
+int16_t quer_auto_value() {
+    return 1;
+}
 void blatt_scroll_sync() {}
 bool diag_zoom_shown() {
     return false;
@@ -52,7 +67,6 @@ void karte_cal_lesen(const std::string&, int16_t) {
 void cal_set(const CalPoint&, const CalPoint&, float& scale, int16_t) {
     scale = 0;
 }
-void karte_titel23_set(const std::string&, const std::string&) {}
 
 void mapwin_services_reset() {
     map_window_state = 0;
@@ -61,6 +75,8 @@ void mapwin_services_reset() {
     drawing_panel_loaded = 0;
     calibrating = 0;
     cursor_x = -1;
+    panel_raise_mode = 0;
+    panel_raise_always = 0;
     blink_objects[0] = blink_objects[1] = 0;
     zeich_form = nullptr;
     zeich_st_form = nullptr;
