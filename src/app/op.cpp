@@ -219,8 +219,8 @@ void op::Form_Activate() {
         face_clear();
         Dummy->setFocus();
         abort_requested = 0;
-        op_bar_width = px_to_tw(width());
-        op_bar_height = px_to_tw(height());
+        op_bar_width = static_cast<int32_t>(std::lround(px_to_tw(width())));
+        op_bar_height = static_cast<int32_t>(std::lround(px_to_tw(height())));
         anz->setText("");
         class op2* o2 = ::op2();
         o2->set_height_twips(op2_height);

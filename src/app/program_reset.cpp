@@ -25,6 +25,7 @@
 #include "receiver/garmin_wpt.h"
 #include "receiver/receiver_clock.h"
 #include "receiver/rx_settings.h"
+#include "render/services.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
 #include "tracks/SelTrack.h"
@@ -73,6 +74,7 @@ void program_state_reset() {
     zone_previous = 0;
     symb_reset();
     route_store_reset();
+    render_state_reset();
     track_store_reset();
     auswert_reset();
     SelTrack_reset();

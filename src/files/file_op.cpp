@@ -58,10 +58,6 @@ bool has(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
 
-std::string count_text(int32_t n) {
-    return str_int(n);
-}
-
 // One progress tick: the bar, the count text, the events, the cancel.
 bool tick_common(double fraction, bool draw_bar, bool force, const std::string& count,
                  int cancel_text) {
@@ -171,7 +167,7 @@ bool file_tick_due(int64_t now, int64_t last, bool force) {
 
 bool WaypReadOp::tick(size_t pos) {
     std::string count;
-    if (wcount > 1) count = res_text(2530, count_text(wcount), count_text(rcount));
+    if (wcount > 1) count = res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534));
     bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
                           !bytes.empty(), false, count, 2420);
     if (!ok) cancelled = true;
@@ -199,7 +195,7 @@ void WaypReadOp::route(RouteRecord& r) {
 }
 
 void WaypReadOp::finish(int16_t mode) {
-    op2()->set_anz(res_text(2530, count_text(wcount), count_text(rcount)));
+    op2()->set_anz(res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534)));
     std::string summary = guard->close(mode);
     if (!summary.empty()) op2()->show_second_line(summary);
     if (wayp_rows().count() > 0) wayp_current = list_row_to_wayp(0);
@@ -264,7 +260,7 @@ void D_W_Lesen() {
 
 bool WaypWriteOp::tick(int32_t row, bool last) {
     std::string count;
-    if (wcount > 1) count = res_text(2570, count_text(wcount));
+    if (wcount > 1) count = res_text(2570, res_count(wcount, 2531, 2532));
     bool ok = tick_common(last_row > 0 ? static_cast<double>(row) / last_row : 0, last_row > 0,
                           last, count, 2500);
     if (!ok) cancelled = true;
@@ -321,7 +317,7 @@ void D_W_Schreiben(const std::string& letters) {
             f->wayp_write(ctx);
             file_op_last.waypoints = ctx.wcount;
             file_op_last.routes = ctx.rcount;
-            op2()->set_anz(res_text(2580, count_text(ctx.wcount), count_text(ctx.rcount)));
+            op2()->set_anz(res_text(2580, res_count(ctx.wcount, 2531, 2532), res_count(ctx.rcount, 2533, 2534)));
             if (!ctx.failed && !ctx.cancelled &&
                 commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_W_Schreiben")) {
                 file_op_last.written = true;
@@ -367,7 +363,7 @@ void TrackReadOp::gap_rule(bool clear) {
 }
 
 bool TrackReadOp::tick(size_t pos) {
-    std::string c = count > 1 ? res_text(2410, count_text(count)) : "";
+    std::string c = count > 1 ? res_text(2410, res_count(count, 2535, 2536)) : "";
     bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
                           !bytes.empty(), false, c, 2420);
     if (!ok) cancelled = true;
@@ -418,7 +414,7 @@ void D_T_Lesen_click() {
 
 bool TrackWriteOp::tick(int32_t index) {
     int32_t span = last - first;
-    std::string c = index > 1 ? res_text(2490, count_text(count)) : "";
+    std::string c = index > 1 ? res_text(2490, res_count(count, 2535, 2536)) : "";
     bool ok = tick_common(span > 0 ? static_cast<double>(count) / span : 0, span > 0,
                           index == last, c, 2500);
     if (!ok) cancelled = true;
@@ -449,7 +445,7 @@ void D_T_Schreiben(const std::string& letters) {
         } else {
             f->track_write(ctx);
             file_op_last.points = ctx.count;
-            op2()->set_anz(res_text(2490, count_text(ctx.count)));
+            op2()->set_anz(res_text(2490, res_count(ctx.count, 2535, 2536)));
             if (!ctx.failed && !ctx.cancelled &&
                 commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_T_Schreiben")) {
                 file_op_last.written = true;

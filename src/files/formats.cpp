@@ -1,5 +1,7 @@
 #include "files/formats.h"
 
+#include "files/fmt_text.h"
+
 #include <iterator>
 
 namespace {
@@ -9,6 +11,7 @@ const FileFormat table[] = {
     {"Pelmora", "*.txt", holds_waypoints | holds_routes | holds_track, txt_wayp_read_branch,
      txt_wayp_write_branch, txt_track_read_branch, txt_track_write_branch},
     {"Track", "*.t;*.tb", holds_track, nullptr, nullptr, t_read_branch, t_write_branch},
+    {"OziExplorer", "*.wpt;*.rte;*.plt", holds_waypoints | holds_routes | holds_track, ozi_wayp_read_branch, ozi_wayp_write_branch, ozi_track_read_branch, ozi_track_write_branch},
 };
 }  // namespace
 

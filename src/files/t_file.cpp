@@ -50,7 +50,7 @@ void t_read_branch(TrackReadOp& op) {
     if (d.truncated)
         throw std::runtime_error(datei_name(op.path) + ": the file ends inside a record at byte " +
                                  std::to_string(d.fault_at));
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void t_write_branch(TrackWriteOp& op) {

@@ -307,7 +307,7 @@ void txt_track_read_branch(TrackReadOp& op) {
         op.append(p);
         if (!op.tick(lines[i].end)) break;
     }
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void txt_track_write_branch(TrackWriteOp& op) {

@@ -100,7 +100,7 @@ void wp_read_branch(WaypReadOp& op) {
             } else {
                 ::op()->progress_bar(static_cast<double>(rd.pos()) / static_cast<double>(rd.size()));
                 ::op()->anz->setText(
-                    to_q(res_text(2530, str_int(op.wcount), str_int(op.rcount))));
+                    to_q(res_text(2530, res_count(op.wcount, 2531, 2532), res_count(op.rcount, 2533, 2534))));
                 do_events();
                 if (msg_box(res_text(block == 'A' ? 2540 : 2550), mb_yes_no | mb_question) !=
                     id_yes)

@@ -198,7 +198,7 @@ bool takes_back_colour(const QObject* o) {
     return qobject_cast<const QCheckBox*>(o) || qobject_cast<const QRadioButton*>(o) ||
            qobject_cast<const QLineEdit*>(o) || qobject_cast<const QTextEdit*>(o) ||
            qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QGroupBox*>(o) ||
-           o->property("PictureBox").toBool();
+           o->property("PictureBox").toBool() || o->property("BackColor").isValid();
 }
 
 // A window or control whose background is cyan or the system menu colour takes back_colour.
@@ -234,6 +234,10 @@ std::string res_fill(std::string s, const std::string& a, const std::string& b,
     p = s.find('#', p + b.size());
     if (p == std::string::npos) return s;
     return s.substr(0, p) + c + s.substr(p + 1);
+}
+
+std::string res_count(int32_t n, int one, int many) {
+    return n == 1 ? res_text(one) : res_text(many, std::to_string(n));
 }
 
 std::string res_text(int n, const std::string& a, const std::string& b, const std::string& c) {

@@ -23,6 +23,8 @@ class QAction;
 // for n of 0 or below.
 std::string res_text(int n, const std::string& a = "#", const std::string& b = "#",
                      const std::string& c = "#");
+// A counted noun: text `one` for n of 1, else text `many` with n in its "#" (no leading blank).
+std::string res_count(int32_t n, int one, int many);
 // The placeholder rule alone: fills the "#" of s in order; a "#" inside an inserted value is
 // never replaced, and a value "#" leaves its placeholder where it is.
 std::string res_fill(std::string s, const std::string& a, const std::string& b,

@@ -220,7 +220,7 @@ void read_track() {
         int32_t added = track_last - start;
         int32_t removed = d.sections > 1 ? choose_sections(start + 1) : 0;
         if (xfer_result_text().empty()) {
-            std::string t = res_text(2410, std::to_string(added));
+            std::string t = res_text(2410, res_count(added, 2535, 2536));
             if (removed > 0) t += " " + res_text(2030, std::to_string(removed));
             xfer_result(t);
         }

@@ -1,10 +1,12 @@
 // What the other subsystems use of the map rendering: the drawing pass that the operation window
-// runs for "ZEI", its requester, and the requester of a track range redraw ("ZBE").
-//
-// The bodies in services.cpp are neutral (nothing drawn) until the drawing subsystem replaces
-// them in place; every name here has exactly one definition in the library.
+// runs for "ZEI", its requesters, the track range redraw request ("ZBE"), the layout, view and
+// projection of the last drawing (drawing_state.h, wgs_to_xy.h), the position mark and the
+// route legs drawn outside a pass.
 #pragma once
 #include <cstdint>
+
+#include "render/drawing_state.h"
+#include "render/wgs_to_xy.h"
 
 // Requests a drawing pass: target 0 the map window, 1 the printer.
 void zeich_zeichnen(int16_t target);
@@ -14,18 +16,15 @@ void zeich_zeichnen_do(int16_t target);
 // operation window is showing.
 void zeich_bereich(int16_t mode, int32_t first, int32_t last);
 
-// ---- Layout of the current drawing (set by the drawing pass before it draws) ----
-extern int32_t drawing_scale;  // N of the scale 1:N; 0 before the first drawing
-extern int16_t drawing_busy;   // -1 while the drawing pass runs
-extern int16_t margin_left, margin_bottom, area_width, area_height;  // map area of a sheet, mm
-extern float sheet_x, sheet_y;             // sheet offsets of the drawing, in sheets
-extern int16_t diag_y_mode;                // diagram quantity; 0 = no diagram shown
-
-// Drawing position in mm of track point i (clamped to the track); x = -1e20 without a track.
-void track_point_xy(int32_t i, float& x, float& y);
-// Latitude and longitude span in semicircles of the map area of the current drawing.
-void view_extent(int32_t& lat_span, int32_t& lon_span);
 // The position cross-hair on the map window at drawing x, y; its box filled in colour when fill
-// is not 0; keep other than -1 hides it first (so x = -1 leaves it hidden). Nothing while the
-// map window is not shown.
-void zeich_mark_pos(float x, float y, int16_t fill, int32_t colour, int16_t keep);
+// is not 0; keep other than -1 hides it first (so x = -1 leaves it hidden); colour -1 = the
+// default (blue; red and blue in turn while calibrating). Nothing while the map window is hidden.
+void zeich_mark_pos(float x, float y, int16_t fill, int32_t colour = -1, int16_t keep = 0);
+
+// Outside a pass: draws (mode 1) or erases in white (mode 0) the shown routes that hold the
+// waypoint (index; -1 the current route of the route window).
+void route_zeichnen(int16_t mode, int32_t wayp_index);
+
+// The rendering state as the program starts: layout, view, map list, grid, drawing properties,
+// the map window's canvas and the picture cache.
+void render_state_reset();

@@ -112,7 +112,7 @@ std::string clip_check(int16_t flags) {
                     }
                 }
                 if (!names.empty()) {
-                    msg = res_text(stopped ? 567 : 566, str_int(count)) + crlf + crlf + names;
+                    msg = res_text(stopped ? 567 : 566, res_count(count, 2531, 2532)) + crlf + crlf + names;
                     if (sum != stored) msg += crlf + res_text(569);
                 }
             } else {

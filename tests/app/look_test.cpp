@@ -170,4 +170,30 @@ TEST(Look, EveryCaptionFitsInEnglishAndGerman) {
     dialogs_set_parent(nullptr);
 }
 
+// The blue-background option paints the main window's whole face, not only its frame, and back.
+TEST(Look, BlueBackgroundPaintsTheMainWindowFace) {
+    ini_schreiben("Main", "Lang3", "0");
+    Form1* f = form1();
+    dialogs_set_parent(f);
+    modal_expect<class selfil>([&](class selfil& d) { QTest::mouseClick(d.OK[1], Qt::LeftButton); });
+    ASSERT_TRUE(Form_Load_steps(f, ""));
+    dialogs_take_log();
+    f->show();
+    // A spot of the client area below the frame Rahmen1, where no control lies.
+    auto face_at_corner = [&]() {
+        QApplication::processEvents();
+        const QImage img = f->client->grab().toImage();
+        return img.pixelColor(img.width() - 3, img.height() - 3);
+    };
+    for (int round = 0; round < 2; ++round) {
+        f->back_b->trigger();
+        const bool blue = f->back_b->isChecked();
+        const QColor want = bgr_color(blue ? colour_cyan : system_menu_colour);
+        EXPECT_EQ(face_at_corner(), want) << "blue " << blue;
+        EXPECT_EQ(f->Rahmen1->palette().color(f->Rahmen1->backgroundRole()), want) << "blue " << blue;
+    }
+    f->hide();
+    dialogs_set_parent(nullptr);
+}
+
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(TFile, ATrackWrittenAndReadBackIsTheSameTrack) {
     std::vector<TrackPoint> before(track_points.begin(), track_points.begin() + 30);
     EXPECT_EQ(save_track(""), "OK");
     EXPECT_EQ(track_modified, 0);
-    EXPECT_EQ(op2()->anz_text(), res_text(2490, " 30"));
+    EXPECT_EQ(op2()->anz_text(), "30 track points written");
     track_clear();
     track_titel.clear();
     open_track(path);
@@ -63,7 +63,7 @@ TEST_F(TFile, ATrackWrittenAndReadBackIsTheSameTrack) {
     }
     EXPECT_EQ(track_range_from, 0);
     EXPECT_EQ(track_range_to, 0);
-    EXPECT_EQ(op2()->anz_text(), res_text(2410, " 30"));
+    EXPECT_EQ(op2()->anz_text(), "30 track points read");
 }
 
 TEST_F(TFile, ANegativeTimeIsMovedUpInTheFileAndInTheTrack) {
@@ -78,7 +78,7 @@ TEST_F(TFile, ARangeSaveAndAnAppendedBlock) {
     track_range_from = 10;
     track_range_to = 20;
     EXPECT_EQ(save_track("B"), "OK");
-    EXPECT_EQ(op2()->anz_text(), res_text(2490, " 11"));
+    EXPECT_EQ(op2()->anz_text(), "11 track points written");
     track_range_from = 0;
     track_range_to = 2;
     EXPECT_EQ(save_track("BA"), "OK");

@@ -147,7 +147,7 @@ TEST_F(TxtFile, WaypointsAndRoutesWrittenReadBackWithEveryField) {
     routes[0].speeds = "$6.0$$";
     add_route("B;AD", "CHARLY$ALPHA@ABC$");
     EXPECT_EQ(save_txt("WR"), "OK");
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 3", " 2"));
+    EXPECT_EQ(op2()->anz_text(), "3 waypoints, 2 routes written");
     std::string text = read_all(path);
     std::vector<std::string> l = lines_of(text);
     ASSERT_GE(l.size(), 6u);
@@ -260,7 +260,7 @@ TEST_P(TxtTrackFormats, ATrackWrittenReadsBackWithFlagsTextsAndAltitudes) {
         track_append(t);
     }
     EXPECT_EQ(save_track(), "OK");
-    EXPECT_EQ(op2()->anz_text(), res_text(2490, " 4"));
+    EXPECT_EQ(op2()->anz_text(), "4 track points written");
     std::vector<std::string> l = lines_of(read_all(path));
     ASSERT_EQ(l.size(), 6u);
     EXPECT_EQ(l[0], "Track " + form1()->posform->Text() + " WGS 84");

@@ -44,7 +44,7 @@ TEST_F(WpFile, AWholeSaveReadsBackAsTheSameList) {
 
     EXPECT_EQ(save(path, "WR"), "OK");
     EXPECT_EQ(wayp_modified, 0);
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, " 3", " 2"));
+    EXPECT_EQ(op2()->anz_text(), "3 waypoints, 2 routes written");
 
     clear_list();
     f->posform->SetListIndex(0);
@@ -79,7 +79,7 @@ TEST_F(WpFile, AWholeSaveReadsBackAsTheSameList) {
     EXPECT_EQ(ref_point.name, "HOME");
     EXPECT_EQ(scale_denominator, 25000);
     EXPECT_EQ(f->Zeit_LS->title().toStdString(), from_q(to_q(res_text(1370, "+2"))));
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, " 3", " 2"));
+    EXPECT_EQ(op2()->anz_text(), "3 waypoints, 2 routes read");
 }
 
 TEST_F(WpFile, ANearestItemCriterionIsStoredAsTheFirst) {

@@ -266,7 +266,7 @@ TEST_F(SimXfer, TrackDownloadMarksTheLogsStartAndReadsAltitudes) {
     EXPECT_EQ(track_points[3].alt, 524);  // 524.5 rounds to even
     EXPECT_EQ(track_points[1].time - p0.time, 10);
     EXPECT_EQ(track_modified, -1);
-    EXPECT_EQ(op2()->anz_text(), res_text(2410, "4"));
+    EXPECT_EQ(op2()->anz_text(), "4 track points read");
     EXPECT_EQ(track_titel.substr(0, res_text(1330).size()), res_text(1330));
 }
 
@@ -293,7 +293,7 @@ TEST_F(SimXfer, TwoTracksOfTheReceiverAreOfferedAndTheUnchosenOneDropped) {
     ASSERT_EQ(track_last, 1);   // the active log was not chosen
     EXPECT_EQ(track_points[0].text, "HIKE");
     EXPECT_EQ(track_points[0].section, 1);
-    EXPECT_EQ(op2()->anz_text(), res_text(2410, "6") + " " + res_text(2030, "4"));
+    EXPECT_EQ(op2()->anz_text(), "6 track points read " + res_text(2030, "4"));
 }
 
 TEST_F(SimXfer, TrackUploadSendsHeadersBeforeSectionsAndEnds) {
@@ -412,7 +412,7 @@ TEST_F(MagXfer, TrackDownloadAsksTheDateOnceAndRollsOverMidnight) {
     double day = date_serial(2024, 5, 1);
     EXPECT_EQ(track_points[0].time, static_cast<int32_t>((day - receiver_epoch) * 86400 + 36000));
     EXPECT_EQ(track_points[5].time - track_points[4].time, 3);  // across midnight
-    EXPECT_EQ(op2()->anz_text(), res_text(2410, "6"));
+    EXPECT_EQ(op2()->anz_text(), "6 track points read");
     EXPECT_EQ(dialogs_take_log().size(), 1u);  // one date question
 }
 

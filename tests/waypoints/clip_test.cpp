@@ -75,10 +75,19 @@ TEST_F(WaypTest, ClipReportListsNamesUntil140) {
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
     std::string m = log[0].prompt;
-    EXPECT_EQ(m.find(res_text(566, str_int(200))), 0u);
+    EXPECT_EQ(m.find("The clipboard holds 200 waypoints:\r\n"), 0u);
     EXPECT_NE(m.find("NAME1000 NAME1001"), std::string::npos);
     EXPECT_EQ(m.find("..."), m.rfind("..."));
     EXPECT_EQ(m.substr(m.size() - 3), "...");
+}
+
+TEST_F(WaypTest, ClipReportCountsOneWaypointInTheSingular) {
+    clip_set(clip_text(clip_head_wayp, "ALONE\t\t1\t2\t3\t4\t5\t6\r\n"));
+    dialogs_expect_msg(id_ok);
+    clip_check(1);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt.find("The clipboard holds 1 waypoint:\r\n\r\nALONE"), 0u) << log[0].prompt;
 }
 
 TEST_F(WaypTest, CopyMarkedThenPasteIntoEmptyListGivesSameWaypoints) {

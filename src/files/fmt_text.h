@@ -1,0 +1,84 @@
+// Pieces shared by the foreign text formats (OziExplorer, Mapsource text, PCX5, Waypoint+): the
+// decimal-degree fields cut from the texts of position format 0, the route that a reader
+// assembles from a route head and the points after it, and the conversions of altitudes and
+// dates those formats carry. Pure except where a function says it reads a current choice.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "routes/route_store.h"
+
+class WaypReadOp;
+
+// Latitude and longitude fields of a position, from the texts of position format 0 on the datum
+// chosen now (pos_to_text): " 48.50500" and " 011.50000", " -" in place of the blank in the
+// south and west; each followed by 'end' (the Ozi and Waypoint+ writers put "," there).
+struct DegFields {
+    std::string lat, lon;
+};
+DegFields deg_fields(int32_t lat, int32_t lon, char end = ',');
+// The same from the two texts as pos_to_text gives them ("E011.50000°", "N 48.50500°").
+DegFields deg_fields_of(std::string lon_text, std::string lat_text, char end);
+
+// A text made fit for one field of a format whose fields a separator splits: the separator,
+// CR and LF become 'with'.
+std::string field_fit(std::string text, char sep, char with = '-');
+
+// Receiver time of a day number (days since 1899-12-30); 0 ("no time") when the day lies
+// outside what a receiver time holds (before 1989-12-31 or beyond 2^31 s after it).
+// 'date_only' drops the time of day.
+int32_t time_of_day_number(double day, bool date_only);
+// Day number of a receiver time as the Ozi files write it: " 36524.4210069444" (a blank, up to
+// 15 significant digits, no exponent, "." whatever the locale).
+std::string day_number_item(int32_t t);
+
+// Altitude in feet (text of a file) to whole metres; -32768 for an empty field or 'none'.
+// Throws Fault("Overflow") when the metres do not fit 16 bits.
+int16_t feet_to_m(const std::string& field, double none);
+// Whole feet of an altitude in metres (halves to even).
+int32_t m_to_feet(int16_t alt);
+
+// The route a reader is assembling: a name, the names of its points (at most limit_route_points;
+// later ones are read and left out) and the hand-over to the route table.
+class FileRoute {
+  public:
+    FileRoute() { reset_name(); }
+    void name(const std::string& text);  // cut or padded to 16; "_" when blank
+    void reset_name() { r_.name = std::string(16, ' '); }
+    bool named() const;
+    bool has_points() const { return count_ > 0; }
+    void add(const std::string& point);  // the trimmed name and "$"
+    // Route hand-over (colour 0: the next automatic one); the point list is empty afterwards.
+    void hand_over(WaypReadOp& op);
+
+  private:
+    RouteRecord r_;
+    int32_t count_ = 0;
+};
+
+// Whether s begins with p (case counts).
+bool fmt_starts_with(std::string_view s, std::string_view p);
+
+// Datum fixing: sets Form1.posform to the format's position format, puts back the datum that the
+// format change chose, then datum_lesen with the file's text (reading) or datum_schreiben
+// (writing, which returns the name to write).
+void fmt_datum_read(int posform, const std::string& text, const std::string& wgs84);
+std::string fmt_datum_write(int posform, const std::string& wgs84);
+
+// The main window's position format and datum as a reader found them; restore() puts them back.
+struct FmtChoiceKeep {
+    int posform, datum;
+    FmtChoiceKeep();
+    void restore() const;
+    void restore_datum() const;
+};
+
+// Branches of the foreign text formats (rows of the table in formats.cpp).
+class WaypWriteOp;
+class TrackReadOp;
+class TrackWriteOp;
+void ozi_wayp_read_branch(WaypReadOp& op);
+void ozi_wayp_write_branch(WaypWriteOp& op);
+void ozi_track_read_branch(TrackReadOp& op);
+void ozi_track_write_branch(TrackWriteOp& op);

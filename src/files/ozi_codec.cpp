@@ -1,0 +1,114 @@
+#include "files/ozi_codec.h"
+
+#include "files/txt_codec.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+
+const char* const ozi_head_wpt = "OziExplorer Waypoint File Version 1.0";
+const char* const ozi_head_rte = "OziExplorer Route File Version 1.0";
+const char* const ozi_head_plt = "OziExplorer Track Point File Version 2.0";
+
+namespace {
+bool has(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+
+void skip(std::string& rest, int n) {
+    while (n-- > 0) feld_next(rest, ',');
+}
+
+// A name or comment made fit for a field: CR and LF become blanks, "," becomes 'comma'.
+std::string fit(const std::string& text, char comma) {
+    std::string s = field_fit(text, ',', comma);
+    for (size_t i = 0; i < s.size(); ++i)
+        if (text[i] == '\r' || text[i] == '\n') s[i] = ' ';
+    return s;
+}
+
+// Pieces 1 to 5 of a waypoint line: number, name, position, date, symbol.
+std::string front(const OziOut& w) {
+    return txt_number_item(w.number) + "," + fit(w.name, '-') + "," + w.pos.lat + w.pos.lon +
+           day_number_item(w.time) + "," + txt_number_item(w.symbol);
+}
+
+std::string number_blank(int32_t n) {
+    return std::to_string(n) + " ";
+}
+}  // namespace
+
+bool ozi_is_wayp_head(const std::string& line) {
+    return has(line, "OziExplorer") && (has(line, "Waypoint File") || has(line, "Route File"));
+}
+
+bool ozi_is_track_head(const std::string& line) {
+    return has(line, "OziExplorer Track Point File");
+}
+
+OziWaypoint ozi_waypoint_fields(std::string rest) {
+    OziWaypoint w;
+    w.name = feld_next(rest, ',');
+    w.lat = feld_next(rest, ',');
+    w.lon = feld_next(rest, ',');
+    double day = val(feld_next(rest, ','));
+    w.time = day > 0 ? time_of_day_number(day, true) : 0;
+    w.symbol = cint(val(feld_next(rest, ',')));
+    skip(rest, 4);
+    w.comment = trim_blanks(feld_next(rest, ','));
+    for (char& c : w.comment)
+        if (c == '\xd1') c = ',';
+    skip(rest, 3);
+    w.alt = feet_to_m(feld_next(rest, ','), -777);
+    return w;
+}
+
+OziTrackLine ozi_track_fields(std::string line) {
+    OziTrackLine t;
+    t.lat = feld_next(line, ',');
+    t.lon = feld_next(line, ',');
+    std::string code = trim_blanks(feld_next(line, ','));
+    std::string alt = feld_next(line, ',');
+    if (code == "3") {
+        t.text_line = true;
+        t.text = trim_blanks(alt);
+        return t;
+    }
+    t.pause = code != "0";
+    t.alt = feet_to_m(alt, -777);
+    std::string date = trim_blanks(feld_next(line, ','));
+    double day = val(date);
+    if (!date.empty() && day > 0 && day < 82580) t.time = time_of_day_number(day, false);
+    return t;
+}
+
+std::string ozi_waypoint_line(const OziOut& w) {
+    std::string alt = w.alt == -32768 ? " -777" : " " + std::to_string(m_to_feet(w.alt));
+    return front(w) + ", 1, 3,   8388608,     65535," + fit(w.comment, '\xd1') + ", 0, 0, 0, " +
+           alt + "\r\n";
+}
+
+std::string ozi_route_line(int32_t route_no, const std::string& name16) {
+    return "R," + number_blank(route_no) + "," + fit(name16, '-') + ",\r\n";
+}
+
+std::string ozi_route_point_line(int32_t route_no, int32_t point_no, const OziOut& w) {
+    std::string comment = w.comment.substr(0, w.comment.find(','));
+    return "W," + number_blank(route_no) + "," + number_blank(point_no) + "," + front(w) +
+           ", 1, 0,   8388608,     65535," + fit(comment, ',') + ", 0, 0\r\n";
+}
+
+std::string ozi_head(const char* head, const std::string& datum) {
+    return std::string(head) + "\r\n" + fit(datum, ',') + "\r\nReserved 2\r\nReserved 3\r\n";
+}
+
+std::string ozi_track_head(const std::string& datum, const std::string& title, int32_t count) {
+    std::string t = fit(title.substr(0, title.find(',')), ',');
+    return std::string(ozi_head_plt) + "\r\n" + fit(datum, ',') +
+           "\r\nAltitude is in Feet\r\nReserved 3\r\n0,2,255," + t + ",0\r\n" +
+           txt_number_item(count) + "\r\n";
+}
+
+std::string ozi_track_line(const DegFields& pos, bool pause, int16_t alt, int32_t time) {
+    std::string a = alt == -32768 ? std::string(", -777,") : ", " + std::to_string(m_to_feet(alt)) + ",";
+    return pos.lat + pos.lon + (pause ? " 1" : " 0") + a + day_number_item(time) + "\r\n";
+}

@@ -1,0 +1,217 @@
+// The "OziExplorer" branches of the four file operations. Waypoints and routes go to a .wpt and a
+// .rte file beside each other (both written through a temporary file and a rename); the track
+// goes to a .plt file. Readers fix the datum from line 2 and put the list's position format and
+// datum back at the end.
+#include <QLineEdit>
+#include <unordered_map>
+
+#include "files/file_op.h"
+#include "files/formats.h"
+#include "files/ozi_codec.h"
+#include "files/txt_codec.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+const QString kBusy = QStringLiteral("OziExplorer file");
+
+std::string line_at(const std::vector<TxtLine>& lines, size_t i) {
+    return i < lines.size() ? std::string(lines[i].text) : std::string();
+}
+
+// The position of a line's coordinate texts on the file's datum; a fault when there is none.
+Position position_of(const std::string& lat, const std::string& lon, const std::string& path,
+                     size_t line) {
+    Position p;
+    if (!koord_lesen("", lon, lat, p))
+        throw std::runtime_error(datei_name(path) + ": no position in line " +
+                                 std::to_string(line + 1));
+    return p;
+}
+
+// The target with the extension of one file kind: the chooser leaves ".wpt" or ".rte".
+std::string with_ext(const std::string& path, const char* ext) {
+    std::string e = datei_ext(path);
+    return (e.size() == 4 ? path.substr(0, path.size() - 4) : path) + ext;
+}
+
+OziOut out_of(int32_t k) {
+    const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+    OziOut o;
+    o.number = k + 1;
+    o.name = w.name;
+    o.comment = w.comment;
+    o.pos = deg_fields(w.lat, w.lon);
+    o.time = w.time;
+    o.symbol = w.symbol;
+    o.alt = w.altitude;
+    return o;
+}
+}  // namespace
+
+void ozi_wayp_read_branch(WaypReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    if (!ozi_is_wayp_head(line_at(lines, 0))) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return;
+    }
+    FmtChoiceKeep saved;
+    fmt_datum_read(0, line_at(lines, 1), "WGS 84");
+    wayp_list_busy = -1;
+    FileRoute route;
+    for (size_t i = 4; i < lines.size(); ++i) {
+        std::string rest(lines[i].text);
+        if (trim_blanks(rest).empty()) break;  // a blank line ends the file
+        std::string kind = feld_next(rest, ',');
+        if (kind == "R") {
+            ++op.rcount;
+            route.hand_over(op);
+            feld_next(rest, ',');
+            route.name(feld_next(rest, ','));
+        } else {
+            ++op.wcount;
+            if (kind == "W")
+                for (int k = 0; k < 3; ++k) feld_next(rest, ',');
+            OziWaypoint f = ozi_waypoint_fields(rest);
+            Position p = position_of(f.lat, f.lon, op.path, i);
+            WaypointInput w;
+            w.name = f.name;
+            w.comment = f.comment;
+            w.lat = p.lat;
+            w.lon = p.lon;
+            w.time = f.time;
+            w.symbol = f.symbol;
+            w.altitude = f.alt;
+            op.waypoint(w);
+            if (kind == "W") {
+                route.add(w.name);
+            } else if (route.named()) {
+                route.hand_over(op);
+                route.reset_name();
+            }
+        }
+        if (!op.tick(lines[i].end)) break;
+    }
+    op.finish(2);
+    route.hand_over(op);
+    wayp_list_busy = 0;
+    saved.restore();
+}
+
+void ozi_wayp_write_branch(WaypWriteOp& op) {
+    std::string datum = fmt_datum_write(0, "WGS 84");
+    ::op()->anz->setText(kBusy);
+    do_events();
+    bool wayp = op.letters.find('W') != std::string::npos;
+    bool rte = op.letters.find('R') != std::string::npos;
+    if (wayp) {
+        std::string out = ozi_head(ozi_head_wpt, datum);
+        for (size_t i = 0; i < op.waypoints.size(); ++i) {
+            const WaypChosen& c = op.waypoints[i];
+            if (!c.by_listing) continue;  // the waypoints of chosen routes go to the .rte only
+            out += ozi_waypoint_line(out_of(c.index));
+            ++op.wcount;
+            if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
+                // A cancelled export keeps the lines written; no route file follows.
+                op.cancelled = false;
+                rte = false;
+                break;
+            }
+        }
+        datei_wahl = with_ext(op.path, ".wpt");
+        if (!rte) {
+            op.out = std::move(out);
+            return;
+        }
+        if (!write_file_atomic(datei_wahl, out)) {
+            report_fault_text("The file cannot be written: " + datei_wahl, "D_W_Schreiben");
+            op.failed = true;
+            return;
+        }
+    }
+    if (!rte) return;
+    std::unordered_map<std::string, int32_t> by_name;
+    for (int32_t k = 0; k <= wayp_last; ++k) by_name.emplace(wayp_full_name(k), k);
+    std::string out = ozi_head(ozi_head_rte, datum);
+    for (int32_t r : op.routes) {
+        const RouteRecord& rt = routes[static_cast<size_t>(r)];
+        out += ozi_route_line(op.rcount, route_name16(rt.name));
+        int32_t point = 0;
+        std::string rest = rt.points;
+        while (!rest.empty()) {
+            auto it = by_name.find(feld_next(rest, '$'));
+            if (it == by_name.end()) continue;
+            out += ozi_route_point_line(op.rcount, ++point, out_of(it->second));
+            ++op.wcount;
+        }
+        ++op.rcount;
+    }
+    datei_wahl = with_ext(op.path, ".rte");
+    op.out = std::move(out);
+}
+
+void ozi_track_read_branch(TrackReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    if (!ozi_is_track_head(line_at(lines, 0))) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return;
+    }
+    FmtChoiceKeep saved;
+    fmt_datum_read(1, line_at(lines, 1), "WGS 84");
+    op.title(trim_blanks(feld_nr(line_at(lines, 4), ',', 4)));
+    std::string pending;
+    bool have_pending = false;
+    for (size_t i = 6; i < lines.size(); ++i) {
+        std::string line(lines[i].text);
+        if (trim_blanks(line).empty()) break;
+        OziTrackLine f = ozi_track_fields(line);
+        if (f.text_line) {
+            pending = f.text;
+            have_pending = true;
+            continue;
+        }
+        Position p = position_of(f.lat, f.lon, op.path, i);
+        TrackIn t;
+        t.lat = p.lat;
+        t.lon = p.lon;
+        t.pause = f.pause;
+        t.alt = f.alt;
+        t.time = f.time;
+        t.section = have_pending ? 1 : 0;
+        t.text = std::move(pending);
+        pending.clear();
+        have_pending = false;
+        op.append(t);
+        if (!op.tick(lines[i].end)) break;
+    }
+    op2()->set_anz(res_text(2410, str_int(op.count)));
+    saved.restore();
+}
+
+void ozi_track_write_branch(TrackWriteOp& op) {
+    std::string datum = fmt_datum_write(0, "WGS 84");
+    std::string& out = op.out;
+    out = ozi_track_head(datum, track_titel, op.last - op.first + 1);
+    ::op()->anz->setText(kBusy);
+    do_events();
+    out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 48);
+    for (int32_t k = op.first; k <= op.last; ++k) {
+        const TrackPoint& t = track_points[static_cast<size_t>(k)];
+        out += ozi_track_line(deg_fields(t.lat, t.lon), t.pause != 0, t.alt, t.time);
+        ++op.count;
+        if (!op.tick(k)) {
+            op.cancelled = false;  // the lines written so far are kept
+            return;
+        }
+    }
+}

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "render_fixture.h"
+#include "render/surface.h"
+#include "render/zeich_prim.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(GridBlockSet, AtTheCornerCellItWritesIntoTheRim) {
+    drawing_grid.create(100.5f, 70.5f);
+    grid_block_set(0, 0, 7);
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y) EXPECT_EQ(drawing_grid.get(x, y, 1), 7);
+    EXPECT_EQ(drawing_grid.get(3, 0, 1), 0);
+    EXPECT_EQ(drawing_grid.get(0, 0, 0), 0);  // layer 1 only
+}
+
+struct ClipCase {
+    const char* name;
+    float x1, y1, x2, y2;
+    std::string drawn;  // "" = nothing
+};
+
+class LineClipped : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(LineClipped, DrawsThePartInsideTheDrawing) {
+    drawing_width_mm = 100;
+    drawing_height_mm = 50;
+    QImage img(100, 50, QImage::Format_RGB32);
+    DrawSurface s(&img);
+    s.set_scale_mm(100, 50);
+    std::vector<std::string> rec;
+    s.record = &rec;
+    const ClipCase& c = GetParam();
+    line_clipped(s, c.x1, c.y1, c.x2, c.y2, 0x0000FF);
+    if (c.drawn.empty()) {
+        EXPECT_TRUE(rec.empty());
+    } else {
+        ASSERT_EQ(rec.size(), 1u);
+        EXPECT_EQ(rec[0], "line " + c.drawn + " c255 w1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineClipped,
+    ::testing::Values(ClipCase{"left_end_outside", -10, 5, 10, 5, "0 5 10 5"},
+                      ClipCase{"wholly_left", -5, -5, -1, 20, ""},
+                      ClipCase{"vertical_clamped", 30, -10, 30, 80, "30 0 30 50"},
+                      ClipCase{"on_the_left_edge", 0, 10, 0, 20, ""},
+                      ClipCase{"slanted_through", -10, -5, 110, 55, "0 0 100 50"},
+                      ClipCase{"end_without_position", 10, 10, no_xy, no_xy, ""},
+                      ClipCase{"end_far_away", 10, 10, 3e7f, 20, ""}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ClipSegmentX, BothEndsMoveAlongTheirLine) {
+    float a1 = 10, b1 = 0, a2 = 20, b2 = 10;
+    clip_segment_x(a1, b1, a2, b2, 100);
+    EXPECT_FLOAT_EQ(a1, 100);
+    EXPECT_FLOAT_EQ(b1, 90);
+    EXPECT_FLOAT_EQ(a2, 0);
+    EXPECT_FLOAT_EQ(b2, -10);
+    float c1 = 5, d1 = 1, c2 = 5, d2 = 9;  // equal clipping coordinates: unchanged
+    clip_segment_x(c1, d1, c2, d2, 100);
+    EXPECT_EQ(c1, 5);
+    EXPECT_EQ(d2, 9);
+}
+
+TEST(DrawSurface, ColoursAreBlueGreenRedAndLinesLandOnTheirMillimetres) {
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        DrawSurface s(&img);
+        s.set_scale_mm(100, 50);  // 2 px per mm
+        s.line(10, 10, 90, 10, 0x0000FF);
+        s.box(20, 30, 40, 40, 0xFF0000, true);
+    }
+    EXPECT_EQ(img.pixelColor(100, 20), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(60, 70), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(38, 58), QColor(Qt::white));
+}
+
+TEST(DrawSurface, PrintWritesBelowItsTopLeftAndMovesOneLineDown) {
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    DrawSurface s(&img);
+    s.set_scale_mm(400 / 3.78, 200 / 3.78);
+    s.set_font("Arial", 12);
+    const double h = s.text_height("Pelmora");
+    EXPECT_NEAR(h, 12 * 1.15 * 25.4 / 72, 1.0);  // one line of a 12 pt font, in mm
+    s.current_x = 20;
+    s.current_y = 10;
+    s.print("Pelmora");
+    EXPECT_DOUBLE_EQ(s.current_y, 10 + h);
+    EXPECT_EQ(s.current_x, 0);
+    // Ink only inside the text's box.
+    const QPointF tl = s.to_px(20, 10), br = s.to_px(20 + s.text_width("Pelmora"), 10 + h);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != QColor(Qt::white)) {
+                if (x >= tl.x() - 1 && x <= br.x() + 1 && y >= tl.y() - 1 && y <= br.y() + 1)
+                    ++inside;
+                else
+                    ++outside;
+            }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(DrawSurface, APdfPageCarriesTheTextAndTheBoxWhereTheyWereDrawn) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sheet.pdf");
+    {
+        QPdfWriter w(pdf);
+        w.setResolution(300);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageOrientation(QPageLayout::Landscape);
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        DrawSurface s(&w);
+        EXPECT_NEAR(s.scale_width(), 297, 0.5);
+        EXPECT_NEAR(s.scale_height(), 210, 0.5);
+        s.set_font("Arial", 10);
+        s.current_x = 30;
+        s.current_y = 20;
+        s.print("1 : 25 000 Pelmora");
+        s.box(100, 100, 150, 120, 0x0000FF, true);
+        s.end_document();
+    }
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_NE(p.readAllStandardOutput().indexOf("1 : 25 000 Pelmora"), -1);
+    // 10 pixels per mm: the red box covers 1000..1500 x 1000..1200.
+    p.start("pdftoppm", {"-r", "254", "-png", "-singlefile", pdf, dir.filePath("page")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.pixelColor(1250, 1100), QColor(255, 0, 0));
+    EXPECT_EQ(page.pixelColor(1250, 1220), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(990, 1100), QColor(Qt::white));
+}
+
+TEST(ZeichMarkPos, TheMarkIsTenMillimetresCutToWholePixels) {
+    ShownMapWindow win;
+    drawing_width_mm = 280;
+    drawing_height_mm = 190;
+    screen_px_per_mm_x = screen_px_per_mm_y = 3.78f;
+    zeich_mark_pos(100, 80, 1, 0x0000FF, 0);
+    const MapCanvas& c = map_canvas();
+    const double hx = 37 / 3.78;
+    EXPECT_NEAR(c.mark_k[0].width, 2 * hx, 1e-4);
+    EXPECT_NEAR(c.mark_k[0].width, 19.58, 0.01);
+    EXPECT_NEAR(c.mark_l[0].x2 - c.mark_l[0].x1, 17.58, 0.01);
+    EXPECT_TRUE(c.mark_l[0].visible);
+    EXPECT_TRUE(c.mark_q.visible);
+    EXPECT_FALSE(c.mark_k[0].visible);  // the box only while calibrating
+    EXPECT_EQ(c.mark_l[0].colour, 0x0000FF);
+    EXPECT_EQ(c.mark_l[2].colour, 0xFFFFFF);
+    EXPECT_EQ(c.mark_l[2].width, c.mark_l[0].width + 2);
+    EXPECT_EQ(blink_phase, 1);
+}
+
+TEST(ZeichMarkPos, AtTheRightEdgeItShowsAndJustBeyondItHides) {
+    ShownMapWindow win;
+    drawing_width_mm = 280;
+    drawing_height_mm = 190;
+    screen_px_per_mm_x = screen_px_per_mm_y = 3.78f;
+    zeich_mark_pos(280, 50, 0, -1, 0);
+    EXPECT_TRUE(map_canvas().mark_l[1].visible);
+    EXPECT_EQ(map_canvas().mark_l[1].colour, 0xFF0000);  // blue without a colour
+    zeich_mark_pos(280.01f, 50, 0, -1, 0);
+    EXPECT_FALSE(map_canvas().mark_l[1].visible);
+    EXPECT_FALSE(map_canvas().mark_q.visible);
+}
+
+TEST(ZeichMarkPos, MovingTheMarkLeavesTheBackingImageAsDrawn) {
+    ShownMapWindow win;
+    drawing_width_mm = 280;
+    drawing_height_mm = 190;
+    screen_px_per_mm_x = screen_px_per_mm_y = 3.78f;
+    map_canvas().set_scale_mm(280, 190);
+    map_canvas().surface().line(0, 0, 280, 190, 0);
+    const QImage before = map_canvas().backing();
+    zeich_mark_pos(100, 80, 1, 0x0000FF, 0);
+    EXPECT_EQ(map_canvas().backing(), before);
+    EXPECT_NE(map_canvas().composed(), before);
+    zeich_mark_pos(-1, 0, 0, -1, 0);
+    EXPECT_EQ(map_canvas().composed(), before);
+}
+
+TEST(ZeichRubberLine, DrawnAndRemovedItLeavesThePictureAsItWas) {
+    ShownMapWindow win;
+    map_canvas().set_scale_mm(280, 190);
+    map_canvas().surface().box(50, 50, 120, 100, 0x00FF00, true);
+    const QImage before = map_canvas().composed();
+    int16_t start = -1;
+    zeich_rubber_line(20, 20, start);
+    EXPECT_EQ(start, 0);  // only the start is taken, and the flag is done with
+    EXPECT_EQ(map_canvas().composed(), before);
+    zeich_rubber_line(200, 150, start);
+    const QImage shown = map_canvas().composed();
+    EXPECT_NE(shown, before);
+    // The black pen shows black on white and the inverse of the map under it elsewhere.
+    EXPECT_EQ(shown.pixelColor(map_canvas().to_px(40, 20 + 20 * 130 / 180.0).toPoint()),
+              QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(map_canvas().to_px(110, 85).toPoint()), QColor(Qt::magenta));
+    zeich_rubber_line(-1, 0, start);
+    EXPECT_EQ(map_canvas().composed(), before);
+    zeich_rubber_line(-1, 0, start);  // nothing to remove
+    EXPECT_EQ(map_canvas().composed(), before);
+}
+
+TEST(ZeichRubberBox, ANegativeColourTakesTheCornerAndXBelowZeroRemovesTheBox) {
+    ShownMapWindow win;
+    map_canvas().set_scale_mm(280, 190);
+    const QImage before = map_canvas().composed();
+    zeich_rubber_box(10, 10, -1);
+    EXPECT_FALSE(map_canvas().rubber_box.visible);
+    zeich_rubber_box(60, 40, 0xFF0000);
+    EXPECT_TRUE(map_canvas().rubber_box.visible);
+    EXPECT_FLOAT_EQ(static_cast<float>(map_canvas().rubber_box.width), 50);
+    zeich_rubber_box(-1, 0, 0xFF0000);
+    EXPECT_EQ(map_canvas().composed(), before);
+}
+
+TEST(Overlays, NothingHappensWhileTheMapWindowIsHidden) {
+    map_window_state = 0;
+    int16_t start = 0;
+    zeich_rubber_line(20, 20, start);
+    zeich_mark_pos(10, 10, 1, 0xFF, 0);
+    EXPECT_FALSE(map_canvas().rubber_line.visible);
+    EXPECT_FALSE(map_canvas().mark_l[0].visible);
+}
+
+TEST(ZeichAxisLabel, OverlappingLabelsOfOneAxisAreLeftOutWithInclusiveBounds) {
+    ShownMapWindow win;
+    map_canvas().set_scale_mm(280, 190);
+    DrawSurface& s = map_canvas().surface();
+    s.set_font("Arial", 8);
+    // After a change of axis the span is 0..0: a label starting at 0 is left out.
+    EXPECT_EQ(zeich_axis_label("12", 0, 20, nullptr, 0), 0);
+    EXPECT_EQ(zeich_axis_label("12", 10, 20, nullptr, 0), -1);
+    const float end = static_cast<float>(10 + s.text_width("12 "));
+    EXPECT_EQ(zeich_axis_label("34", end, 20, nullptr, 0), 0);  // starts on the last end
+    EXPECT_EQ(zeich_axis_label("34", end + 0.01f, 20, nullptr, 0), -1);
+    // The y axis keeps its own span.
+    EXPECT_EQ(zeich_axis_label("56", end + 0.01f, 40, nullptr, 1), -1);
+}
+
+TEST(ZeichTextBox, PrintingAWhiteBoxShowsBlackOnTheMapWindowAndTextOnThePaper) {
+    ShownMapWindow win;
+    map_canvas().set_scale_mm(280, 190);
+    std::vector<std::string> screen, paper_rec;
+    map_canvas().surface().record = &screen;
+    QImage paper_img(2970, 2100, QImage::Format_RGB32);
+    DrawSurface paper(&paper_img);
+    paper.set_scale_mm(297, 210);
+    paper.record = &paper_rec;
+    printer_line_colour = 0x0000FF;
+    zeich_text_box("Wank", 20, 30, &paper, 0xFFFFFF);
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen[0].substr(0, 10), "fbox 20 30");
+    EXPECT_NE(screen[0].find("c0"), std::string::npos);
+    ASSERT_EQ(paper_rec.size(), 2u);
+    EXPECT_NE(paper_rec[0].find("c16777215"), std::string::npos);
+    EXPECT_EQ(paper_rec[1], "text 20 30 Wank");
+    map_canvas().surface().record = nullptr;
+}
+
+}  // namespace

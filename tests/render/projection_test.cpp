@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render_fixture.h"
+#include "render/wgs_to_xy.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    int16_t mode;
+    double lat, lon;
+};
+
+class WgsToXyRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(WgsToXyRoundTrip, TheInverseReturnsThePositionWithinTwoSemicircles) {
+    layout_standard(GetParam().mode);
+    const Position p = deg(GetParam().lat, GetParam().lon);
+    float x = 0, y = 0;
+    wgs_to_xy(p, x, y, -1);
+    ASSERT_NE(x, no_xy);
+    Position back;
+    xy_to_wgs(x, y, back, 0);
+    EXPECT_NEAR(back.lat, p.lat, 2);
+    EXPECT_NEAR(back.lon, p.lon, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projections, WgsToXyRoundTrip,
+    ::testing::Values(RoundTrip{"default_centre", 2, 48.1, 11.55},
+                      RoundTrip{"default_corner", 2, 48.0, 11.4},
+                      RoundTrip{"default_outside", 2, 48.3, 11.2},
+                      RoundTrip{"mercator_centre", 1, 48.1, 11.55},
+                      RoundTrip{"mercator_north_east", 1, 48.19, 11.69}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(WgsToXyM, TheDefaultProjectionPutsTheFirstReferenceAtTheOrigin) {
+    layout_standard(2);
+    float x = 1, y = 1;
+    wgs_to_xy_m(extent_min, x, y, extent_min, extent_max);
+    EXPECT_FLOAT_EQ(x, 0);
+    EXPECT_FLOAT_EQ(y, 0);
+    // One hundredth of a degree north is R x 0.01 degree in radians.
+    const Position p{extent_min.lat + static_cast<int32_t>(0.01 / 180 * 2147483648.0),
+                     extent_min.lon};
+    wgs_to_xy_m(p, x, y, extent_min, extent_max);
+    EXPECT_NEAR(y, 6378137.0 * 0.01 * geo_pi / 180, 0.5);
+}
+
+TEST(WgsToXyM, MercatorHasNoValueFromTheLatitudeLimitOn) {
+    layout_standard(1);
+    float x = 0, y = 0;
+    wgs_to_xy_m({mercator_lat_limit, 0}, x, y, extent_min, extent_max);
+    EXPECT_EQ(x, no_xy);
+    EXPECT_EQ(y, no_xy);
+    wgs_to_xy_m({mercator_lat_limit - 1, 0}, x, y, extent_min, extent_max);
+    EXPECT_NE(x, no_xy);
+}
+
+TEST(WgsToXy, AWaypointAtEightyNineSevenDegreesHasNoDrawingPositionInMercator) {
+    layout_standard(1);
+    waypoints.assign(1, WaypointRecord{});
+    waypoints[0].lat = deg(89.7, 11.5).lat;
+    waypoints[0].lon = deg(89.7, 11.5).lon;
+    wayp_last = 0;
+    float x = 0, y = 0;
+    wayp_xy(0, x, y);
+    EXPECT_EQ(x, no_xy);
+    EXPECT_EQ(waypoints[0].draw_x, no_xy);  // cached: not projected again
+}
+
+TEST(WgsToXy, TheScaleMarginsAndSheetPlaceTheExtentCorner) {
+    layout_standard(2);
+    float x = 0, y = 0;
+    wgs_to_xy(extent_min, x, y, 0);
+    EXPECT_FLOAT_EQ(x, 10);            // margin_left
+    EXPECT_FLOAT_EQ(y, 190 - 5);       // H - margin_bottom
+    sheet_x = 1;
+    sheet_y = 0.5f;
+    wgs_to_xy(extent_min, x, y, 0);
+    EXPECT_FLOAT_EQ(x, 10 - 260);
+    EXPECT_FLOAT_EQ(y, 185 + 90);
+    // Metres only with map -2.
+    wgs_to_xy({extent_min.lat, extent_min.lon}, x, y, -2);
+    EXPECT_FLOAT_EQ(x, 0);
+    EXPECT_FLOAT_EQ(y, 0);
+}
+
+TEST(WgsToXy, AZeroScaleGivesTheOriginAndAHiddenMapWindowLeavesTheOutputs) {
+    layout_standard(2);
+    drawing_scale = 0;
+    float x = 7, y = 7;
+    wgs_to_xy(deg(48.1, 11.5), x, y, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    map_window_state = 0;
+    x = y = 7;
+    wgs_to_xy(deg(48.1, 11.5), x, y, 0);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 7);
+}
+
+TEST(WgsToXy, MapMinusOneTakesTheShiftOfTheMapDrawnUnderThePoint) {
+    layout_standard(2);
+    const Position p = deg(48.03, 11.5);
+    float x0 = 0, y0 = 0;
+    wgs_to_xy(p, x0, y0, 0);
+    map_list.resize(2);
+    map_list[1].shift_x = 5;
+    map_last = 1;
+    // Map 1 is drawn over a block of cells around the point and a little to the right.
+    for (int cx = nint(x0) - 3; cx <= nint(x0) + 12; ++cx)
+        for (int cy = nint(y0) - 3; cy <= nint(y0) + 3; ++cy) drawing_grid.at(cx, cy, 2) = 2;
+    float x = 0, y = 0;
+    ASSERT_EQ(drawing_grid.value_at(x0, y0, 2), 2) << x0 << " " << y0;
+    wgs_to_xy(p, x, y, -1);
+    EXPECT_FLOAT_EQ(x, x0 + 5);
+    EXPECT_FLOAT_EQ(y, y0);
+    Position back;
+    xy_to_wgs(x, y, back, 0);
+    EXPECT_NEAR(back.lon, p.lon, 2);
+    // A point whose cell shows no map keeps map 0.
+    const Position q = deg(48.01, 11.42);
+    float qx0 = 0, qy0 = 0;
+    wgs_to_xy(q, qx0, qy0, 0);
+    wgs_to_xy(q, x, y, -1);
+    EXPECT_FLOAT_EQ(x, qx0);
+}
+
+TEST(XyToWgs, ARotatedMapIsUndoneInModeZeroOnly) {
+    layout_standard(2);
+    map_list[0].rotation = 12.5f;
+    map_list[0].y_stretch = 1.02f;
+    const Position p = deg(48.12, 11.6);
+    float x = 0, y = 0;
+    wgs_to_xy(p, x, y, -1);
+    Position back0, back1;
+    xy_to_wgs(x, y, back0, 0);
+    xy_to_wgs(x, y, back1, -1);
+    EXPECT_NEAR(back0.lat, p.lat, 3);
+    EXPECT_NEAR(back0.lon, p.lon, 3);
+    EXPECT_GT(std::abs(back1.lon - p.lon) + std::abs(back1.lat - p.lat), 10000);
+}
+
+TEST(XyToWgs, ModeMinusTwoInvertsTheMetres) {
+    layout_standard(1);
+    const Position p = deg(48.15, 11.5);
+    float x = 0, y = 0;
+    wgs_to_xy_m(p, x, y, extent_min, extent_max);
+    Position back;
+    xy_to_wgs(x, y, back, -2);
+    EXPECT_NEAR(back.lat, p.lat, 2);
+    EXPECT_NEAR(back.lon, p.lon, 2);
+}
+
+TEST(WgsToXy, TheGridOptionInKilometresGivesTheSameDrawingPositions) {
+    layout_standard(3);  // UTM
+    std::string zone, e, n;
+    pos_to_text(geo_cur, zone_memory, extent_centre, zone, e, n, 0, 3);
+    const Position p = deg(48.13, 11.61);
+    float x_m = 0, y_m = 0, x_km = 0, y_km = 0;
+    geo_cur.grid_dot_km = 0;
+    wgs_to_xy(p, x_m, y_m, 0);
+    geo_cur.grid_dot_km = -1;
+    wgs_to_xy(p, x_km, y_km, 0);
+    EXPECT_NEAR(x_km, x_m, 0.001);
+    EXPECT_NEAR(y_km, y_m, 0.001);
+    // And the grid inverse returns the position within a metre's worth of semicircles.
+    Position back;
+    xy_to_wgs(x_m, y_m, back, 0);
+    EXPECT_NEAR(back.lat, p.lat, 150);
+    EXPECT_NEAR(back.lon, p.lon, 150);
+    geo_cur.grid_dot_km = 0;
+}
+
+TEST(TrackPointXy, TheIndexIsClampedAndAnEmptyTrackHasNoPosition) {
+    layout_standard(2);
+    float x = 0, y = 5;
+    track_last = -1;
+    track_point_xy(0, x, y);
+    EXPECT_EQ(x, no_xy);
+    EXPECT_EQ(y, 0);
+    track_points.assign(3, TrackPoint{});
+    for (int i = 0; i < 3; ++i) {
+        track_points[static_cast<size_t>(i)].lat = deg(48.05 + 0.05 * i, 11.5).lat;
+        track_points[static_cast<size_t>(i)].lon = deg(48.05, 11.5 + 0.05 * i).lon;
+    }
+    track_last = 2;
+    struct Case {
+        int32_t asked, got;
+    };
+    for (Case c : {Case{-5, 0}, Case{1, 1}, Case{track_last + 10, 2}}) {
+        float ex = 0, ey = 0;
+        wgs_to_xy({track_points[static_cast<size_t>(c.got)].lat,
+                   track_points[static_cast<size_t>(c.got)].lon},
+                  ex, ey, -1);
+        track_point_xy(c.asked, x, y);
+        EXPECT_FLOAT_EQ(x, ex) << c.asked;
+        EXPECT_FLOAT_EQ(y, ey) << c.asked;
+    }
+}
+
+TEST(WaypXy, ASecondCallReadsTheCacheAndAnIndexOutsideGivesNoPosition) {
+    layout_standard(2);
+    waypoints.assign(1, WaypointRecord{});
+    waypoints[0].lat = deg(48.1, 11.5).lat;
+    waypoints[0].lon = deg(48.1, 11.5).lon;
+    wayp_last = 0;
+    float x = 0, y = 0;
+    wayp_xy(0, x, y);
+    EXPECT_NE(x, 0);
+    waypoints[0].draw_x = 123;  // a cached value is returned as it stands
+    waypoints[0].draw_y = 45;
+    wayp_xy(0, x, y);
+    EXPECT_EQ(x, 123);
+    EXPECT_EQ(y, 45);
+    wayp_xy(1, x, y);
+    EXPECT_EQ(x, no_xy);
+    wayp_xy(-1, x, y);
+    EXPECT_EQ(y, no_xy);
+}
+
+TEST(ViewExtent, AViewAcrossTheDateLineHasANegativeLongitudeSpan) {
+    layout_standard(2);
+    int32_t lat_span = 0, lon_span = 0;
+    view_extent(lat_span, lon_span);
+    EXPECT_GT(lat_span, 0);
+    EXPECT_GT(lon_span, 0);
+    // 1:50 000 x 260 mm is 13 km across at 48 degrees: about 0.175 degrees.
+    EXPECT_NEAR(lon_span / 2147483648.0 * 180, 0.175, 0.01);
+    // UTM zone 60 goes on east of 180 degrees, where longitudes start again at -180.
+    projection_mode = 3;
+    extent_min = deg(-17.1, 179.95);
+    extent_max = deg(-17.0, 179.99);
+    extent_centre = extent_min;
+    view_extent(lat_span, lon_span);
+    EXPECT_LT(lon_span, 0);
+}
+
+TEST(BboxExtend, EachSideWidensApart) {
+    Position mn{2147483647, 2147483647}, mx{-2147483647 - 1, -2147483647 - 1};
+    bbox_extend({10, -20}, mn, mx);
+    bbox_extend({-5, 30}, mn, mx);
+    EXPECT_EQ(mn, (Position{-5, -20}));
+    EXPECT_EQ(mx, (Position{10, 30}));
+}
+
+TEST(DrawingGrid, BoundsRoundHalvesToEvenAndTheRimHoldsABlockAtTheCorner) {
+    drawing_grid.create(100.5f, 70.5f);
+    EXPECT_EQ(drawing_grid.x_max(), 102);
+    EXPECT_EQ(drawing_grid.y_max(), 72);
+}
+
+}  // namespace
