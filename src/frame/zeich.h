@@ -94,3 +94,5 @@ class zeich : public QWidget {
 // The map window, loaded on first use (its load event runs then); null-safe query without loading.
 zeich* zeich_win();
 zeich* zeich_if_loaded();
+// Closes the map window for good (the tests' reset).
+void zeich_win_reset();

@@ -1,5 +1,8 @@
 #include "mapwin/services.h"
 
+#include "frame/zeich.h"
+#include "mapwin/cal_panel.h"
+#include "mapwin/zeich_mouse.h"
 #include "render/zeich_st_link.h"
 
 int16_t map_window_state = 0;
@@ -32,7 +35,6 @@ int panel_route_top() {
     return 0;
 }
 
-void karte_b_hide() {}
 int16_t massstab_akt() {
     return zeich_st_values.massstab_akt;
 }
@@ -61,14 +63,11 @@ std::string map_image_path;
 std::string map_cal_path;
 int16_t best_map_count = 4;
 
-void karte_cal_lesen(const std::string&, int16_t) {
-    cal_state = 1;
-}
-void cal_set(const CalPoint&, const CalPoint&, float& scale, int16_t) {
-    scale = 0;
-}
 
 void mapwin_services_reset() {
+    zeich_win_reset();
+    zeich_mouse_reset();
+    cal_panel_reset();
     map_window_state = 0;
     map_window_loaded = 0;
     drawing_panel_open = 0;

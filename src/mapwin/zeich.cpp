@@ -152,6 +152,16 @@ zeich* zeich_if_loaded() {
     return g_zeich;
 }
 
+void karte_b_hide() {
+    map_canvas().karte_b_visible = false;
+    map_canvas().update();
+}
+
+void zeich_win_reset() {
+    delete g_zeich;
+    g_zeich = nullptr;
+}
+
 double zeich::mm_x(double px) const {
     const double k = map_canvas().px_per_mm_x();
     return k > 0 ? px / k : px;

@@ -9,6 +9,7 @@
 
 #include "frame/help.h"
 #include "frame/lang.h"
+#include "frame/settings.h"
 #include "frame/zeich.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/cal_rules.h"
@@ -151,7 +152,7 @@ void zeich_save_view() {
 }
 
 void m_wayp_Click(int index) {
-    const store_index w = hover_waypoint;
+    store_index w = hover_waypoint;
     switch (index) {
         case 0:
             if (zeich* z = zeich_if_loaded()) z->Form_DblClick();

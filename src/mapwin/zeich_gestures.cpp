@@ -116,7 +116,7 @@ int handz_value() {
 }
 
 int32_t receiver_time_now() {
-    const qint64 epoch = QDateTime(QDate(1989, 12, 31), QTime(0, 0), QTimeZone::UTC).toSecsSinceEpoch();
+    const qint64 epoch = QDateTime(QDate(1989, 12, 31), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
     return static_cast<int32_t>(QDateTime::currentSecsSinceEpoch() - epoch);
 }
 
@@ -404,7 +404,7 @@ void track_box_release(float x, float y) {
     }
 }
 
-void diag_range_release(float x, float y) {
+void diag_range_release(float x, float) {
     float a0 = cursor_x;
     if (x < a0) std::swap(x, a0);
     rubber_line_off();

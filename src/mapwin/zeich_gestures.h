@@ -18,7 +18,7 @@ void wayp_popup_ground();
 bool hand_release(float x, float y);
 void track_point_release(float x, float y);
 void track_box_release(float x, float y);
-void diag_range_release(float x, float y);
+void diag_range_release(float x, float y);  // y: only the band matters
 
 // Sets the entries of m_mitte before it opens.
 void m_mitte_prepare(zeich& z);

@@ -11,7 +11,9 @@
 #include "frame/comlog.h"
 #include "frame/fenster_vor.h"
 #include "frame/lang.h"
+#include "frame/op.h"
 #include "frame/op_state.h"
+#include "frame/settings.h"
 #include "frame/zeich.h"
 #include "geo/geo.h"
 #include "mapwin/cal_panel.h"
@@ -253,7 +255,7 @@ void zeich::Form_mousemove(int button, int shift, double x, double y) {
                     int16_t b = 0;
                     get_dist_dir(p, Position{ref_point.lat, ref_point.lon}, d, b);
                     t = res_text(2610, ref_point.name) + " " + dist_format(d) + " " +
-                        dist_unit_name() + " " + std::to_string(b) + "\xB0   " + z + "  " +
+                        dist_unit_name + " " + std::to_string(b) + "\xB0   " + z + "  " +
                         (geo_cur.posform <= 2 ? c2 + "  " + c1 : c1 + "  " + c2) + " ";
                 } else {
                     const int v = std::abs(drawing_grid.value_at(fx, fy, 2));
