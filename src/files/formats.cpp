@@ -4,6 +4,13 @@
 
 #include <iterator>
 
+#include "files/bna_file.h"
+#include "files/corpscon_file.h"
+#include "files/fugawi_file.h"
+#include "files/gardown_file.h"
+#include "files/garlink_file.h"
+#include "files/streetatlas_file.h"
+
 namespace {
 const FileFormat table[] = {
     {"Waypoints", "*.wp;*.wpb", holds_waypoints | holds_routes, wp_read_branch, wp_write_branch,
@@ -11,6 +18,12 @@ const FileFormat table[] = {
     {"Pelmora", "*.txt", holds_waypoints | holds_routes | holds_track, txt_wayp_read_branch,
      txt_wayp_write_branch, txt_track_read_branch, txt_track_write_branch},
     {"Track", "*.t;*.tb", holds_track, nullptr, nullptr, t_read_branch, t_write_branch},
+    {"Atlas", "*.bna", holds_waypoints | holds_routes | holds_track, bna_wayp_read_branch, bna_wayp_write_branch, bna_track_read_branch, bna_track_write_branch},
+    {"CORPSCON", "*.geo;*.utm", holds_waypoints, corpscon_wayp_read_branch, corpscon_wayp_write_branch, nullptr, nullptr},
+    {"Fugawi", "*.txt", holds_waypoints | holds_track, fugawi_wayp_read_branch, fugawi_wayp_write_branch, fugawi_track_read_branch, fugawi_track_write_branch},
+    {"Gardown", "*.gd", holds_waypoints | holds_routes | holds_track, gardown_wayp_read_branch, gardown_wayp_write_branch, gardown_track_read_branch, gardown_track_write_branch},
+    {"Garlink", "*.swp;*.twp", holds_waypoints | holds_track, garlink_wayp_read_branch, garlink_wayp_write_branch, garlink_track_read_branch, garlink_track_write_branch},
+    {"StreetAtlas", "*.txt", holds_waypoints | holds_track, streetatlas_wayp_read_branch, streetatlas_wayp_write_branch, streetatlas_track_read_branch, streetatlas_track_write_branch},
     {"OziExplorer", "*.wpt;*.rte;*.plt", holds_waypoints | holds_routes | holds_track, ozi_wayp_read_branch, ozi_wayp_write_branch, ozi_track_read_branch, ozi_track_write_branch},
 };
 }  // namespace

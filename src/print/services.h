@@ -5,7 +5,10 @@
 // The bodies in services.cpp are neutral (nothing printed) until the printing subsystem
 // replaces them in place; every name here has exactly one definition in the library.
 #pragma once
+#include <cstdint>
 #include <string>
+
+class QPagedPaintDevice;
 
 // Device names whose properties dialog was opened in this run, each followed by a TAB, in the
 // order of first opening; empty at start.
@@ -15,3 +18,12 @@ extern std::string printer_prop_list;
 void op_Druck();
 // Opens the properties dialog of the printer driver 'name', owned by the main window.
 void printer_properties(const std::string& name);
+
+// The printer choice of the drawing: lets the user choose a printer (the test-strip button shown
+// when strip_button), sets it to the orientation (landscape -1) and checks the page; true when a
+// printer was chosen and not cancelled. printer_device() is then the chosen printer.
+bool druck_setup(int16_t landscape, bool strip_button);
+QPagedPaintDevice* printer_device();
+// The print heading dialog for the target pri (1 the printer, 0 the map window); returns the
+// heading's font size it settled on.
+int16_t print_head_show(int16_t pri);

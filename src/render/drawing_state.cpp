@@ -24,6 +24,8 @@ float sheet_x = 0, sheet_y = 0;
 int16_t drawing_busy = 0;
 int32_t printer_line_colour = 0;
 int16_t test_strip = 0;
+int16_t drawing_settings_changed = 0;
+int16_t best_map_flags[2] = {0, 0};
 
 std::array<int16_t, 18> zeich_sizes = zeich_sizes_default;
 int16_t karte_proj = 0;
@@ -66,6 +68,8 @@ void drawing_state_reset() {
     drawing_busy = 0;
     printer_line_colour = 0;
     test_strip = 0;
+    drawing_settings_changed = 0;
+    best_map_flags[0] = best_map_flags[1] = 0;
     zeich_sizes = zeich_sizes_default;
     karte_proj = 0;
     map_list.assign(1, MapRecord{});

@@ -46,6 +46,11 @@ extern float sheet_x, sheet_y;  // sheet offset of the view in sheets; larger sh
 extern int16_t drawing_busy;          // -1 while a drawing pass runs
 extern int32_t printer_line_colour;   // colour of the printer's lines and texts in this step
 extern int16_t test_strip;            // -1 when the printer choice was closed by "test strip"
+// Set (-1) by every change of the drawing settings; the next screen drawing shows the print
+// heading dialog once and clears it.
+extern int16_t drawing_settings_changed;
+// Best maps: [0] chosen by the centre point instead of coverage, [1] tiled without shift (0/-1).
+extern int16_t best_map_flags[2];
 
 // ---- Drawing properties (the drawing properties dialog edits them) ----
 // 0/1 waypoint font screen/printer, 2/3 route font, 4/5 second label line, 6/7 track font,

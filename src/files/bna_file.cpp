@@ -1,0 +1,250 @@
+// Atlas GIS BNA: layout in bna_file.h.
+#include "files/bna_file.h"
+
+#include <QLineEdit>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "files/file_op.h"
+#include "files/fmt_text.h"
+#include "files/txt_codec.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "platform/controls.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+std::string bna_quoted(const std::string& text) {
+    std::string s = "\"";
+    for (char c : text) {
+        s += c;
+        if (c == '"') s += c;
+    }
+    return s + "\"";
+}
+
+std::vector<std::string> bna_head_fields(std::string_view line) {
+    std::vector<std::string> f(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                f.back() += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == ',' && !quoted) {
+            f.emplace_back();
+        } else {
+            f.back() += c;
+        }
+    }
+    return f;
+}
+
+int32_t bna_head_count(const std::vector<std::string>& fields, bool& point) {
+    double v = fields.size() > 2 ? val(fields[2]) : 0;
+    point = v == 1;
+    if (point) return 1;
+    double n = -v;
+    if (!(n >= 1)) return 1;  // a count of 0 or a positive one reads one line
+    return n > 2147483647.0 ? 2147483647 : clng(n);
+}
+
+std::string bna_coord_line(int posform, const PosTexts& pos) {
+    std::string x = pos.x, y = pos.y;
+    if (posform == 0) {
+        x = foreign_deg_signed(x);
+        y = foreign_deg_signed(y);
+    }
+    return (pos.zone.empty() ? std::string() : pos.zone + ",") + x + "," + y;
+}
+
+BnaCoords bna_coord_fields(std::string line, std::string& zone) {
+    BnaCoords c;
+    if (feld_anz(line, ',') > 2) zone = feld_next(line, ',');
+    c.zone = zone;
+    c.x = feld_next(line, ',');
+    c.y = line;
+    return c;
+}
+
+std::string bna_wayp_head(const std::string& name, const std::string& comment) {
+    return bna_quoted(name) + "," + bna_quoted(trim_blanks(comment)) + ",1";
+}
+
+std::string bna_route_head(int32_t number, const std::string& name16, int32_t points) {
+    return bna_quoted("Route" + str_int(number) + " ") + "," + bna_quoted(name16) + "," +
+           str_int(-static_cast<long long>(points)) + " ";
+}
+
+std::string bna_track_head(int32_t points) {
+    return "\"Track\",\"Track\"," + str_int(-static_cast<long long>(points)) + " ";
+}
+
+namespace {
+int posform_now() {
+    return form1()->posform->ListIndex();
+}
+
+// The lines of a file read one after the other; a record that needs a line the file no longer
+// has ends the read with a message.
+struct LineCursor {
+    std::vector<TxtLine> lines;
+    size_t next = 0;
+    bool done() const { return next >= lines.size(); }
+    std::string take(const std::string& path) {
+        if (done())
+            throw std::runtime_error(datei_name(path) + ": the file ends inside the record of line " +
+                                     std::to_string(lines.size()));
+        return std::string(lines[next++].text);
+    }
+    size_t pos() const { return next == 0 ? 0 : lines[next - 1].end; }
+};
+
+Position coord_read(LineCursor& in, std::string& zone, const std::string& path) {
+    BnaCoords c = bna_coord_fields(in.take(path), zone);
+    return foreign_pos_read(c.zone, c.x, c.y, path, in.next);
+}
+
+// The first waypoint at exactly this position, -1 for none.
+int32_t wayp_at(const Position& p) {
+    for (int32_t i = 0; i <= wayp_last; ++i) {
+        const WaypointRecord& w = waypoints[static_cast<size_t>(i)];
+        if (w.lat == p.lat && w.lon == p.lon) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+void bna_wayp_read_branch(WaypReadOp& op) {
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    LineCursor in{txt_lines(op.bytes)};
+    std::string zone;
+    bool stop = false;
+    while (!in.done() && !stop) {
+        std::string head = in.take(op.path);
+        if (trim_blanks(head).empty()) continue;
+        std::vector<std::string> f = bna_head_fields(head);
+        bool point = false;
+        int32_t count = bna_head_count(f, point);
+        if (point) {
+            ++op.wcount;
+            WaypointInput w = foreign_wayp(f[0], f.size() > 1 ? f[1] : std::string(),
+                                           coord_read(in, zone, op.path), 0);
+            op.waypoint(w);
+        } else {
+            ++op.rcount;
+            FileRoute r;
+            std::string rname = route_name16(f.size() > 1 ? f[1] : std::string());
+            r.name(rname);
+            while (count-- > 0) {
+                Position p = coord_read(in, zone, op.path);
+                int32_t k = wayp_at(p);
+                std::string entry;
+                if (k >= 0) {
+                    entry = wayp_full_name(k);
+                } else {
+                    ++op.wcount;
+                    std::string name = trim_blanks(rname), comment;
+                    wayp_unique_name(name, comment, -1);
+                    WaypointInput w = foreign_wayp(name, "", p, 0);
+                    op.waypoint(w);
+                    entry = trim_blanks(w.name);
+                }
+                r.add(entry);
+                if (!op.tick(in.pos())) {
+                    stop = true;
+                    break;
+                }
+            }
+            r.hand_over(op);
+        }
+        if (!stop && !op.tick(in.pos())) stop = true;
+    }
+    op.finish(2);
+    wayp_list_busy = 0;
+}
+
+void bna_wayp_write_branch(WaypWriteOp& op) {
+    int pf = posform_now();
+    foreign_show_writing("BNA file");
+    foreign_write_listed(op, [pf](const WaypointRecord& w) {
+        return bna_wayp_head(w.name, w.comment) + "\r\n" +
+               bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon));
+    });
+    if (op.routes.empty()) return;
+    std::unordered_map<std::string, int32_t> by_name;
+    for (int32_t i = wayp_last; i >= 0; --i) by_name[wayp_full_name(i)] = i;
+    for (int32_t r : op.routes) {
+        const RouteRecord& rt = routes[static_cast<size_t>(r)];
+        std::string lines, rest = rt.points;
+        int32_t n = 0;
+        while (!rest.empty()) {
+            auto it = by_name.find(feld_next(rest, '$'));
+            if (it == by_name.end()) continue;  // no line, and not counted in the head
+            const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
+            lines += bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon)) + "\r\n";
+            ++n;
+        }
+        ++op.rcount;
+        op.wcount += n;
+        op.out += bna_route_head(op.rcount, txt_pad(rt.name, 16).substr(0, 16), n) + "\r\n" + lines;
+    }
+}
+
+void bna_track_read_branch(TrackReadOp& op) {
+    ::op()->anz->clear();
+    LineCursor in{txt_lines(op.bytes)};
+    std::string zone;
+    while (!in.done()) {
+        std::string head = in.take(op.path);
+        if (trim_blanks(head).empty()) continue;
+        bool point = false;
+        int32_t count = bna_head_count(bna_head_fields(head), point);
+        bool first = true, stop = false;
+        while (count-- > 0 && !in.done()) {
+            Position p = coord_read(in, zone, op.path);
+            TrackIn t;
+            t.lat = p.lat;
+            t.lon = p.lon;
+            t.pause = first;  // every record begins a section after a break
+            first = false;
+            op.append(t);
+            if (!op.tick(in.pos())) {
+                stop = true;
+                break;
+            }
+        }
+        if (stop) break;
+    }
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+}
+
+void bna_track_write_branch(TrackWriteOp& op) {
+    int pf = posform_now();
+    foreign_show_writing("BNA file");
+    int32_t left = 0;
+    for (int32_t j = op.first; j <= op.last; ++j) {
+        if (left <= 0) {
+            int32_t end = j + 1;
+            while (end <= op.last && track_points[static_cast<size_t>(end)].pause == 0) ++end;
+            left = end - j;
+            op.out += bna_track_head(left) + "\r\n";
+        }
+        --left;
+        const TrackPoint& t = track_points[static_cast<size_t>(j)];
+        op.out += bna_coord_line(pf, foreign_pos_texts(t.lat, t.lon)) + "\r\n";
+        ++op.count;
+        if (!op.tick(j)) return;
+    }
+}

@@ -1,0 +1,161 @@
+// CORPSCON files: layout in corpscon_file.h.
+#include "files/corpscon_file.h"
+
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "files/file_op.h"
+#include "files/txt_codec.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "platform/controls.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+std::string last(const std::string& s, size_t n) {
+    std::string t = s.size() > n ? s.substr(s.size() - n) : s;
+    return std::string(n - t.size(), '0') + t;
+}
+
+// Degrees, minutes and seconds of a format-2 text, blank-separated; "-" before the degrees
+// when the hemisphere is the one the file counts negative.
+std::string dms(const std::string& text, size_t deg_digits, char negative) {
+    DegParts p = foreign_deg_parts(text);
+    return (p.letter == negative ? "-" : "") + last(p.deg, deg_digits) + " " + last(p.min, 2) +
+           " " + p.sec;
+}
+
+// "47 12 34.5" -> "N047°12'34.5" ("S" for a leading "-"); longitudes "W" and "E" without the
+// leading "0".
+std::string dms_text(std::string field, char pos, char neg, const char* front) {
+    field = trim_blanks(field);
+    char letter = pos;
+    if (!field.empty() && field[0] == '-') {
+        letter = neg;
+        field = trim_blanks(field.substr(1));
+    }
+    std::string d = feld_next(field, ' ');
+    std::string m = feld_next(field, ' ');
+    std::string s = feld_next(field, ' ');
+    return std::string(1, letter) + front + d + "\xb0" + m + "'" + s;
+}
+
+std::string up_to_point(const std::string& s) {
+    return s.substr(0, s.find('.'));
+}
+
+void select(int posform) {
+    Form1* f = form1();
+    f->posform->SetListIndex(posform);
+    f->Datum->SetListIndex(datum_wgs84);
+}
+}  // namespace
+
+bool corpscon_zone(const std::string& line, std::string& zone) {
+    size_t u = line.find("UTM Zone");
+    if (u == std::string::npos) return false;
+    std::string rest = u + 11 < line.size() ? line.substr(u + 11) : std::string();
+    zone = trim_blanks(rest.substr(0, rest.find(',')));
+    return true;
+}
+
+std::string corpscon_header(const std::string& templ, const std::string& zone) {
+    std::string out;
+    for (const TxtLine& l : txt_lines(templ)) {
+        std::string s(l.text);
+        size_t h = s.find("##");
+        if (h != std::string::npos) s.replace(h, 2, zone);
+        out += s + "\r\n";
+    }
+    return out;
+}
+
+std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm) {
+    std::string s = name + std::string(14, ' ') + ",";
+    if (!utm) return s + dms(pos.y, 2, 'S') + "," + dms(pos.x, 3, 'E');
+    std::string e = pos.x, n = pos.y;
+    if (!e.empty() && e[0] == '0') e[0] = ' ';
+    if (size_t p = e.find('.'); p != std::string::npos) e.erase(p, 1);
+    if (size_t p = n.find('.'); p != std::string::npos) n.erase(p, 1);
+    return s + " " + e + ", " + n;
+}
+
+CorpsconRecord corpscon_fields(std::string line, bool utm) {
+    CorpsconRecord r;
+    r.name = feld_next(line, ',');
+    std::string a = feld_next(line, ','), b = feld_next(line, ',');
+    if (utm) {
+        r.east = up_to_point("0" + trim_blanks(a));
+        r.north = up_to_point(trim_blanks(b));
+    } else {
+        r.north = dms_text(a, 'N', 'S', "0");
+        r.east = dms_text(b, 'W', 'E', "");
+    }
+    return r;
+}
+
+std::string corpscon_template_name(const std::string& target) {
+    std::string name = datei_name(target);
+    size_t dot = name.rfind('.');
+    return "c_header" + (dot == std::string::npos ? std::string() : lower(name.substr(dot)));
+}
+
+void corpscon_wayp_read_branch(WaypReadOp& op) {
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    std::string zone;
+    bool started = false, utm = false;
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line(lines[i].text);
+        if (!line.empty() && line[0] == ';') {
+            std::string z;
+            if (corpscon_zone(line, z)) zone = z;
+        } else if (!trim_blanks(line).empty()) {
+            if (!started) {
+                // The file's kind is settled by its first data line.
+                started = true;
+                utm = !zone.empty();
+                select(utm ? 3 : 2);
+            }
+            ++op.wcount;
+            CorpsconRecord r = corpscon_fields(line, utm);
+            WaypointInput w = foreign_wayp(
+                r.name, r.name,
+                foreign_pos_read(utm ? zone : std::string(), r.east, r.north, op.path, i + 1), 0);
+            op.waypoint(w);
+        }
+        if (!op.tick(lines[i].end)) break;
+    }
+    op.finish(2);
+    wayp_list_busy = 0;
+}
+
+void corpscon_wayp_write_branch(WaypWriteOp& op) {
+    std::string templ_name = corpscon_template_name(op.path);
+    bool utm = templ_name == "c_header.utm";
+    select(utm ? 3 : 2);
+    foreign_show_writing("CORPSCON file");
+    bool first = true;
+    foreign_write_listed(op, [&](const WaypointRecord& w) {
+        // The first waypoint settles the zone; the others are written in it.
+        PosTexts pos = foreign_pos_texts(w.lat, w.lon, first ? int16_t{-1} : int16_t{1});
+        std::string head;
+        if (first) {
+            first = false;
+            // The header template: the user's own in the program folder, else the delivered one.
+            std::string path = prog_file(templ_name);
+            if (!file_exists(path)) path = find_file_nocase(delivered_data_dir(), templ_name);
+            auto templ = read_file_bytes(path);
+            if (!templ) throw std::runtime_error(templ_name + ": no such header template");
+            head = corpscon_header(*templ, pos.zone);
+        }
+        return head + corpscon_line(w.name, pos, utm);
+    });
+}

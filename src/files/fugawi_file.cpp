@@ -1,0 +1,155 @@
+// Fugawi text: layout in fugawi_file.h.
+//
+// Blank lines carry no record and are passed over; a line whose coordinates do not read ends the
+// read with a message naming the line. Names and comments are written with "," made "-", so that
+// every line reads back with its fields in place.
+#include "files/fugawi_file.h"
+
+#include <QLineEdit>
+#include <cmath>
+
+#include "files/file_date.h"
+#include "files/file_op.h"
+#include "files/fmt_text.h"
+#include "files/txt_codec.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+int32_t fugawi_time(const std::string& date, const std::string& next, bool track) {
+    std::optional<int32_t> t;
+    if (date.size() == 6 || (date.size() == 8 && date.find('.') == std::string::npos))
+        t = file_date_compact(date, track ? trim_blanks(next) : std::string());
+    else if (date.size() == 8)
+        t = file_date_parse(date + " " + next);
+    else
+        t = file_date_parse(date);
+    return t.value_or(0);
+}
+
+FugawiRecord fugawi_wayp_fields(std::string line) {
+    FugawiRecord r;
+    r.name = feld_next(line, ',');
+    r.comment = feld_next(line, ',');
+    r.lat = feld_next(line, ',');
+    r.lon = feld_next(line, ',');
+    std::string date = feld_next(line, ',');
+    r.time = fugawi_time(date, feld_next(line, ','), false);
+    return r;
+}
+
+FugawiRecord fugawi_point_fields(std::string line) {
+    FugawiRecord r;
+    r.lat = feld_next(line, ',');
+    r.lon = feld_next(line, ',');
+    feld_next(line, ',');
+    std::string date = trim_blanks(feld_next(line, ','));
+    r.time = fugawi_time(date, feld_next(line, ','), true);
+    return r;
+}
+
+int fugawi_version(const std::string& answer) {
+    double v = val(answer);
+    if (!(std::fabs(v) < 1e6)) return 0;
+    return static_cast<int>(round_even(v));
+}
+
+namespace {
+std::string coords(const PosTexts& pos) {
+    return foreign_deg_signed(pos.y) + "," + foreign_deg_signed(pos.x) + ",";
+}
+
+std::string date_of(int32_t t, int version) {
+    return version > 2 ? file_date_yyyymmdd(t) : file_date_short(t);
+}
+
+// The version to write: asked with the last one given as the proposal; a given answer is kept
+// in the profile at once.
+int ask_version() {
+    std::string v = trim_blanks(ini_lesen(profile_name, "Fugawi"));
+    if (v.empty()) v = "2";
+    std::string a = input_box(res_text(2510, "Fugawi"), "Fugawi Export", v);
+    if (!a.empty()) ini_schreiben(profile_name, "Fugawi", a);
+    return fugawi_version(a);
+}
+
+bool comment_line(std::string_view l) {
+    return !l.empty() && l[0] == '#';
+}
+}  // namespace
+
+std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
+                             const PosTexts& pos, int32_t time, int version) {
+    return field_fit(trim_blanks(name), ',') + "," + field_fit(trim_blanks(comment), ',') + "," +
+           coords(pos) + date_of(time, version);
+}
+
+std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version) {
+    std::string t = version > 2 ? file_time_hhmmss(time) : file_time_hh_mm_ss(time);
+    return coords(pos) + "-10000000," + date_of(time, version) + "," + t;
+}
+
+void fugawi_wayp_read_branch(WaypReadOp& op) {
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view l = lines[i].text;
+        if (comment_line(l) || trim_blanks(l).empty()) continue;
+        ++op.wcount;
+        FugawiRecord r = fugawi_wayp_fields(std::string(l));
+        WaypointInput w =
+            foreign_wayp(r.name, r.comment, foreign_pos_read("", r.lon, r.lat, op.path, i + 1),
+                         r.time);
+        op.waypoint(w);
+        if (!op.tick(lines[i].end)) break;
+    }
+    op.finish(2);
+    wayp_list_busy = 0;
+    keep.restore();
+}
+
+void fugawi_wayp_write_branch(WaypWriteOp& op) {
+    fmt_datum_write(0, "");
+    int version = ask_version();
+    foreign_show_writing("Fugawi+ TXT file");
+    foreign_write_listed(op, [version](const WaypointRecord& w) {
+        return fugawi_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time,
+                                version);
+    });
+}
+
+void fugawi_track_read_branch(TrackReadOp& op) {
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
+    ::op()->anz->clear();
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view l = lines[i].text;
+        if (comment_line(l) || trim_blanks(l).empty()) continue;
+        FugawiRecord r = fugawi_point_fields(std::string(l));
+        foreign_track_point(op, foreign_pos_read("", r.lon, r.lat, op.path, i + 1), r.time);
+        op.gap_rule(false);  // a break stays, even within 300 s of the track held before
+        if (!op.tick(lines[i].end)) break;
+    }
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    keep.restore();
+}
+
+void fugawi_track_write_branch(TrackWriteOp& op) {
+    fmt_datum_write(0, "");
+    int version = ask_version();
+    foreign_show_writing("Fugawi TXT file");
+    foreign_write_points(op, [version](const TrackPoint& t) {
+        return fugawi_point_line(foreign_pos_texts(t.lat, t.lon), t.time, version);
+    });
+}

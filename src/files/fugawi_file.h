@@ -1,0 +1,45 @@
+// Fugawi text ("Fugawi", *.txt): comma-separated lines without a head, one file of waypoints or
+// one of track points, no routes, no datum named (the user confirms one). Lines starting "#" are
+// comments.
+//   waypoint: name,comment,latitude,longitude,date          «HOME,My house,48.12345,008.12345,20020615»
+//   point:    latitude,longitude,-10000000,date,time        «48.12345,-008.12345,-10000000,20020615,143000»
+// Latitudes have two integer digits, longitudes three, five decimals each, "-" for south and
+// west. The date and time forms depend on the version asked for at each export: above 2
+// "yyyymmdd" and "hhmmss", else the locale's short date and "hh:mm:ss".
+//
+// The line functions are pure; the branches run them inside the file operations.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "files/foreign_text.h"
+
+class WaypReadOp;
+class WaypWriteOp;
+class TrackReadOp;
+class TrackWriteOp;
+
+// The receiver time of a date field and the field after it, in the forms of the layout:
+// "yymmdd" and "yyyymmdd" (a track's time "hhmmss" in the next field), "dd.mm.yy" with the time
+// of day in the next field, anything else as a whole date text; 0 when it is no date.
+int32_t fugawi_time(const std::string& date, const std::string& next, bool track);
+
+struct FugawiRecord {
+    std::string name, comment, lat, lon;
+    int32_t time = 0;
+};
+// The fields of a waypoint line and of a track point line.
+FugawiRecord fugawi_wayp_fields(std::string line);
+FugawiRecord fugawi_point_fields(std::string line);
+
+// The version of an answer: its leading number rounded to a whole number, 0 for none.
+int fugawi_version(const std::string& answer);
+// The lines as written (without CR LF), from the position texts of format 0.
+std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
+                             const PosTexts& pos, int32_t time, int version);
+std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version);
+
+void fugawi_wayp_read_branch(WaypReadOp& op);
+void fugawi_wayp_write_branch(WaypWriteOp& op);
+void fugawi_track_read_branch(TrackReadOp& op);
+void fugawi_track_write_branch(TrackWriteOp& op);

@@ -1,0 +1,196 @@
+// Gardown files: layout in gardown_file.h.
+#include "files/gardown_file.h"
+
+#include <QLineEdit>
+
+#include "files/file_date.h"
+#include "files/file_op.h"
+#include "files/fmt_text.h"
+#include "files/txt_codec.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+std::string pair(const std::string& text) {
+    DegParts p = foreign_deg_parts(text);
+    return std::string(1, p.letter) + p.deg + " " + p.min + "0 ";
+}
+
+std::string number_text(int32_t n) {
+    std::string s = std::to_string(n);
+    return (s.size() < 2 ? "0" + s : s) + " ";
+}
+
+// Position and date of a body whose name (if any) was taken off.
+void pos_and_date(std::string& rest, GardownFields& f) {
+    f.lat = feld_next(rest, ' ');
+    f.lat += "\xb0" + feld_next(rest, ' ');
+    f.lon = feld_next(rest, ' ');
+    f.lon += "\xb0" + feld_next(rest, ' ');
+    rest = rest.size() > 4 ? rest.substr(4) : std::string();
+    std::string month = feld_next(rest, ' ');
+    std::string day = feld_next(rest, ' ');
+    std::string clock = feld_next(rest, ' ');
+    std::string year = feld_next(rest, ' ');
+    f.time = file_date_month_name(month, day, clock, year).value_or(0);
+    f.rest = trim_blanks(rest);
+}
+
+std::string_view mark_of(std::string_view line) {
+    return line.substr(0, 3);
+}
+
+std::string body_of(std::string_view line) {
+    return std::string(line.size() > 3 ? line.substr(3) : std::string_view());
+}
+}  // namespace
+
+std::string gardown_pos(const PosTexts& pos) {
+    return pair(pos.y) + pair(pos.x);
+}
+
+std::string gardown_date(int32_t time) {
+    return "    " + file_date_month_text(time) + " ";
+}
+
+std::string gardown_wayp_line(const std::string& name, const std::string& comment,
+                              const PosTexts& pos, int32_t time) {
+    std::string c = trim_blanks(comment.substr(0, 16));
+    if (!c.empty() && c[0] == '@') c[0] = '-';
+    return "W  " + name + " " + gardown_pos(pos) + gardown_date(time) + c;
+}
+
+std::string gardown_route_head(int32_t number, const std::string& name) {
+    return "R  " + number_text(number) + txt_pad(name, 16).substr(0, 16);
+}
+
+std::string gardown_route_end(int32_t number) {
+    return "E  " + number_text(number);
+}
+
+std::string gardown_point_line(const PosTexts& pos, int32_t time) {
+    return "T  " + gardown_pos(pos) + gardown_date(time);
+}
+
+GardownFields gardown_wayp_fields(const std::string& body) {
+    GardownFields f;
+    std::string rest = body;
+    f.name = feld_next(rest, ' ');
+    pos_and_date(rest, f);
+    return f;
+}
+
+GardownFields gardown_point_fields(const std::string& body) {
+    GardownFields f;
+    std::string rest = body;
+    pos_and_date(rest, f);
+    return f;
+}
+
+std::string gardown_route_name(const std::string& body) {
+    size_t start = body.find_first_not_of(' ');
+    size_t blank = start == std::string::npos ? std::string::npos : body.find(' ', start);
+    std::string name = blank == std::string::npos ? std::string() : body.substr(blank + 1);
+    return txt_pad(name, 16).substr(0, 16);
+}
+
+void gardown_wayp_read_branch(WaypReadOp& op) {
+    FmtChoiceKeep keep;
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    FileRoute route;
+    bool open = false;  // a route head with a name was read and its end line not yet
+    auto add_point = [&](const std::string& name) {
+        if (open) route.add(name);
+    };
+    auto close = [&] {
+        route.hand_over(op);
+        open = false;
+    };
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view mark = mark_of(lines[i].text);
+        std::string body = body_of(lines[i].text);
+        if (mark == "D  ") {
+            fmt_datum_read(1, body, "100");
+        } else if (mark == "R  ") {
+            if (open) close();  // a route without its end line keeps its own points
+            ++op.rcount;
+            std::string name = gardown_route_name(body);
+            open = !trim_blanks(name).empty();
+            route.name(name);
+        } else if (mark == "E  ") {
+            close();
+        } else if (mark == "W  ") {
+            ++op.wcount;
+            GardownFields f = gardown_wayp_fields(body);
+            WaypointInput w = foreign_wayp(f.name, f.rest,
+                                           foreign_pos_read("", f.lon, f.lat, op.path, i + 1),
+                                           f.time);
+            op.waypoint(w);
+            add_point(w.name);
+        } else if (mark == "WR ") {
+            std::string rest = body;
+            add_point(feld_next(rest, ' '));
+        }
+        if (!op.tick(lines[i].end)) break;
+    }
+    if (open) close();
+    op.finish(2);
+    wayp_list_busy = 0;
+    keep.restore();
+}
+
+void gardown_wayp_write_branch(WaypWriteOp& op) {
+    op.out = "D  " + fmt_datum_write(1, "100   WGS 84") + "\r\n";
+    foreign_show_writing("Gardown file");
+    for (size_t i = 0; i < op.waypoints.size(); ++i) {
+        const WaypChosen& c = op.waypoints[i];
+        const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
+        op.out += gardown_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time) +
+                  "\r\n";
+        ++op.wcount;
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
+    }
+    for (int32_t r : op.routes) {
+        const RouteRecord& rt = routes[static_cast<size_t>(r)];
+        ++op.rcount;
+        op.out += gardown_route_head(r + 1, rt.name) + "\r\n";
+        std::string rest = rt.points;
+        while (!rest.empty()) op.out += "WR " + feld_next(rest, '$') + "\r\n";
+        op.out += gardown_route_end(r + 1) + "\r\n";
+    }
+}
+
+void gardown_track_read_branch(TrackReadOp& op) {
+    FmtChoiceKeep keep;
+    ::op()->anz->clear();
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view mark = mark_of(lines[i].text);
+        if (mark == "D  ") {
+            fmt_datum_read(1, body_of(lines[i].text), "100");
+        } else if (mark == "T  ") {
+            GardownFields f = gardown_point_fields(body_of(lines[i].text));
+            foreign_track_point(op, foreign_pos_read("", f.lon, f.lat, op.path, i + 1), f.time);
+            op.gap_rule(true);
+        }
+        if (!op.tick(lines[i].end)) break;
+    }
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    keep.restore();
+}
+
+void gardown_track_write_branch(TrackWriteOp& op) {
+    op.out = "D  " + fmt_datum_write(1, "100   WGS 84") + "\r\n";
+    foreign_show_writing("Gardown file");
+    foreign_write_points(op, [](const TrackPoint& t) {
+        return gardown_point_line(foreign_pos_texts(t.lat, t.lon), t.time);
+    });
+}

@@ -1,0 +1,170 @@
+// Garlink files: layout in garlink_file.h.
+#include "files/garlink_file.h"
+
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "files/file_date.h"
+#include "files/file_op.h"
+#include "files/fmt_text.h"
+#include "files/txt_codec.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+const char* const head_text = "Description:Lat/Lon,,";
+
+std::optional<int> number(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::string mid(const std::string& s, size_t from1, size_t n) {
+    return from1 - 1 < s.size() ? s.substr(from1 - 1, n) : std::string();
+}
+}  // namespace
+
+std::string garlink_lat(const std::string& text) {
+    return "0" + mid(text, 3, std::string::npos) + text.substr(0, 2);
+}
+
+std::string garlink_lon(const std::string& text) {
+    return mid(text, 2, std::string::npos) + text.substr(0, 1) + " ";
+}
+
+std::string garlink_wayp_line(const std::string& name, const std::string& comment,
+                              const PosTexts& pos, int32_t time) {
+    std::string c = comment;
+    if (!c.empty() && c[0] == '@') c[0] = '-';
+    return name + " " + garlink_lat(pos.y) + garlink_lon(pos.x) + file_date_yy_mm_dd(time) + " " +
+           file_time_hh_mm(time) + " " + c;
+}
+
+std::string garlink_point_line(const PosTexts& pos, int32_t time) {
+    return garlink_lat(pos.y) + garlink_lon(pos.x) + file_date_yy_mm_dd(time) + " " +
+           file_time_hh_mm_ss(time) + " ";
+}
+
+std::optional<int32_t> garlink_date(const std::string& date) {
+    auto y = number(mid(date, 1, 2)), m = number(mid(date, 4, 2)), d = number(mid(date, 7, 2));
+    if (!y || !m || !d) return std::nullopt;
+    std::string clock = mid(date, 10, 8);
+    int h = 0, mi = 0, s = 1;
+    if (!clock.empty()) {
+        auto ch = number(mid(clock, 1, 2)), cm = number(mid(clock, 4, 2)),
+             cs = number(mid(clock, 7, 2));
+        if (clock.size() != 8 || clock[2] != ':' || clock[5] != ':' || !ch || !cm || !cs ||
+            *ch > 23 || *cm > 59 || *cs > 59)
+            return std::nullopt;
+        h = *ch;
+        mi = *cm;
+        s = *cs;
+    }
+    return file_date_carry(file_year_window(*y, 2), *m, *d, h, mi, s);
+}
+
+GarlinkRecord garlink_wayp_fields(std::string line) {
+    GarlinkRecord r;
+    r.name = feld_next(line, ' ');
+    r.lat = feld_next(line, ' ');
+    r.lon = feld_next(line, ' ');
+    r.time = garlink_date(mid(line, 1, 8)).value_or(0);
+    if (r.time == 1) r.time = 0;  // the epoch's day is what a waypoint without time is written as
+    r.comment = mid(line, 16, std::string::npos);
+    return r;
+}
+
+GarlinkRecord garlink_point_fields(const std::string& line) {
+    GarlinkRecord r;
+    r.lat = mid(line, 1, 12);
+    r.lon = mid(line, 14, 12);
+    std::string clock = mid(line, 36, 8);
+    std::optional<int32_t> t;
+    r.time_ok = clock.size() == 8 && garlink_date("00.01.01 " + clock).has_value();
+    if (r.time_ok) t = garlink_date(mid(line, 27, 8) + " " + clock);
+    r.time = t.value_or(0);
+    return r;
+}
+
+namespace {
+// The head line: when it names "Lat/Lon" or the user reads on all the same, the datum it names
+// is chosen; false when the user stops (the read ends early).
+bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
+    std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
+    if (head.find("Lat/Lon") == std::string::npos &&
+        msg_box(res_text(2470), mb_ok_cancel | mb_exclamation | mb_default2) != id_ok) {
+        stopped_early = true;
+        return false;
+    }
+    fmt_datum_read(1, head, "WGS-84");
+    return true;
+}
+}  // namespace
+
+void garlink_wayp_read_branch(WaypReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    FmtChoiceKeep keep;
+    if (!begin_read(lines, op.stopped_early)) return;
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (trim_blanks(lines[i].text).empty()) continue;
+        ++op.wcount;
+        GarlinkRecord r = garlink_wayp_fields(std::string(lines[i].text));
+        WaypointInput w = foreign_wayp(r.name, r.comment,
+                                       foreign_pos_read("", r.lon, r.lat, op.path, i + 1), r.time);
+        op.waypoint(w);
+        if (!op.tick(lines[i].end)) break;
+    }
+    op.finish(2);
+    op2()->set_anz(res_text(2560, res_count(op.wcount, 2531, 2532)));
+    wayp_list_busy = 0;
+    keep.restore();
+}
+
+void garlink_wayp_write_branch(WaypWriteOp& op) {
+    op.out = head_text + fmt_datum_write(1, "WGS-84") + "\r\n";
+    foreign_show_writing("Garlink file");
+    foreign_write_listed(op, [](const WaypointRecord& w) {
+        return garlink_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time);
+    });
+}
+
+void garlink_track_read_branch(TrackReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    FmtChoiceKeep keep;
+    if (!begin_read(lines, op.stopped_early)) return;
+    track_titel = "Garlink import";
+    ::op()->anz->clear();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (trim_blanks(lines[i].text).empty()) continue;
+        GarlinkRecord r = garlink_point_fields(std::string(lines[i].text));
+        if (!r.time_ok)
+            throw std::runtime_error(datei_name(op.path) + ": no time of day in line " +
+                                     std::to_string(i + 1));
+        foreign_track_point(op, foreign_pos_read("", r.lon, r.lat, op.path, i + 1), r.time);
+        op.gap_rule(true);
+        if (!op.tick(lines[i].end)) break;
+    }
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    keep.restore();
+}
+
+void garlink_track_write_branch(TrackWriteOp& op) {
+    op.out = head_text + fmt_datum_write(1, "WGS-84") + "\r\n";
+    foreign_show_writing("Garlink file");
+    foreign_write_points(op, [](const TrackPoint& t) {
+        return garlink_point_line(foreign_pos_texts(t.lat, t.lon), t.time);
+    });
+}

@@ -1,0 +1,89 @@
+// StreetAtlas text: layout in streetatlas_file.h. Blank lines carry no record and are passed
+// over; a line whose coordinates do not read ends the read with a message naming the line.
+#include "files/streetatlas_file.h"
+
+#include <QLineEdit>
+
+#include "files/file_op.h"
+#include "files/fmt_text.h"
+#include "files/txt_codec.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+StreetAtlasRecord streetatlas_fields(std::string line) {
+    StreetAtlasRecord r;
+    r.lat = feld_next(line, ',');
+    r.lon = feld_next(line, ',');
+    r.text = line;
+    return r;
+}
+
+std::string streetatlas_line(const PosTexts& pos, const std::string& text) {
+    return foreign_deg_signed(pos.y) + "," + foreign_deg_signed(pos.x) + "," + text;
+}
+
+namespace {
+// Runs over the lines that carry a record: the line's fields and its position.
+template <class F>
+void each_record(std::string_view bytes, const std::string& path, F&& take) {
+    std::vector<TxtLine> lines = txt_lines(bytes);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (trim_blanks(lines[i].text).empty()) continue;
+        StreetAtlasRecord r = streetatlas_fields(std::string(lines[i].text));
+        if (!take(r, foreign_pos_read("", r.lon, r.lat, path, i + 1), lines[i].end)) break;
+    }
+}
+
+}  // namespace
+
+void streetatlas_wayp_read_branch(WaypReadOp& op) {
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
+    wayp_list_busy = -1;
+    ::op()->anz->clear();
+    each_record(op.bytes, op.path, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
+        ++op.wcount;
+        std::string text = upper(trim_blanks(r.text));
+        WaypointInput w = foreign_wayp(text, text, p, 0);
+        op.waypoint(w);
+        return op.tick(end);
+    });
+    op.finish(2);
+    wayp_list_busy = 0;
+    keep.restore();
+}
+
+void streetatlas_wayp_write_branch(WaypWriteOp& op) {
+    fmt_datum_write(0, "");
+    foreign_show_writing("StreetAtlas file");
+    foreign_write_listed(op, [](const WaypointRecord& w) {
+        return streetatlas_line(foreign_pos_texts(w.lat, w.lon),
+                                trim_blanks(w.name) + " " + trim_blanks(w.comment));
+    });
+}
+
+void streetatlas_track_read_branch(TrackReadOp& op) {
+    FmtChoiceKeep keep;
+    fmt_datum_read(0, "-", "");
+    ::op()->anz->clear();
+    each_record(op.bytes, op.path, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
+        foreign_track_point(op, p, 0, trim_blanks(r.text));
+        return op.tick(end);
+    });
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    keep.restore();
+}
+
+void streetatlas_track_write_branch(TrackWriteOp& op) {
+    fmt_datum_write(0, "");
+    foreign_show_writing("StreetAtlas file");
+    foreign_write_points(op, [](const TrackPoint& t) {
+        return streetatlas_line(foreign_pos_texts(t.lat, t.lon), t.text);
+    });
+}
