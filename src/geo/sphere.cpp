@@ -136,8 +136,9 @@ void dist_dir_approx(const Position& t, const Position& o, float& dist, float& d
     if (dlon < -pi) dlon += two_pi;
     const float dx = static_cast<float>(static_cast<float>(dlon) *
                                         std::cos((static_cast<double>(latT) + latO) / 2));
-    dist = static_cast<float>(arccos(std::cos(dlat) * std::cos(static_cast<double>(dx))) *
-                              earth_radius_m / unit_m);
+    dist = static_cast<float>(
+        arccos(std::cos(static_cast<double>(dlat)) * std::cos(static_cast<double>(dx))) *
+        earth_radius_m / unit_m);
     float b = static_cast<float>(
         arctan2(std::sin(static_cast<double>(dlat)), std::tan(static_cast<double>(dx))) /
         grad_faktor);

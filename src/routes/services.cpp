@@ -26,4 +26,3 @@ std::string selrou_choose(const std::string&, const std::string&) {
 
 void route_farben_zeich() {}
 void route_arrow_set(int16_t) {}
-void T_to_R(std::string&) {}

@@ -277,11 +277,11 @@ TEST_P(ListTest, NearestLegOfChosenRoutes) {
     EXPECT_EQ(cell(2, 4), "0.00");  // route not chosen
     sort_route_choice = "1";
     wayp_sort_do();
-    // The leg distance is the flat approximation of leg_abstand: 1.09 km against 1.11 km on the
-    // sphere.
-    EXPECT_EQ(cell(2, 4), "1.09");
-    EXPECT_EQ(cell(2, 7), "00001.092P ");
-    EXPECT_EQ(cell(3, 4), "2.22");
+    // The leg distance is the flat approximation of leg_abstand, which at these small angles
+    // agrees with the sphere (1.113 km for 0.01 degrees of latitude).
+    EXPECT_EQ(cell(2, 4), "1.11");
+    EXPECT_EQ(cell(2, 7), "00001.113P ");
+    EXPECT_EQ(cell(3, 4), "2.23");
     EXPECT_EQ(cell(0, 4), "0.00");  // on the leg
     EXPECT_LT(row(2), row(3));
     EXPECT_EQ(wayp_rows().header(4), "km");

@@ -1,0 +1,208 @@
+// The NMEA sentence reader of the live position and the pure rules of the live loop: recording
+// interval and tick, stale count, heading arrow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geo/geo.h"
+#include "tracks/live_nmea.h"
+#include "tracks/live_rules.h"
+
+namespace {
+
+struct RmcCase {
+    const char* name;
+    const char* sentence;
+    NmeaRmc::Kind kind;
+    int32_t time;
+    const char* lat;
+    const char* lon;
+};
+
+// Expected receiver times from Python's datetime: (t - datetime(1989, 12, 31)).total_seconds().
+const RmcCase rmc_cases[] = {
+    {"ClassicExample", "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
+     NmeaRmc::Kind::fix, 133360519,
+     "N48\xB0"
+     "07.038",
+     "E011\xB0"
+     "31.000"},
+    {"SouthWestWithFraction", "GPRMC,123456.789,A,3352.1234,S,15112.5000,W,0.0,0.0,010524,,*00",
+     NmeaRmc::Kind::fix, 1083501296,
+     "S33\xB0"
+     "52.1234",
+     "W151\xB0"
+     "12.5000"},
+    {"Year99IsLastCentury", "GPRMC,235959,A,0000.000,N,00000.000,E,,,311299,,", NmeaRmc::Kind::fix,
+     315619199,
+     "N00\xB0"
+     "00.000",
+     "E000\xB0"
+     "00.000"},
+    {"Year31StaysInThisCentury", "GPRMC,000001,A,4807.038,N,01131.000,E,,,020131,,",
+     NmeaRmc::Kind::fix, 1294012801,
+     "N48\xB0"
+     "07.038",
+     "E011\xB0"
+     "31.000"},
+    {"LastTimeThatFits", "GPRMC,031406,A,4807.038,N,01131.000,E,,,180158,,", NmeaRmc::Kind::fix,
+     2147483646,
+     "N48\xB0"
+     "07.038",
+     "E011\xB0"
+     "31.000"},
+    {"OneSecondTooLate", "GPRMC,031407,A,4807.038,N,01131.000,E,,,180158,,",
+     NmeaRmc::Kind::incomplete, 0, "", ""},
+    {"BeforeTheEpoch", "GPRMC,120000,A,4807.038,N,01131.000,E,,,301289,,",
+     NmeaRmc::Kind::incomplete, 0, "", ""},
+    {"StatusVoid", "GPRMC,123519,V,4807.038,N,01131.000,E,,,230394,,", NmeaRmc::Kind::no_fix, 0, "",
+     ""},
+    {"NoStatus", "GPRMC,123519", NmeaRmc::Kind::no_fix, 0, "", ""},
+    {"ShortTime", "GPRMC,12351,A,4807.038,N,01131.000,E,,,230394,,", NmeaRmc::Kind::incomplete, 0,
+     "", ""},
+    {"ShortDate", "GPRMC,123519,A,4807.038,N,01131.000,E,,,23039,,", NmeaRmc::Kind::incomplete, 0,
+     "", ""},
+    {"NoDateField", "GPRMC,123519,A,4807.038,N,01131.000,E", NmeaRmc::Kind::incomplete, 0, "", ""},
+    {"LettersInTime", "GPRMC,12a519,A,4807.038,N,01131.000,E,,,230394,,", NmeaRmc::Kind::incomplete,
+     0, "", ""},
+    {"February30th", "GPRMC,123519,A,4807.038,N,01131.000,E,,,300294,,", NmeaRmc::Kind::incomplete,
+     0, "", ""},
+    {"Month13", "GPRMC,123519,A,4807.038,N,01131.000,E,,,011394,,", NmeaRmc::Kind::incomplete, 0,
+     "", ""},
+    {"Hour24", "GPRMC,243519,A,4807.038,N,01131.000,E,,,230394,,", NmeaRmc::Kind::incomplete, 0, "",
+     ""},
+};
+
+class Rmc : public ::testing::TestWithParam<RmcCase> {};
+
+TEST_P(Rmc, DecodesStatusTimeAndPositionTexts) {
+    const RmcCase& c = GetParam();
+    NmeaRmc r = nmea_rmc_decode(c.sentence);
+    EXPECT_EQ(r.kind, c.kind);
+    if (c.kind != NmeaRmc::Kind::fix) return;
+    EXPECT_EQ(r.time, c.time);
+    EXPECT_EQ(r.lat_text, c.lat);
+    EXPECT_EQ(r.lon_text, c.lon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Rmc, ::testing::ValuesIn(rmc_cases),
+                         [](const ::testing::TestParamInfo<RmcCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(NmeaTake, TakesSentencesOffTheFrontOneByOne) {
+    std::string slot =
+        "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,*1C\r\n$GPGGA,123519,4807.038,N,"
+        "01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n$PGRMM,WGS 84*06\r\n";
+    EXPECT_EQ(nmea_name(nmea_take(slot)), "GPRMC");
+    std::string gga = nmea_take(slot);
+    EXPECT_EQ(nmea_name(gga), "GPGGA");
+    EXPECT_EQ(nmea_gga_altitude(gga), 545);
+    std::string rmm = nmea_take(slot);
+    EXPECT_EQ(nmea_rmm_datum(rmm), "WGS 84");
+    EXPECT_EQ(slot, "");
+    EXPECT_EQ(nmea_take(slot), "");
+}
+
+TEST(NmeaTake, ASentenceWithoutLineEndIsTakenWhole) {
+    std::string slot = "$PGRMM,European 1950*33";
+    EXPECT_EQ(nmea_take(slot), "PGRMM,European 1950*33");
+    EXPECT_EQ(slot, "");
+}
+
+TEST(NmeaGga, AltitudeOnlyInsideTheSixteenBitRange) {
+    struct {
+        const char* field;
+        int16_t alt;
+    } rows[] = {{"545.4", 545},     {"-12.5", -12},       {"-13.5", -14},
+                {"", -32768},       {"32767", 32767},     {"32768", -32768},
+                {"-32768", -32768}, {"-32767.4", -32767}, {"abc", 0}};
+    for (const auto& r : rows) {
+        std::string s = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + std::string(r.field) +
+                        ",M,46.9,M,,*47";
+        EXPECT_EQ(nmea_gga_altitude(s), r.alt) << r.field;
+    }
+    EXPECT_EQ(nmea_gga_altitude("GPGGA,123519"), -32768);
+}
+
+TEST(RecInterval, SecondsOfTheListEntries) {
+    struct {
+        const char* text;
+        int32_t s;
+    } rows[] = {{"no recording", 0}, {"2 s", 2},       {"10 s", 10},  {"1 min", 60},
+                {"2 min", 120},      {"30 min", 1800}, {"1 h", 3600}, {"keine Aufzeichnung", 0}};
+    for (const auto& r : rows) EXPECT_EQ(rec_interv_seconds(r.text), r.s) << r.text;
+}
+
+TEST(RecTick, TenSecondsTakeTheFirstFixNineAndAHalfSecondsAfterTheLast) {
+    // Fixes once a second, with a little jitter: the tick comes at the first fix at least 9.5 s
+    // after the last one.
+    double last = 0;
+    std::vector<double> ticks;
+    for (int i = 0; i < 40; ++i) {
+        double now = 1000 + i + (i % 3) * 0.2;
+        if (live_rec_tick_due(now, last, 10)) {
+            ticks.push_back(now);
+            last = now;
+        }
+    }
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0], 1000);
+    for (size_t k = 1; k < ticks.size(); ++k) {
+        EXPECT_GE(ticks[k] - ticks[k - 1], 9.5);
+        EXPECT_LT(ticks[k] - ticks[k - 1], 10.5);
+    }
+    EXPECT_FALSE(live_rec_tick_due(1009.4, 1000, 10));
+    EXPECT_TRUE(live_rec_tick_due(1009.5, 1000, 10));
+    EXPECT_TRUE(live_rec_tick_due(3, 86398, 10));  // midnight passed
+}
+
+TEST(Stale, TwoEqualFixesAtTheStartAreStaleThenFifteenInARow) {
+    Position a{100, 200}, b{101, 200};
+    int16_t s = live_stale_start;
+    s = live_stale_next(s, false, a, Position{});  // the first fix
+    EXPECT_EQ(s, 14);
+    s = live_stale_next(s, true, a, a);  // the second, equal
+    EXPECT_EQ(s, 15);
+    EXPECT_GE(s, live_stale_limit);
+    s = live_stale_next(s, true, b, a);  // moving
+    EXPECT_EQ(s, 0);
+    for (int i = 0; i < 14; ++i) s = live_stale_next(s, true, b, b);
+    EXPECT_LT(s, live_stale_limit);
+    s = live_stale_next(s, true, b, b);
+    EXPECT_EQ(s, live_stale_limit);
+}
+
+int32_t semi(double deg) {
+    return static_cast<int32_t>(std::lround(deg * 2147483648.0 / 180));
+}
+
+TEST(Heading, ArrowFromTheFixAtLeastFiveSecondsOlder) {
+    LiveHeadingRing ring;
+    float len = -1, head = -1;
+    // Northwards at 10 m/s, one fix a second: 0.1 km per 10 s.
+    const double m_per_deg = 6378137.0 * geo_pi / 180;
+    for (int i = 0; i < 8; ++i) {
+        Position p{semi(48.0 + 10.0 * i / m_per_deg), semi(11.0)};
+        live_heading_update(ring, p, 1000 + i, 25000, 1000, len, head);
+        if (i == 0) {
+            EXPECT_EQ(len, 0);  // nothing older
+        }
+    }
+    // 30 s at 10 m/s are 300 m, at 1:25000 12 mm; heading north.
+    EXPECT_NEAR(len, 12.0, 0.01);
+    EXPECT_NEAR(head, 0.0, 1e-3);
+    // A fix in the same second as the newest reference gives no arrow.
+    LiveHeadingRing r2;
+    live_heading_update(r2, Position{semi(48), semi(11)}, 500, 25000, 1000, len, head);
+    live_heading_update(r2, Position{semi(48.001), semi(11)}, 500, 25000, 1000, len, head);
+    EXPECT_EQ(len, 0);
+    // Eastwards gives pi/2.
+    LiveHeadingRing r3;
+    live_heading_update(r3, Position{semi(0), semi(11)}, 500, 25000, 1000, len, head);
+    live_heading_update(r3, Position{semi(0), semi(11.001)}, 502, 25000, 1000, len, head);
+    EXPECT_NEAR(head, geo_pi / 2, 1e-3);
+    EXPECT_GT(len, 0);
+}
+
+}  // namespace
