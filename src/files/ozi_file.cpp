@@ -194,7 +194,7 @@ void ozi_track_read_branch(TrackReadOp& op) {
         op.append(t);
         if (!op.tick(lines[i].end)) break;
     }
-    op2()->set_anz(res_text(2410, str_int(op.count)));
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
     saved.restore();
 }
 

@@ -137,7 +137,7 @@ TEST_F(OziFile, RoutesWrittenByGpsbabelReadWithTheirPoints) {
     ASSERT_EQ(route_last, 0);
     EXPECT_EQ(trim_blanks(routes[0].name), "TOUR");
     EXPECT_EQ(routes[0].points, "WP1$MID$SOUTH$");
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, res_count(3, 2531, 2532), res_count(1, 2533, 2534)));
+    EXPECT_EQ(op2()->anz_text(), "3 waypoints, 1 route read");
 }
 
 TEST_F(OziFile, ATrackWrittenByGpsbabelReadsToTheSamePoints) {
@@ -182,7 +182,7 @@ TEST_F(OziFile, WaypointsAndRoutesWrittenHereAreReadByGpsbabel) {
     EXPECT_EQ(save(target, "WR", "OziExplorer"), "OK");
     expect_no_questions();
     EXPECT_EQ(datei_wahl, target);
-    EXPECT_EQ(op2()->anz_text(), res_text(2580, res_count(6, 2531, 2532), res_count(1, 2533, 2534)));  // 3 waypoint and 3 W lines
+    EXPECT_EQ(op2()->anz_text(), "6 waypoints, 1 route written");  // 3 waypoint and 3 W lines
     std::string csv = home.file("out.csv");
     ASSERT_EQ(gpsbabel_run({"-i", "ozi", "-f", QString::fromStdString(wpt), "-o", "unicsv,utc=0",
                             "-F", QString::fromStdString(csv)}),
@@ -283,7 +283,7 @@ TEST_F(OziFile, RouteFilesCloseRoutesAndKeepTheirLimit) {
     EXPECT_EQ(routes[1].points, "E$");
     EXPECT_EQ(trim_blanks(routes[2].name), "LAST");
     EXPECT_EQ(routes[2].points, "A$");
-    EXPECT_EQ(op2()->anz_text(), res_text(2530, res_count(6, 2531, 2532), res_count(3, 2533, 2534)));
+    EXPECT_EQ(op2()->anz_text(), "6 waypoints, 3 routes read");
 }
 
 TEST_F(OziFile, TrackTextLinesStartSectionsAndTheFirstPointBreaks) {
