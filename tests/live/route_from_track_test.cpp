@@ -181,7 +181,7 @@ TEST_F(RouteFromTrack, DiscardLeavesNothingAndSaysCancelled) {
     run("0.05 R");
     EXPECT_EQ(route_last, -1);
     EXPECT_EQ(wayp_last, -1);
-    EXPECT_EQ(from_q(op2()->anz->text()), "(cancelled)");
+    EXPECT_EQ(from_q(op2()->anz->text()), "Cancelled");
     EXPECT_EQ(wayp_new_name, "TR-001");
 }
 
@@ -261,7 +261,7 @@ TEST_F(RouteFromTrack, CancelDuringThePreparationLeavesListMarksAndRoutes) {
     EXPECT_TRUE(wayp_rows().selected(wayp_to_list_row(0)));
     EXPECT_FALSE(wayp_rows().selected(wayp_to_list_row(1)));
     EXPECT_TRUE(wayp_rows().selected(wayp_to_list_row(2)));
-    EXPECT_EQ(from_q(op2()->anz->text()), "(cancelled)");
+    EXPECT_EQ(from_q(op2()->anz->text()), "Cancelled");
 }
 
 TEST_F(RouteFromTrack, CancelWhileMakingPointsRemovesTheNewWaypointsAndKeepsTheMarks) {
