@@ -44,7 +44,8 @@ struct MapDrawing {
         st.quer = 1;
         extent_min = deg(48.0, 11.4);
         extent_max = deg(48.1, 11.6);
-        zeich_zeichnen(0);  // lays the drawing out
+        dialogs_expect_msg(id_no);  // an empty drawing at a fixed scale offers the overview
+        zeich_zeichnen(0);          // lays the drawing out
     }
     // Map 0 calibrated so that its picture covers left..right, top..bottom mm of the drawing.
     void calibrate(const std::string& picture, int w, int h, double left, double top,
