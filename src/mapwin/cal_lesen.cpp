@@ -39,6 +39,11 @@ void titles_set(const std::string& title, const std::string& cal_path) {
 
 }  // namespace
 
+void karte_titel23_set(const std::string& titel2, const std::string& titel3) {
+    zeich_st_values.karte_titel2 = titel2;
+    zeich_st_values.karte_titel3 = titel3;
+}
+
 void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
     std::string path = path_in;
     if (path.empty()) {
