@@ -1,6 +1,7 @@
 #include "mapwin/services.h"
 
 #include "frame/zeich.h"
+#include "frame/zeich_st.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/zeich_mouse.h"
 #include "render/zeich_st_link.h"
@@ -27,14 +28,12 @@ void calibration_end() {
     calibrating = 0;
 }
 
-void zeich_akt_Click() {}
-void prof_karte_lesen() {}
-void prof_karte_schreiben() {}
 
-int panel_route_top() {
-    return 0;
+void map_window_show() {
+    if (!zeich_form) return;
+    if (zeich_form->isMinimized()) zeich_form->showNormal();
+    zeich_form->show();
 }
-
 int16_t massstab_akt() {
     return zeich_st_values.massstab_akt;
 }
@@ -78,6 +77,7 @@ void mapwin_services_reset() {
     panel_raise_always = 0;
     blink_objects[0] = blink_objects[1] = 0;
     zeich_form = nullptr;
+    zeich_st_destroy();
     zeich_st_form = nullptr;
     cal_points[0] = cal_points[1] = CalPoint{};
     cal_state = 0;
@@ -86,4 +86,5 @@ void mapwin_services_reset() {
     map_image_path.clear();
     map_cal_path.clear();
     best_map_count = 4;
+    drawing_settings_reset();
 }

@@ -20,7 +20,6 @@ extern float cursor_x;                // drawing x (mm) of the last mouse-down o
 extern float cursor_y;                // drawing y (mm) of the last mouse-down on the map
 // Waypoint under the mouse on the map: index, -1 none, -2 a selection box is being drawn.
 extern int16_t hover_waypoint;
-extern int16_t cursor_display_mode;   // map window's cursor label: 0 none, 1 coordinates, 2 map
 // Raising of windows when the mouse rests on them: 0 by click only, 1 the drawing panel and the
 // map window, 2 all; panel_raise_always: the panel comes back during track editing and
 // calibration.
@@ -47,6 +46,10 @@ int panel_route_top();
 
 // Hides the object layer picture karte_b (the blink timer shows it again).
 void karte_b_hide();
+// Shows the map window (restored when it is minimised).
+void map_window_show();
+// Shows or hides the object layer picture karte_b of the map window.
+void karte_b_show(bool on);
 // The panel's scale mode Massstab_akt: 0 overview, 1 fixed scale, 2 zoom and pan by mouse;
 // setting it runs the option's Click handler.
 int16_t massstab_akt();

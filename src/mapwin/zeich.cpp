@@ -1,6 +1,7 @@
 // The map window `zeich`: its controls and popup menus, load, placement and resize rules, close
 // to minimised, keys, the double click that opens a waypoint, and the blink timer.
 #include "frame/zeich.h"
+#include "frame/zeich_st.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,7 +154,11 @@ zeich* zeich_if_loaded() {
 }
 
 void karte_b_hide() {
-    map_canvas().karte_b_visible = false;
+    karte_b_show(false);
+}
+
+void karte_b_show(bool on) {
+    map_canvas().karte_b_visible = on;
     map_canvas().update();
 }
 

@@ -11,6 +11,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeich.h"
+#include "frame/zeich_st.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/cal_rules.h"
 #include "mapwin/services.h"

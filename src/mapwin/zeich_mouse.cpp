@@ -15,6 +15,7 @@
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeich.h"
+#include "frame/zeich_st.h"
 #include "geo/geo.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/cal_rules.h"
@@ -118,7 +119,6 @@ bool shows_wayp_or_routes() {
 
 int16_t hover_waypoint = -1;
 float cursor_y = 0;
-int16_t cursor_display_mode = 1;
 
 int32_t zeich_nearest_trackpoint(float x, float y) {
     int32_t best = -1;
@@ -414,7 +414,6 @@ void zeich::Form_mouseup(int button, int shift, double x, double y) {
 void zeich_mouse_reset() {
     hover_waypoint = -1;
     cursor_y = 0;
-    cursor_display_mode = 1;
     last_mouse_x = last_mouse_y = -1e9;
     hover_stop();
     saved_view = SavedView{};

@@ -11,3 +11,5 @@ float diag_band[4] = {0, 0, 0, 0};
 void mark_bereich(int16_t, int32_t, int32_t) {}
 void diag_zeichnen(int16_t) {}
 void diag_cursor(float, int32_t, int16_t) {}
+
+void Track_Garmin_lesen_Click() {}
