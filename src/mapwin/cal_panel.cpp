@@ -1,6 +1,7 @@
 #include "mapwin/cal_panel.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
 #include <QFileInfo>
 #include <cmath>
@@ -34,7 +35,7 @@ int16_t cal_preview_pending = 0;
 
 namespace {
 
-CalPanel* g_panel = nullptr;
+QPointer<CalPanel> g_panel;
 constexpr int32_t yellow = 0x00FFFF;  // blue-green-red
 
 double label_field(const Label* l, int field) {
@@ -141,19 +142,19 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     };
     Rahmen2 = new Frame(this, "Rahmen2");
     Rahmen2->SetTag("5570");
-    tw_move(Rahmen2, 60, 3840, 4680, 1800);
+    tw_move(Rahmen2, 60, 3840, 4680, 1500);
     for (size_t i = 0; i < 5; ++i) {
         Tip[i] = new Label(Rahmen2, "Tip");
         Tip[i]->setWordWrap(true);
     }
     tw_move(Tip[0], 60, 240, 4560, 240);
-    tw_move(Tip[1], 60, 500, 4560, 260);
-    tw_move(Tip[2], 60, 780, 4560, 240);
-    tw_move(Tip[3], 60, 1040, 4560, 240);
+    tw_move(Tip[1], 60, 480, 4560, 240);
+    tw_move(Tip[2], 60, 720, 4560, 240);
+    tw_move(Tip[3], 60, 960, 4560, 240);
     Tip[4]->SetTag("5580");
-    tw_move(Tip[4], 60, 1380, 2000, 240);
+    tw_move(Tip[4], 60, 1180, 2000, 240);
     scanres = new ComboBox(Rahmen2, "scanres", 0);
-    tw_move(scanres, 2100, 1350, 1500, 315);
+    tw_move(scanres, 2100, 1150, 1500, 315);
     auto scan_changed = [this] {
         if (calibrating == 0) return;
         cal_check();
@@ -163,7 +164,7 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     scanres->Click = scan_changed;
     zeigen_pend = new CheckBox(this, "zeigen_pend");
     zeigen_pend->SetTag("5620");
-    tw_move(zeigen_pend, 60, 5700, 4680, 255);
+    tw_move(zeigen_pend, 60, 5400, 4680, 255);
     zeigen_pend->Click = [this] {
         if (cal_edit_state == 1 && zeigen_pend->Value() == 1) cal_ok_Click(1);
     };
@@ -173,7 +174,7 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     for (size_t i = 0; i < 3; ++i) {
         show[i] = new CheckBox(this, show_names[i]);
         show[i]->SetTag(show_tags[i]);
-        tw_move(show[i], 60 + static_cast<double>(i) * 1560, 6000, 1500, 255);
+        tw_move(show[i], 60 + static_cast<double>(i) * 1560, 5700, 1500, 255);
     }
     zeigen_cal_w = show[0];
     zeigen_cal_t = show[1];
@@ -195,7 +196,7 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     for (size_t i = 0; i < 3; ++i) {
         cal_ok[i] = new CommandButton(this, "cal_ok");
         cal_ok[i]->SetTag(ok_tags[i]);
-        tw_move(cal_ok[i], 60 + static_cast<double>(i) * 1560, 6360, 1500, 375);
+        tw_move(cal_ok[i], 60 + static_cast<double>(i) * 1560, 6000, 1500, 375);
         const int idx = static_cast<int>(i);
         cal_ok[i]->Click = [this, idx] { cal_ok_Click(idx); };
     }
@@ -211,7 +212,7 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
         }
         select_all_pending = 0;
     };
-    tw_move(this, 0, 0, 4800, 6800);
+    tw_move(this, 0, 0, 4800, 6400);
     lang_set_form(this);
 }
 
@@ -226,7 +227,7 @@ CalPanel* cal_panel_loaded() {
     return g_panel;
 }
 void cal_panel_reset() {
-    delete g_panel;
+    delete g_panel.data();
     g_panel = nullptr;
     cal_last_path.clear();
     cal_edit_state = 0;
@@ -533,10 +534,18 @@ void CalPanel::cal_ok_Click(int index) {
     }
 }
 
-void cal_abort() {
+void calibration_end() {
     calibrating = 0;
     zeich_mark_pos(-1, 0, 0);
     if (g_panel) g_panel->hide();
+    if (zeich* z = zeich_if_loaded()) {
+        for (ZeichLine& l : z->borderline) l.visible = false;
+        z->update();
+    }
+}
+
+void cal_abort() {
+    calibration_end();
     msg_box(res_text(1220), mb_critical);
 }
 

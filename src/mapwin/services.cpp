@@ -24,9 +24,6 @@ void map_window_hide() {
     if (zeich_form) zeich_form->hide();
 }
 
-void calibration_end() {
-    calibrating = 0;
-}
 
 
 void panel_routes_fill(const std::vector<std::string>&, int) {}

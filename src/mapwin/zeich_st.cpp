@@ -14,6 +14,7 @@
 
 #include "frame/lang.h"
 #include "mapwin/services.h"
+#include "mapwin/cal_panel.h"
 #include "mapwin/zeich_st_internal.h"
 #include "frame/settings.h"
 #include "platform/twips.h"
@@ -312,9 +313,10 @@ void zeich_st::build_task_frames() {
     pos_ok = place(new CommandButton(zeich_pos, "pos_ok"), 4080, 560, 1200, 360, "6497");
     zeich_pos->hide();
 
-    // Calibration: an empty frame until the map window's calibration panel takes its place.
-    Frame* cal = place(new Frame(client, "zeich_cal"), rahmen1_left, 0, rahmen1_width,
-                       rahmen1_top + rahmen1_height, nullptr);
+    // Calibration: the map window's calibration panel, over both option frames.
+    CalPanel* cal = cal_panel();
+    cal->setParent(client);
+    tw_move(cal, rahmen1_left, 0, rahmen1_width, rahmen4_top + rahmen4_height);
     cal->hide();
     zeich_cal = cal;
 
@@ -385,6 +387,10 @@ void zeich_st::build_menus() {
     karte_oeffnen[0] = entry(kart, "karte_oeffnen", "6056");
     karte_oeffnen[1] = entry(kart, "karte_oeffnen", "6055");
     karte_kalibrieren = entry(kart, "karte_kalibrieren", "6060");
+    for (int i = 0; i < 2; ++i)
+        connect(karte_oeffnen[static_cast<size_t>(i)], &QAction::triggered,
+                [i] { karte_oeffnen_Click(i); });
+    connect(karte_kalibrieren, &QAction::triggered, [] { karte_kalibrieren_Click(); });
 
     opt = menu_add(bar, "opt", "6440", res_text(6440));
     font_s = entry(opt, "font_s", "670");
