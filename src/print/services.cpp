@@ -8,7 +8,6 @@
 
 std::string printer_prop_list;
 
-void op_Druck() {}
 void printer_properties(const std::string&) {}
 void selfont_show() {}
 

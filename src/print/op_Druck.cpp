@@ -1,0 +1,245 @@
+// Printing the waypoint list ("DRU"): measured columns on plain text pages, with a page heading
+// from page 2 on, progress on the operation window once a second and at page breaks, and cancel.
+#include <QApplication>
+#include <QCursor>
+#include <algorithm>
+#include <cmath>
+
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "geo/geo.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "print/Selprinter.h"
+#include "print/printer.h"
+#include "print/services.h"
+#include "receiver/garmin_xfer.h"
+#include "waypoints/symbols.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+constexpr double left_margin = 15;
+
+struct Cancelled {};
+
+struct Job {
+    PrintDoc& doc;
+    double u = 0, line = 0, page_end = 0;
+    int16_t printed = 0;
+    int64_t clock = 0;
+
+    void heading() {
+        doc.x = left_margin;
+        doc.print(res_text(2630, std::to_string(doc.page())), true);
+        doc.x = left_margin;
+        doc.print("", true);
+    }
+    // The progress step: bar, text, events and the cancel flag.
+    void progress(int row) {
+        clock = mono_ms();
+        if (wayp_last > 0) op()->progress_bar(static_cast<double>(row) / wayp_last);
+        op()->anz->setText(
+            to_q(res_text(2620, str_int(doc.page()), str_int(printed))));
+        do_events();
+        if (abort_requested) throw Cancelled{};
+    }
+    void line_end() {
+        doc.print("", true);
+        doc.x = left_margin;
+    }
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool zone_format(int f) {
+    return f == 3 || f == 4 || f == 7 || f == 8 || f == 9;
+}
+
+void print_at(PrintDoc& d, double x, double y, const std::string& s) {
+    d.x = x;
+    d.y = y;
+    d.print(s, false);
+}
+
+void waypoint_list(Job& j, int fmt) {
+    PrintDoc& d = j.doc;
+    const bool symbols = symbol_set != 0;
+    const bool marked_only = selwp_choice.ausw_wm;
+    auto chosen = [&](int row) { return !marked_only || list_row_selected(row); };
+    double w_sym = 0, w_name = 0, w_desc = 0, w_p1 = 0, w_p2 = 0;
+    double greatest = 0;
+    // Pass 1: measure.
+    for (int row = 0; row <= wayp_last; ++row) {
+        if (chosen(row)) {
+            const WaypointRecord& w = waypoints[static_cast<size_t>(list_row_to_wayp(row))];
+            const store_index i = list_row_to_wayp(row);
+            if (symbols) w_sym = std::max(w_sym, d.text_width(symb_ext_text(w.symbol, 0)));
+            w_name = std::max(w_name, d.text_width(w.name));
+            w_desc = std::max(w_desc, d.text_width(lower(wayp_comment_text(i))));
+            if (w_p1 == 0) {
+                std::string zone, t1, t2;
+                pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, 0, -1);
+                if (!t1.empty() && !t2.empty()) w_p1 = w_p2 = d.text_width(t2);
+            }
+            greatest = std::max(greatest, static_cast<double>(w.ref_distance));
+        }
+        if (mono_ms() - j.clock >= 1000) {
+            j.clock = mono_ms();
+            do_events();
+            if (abort_requested) throw Cancelled{};
+        }
+    }
+    const std::string h1 = res_text(fmt > 2 ? 960 : 940), h2 = res_text(fmt > 2 ? 950 : 930);
+    w_sym = std::max(w_sym, d.text_width("Sy"));
+    w_name = std::max(w_name, d.text_width(res_text(1650)));
+    w_desc = std::max(w_desc, d.text_width(res_text(180)));
+    w_p1 = std::max(w_p1, d.text_width(h1));
+    w_p2 = std::max(w_p2, d.text_width(h2));
+    double w_dist = greatest >= 10000 ? d.text_width("9999??")
+                                      : d.text_width(format_num(greatest, "0.0") + dist_unit_name);
+    w_dist += 2 * j.u;
+    const double w_bear = d.text_width("000\xB0");
+    const std::string dist_head = trim_blanks(res_text(2611, ref_point.name));
+    if (w_dist + w_bear < d.text_width(dist_head)) w_dist = d.text_width(dist_head) - w_bear;
+    w_sym = symbols ? w_sym + j.u : 0;
+    w_name += j.u;
+    w_desc += j.u;
+    w_p1 += j.u;
+    w_p2 += j.u;
+    const double w_zone = zone_format(fmt) ? d.text_width("ZoneW") : 0;
+    const double x_sym = left_margin, x_name = x_sym + w_sym, x_desc = x_name + w_name;
+    const double x_zone = x_desc + w_desc, x_p1 = x_zone + w_zone, x_p2 = x_p1 + w_p1;
+    const double x_bear = x_p2 + w_p2 + w_dist;
+
+    // Title, cut into words at the page width.
+    d.x = left_margin;
+    std::string title = from_q(form1()->wayp_titel->text());
+    for (std::string word; !(word = feld_next(title, ' ')).empty();) {
+        if (d.x + d.text_width(word + " ") > d.page_width()) {
+            d.print("", true);
+            d.x = left_margin;
+        }
+        d.print(word + " ", false);
+    }
+    j.line_end();
+    j.line_end();
+    d.print(res_text(260) + "   " + from_q(form1()->posform->currentText()) + "   " +
+                from_q(form1()->Datum->currentText()) + "   " + res_text(320) + " " +
+                from_q(form1()->sort->currentText()),
+            true);
+    j.line_end();
+    // Column headings, underlined.
+    d.set_underline(true);
+    const double y = d.y;
+    if (symbols) print_at(d, x_sym, y, "Sy");
+    print_at(d, x_name, y, res_text(1650));
+    print_at(d, x_desc, y, res_text(180));
+    if (zone_format(fmt)) print_at(d, x_zone, y, "Zone");
+    print_at(d, x_p1, y, h1);
+    print_at(d, x_p2, y, h2);
+    d.x = x_bear + w_bear - d.text_width(dist_head);
+    d.y = y;
+    d.print(dist_head, true);
+    d.set_underline(false);
+    j.line_end();
+
+    // Pass 2: print.
+    for (int row = 0; row <= wayp_last; ++row) {
+        if (chosen(row)) {
+            ++j.printed;
+            if (d.y >= j.page_end) {
+                j.progress(row);
+                d.new_page();
+                j.clock = mono_ms();
+                j.heading();
+            }
+            const double ry = d.y;
+            const store_index i = list_row_to_wayp(row);
+            const WaypointRecord& w = waypoints[static_cast<size_t>(i)];
+            const bool red = !marked_only && print_colour && wayp_marked_count >= 2 &&
+                             list_row_selected(row);
+            d.set_colour(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+            if (symbols) print_at(d, x_sym, ry, symb_ext_text(w.symbol, 0));
+            print_at(d, x_name, ry, w.name);
+            print_at(d, x_desc, ry, lower(wayp_comment_text(i)));
+            std::string zone, t1, t2;
+            pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, 0, -1);
+            if (zone_format(fmt)) print_at(d, x_zone, ry, zone);
+            print_at(d, x_p1, ry, fmt > 2 ? t1 : t2);
+            print_at(d, x_p2, ry, fmt > 2 ? t2 : t1);
+            const std::string dist = w.ref_distance >= 10000
+                                         ? "9999??"
+                                         : format_num(w.ref_distance, "0.0") + " " + dist_unit_name;
+            print_at(d, x_bear - j.u - d.text_width(dist), ry, dist);
+            d.x = x_bear;
+            d.print(format_num(w.ref_bearing, "000") + "\xB0", true);
+            d.set_colour(QColor(0, 0, 0));
+            d.x = left_margin;
+        }
+        if (mono_ms() - j.clock >= 1000 || row == wayp_last) j.progress(row);
+    }
+}
+
+}  // namespace
+
+void op_Druck() {
+    op()->anz->setText(QString());
+    do_events();
+    if (!selwp_choice.ausw_w && !selwp_choice.ausw_r) {
+        op2()->set_anz(res_text(2590));
+        return;
+    }
+    selprinter()->Strip->hide();
+    if (!druck_setup_lists(false)) {
+        op2()->set_anz(res_text(2590));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintDoc doc(printer_get());
+    if (!doc.ok()) {
+        QApplication::restoreOverrideCursor();
+        msg_box(res_text(2591), mb_critical);
+        op2()->set_anz(res_text(2590));
+        return;
+    }
+    Job j{doc};
+    try {
+        doc.set_font("Arial", 11);
+        j.u = doc.text_width("B");
+        j.line = doc.text_height("W");
+        j.page_end = doc.page_height() - 2 * j.line;
+        const int fmt = form1()->posform->currentIndex();
+        op()->anz->setText(to_q(res_text(2600)));
+        do_events();
+        doc.x = left_margin;
+        if (selwp_choice.ausw_w) {
+            waypoint_list(j, fmt);
+        }
+        op()->Abbr->hide();
+        do_events();
+        op()->progress_bar(1.0);
+        op2()->set_anz(res_text(2655, str_int(doc.page()), str_int(j.printed), str_int(0)));
+        do_events();
+        doc.end();
+    } catch (const Cancelled&) {
+        op2()->set_anz(res_text(2656));
+        doc.kill();
+    } catch (const std::exception& e) {
+        doc.kill();
+        QApplication::restoreOverrideCursor();
+        report_fault(e, "op_Druck");
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}

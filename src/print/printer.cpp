@@ -1,0 +1,123 @@
+#include "print/printer.h"
+
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/system.h"
+#include "platform/text.h"
+
+const char* const pdf_printer_name = "PDF file";
+std::string printer_current;
+std::string printer_pdf_file;
+
+namespace {
+std::unique_ptr<QPrinter>& device() {
+    static std::unique_ptr<QPrinter> p;
+    return p;
+}
+}  // namespace
+
+std::vector<std::string> printer_names() {
+    std::vector<std::string> r;
+    for (const QString& n : QPrinterInfo::availablePrinterNames()) r.push_back(from_q(n));
+    r.push_back(pdf_printer_name);
+    return r;
+}
+
+QPrinter* printer_get() {
+    auto& p = device();
+    if (!p) {
+        p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const std::vector<std::string> installed = printer_names();
+        std::string name = printer_current;
+        if (name.empty()) name = from_q(QPrinterInfo::defaultPrinterName());
+        if (name.empty() || name == pdf_printer_name) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            if (printer_pdf_file.empty()) printer_pdf_file = prog_file("print.pdf");
+            p->setOutputFileName(to_q(printer_pdf_file));
+            p->setPageSize(QPageSize(QPageSize::A4));
+            if (printer_current.empty()) printer_current = pdf_printer_name;
+        } else {
+            p->setPrinterName(to_q(name));
+            printer_current = name;
+        }
+    }
+    return p.get();
+}
+
+void printer_set_current(const std::string& name) {
+    printer_current = name;
+    device().reset();
+}
+
+void printer_reset() {
+    device().reset();
+    printer_current.clear();
+    printer_pdf_file.clear();
+}
+
+PrintDoc::PrintDoc(QPrinter* p) : printer_(p) {
+    if (!painter_.begin(p)) return;
+    dpmm_ = p->resolution() / 25.4;
+    const QRectF r = p->pageRect(QPrinter::Millimeter);
+    page_w_ = r.width();
+    page_h_ = r.height();
+    set_font("Arial", 11);
+}
+
+PrintDoc::~PrintDoc() {
+    if (painter_.isActive()) painter_.end();
+}
+
+void PrintDoc::set_font(const std::string& name, double points) {
+    // Liberation Sans has Arial's metrics; fontconfig maps the name.
+    font_ = QFont(to_q(name == "Arial" ? "Liberation Sans" : name));
+    font_.setPointSizeF(points);
+    font_.setUnderline(false);
+    if (painter_.isActive()) painter_.setFont(font_);
+}
+
+double PrintDoc::text_width(const std::string& s) const {
+    QFontMetricsF fm(font_, printer_);
+    return fm.horizontalAdvance(to_q(s)) / dpmm_;
+}
+
+double PrintDoc::text_height(const std::string&) const {
+    QFontMetricsF fm(font_, printer_);
+    return fm.height() / dpmm_;
+}
+
+void PrintDoc::print(const std::string& s, bool line_end) {
+    if (!painter_.isActive()) return;
+    painter_.setFont(font_);
+    painter_.setPen(colour_);
+    QFontMetricsF fm(font_, printer_);
+    painter_.drawText(QPointF(px(x), px(y) + fm.ascent()), to_q(s));
+    if (line_end) {
+        x = 0;
+        y += text_height(s);
+    } else {
+        x += text_width(s);
+    }
+}
+
+void PrintDoc::set_underline(bool on) {
+    font_.setUnderline(on);
+}
+
+void PrintDoc::new_page() {
+    if (painter_.isActive()) printer_->newPage();
+    ++page_;
+    x = 0;
+    y = 0;
+}
+
+void PrintDoc::end() {
+    if (painter_.isActive()) painter_.end();
+}
+
+void PrintDoc::kill() {
+    printer_->abort();
+    if (painter_.isActive()) painter_.end();
+}
