@@ -10,6 +10,7 @@ std::string printer_prop_list;
 
 void op_Druck() {}
 void printer_properties(const std::string&) {}
+void selfont_show() {}
 
 namespace {
 std::unique_ptr<QPrinter>& printer_ptr() {

@@ -8,3 +8,5 @@ int16_t play_state = 0;
 void mark_bereich(int16_t, int32_t, int32_t) {}
 void diag_zeichnen(int16_t) {}
 void diag_cursor(float, int32_t, int16_t) {}
+
+void Track_Garmin_lesen_Click() {}
