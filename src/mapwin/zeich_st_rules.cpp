@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
+#include "render/draw_marks.h"
 #include "render/drawing_state.h"
 #include "render/line_colours.h"
 #include "render/services.h"
@@ -266,6 +267,13 @@ void zeich_st::wire_rules() {
         Lfarbe_schwelle[static_cast<size_t>(i)]->Change = [this, i] { lfarbe_schwelle_Change(this, i); };
     for (int i = 0; i < 3; ++i)
         Lfarbe_f[static_cast<size_t>(i)]->Click = [this, i] { lfarbe_f_Click(this, i); };
+    // The time-mark interval takes only a number (a comma becomes the decimal point).
+    zeit_feld->KeyPress = [this](int& a) {
+        if (a > 0 && a < 256 && !zeit_feld_key_ok(zeit_feld->Text(), static_cast<char>(a)))
+            a = 0;
+        else if (a == ',')
+            a = '.';
+    };
 }
 
 // ---- Track line colouring ----

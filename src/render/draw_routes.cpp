@@ -1,4 +1,5 @@
 // The route phase of the drawing pass and the repaint of route legs outside a pass.
+#include <algorithm>
 #include <unordered_map>
 
 #include "frame/lang.h"
@@ -32,6 +33,28 @@ bool route_selected(store_index r, bool beyond_list_drawn) {
     if (v.zeigen_rm != 1) return true;
     if (static_cast<size_t>(r) >= v.routen_m_selected.size()) return beyond_list_drawn;
     return v.routen_m_selected[static_cast<size_t>(r)];
+}
+
+// True when some part of the segment lies in the drawing (0..W, 0..H).
+bool segment_in_drawing(float x1, float y1, float x2, float y2) {
+    const double W = drawing_width_mm, H = drawing_height_mm;
+    double t0 = 0, t1 = 1;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - 0.0, W - x1, y1 - 0.0, H - y1};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
 }
 
 std::string stored_name(const std::string& name) {
@@ -100,6 +123,10 @@ void zeich_routen(DrawPass& pass) {
                         }
                         line_clipped(map, px, py, x, y, colour);
                         if (paper) line_clipped(*paper, px, py, x, y, printer_line_colour);
+                        // A sheet that shows a route is not empty: it is printed like one
+                        // with waypoints or a track on it.
+                        if (segment_in_drawing(px, py, x, y))
+                            pass.sheet_content = static_cast<int16_t>(pass.sheet_content | 2);
                         float d = 0;
                         int16_t b = 0;
                         get_dist_dir(pos, prev_pos, d, b);
@@ -113,6 +140,8 @@ void zeich_routen(DrawPass& pass) {
                             if (!t.c.empty()) label_queue(t.c, "", x, y, colour);
                         }
                     }
+                    if (x >= 0 && x <= W && y >= 0 && y <= H)
+                        pass.sheet_content = static_cast<int16_t>(pass.sheet_content | 2);
                     if (near) {
                         if (counter == 1) {
                             zeich_marker(x, y, paper);

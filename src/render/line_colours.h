@@ -62,10 +62,6 @@ float line_colour_value(int16_t mode, int32_t n);
 // set by the panel when its boxes change (and by tests), read at every call of track_line_color.
 extern std::string lfarbe_schwelle_text[2];
 
-// Sets line_colour_mode from the panel's Lfarbe_sel and paints its three legend boxes Lfarbe_f in
-// the colours of the colouring's bands.
-void lfarbe_legend();
-
 // Colour index of track point n (by reference as the callers hand it); writes the point's value.
 int16_t track_line_color(int32_t& n);
 

@@ -203,3 +203,20 @@ TEST_F(RoutePhase, RepaintOutsideThePassErasesAndRedrawsOnlyTheLegs) {
     EXPECT_TRUE(of_kind(recs(), "box").empty());
     EXPECT_TRUE(of_kind(recs(), "circle").empty());
 }
+
+TEST_F(RoutePhase, ASheetShowingOnlyARouteHasContent) {
+    // Both points far outside, the leg across the drawing.
+    waypoints[0].lat = deg(48.02, 11.0).lat;
+    waypoints[0].lon = deg(48.02, 11.0).lon;
+    waypoints[1].lat = deg(48.02, 12.0).lat;
+    waypoints[1].lon = deg(48.02, 12.0).lon;
+    for (auto& w : waypoints) w.draw_x = 0;
+    zeich_routen(pass);
+    EXPECT_NE(pass.sheet_content & 2, 0);
+    DrawPass beside;
+    waypoints[1].lat = deg(48.02, 11.1).lat;
+    waypoints[1].lon = deg(48.02, 11.1).lon;
+    for (auto& w : waypoints) w.draw_x = 0;
+    zeich_routen(beside);
+    EXPECT_EQ(beside.sheet_content, 0);
+}
