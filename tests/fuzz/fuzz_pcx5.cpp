@@ -9,6 +9,7 @@
 #include "geo/geo.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/text.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
