@@ -12,6 +12,13 @@ extern int32_t track_last;        // index of the last track point; -1 = no trac
 extern int16_t track_modified;    // -1 while the track is changed and not saved
 extern int16_t live_position_on;  // -1 while the live position loop runs
 extern int16_t play_state;        // 1 while a playback runs, else 0
+// The live position as the map window's timer shows it: marker place in drawing mm (x -100 =
+// hidden), no valid fix (-1), arrow length in mm (30 s of travel), heading in radians clockwise
+// from north; live_stop_requested -1 ends the live position loop at its next pass.
+extern float live_marker_x, live_marker_y, live_arrow_length, live_heading;
+extern int16_t live_no_fix, live_stop_requested;
+// The track diagram band in drawing mm: [0] lower edge y, [1] upper edge y, [2] left x, [3] right x.
+extern float diag_band[4];
 
 // Runner of "ZBE": redraws the track range first..last on the map window; mode 1 and 3
 // highlight, 2 erases, 0 nothing. Polls abort_requested.
