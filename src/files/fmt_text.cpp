@@ -50,7 +50,25 @@ int32_t time_of_day_number(double day, bool date_only) {
 }
 
 std::string day_number_item(int32_t t) {
-    return str_num(t / 86400.0 + receiver_epoch);
+    // The "Str" form of the day number keeps 15 significant digits: ten decimals for days of
+    // five digits. Scaled by 1e10 the day number is exact to 0.07, so the rounding is plain
+    // unless the scaled value lies near a half; then (and outside five digits) the runtime's
+    // decimal text decides.
+    const double day = t / 86400.0 + receiver_epoch;
+    if (day >= 10000 && day < 99999) {
+        const double y = day * 1e10;
+        const double fl = std::floor(y);
+        if (std::fabs(y - fl - 0.5) > 0.1) {
+            const int64_t n = static_cast<int64_t>(fl) + (y - fl > 0.5 ? 1 : 0);
+            std::string s = " " + std::to_string(n / 10000000000);
+            std::string f = std::to_string(n % 10000000000);
+            if (f == "0") return s;
+            f.insert(0, 10 - f.size(), '0');
+            while (f.back() == '0') f.pop_back();
+            return s + "." + f;
+        }
+    }
+    return str_num(day);
 }
 
 int16_t feet_to_m(const std::string& field, double none) {

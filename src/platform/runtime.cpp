@@ -146,6 +146,36 @@ std::string format_num(double x, std::string_view pic) {
     for (size_t i = 0; i < fp.size(); ++i)
         if (fp[i] == '0') min_frac = static_cast<int>(i) + 1;
 
+    // Pictures of "0" digits only, for values below 1e6 with up to 6 decimals (coordinates,
+    // distances in files): the scaled value decides the rounding exactly as the decimal text
+    // below would, unless it lies within 2e-3 of a half (the 15-digit text's own rounding and
+    // the product's can move it by less than 1e-3); then the decimal text decides.
+    if (std::isfinite(x) && decimals <= 6 && core.find('#') == std::string_view::npos &&
+        std::fabs(x) < 1e6) {
+        static const uint64_t p10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        const double y = std::fabs(x) * static_cast<double>(p10[decimals]);
+        const double fl = std::floor(y);
+        const double f = y - fl;
+        if (std::fabs(f - 0.5) > 2e-3) {
+            const uint64_t n = static_cast<uint64_t>(fl) + (f > 0.5 ? 1 : 0);
+            const uint64_t ipart = n / p10[decimals];
+            std::string r = prefix;
+            if (x < 0 && n != 0) r += '-';
+            std::string intd = ipart ? std::to_string(ipart) : std::string();
+            if (static_cast<int>(intd.size()) < min_int)
+                r.append(static_cast<size_t>(min_int) - intd.size(), '0');
+            r += intd;
+            if (decimals > 0) {
+                std::string fracd = std::to_string(n % p10[decimals]);
+                r += '.';
+                r.append(static_cast<size_t>(decimals) - fracd.size(), '0');
+                r += fracd;
+            } else if (dot != std::string_view::npos) {
+                r += '.';
+            }
+            return r + suffix;
+        }
+    }
     // Round half away from zero on the 15-significant-digit decimal value.
     std::string d;
     int e;

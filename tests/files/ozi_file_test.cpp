@@ -320,3 +320,43 @@ TEST_F(OziFile, OnlyMarkedWaypointsGoToTheWaypointFile) {
     EXPECT_EQ(l[4].substr(0, 6), " 2 ,B,");  // the store index + 1
     EXPECT_FALSE(file_exists(home.file("list.rte")));
 }
+
+namespace {
+// "000.00000" of a value from 0 to 999 the slow way: its 15-digit decimal text, rounded half
+// away from zero at the fifth decimal.
+std::string fixed5(double a) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.14e", a);
+    uint64_t digits = 0;
+    const char* p = b;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    int shift = 14 - std::atoi(p + 1) - 5;  // digits is value * 10^(14 - exp)
+    uint64_t n = digits;
+    if (shift > 0) {
+        uint64_t k = 1;
+        for (int i = 0; i < shift; ++i) k *= 10;
+        n = digits / k + (digits % k * 2 >= k ? 1 : 0);
+    } else {
+        for (int i = 0; i < -shift; ++i) n *= 10;
+    }
+    char out[32];
+    std::snprintf(out, sizeof out, "%03llu.%05llu", static_cast<unsigned long long>(n / 100000),
+                  static_cast<unsigned long long>(n % 100000));
+    return out;
+}
+}  // namespace
+
+TEST(OziCodec, DayNumbersAndDegreeTextsAreTheRuntimeForms) {
+    // The fast forms of the writers give exactly the runtime's "Str" and "0.00000" texts.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 20000; ++i) {
+        int32_t t = static_cast<int32_t>(next() & 0x7fffffff);
+        if (i < 100) t = i * 43200 + (i % 3);
+        ASSERT_EQ(day_number_item(t), str_num(t / 86400.0 + 32873)) << t;
+        double deg = std::fabs(static_cast<int32_t>(next()) * (180.0 / 2147483648.0));
+        if (i < 50) deg = 0.703125 * (2 * i + 1);  // halves at the sixth decimal
+        ASSERT_EQ(format_num(deg, "000.00000"), fixed5(deg)) << deg;
+    }
+}
