@@ -2,9 +2,5 @@
 
 // track_last and track_modified are the track store's (track_store.cpp).
 
-int16_t live_position_on = 0;
-int16_t play_state = 0;
-
-void mark_bereich(int16_t, int32_t, int32_t) {}
 void diag_zeichnen(int16_t) {}
 void diag_cursor(float, int32_t, int16_t) {}

@@ -12,6 +12,22 @@ extern int16_t track_modified;    // -1 while the track is changed and not saved
 extern int16_t live_position_on;  // -1 while the live position loop runs
 extern int16_t play_state;        // 1 while a playback runs, else 0
 
+// What the live position hands to the map window's timer, which draws the position mark at
+// live_marker_x, live_marker_y (drawing mm; -100 hidden) filled while live_no_fix is -1 (no
+// current fix) and, while live_arrow_length (mm) is above 2, the heading arrow in the direction
+// live_heading (radians, 0 up, clockwise).
+extern float live_marker_x, live_marker_y;
+extern int16_t live_no_fix;
+extern float live_arrow_length, live_heading;
+
+// Ends a running live position before a receiver transfer starts: the loop is asked to stop,
+// the serial port leaves its sentence mode and is closed, so that the transfer opens it afresh
+// with its own settings. Nothing while no live position runs.
+void live_position_release();
+
+// The state of the live position, the playback and the range highlight as the program starts.
+void tracks_live_reset();
+
 // Runner of "ZBE": redraws the track range first..last on the map window; mode 1 and 3
 // highlight, 2 erases, 0 nothing. Polls abort_requested.
 void mark_bereich(int16_t mode, int32_t first, int32_t last);
