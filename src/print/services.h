@@ -27,3 +27,6 @@ QPagedPaintDevice* printer_device();
 // The print heading dialog for the target pri (1 the printer, 0 the map window); returns the
 // heading's font size it settled on.
 int16_t print_head_show(int16_t pri);
+// The heading line of the map printing as the heading dialog left it; a scale at its end is
+// written "<###>" (the drawing puts the scale of each sheet there).
+extern std::string print_headline;

@@ -53,7 +53,8 @@ std::vector<TrackMark> milestones_walk(const std::vector<TrackPoint>& pts, int32
 // decimal point or comma); control keys pass.
 bool zeit_feld_key_ok(const std::string& text, char key);
 
-// Phases of the drawing pass (printing 0 the map window, 1 the printer too).
-void draw_time_marks(int16_t printing);
-void draw_milestones(int16_t printing);
-void draw_track_texts(int16_t printing);
+// Phases of the drawing pass; zeich_zeitmarken (draw_layers.h) runs the three in this order.
+struct DrawPass;
+void draw_time_marks(DrawPass& pass);
+void draw_milestones(DrawPass& pass);
+void draw_track_texts(DrawPass& pass);

@@ -51,3 +51,24 @@ std::string label_split_description(const std::string& d);
 // A track text of more than 20 characters broken at the blank nearest its 20th character
 // (positions 1..39), else hard after the 20th character.
 std::string label_split_track_text(const std::string& t);
+
+// ---- On the drawing surface ----
+class DrawSurface;
+struct DrawPass;
+
+// Places, draws and enters a label for the point (x, y): the name in the target's current font,
+// the description's one or two lines (TAB) in the second-line font, a black leader line when the
+// box stands off the point. wayp: the waypoint's index for a waypoint label (its box then answers
+// clicks), -1 otherwise. paper: the printer's page while printing, else null. -1 when placed on a
+// free spot; 0 when left out or forced over other content (mode 2 with the overlap option).
+int16_t wayp_label_place(const std::string& name, const std::string& descr, float x, float y,
+                         int16_t mode, int32_t wayp, DrawSurface* paper);
+
+// Queues a route label (name and description at (x, y) in the route's colour) until the waypoint
+// phase has entered the symbols; entries with both texts empty are not queued.
+void label_queue(const std::string& name, const std::string& descr, float x, float y,
+                 int32_t colour);
+// Places every queued label (search mode 1) in queue order, each in its colour (bold on green);
+// a cancel stops it. The queue is empty afterwards.
+void label_queue_flush(DrawPass& pass);
+int32_t label_queue_count();

@@ -4,6 +4,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "render/draw_options.h"
 #include "tracks/track_speed.h"
 #include "tracks/track_store.h"
 
@@ -22,9 +23,13 @@ const char* const initial_thresholds[10] = {"", "30", "500", "-5", "-5",
                                             "", "60", "",    "5",  "5"};
 }  // namespace
 
-void line_colours_reset() {
+void line_colour_defaults() {
     for (int i = 0; i < 15; ++i) line_colour_levels[i] = initial_levels[i];
     for (int i = 0; i < 10; ++i) line_colour_thresholds[i] = initial_thresholds[i];
+}
+
+void line_colours_reset() {
+    line_colour_defaults();
     line_colour_mode = 0;
     lfarbe_schwelle_text[0] = lfarbe_schwelle_text[1] = "";
     colour_state = LineColourState{};
@@ -94,6 +99,7 @@ float line_colour_value(int16_t mode, int32_t n) {
 }
 
 int16_t track_line_color(int32_t& n) {
+    if (n == 0) lfarbe_schwelle_read();
     const int16_t mode = line_colour_mode;
     TrackPoint& p = track_points[static_cast<size_t>(n)];
     LineColourInput in{n, p.section, p.alt, p.time, 0};

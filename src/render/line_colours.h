@@ -20,7 +20,9 @@ extern int16_t line_colour_mode;
 extern int16_t line_colour_levels[15];
 // First (c) and second (c + 5) threshold text of colouring c, as the profile keeps them.
 extern std::string line_colour_thresholds[10];
-// Initial tables (no profile yet) and a fresh colour state.
+// The built-in colour and threshold tables (a profile without them).
+void line_colour_defaults();
+// The built-in tables, colouring 0 and a fresh colour state (the program's start).
 void line_colours_reset();
 
 // A threshold read from its text: off when the trimmed text is empty; else the band lo..hi.
@@ -60,6 +62,10 @@ float line_colour_value(int16_t mode, int32_t n);
 // set by the panel when its boxes change (and by tests), read at every call of track_line_color.
 extern std::string lfarbe_schwelle_text[2];
 
+// Sets line_colour_mode from the panel's Lfarbe_sel and paints its three legend boxes Lfarbe_f in
+// the colours of the colouring's bands.
+void lfarbe_legend();
+
 // Colour index of track point n (by reference as the callers hand it); writes the point's value.
 int16_t track_line_color(int32_t& n);
 
@@ -67,3 +73,11 @@ int16_t track_line_color(int32_t& n);
 // thresholds, a white middle band without a second threshold): the drawing then reports 5999.
 bool lfarbe_setting_invalid(int16_t mode, const int16_t levels[15], const std::string& t0,
                             const std::string& t1);
+
+// One bar of the profile diagram: a filled box from (x1, y1) to (x2, y2) in the map window's
+// drawing colour and, on paper, in the printed diagram style (zeich_sizes[17]): 0 filled, 1
+// shaded (lightened) with its top edge, 2 only the top edge, joined to the previous bar's top
+// (y_prev) when connect is not 0, in the printer's track line width.
+class DrawSurface;
+void diag_bar(float x1, float y1, float x2, float y2, float y_prev, DrawSurface* paper,
+              int32_t colour, int16_t connect);

@@ -81,16 +81,21 @@ QPointF MapCanvas::to_px(double x, double y) const {
 void MapCanvas::clear() {
     QPainter& p = surface_->painter();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    if (background_.isNull())
-        p.fillRect(backing_.rect(), Qt::white);
-    else
-        p.drawImage(QRectF(backing_.rect()), background_, QRectF(background_.rect()));
+    p.fillRect(backing_.rect(), Qt::white);
+    if (!background_.isNull()) {
+        const QRectF r = background_w_mm_ > 0
+                             ? QRectF(QPointF(0, 0), to_px(background_w_mm_, background_h_mm_))
+                             : QRectF(backing_.rect());
+        p.drawImage(r, background_, QRectF(background_.rect()));
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     surface_->current_x = surface_->current_y = 0;
 }
 
-void MapCanvas::set_background(const QImage& picture) {
+void MapCanvas::set_background(const QImage& picture, double width_mm, double height_mm) {
     background_ = picture.convertToFormat(QImage::Format_RGB32);
+    background_w_mm_ = width_mm;
+    background_h_mm_ = height_mm;
     clear();
 }
 

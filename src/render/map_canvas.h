@@ -59,7 +59,8 @@ class MapCanvas {
     // Clears the backing image to the background picture (stretched over the canvas) or white.
     void clear();
     // The background picture: set it and clear to it, or remove it (clear() then gives white).
-    void set_background(const QImage& picture);
+    // It covers width_mm x height_mm from the top left (the whole canvas when 0).
+    void set_background(const QImage& picture, double width_mm = 0, double height_mm = 0);
     void remove_background();
     bool has_background() const { return !background_.isNull(); }
 
@@ -91,6 +92,7 @@ class MapCanvas {
     void new_surface();
     QImage backing_;
     QImage background_;
+    double background_w_mm_ = 0, background_h_mm_ = 0;
     double scale_w_ = 1, scale_h_ = 1;
     std::unique_ptr<DrawSurface> surface_;
 };

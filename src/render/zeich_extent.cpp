@@ -101,6 +101,9 @@ void zeich_karte0(DrawPass& pass) {
         map_list[0].image_file = map_image_path;
         map_list[0].cal_file = map_cal_path;
     }
+    // A map calibrated in this run (cal_state 3 already) names its files too.
+    if (map_list[0].image_file.empty()) map_list[0].image_file = map_image_path;
+    if (map_list[0].cal_file.empty()) map_list[0].cal_file = map_cal_path;
     if (geo_cur.posform <= 2) {
         if (m0.projection == "Conic") projection_mode = 0;
         else if (m0.projection == "Mercator") projection_mode = 1;

@@ -99,10 +99,7 @@ bool run_phases(DrawPass& pass) {
         ph(pass);
         if (stop(pass)) return false;
     }
-    if (diag_y_mode != 0) {
-        diag_zeichnen(pass.n);
-        if (stop(pass)) return false;
-    }
+    // The closing steps draw the diagram (not on a test strip) and finish the sheet.
     zeich_druck(pass);
     return !stop(pass);
 }

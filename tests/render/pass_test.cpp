@@ -188,8 +188,9 @@ TEST(DrawingPass, AnUnchangedViewKeepsTheCachesAndAChangedDatumDropsThem) {
     EXPECT_EQ(track_points[1].draw_x, 1234);
     geo_cur.datum = static_cast<int16_t>(geo_cur.datum == 0 ? 1 : 0);
     zeich_zeichnen(0);
-    EXPECT_EQ(waypoints[0].draw_x, 0);
-    EXPECT_EQ(track_points[1].draw_x, 0);
+    // Dropped, and computed afresh by the phases that draw them.
+    EXPECT_NE(waypoints[0].draw_x, 1234);
+    EXPECT_NE(track_points[1].draw_x, 1234);
 }
 
 TEST(OverviewScale, RoundsUpInOverviewAndToTheNearestStepOtherwise) {

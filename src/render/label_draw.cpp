@@ -1,0 +1,121 @@
+// Label placement on the drawing surface and the queue of route labels.
+#include <algorithm>
+#include <vector>
+
+#include "frame/settings.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "render/draw_layers.h"
+#include "render/draw_options.h"
+#include "render/drawing_state.h"
+#include "render/label_place.h"
+#include "render/map_canvas.h"
+#include "render/zeich_pass.h"
+#include "render/zeich_prim.h"
+
+namespace {
+GridLayer grid_layer(int layer) {
+    GridLayer g;
+    g.origin = &drawing_grid.at(0, 0, layer);
+    g.step_x = 1;
+    g.step_y = drawing_grid.x_max() + 3;
+    g.x_hi = drawing_grid.x_max();
+    g.y_hi = drawing_grid.y_max();
+    return g;
+}
+
+struct LabelEntry {
+    std::string name, descr;
+    float x = 0, y = 0;
+    int32_t colour = 0;
+};
+std::vector<LabelEntry> label_queue_entries;
+}  // namespace
+
+int16_t wayp_label_place(const std::string& name_in, const std::string& descr_in, float x,
+                         float y, int16_t mode, int32_t wayp, DrawSurface* paper) {
+    if (name_in.empty() && descr_in.empty()) return 0;
+    const std::string name = trim_blanks(name_in);
+    const std::string descr = trim_blanks(descr_in);
+    std::string line1 = descr, line2;
+    int lines = descr.empty() ? 0 : 1;
+    if (size_t tab = descr.find('\t'); tab != std::string::npos) {
+        line1 = descr.substr(0, tab);
+        line2 = descr.substr(tab + 1);
+        if (!line2.empty()) lines = 2;
+    }
+    DrawSurface& map = map_canvas().surface();
+    DrawSurface& target = paper ? *paper : map;
+    const double name_size = target.font_size();
+    const float name_w = name.empty() ? 0.0f : static_cast<float>(target.text_width(name));
+    const float hl = static_cast<float>(target.text_height(name));
+    float h = name.empty() ? 0.0f : hl;
+    float w = name_w;
+    auto descr_font = [&] {
+        target.set_font_size(zeich_sizes[paper ? 5 : 4]);
+    };
+    auto name_font = [&] { target.set_font_size(static_cast<double>(nint(name_size))); };
+    if (lines > 0) {
+        descr_font();
+        w = std::max({w, static_cast<float>(target.text_width(line1)),
+                      lines == 2 ? static_cast<float>(target.text_width(line2)) : 0.0f});
+        h += static_cast<float>(lines * target.text_height("A"));
+        name_font();
+    }
+    const LabelSpot s = label_search(grid_layer(0), x, y, w, h, hl, mode, drawing_height_mm,
+                                     draw_opt.ueber != 0);
+    if (!s.drawn) return 0;
+    const int32_t background = s.forced ? 0x00FFFF : 0xFFFFFF;
+    label_grid_enter(grid_layer(0), grid_layer(1), s.bx, s.by, w, h, wayp);
+    float ny = s.by;
+    if (!name.empty()) {
+        const float nx = s.left && lines > 0 ? s.bx + w - name_w : s.bx;
+        zeich_text_box(name, nx, s.by, paper, background);
+        ny = static_cast<float>(target.current_y);
+    }
+    if (lines > 0) {
+        descr_font();
+        const std::string* texts[2] = {&line1, &line2};
+        for (int k = 0; k < lines; ++k) {
+            const float lx = s.left ? s.bx + w - static_cast<float>(target.text_width(*texts[k]))
+                                    : s.bx;
+            zeich_text_box(*texts[k], lx, ny, paper, background);
+            ny = static_cast<float>(target.current_y);
+        }
+        name_font();
+    }
+    if (s.distance > 0 && !s.forced) {
+        map.line(x, y, s.cx, s.cy, 0);
+        if (paper) paper->line(x, y, s.cx, s.cy, 0);
+    }
+    return s.forced ? 0 : -1;
+}
+
+void label_queue(const std::string& name, const std::string& descr, float x, float y,
+                 int32_t colour) {
+    if (name.empty() && descr.empty()) return;
+    label_queue_entries.push_back(LabelEntry{name, descr, x, y, colour});
+}
+
+int32_t label_queue_count() { return static_cast<int32_t>(label_queue_entries.size()); }
+
+void label_queue_flush(DrawPass& pass) {
+    std::vector<LabelEntry> entries;
+    entries.swap(label_queue_entries);
+    DrawSurface& map = map_canvas().surface();
+    const size_t n = entries.size();
+    for (size_t k = 0; k < n; ++k) {
+        const LabelEntry& e = entries[k];
+        map.fore_colour = e.colour;
+        map.set_font_bold(e.colour == 0x00FF00);
+        if (pass.paper && print_colour) {
+            pass.paper->fore_colour = e.colour;
+            printer_line_colour = e.colour;
+        }
+        wayp_label_place(e.name, e.descr, e.x, e.y, 1, -1, pass.paper);
+        if (pass_progress(pass, static_cast<double>(k + 1) / static_cast<double>(n))) break;
+    }
+    map.set_font_bold(false);
+}
+
+void label_queue_discard() { label_queue_entries.clear(); }

@@ -1,0 +1,100 @@
+// Whole drawing passes with the object phases: on the map window a waypoint gets its dot and its
+// label, the track its line; printed to a PDF sheet the heading carries the scale and the
+// waypoint names stand where they were placed; an empty sheet yields no paper.
+#include <QFile>
+#include <QProcess>
+#include <QWidget>
+
+#include "draw_fixture.h"
+#include "platform/system.h"
+#include "print/services.h"
+#include "frame/op.h"
+#include "test_support.h"
+
+namespace {
+struct PassWindow {
+    std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
+    PassWindow() {
+        w->resize(1058, 748);
+        zeich_form = w.get();
+        w->show();
+        map_window_state = 2;
+        map_canvas().resize_px(1058, 748);
+        map_canvas().surface().record = nullptr;
+        karte_proj = 2;
+        zeich_st_values.zeigen_w = 1;
+        zeich_st_values.gesamt_w = 1;
+        zeich_st_values.zeigen_t = 1;
+        zeich_st_values.gesamt_t = 1;
+        zeich_st_values.massstab_akt = 0;
+        zeich_st_values.quer = 1;
+    }
+    ~PassWindow() { zeich_form = nullptr; }
+};
+
+std::string pdf_text(const std::string& path) {
+    QProcess p;
+    p.start("pdftotext", {QString::fromStdString(path), "-"});
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput().toStdString();
+}
+}  // namespace
+
+TEST_F(DrawTest, ScreenPassDrawsDotsLabelsAndTrack) {
+    PassWindow win;
+    add_waypoints({{"ALPHA", deg(48.01, 11.42)}, {"BRAVO", deg(48.03, 11.47)}});
+    TrackPoint p;
+    for (int k = 0; k < 20; ++k) {
+        const Position q = deg(48.012 + 0.0008 * k, 11.43 + 0.002 * k);
+        p.lat = q.lat;
+        p.lon = q.lon;
+        track_append(p);
+    }
+    zeich_zeichnen_do(0);
+    EXPECT_EQ(drawing_busy, 0);
+    float x = 0, y = 0;
+    wayp_xy(0, x, y);
+    EXPECT_EQ(drawing_grid.get(nint(x), nint(y), 0) >= 1000, true);
+    // The name's box lies right of the dot and answers clicks for it.
+    EXPECT_EQ(drawing_grid.get(nint(x + 4), nint(y + 1), 1), 1);
+    const QImage img = map_canvas().backing();
+    int dark = 0;
+    for (double dx = 1.2; dx < 8; dx += 0.25)
+        for (double dy = 0.2; dy < 2.5; dy += 0.25) {
+            const QPointF px = map_canvas().to_px(x + dx, y + dy);
+            if (img.pixelColor(static_cast<int>(px.x()), static_cast<int>(px.y())).lightness() < 100)
+                ++dark;
+        }
+    EXPECT_GT(dark, 5);  // the letters of ALPHA
+    track_point_xy(10, x, y);
+    EXPECT_EQ(drawing_grid.get(nint(x), nint(y), 0) >= 1, true);
+    EXPECT_EQ(track_points[10].line_colour, 4);
+}
+
+TEST_F(DrawTest, PrintPassWritesTheSheetWithHeadingAndNames) {
+    PassWindow win;
+    add_waypoints({{"ALPHA", deg(48.01, 11.42)}, {"BRAVO", deg(48.03, 11.47)}});
+    zeich_st_values.zeigen_t = 0;
+    zeich_st_values.gesamt_t = 0;
+    print_headline = "Isar walk <###>";
+    zeich_zeichnen_do(1);
+    const std::string text = pdf_text(prog_file("drawing.pdf"));
+    EXPECT_NE(text.find("ALPHA"), std::string::npos) << text;
+    EXPECT_NE(text.find("BRAVO"), std::string::npos);
+    EXPECT_NE(text.find("Isar walk 1 : "), std::string::npos);
+    EXPECT_EQ(op2()->anz_text(), "");
+}
+
+TEST_F(DrawTest, PrintingAnEmptySheetYieldsNoPaper) {
+    PassWindow win;
+    add_waypoints({{"ALPHA", deg(48.01, 11.42)}});
+    zeich_st_values.zeigen_w = 0;
+    zeich_st_values.gesamt_w = 1;
+    zeich_st_values.zeigen_t = 0;
+    zeich_st_values.zeigen_g = 1;
+    zeich_st_values.gesamt_t = 0;
+    zeich_zeichnen_do(1);
+    const std::string text = pdf_text(prog_file("drawing.pdf"));
+    EXPECT_EQ(text.find("Isar"), std::string::npos);
+    EXPECT_EQ(text.find("WGS"), std::string::npos) << text;
+}
