@@ -4,12 +4,18 @@
 // Goal: each under a second; the rate (items per second) shows the cost grows linearly.
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_files_bench
 // Argument of the waypoint cases: 0 the in-memory list, 1 the main window's list view.
+// The text track cases write and read an OziExplorer .plt and an own text track of 1 000 000
+// points; the .plt read is also timed against gpsbabel reading the same file
+// (gpsbabel -t -i ozi -f FILE -o unicsv -F /dev/null): counters gpsbabel_s and ratio.
 #include <benchmark/benchmark.h>
 
+#include <QProcess>
+#include <chrono>
 #include <cstdio>
 
 #include "bench_app.h"
 #include "files/file_op.h"
+#include "files/selfil.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -154,8 +160,75 @@ void BM_TrackFileRead(benchmark::State& state) {
     state.counters["points_per_s"] = benchmark::Counter(
         static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+// The main window's position formats and one datum, as the text formats read and switch them.
+void text_choices() {
+    Form1* f = form1();
+    f->Datum->Clear();
+    f->Datum->AddItem("WGS 84");
+    f->posform->Clear();
+    for (const std::string& n : posform_names()) f->posform->AddItem(n);
+    f->posform->SetListIndex(0);
+    f->Datum->SetListIndex(0);
+    ComboBox* t = selfil()->Trenn;
+    while (t->ListCount() < 3) t->AddItem("sep");
+    t->SetListIndex(1);
+}
+
+void BM_TextTrackWrite(benchmark::State& state, const char* format, const char* file) {
+    const int n = 1000000;
+    text_choices();
+    track_fill(n);
+    datei_wahl = bench_file(file);
+    track_format = format;
+    for (auto _ : state) {
+        D_T_Schreiben("");
+        if (!file_op_last.written) state.SkipWithError("not written");
+    }
+    state.counters["points_per_s"] = benchmark::Counter(
+        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+double gpsbabel_seconds(const std::string& path) {
+    QProcess p;
+    auto t0 = std::chrono::steady_clock::now();
+    p.start(QStringLiteral("gpsbabel"), {"-t", "-i", "ozi", "-f", QString::fromStdString(path),
+                                          "-o", "unicsv", "-F", "/dev/null"});
+    if (!p.waitForStarted(10000) || !p.waitForFinished(600000)) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_TextTrackRead(benchmark::State& state, const char* format, const char* file) {
+    const int n = 1000000;
+    text_choices();
+    track_fill(n);
+    datei_wahl = bench_file(file);
+    track_format = format;
+    D_T_Schreiben("");
+    double ours = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        track_store_reset();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        D_T_Lesen_click();
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (track_last + 1 != n) state.SkipWithError("not read");
+    }
+    ours /= static_cast<double>(state.iterations());
+    state.counters["points_per_s"] = benchmark::Counter(
+        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (std::string(format) == "OziExplorer") {
+        double theirs = gpsbabel_seconds(datei_wahl);
+        state.counters["gpsbabel_s"] = theirs;
+        state.counters["ratio"] = ours > 0 ? theirs / ours : 0;
+    }
+}
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_TextTrackWrite, ozi_plt, "OziExplorer", "bench.plt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextTrackRead, ozi_plt, "OziExplorer", "bench.plt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextTrackWrite, own_text, "Pelmora", "bench.txt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextTrackRead, own_text, "Pelmora", "bench.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaypointFileWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaypointFileRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFileWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

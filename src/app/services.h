@@ -2,6 +2,7 @@
 // column widths go with the profile. Both belong to the main window (settings_menus.cpp,
 // layout.cpp); the settings code calls these after a profile load or change.
 #pragma once
+#include <string>
 
 // Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
 // home-zone caption, ei_alt.
@@ -16,3 +17,7 @@ void prof_anz_refresh();
 // table (col_rou) into the current profile; and the main list's widths from the profile.
 void col_widths_save();
 void col_widths_restore();
+// The panel's track open command (also for a dropped or pending track file).
+void Track_Datei_lesen_Click();
+// Track file named on the command line or dropped on the panel, opened by the next track open.
+extern std::string track_file_pending;

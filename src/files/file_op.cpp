@@ -114,15 +114,29 @@ void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& na
     }
     for (size_t p; (p = list.find(" @")) != std::string::npos;) list.erase(p, 1);
     route_ensure(route_last + 1);  // also the new route_last
+    // A point whose waypoint is missing leaves the route with its leg entries, so that every
+    // other point keeps its own speed, correction and text; entries beyond the last point stay
+    // at the end.
     std::string kept, missing;
     std::string rest = list;
+    std::string* legs[3] = {&r.speeds, &r.corrections, &r.texts};
+    std::string legs_rest[3] = {r.speeds, r.corrections, r.texts};
+    std::string legs_kept[3];
     while (!rest.empty()) {
         std::string e = trim_blanks(feld_next(rest, '$'));
-        if (names.count(e))
+        const bool keep = names.count(e) != 0;
+        if (keep)
             kept += e + "$";
         else
             missing += e + " ";
+        for (int k = 0; k < 3; ++k) {
+            if (legs_rest[k].empty()) continue;
+            std::string entry = feld_next(legs_rest[k], '$');
+            if (keep) legs_kept[k] += entry + "$";
+        }
     }
+    if (!missing.empty())
+        for (int k = 0; k < 3; ++k) *legs[k] = legs_kept[k] + legs_rest[k];
     if (r.colour == 0) r.colour = static_cast<int16_t>(((route_last + 1) & 3) + 1);
     if (!missing.empty()) msg_box(res_text(1640, trim_blanks(r.name), missing), mb_critical);
     r.points = kept;

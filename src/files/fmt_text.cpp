@@ -1,6 +1,9 @@
 #include "files/fmt_text.h"
 
+#include <QLocale>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "files/file_op.h"
 #include "frame/Form1.h"
@@ -119,4 +122,63 @@ void FmtChoiceKeep::restore() const {
 void FmtChoiceKeep::restore_datum() const {
     Form1* f = form1();
     if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
+}
+
+namespace {
+// The order of day, month and year in the locale's short date: "dmy", "mdy" or "ymd".
+std::string locale_date_order() {
+    std::string f = QLocale().dateFormat(QLocale::ShortFormat).toStdString();
+    std::string order;
+    for (char c : f) {
+        char k = c == 'd' ? 'd' : c == 'M' ? 'm' : c == 'y' ? 'y' : 0;
+        if (k && order.find(k) == std::string::npos) order += k;
+    }
+    return order.size() == 3 ? order : "mdy";
+}
+
+// Reads unsigned numbers separated by any of 'seps'; false on any other character.
+bool numbers_of(const std::string& s, const char* seps, std::vector<int>& out,
+                std::vector<size_t>* widths = nullptr) {
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t start = i;
+        long v = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 6) v = v * 10 + (s[i++] - '0');
+        if (i == start) return false;
+        out.push_back(static_cast<int>(v));
+        if (widths) widths->push_back(i - start);
+        if (i == s.size()) break;
+        if (!std::strchr(seps, s[i])) return false;
+        ++i;
+    }
+    return true;
+}
+}  // namespace
+
+bool fmt_locale_date(const std::string& text, double& day) {
+    std::string rest = trim_blanks(text);
+    std::string date = feld_next(rest, ' ');
+    std::vector<int> n;
+    std::vector<size_t> w;
+    if (!numbers_of(date, "/.-", n, &w) || n.size() != 3) return false;
+    std::string order = w[0] == 4 ? "ymd" : locale_date_order();
+    int y = n[order.find('y')], m = n[order.find('m')], d = n[order.find('d')];
+    if (w[order.find('y')] <= 2) y += y < 30 ? 2000 : 1900;
+    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m) || y < 100 || y > 9999) return false;
+    int hh = 0, mi = 0, ss = 0;
+    std::string time = feld_next(rest, ' ');
+    if (!time.empty()) {
+        std::vector<int> t;
+        if (!numbers_of(time, ":", t) || t.size() < 2 || t.size() > 3) return false;
+        hh = t[0];
+        mi = t[1];
+        ss = t.size() == 3 ? t[2] : 0;
+        std::string ampm = upper(trim_blanks(rest));
+        if (ampm == "PM" && hh < 12) hh += 12;
+        if (ampm == "AM" && hh == 12) hh = 0;
+        if (!ampm.empty() && ampm != "AM" && ampm != "PM") return false;
+        if (hh > 23 || mi > 59 || ss > 59) return false;
+    }
+    day = date_serial(y, m, d) + time_serial(hh, mi, ss);
+    return true;
 }

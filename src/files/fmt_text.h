@@ -82,3 +82,20 @@ void ozi_wayp_read_branch(WaypReadOp& op);
 void ozi_wayp_write_branch(WaypWriteOp& op);
 void ozi_track_read_branch(TrackReadOp& op);
 void ozi_track_write_branch(TrackWriteOp& op);
+void wpplus_wayp_read_branch(WaypReadOp& op);
+void wpplus_wayp_write_branch(WaypWriteOp& op);
+void wpplus_track_read_branch(TrackReadOp& op);
+void wpplus_track_write_branch(TrackWriteOp& op);
+void pcx5_wayp_read_branch(WaypReadOp& op);
+void pcx5_wayp_write_branch(WaypWriteOp& op);
+void pcx5_track_read_branch(TrackReadOp& op);
+void pcx5_track_write_branch(TrackWriteOp& op);
+
+// A date with an optional time of day in the notation of the user's locale, as the system reads
+// a typed date: the date's numbers in the order of the locale's short date ("18/02/2002",
+// "18.02.2002", "2/18/2002"), separated by "/", "." or "-", or a year of four digits first
+// ("2002-02-18"); a two-digit year is 1930..2029; then "h:mm" or "h:mm:ss" with an optional
+// AM or PM. Gives the day number; false when the text is no such date.
+bool fmt_locale_date(const std::string& text, double& day);
+void mapsource_wayp_read_branch(WaypReadOp& op);
+void mapsource_track_read_branch(TrackReadOp& op);

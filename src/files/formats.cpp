@@ -25,6 +25,9 @@ const FileFormat table[] = {
     {"Garlink", "*.swp;*.twp", holds_waypoints | holds_track, garlink_wayp_read_branch, garlink_wayp_write_branch, garlink_track_read_branch, garlink_track_write_branch},
     {"StreetAtlas", "*.txt", holds_waypoints | holds_track, streetatlas_wayp_read_branch, streetatlas_wayp_write_branch, streetatlas_track_read_branch, streetatlas_track_write_branch},
     {"OziExplorer", "*.wpt;*.rte;*.plt", holds_waypoints | holds_routes | holds_track, ozi_wayp_read_branch, ozi_wayp_write_branch, ozi_track_read_branch, ozi_track_write_branch},
+    {"Waypoint+", "*.txt", holds_waypoints | holds_routes | holds_track, wpplus_wayp_read_branch, wpplus_wayp_write_branch, wpplus_track_read_branch, wpplus_track_write_branch},
+    {"PCX5", "*.wpt;*.prx;*.rte;*.grm;*.trk", holds_waypoints | holds_routes | holds_track, pcx5_wayp_read_branch, pcx5_wayp_write_branch, pcx5_track_read_branch, pcx5_track_write_branch},
+    {"Mapsource", "*.txt", holds_waypoints | holds_routes | holds_track, mapsource_wayp_read_branch, nullptr, mapsource_track_read_branch, nullptr},
 };
 }  // namespace
 

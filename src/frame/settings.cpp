@@ -323,7 +323,7 @@ void prof_lesen() {
         home_zone = ini_lesen(p, "Time");
         com_port = to_i16(val(ini_lesen(p, "Port")));
         if (com_port != 0) garmin_port_set();
-        prof_karte_lesen();
+        if (drawing_panel_open) prof_karte_lesen();
     } else {
         profile_name = profile_first_name;
         profile_last = 0;

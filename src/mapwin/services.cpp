@@ -1,5 +1,7 @@
 #include "mapwin/services.h"
 
+#include "frame/zeich_st.h"
+
 int16_t map_window_state = 0;
 int16_t map_window_loaded = 0;
 int16_t drawing_panel_open = 0;
@@ -20,15 +22,14 @@ void calibration_end() {
     calibrating = 0;
 }
 
-void zeich_akt_Click() {}
-void prof_karte_lesen() {}
-void prof_karte_schreiben() {}
-
-int panel_route_top() {
-    return 0;
-}
 
 void karte_b_hide() {}
+void karte_b_show(bool) {}
+void map_window_show() {
+    if (!zeich_form) return;
+    if (zeich_form->isMinimized()) zeich_form->showNormal();
+    zeich_form->show();
+}
 int16_t massstab_akt() {
     return 0;
 }
@@ -63,6 +64,7 @@ void mapwin_services_reset() {
     cursor_x = -1;
     blink_objects[0] = blink_objects[1] = 0;
     zeich_form = nullptr;
+    zeich_st_destroy();
     zeich_st_form = nullptr;
     cal_points[0] = cal_points[1] = CalPoint{};
     cal_state = 0;
@@ -71,4 +73,5 @@ void mapwin_services_reset() {
     map_image_path.clear();
     map_cal_path.clear();
     best_map_count = 4;
+    drawing_settings_reset();
 }

@@ -38,6 +38,10 @@ int panel_route_top();
 
 // Hides the object layer picture karte_b (the blink timer shows it again).
 void karte_b_hide();
+// Shows the map window (restored when it is minimised).
+void map_window_show();
+// Shows or hides the object layer picture karte_b of the map window.
+void karte_b_show(bool on);
 // The panel's scale mode Massstab_akt: 0 overview, 1 fixed scale, 2 zoom and pan by mouse;
 // setting it runs the option's Click handler.
 int16_t massstab_akt();

@@ -10,6 +10,7 @@ std::string printer_prop_list;
 
 void op_Druck() {}
 void printer_properties(const std::string&) {}
+void selfont_show() {}
 
 namespace {
 std::unique_ptr<QPrinter>& printer_ptr() {
@@ -26,6 +27,7 @@ bool druck_setup(int16_t landscape, bool) {
     p->setOutputFileName(QString::fromStdString(prog_file("drawing.pdf")));
     p->setPageSize(QPageSize(QPageSize::A4));
     p->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return true;
 }
 

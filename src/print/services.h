@@ -18,6 +18,8 @@ extern std::string printer_prop_list;
 void op_Druck();
 // Opens the properties dialog of the printer driver 'name', owned by the main window.
 void printer_properties(const std::string& name);
+// The drawing properties dialog, modal.
+void selfont_show();
 
 // The printer choice of the drawing: lets the user choose a printer (the test-strip button shown
 // when strip_button), sets it to the orientation (landscape -1) and checks the page; true when a

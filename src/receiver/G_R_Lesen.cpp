@@ -1,6 +1,7 @@
 // Routes between the route store and a Garmin receiver (A200, A201 with D200-D202 headers and
 // D210 links): the download G_R_Lesen and the upload G_R_Schreiben, and route_append_checked,
 // which appends a route read from outside.
+#include <algorithm>
 #include <exception>
 
 #include "frame/comlog.h"
@@ -110,6 +111,27 @@ void read_routes() {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
+    int headers = garmin_routes_decode(got, limit);
+    xfer_result(static_cast<int>(got.size()) < count ? res_text(2730)
+                                                     : res_text(2740, std::to_string(headers)));
+    wayp_anz();
+}
+
+}  // namespace
+
+int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit) {
+    // A link belongs to the point that follows it: a link without a following point (more links
+    // than points, or its point arrived damaged) must not shift its text onto a later leg.
+    auto entries = [](const std::string& list) { return std::count(list.begin(), list.end(), '$'); };
+    auto drop_last_entry = [](std::string& list) {
+        size_t end = list.size() >= 2 ? list.rfind('$', list.size() - 2) : std::string::npos;
+        list.erase(end == std::string::npos ? 0 : end + 1);
+    };
+    // 'surplus' 1 keeps the one entry a leg list may hold beyond the last point (the preset of
+    // the route's final row).
+    auto close_legs = [&](RouteRecord& r, int surplus) {
+        while (entries(r.texts) > entries(r.points) + surplus) drop_last_entry(r.texts);
+    };
     RouteRecord current, held;
     int last_number = 0, headers = 0;
     auto receiving = [&]() -> RouteRecord& { return last_number == 0 ? held : current; };
@@ -118,6 +140,7 @@ void read_routes() {
         int id = reply_id(p);
         std::string data = data_of(p);
         if (id == garmin_pid_map(pid_rte_hdr)) {
+            close_legs(current, 1);
             route_append_checked(current);
             ++headers;
             switch (garmin_protocols[3][1]) {
@@ -149,11 +172,15 @@ void read_routes() {
         } else if (id == garmin_pid_map(pid_rte_wpt)) {
             bool damaged = false;
             WaypointInput w = garmin_wpt_decode(p, garmin_protocols[3][2], &damaged);
-            if (damaged) continue;
+            if (damaged) {
+                close_legs(receiving(), 0);
+                continue;
+            }
             receiving().points += match_point(w, limit) + "$";
         } else if (id == pid_rte_link && garmin_protocols[3][3] == 210) {
             RouteRecord& r = receiving();
             if (r.texts.empty()) r.texts = "$";
+            if (entries(r.texts) > entries(r.points)) continue;  // a second link in a row
             std::string rest = data.size() > 20 ? data.substr(20, 20) : "";
             std::string t = trim_blanks(nul_text_take(rest)).substr(0, 18);
             int cls = data.empty() ? 3 : static_cast<uint8_t>(data[0]);
@@ -164,14 +191,16 @@ void read_routes() {
             r.texts += t + "$";
         }
     }
+    close_legs(current, 1);
+    close_legs(held, 1);
     route_append_checked(current);
     route_append_checked(held);
     route_pruef();
     batch.close(wi_end_no_kept);
-    xfer_result(static_cast<int>(got.size()) < count ? res_text(2730)
-                                                     : res_text(2740, std::to_string(headers)));
-    wayp_anz();
+    return headers;
 }
+
+namespace {
 
 bool route_chosen(int i) {
     if (!selwp_choice.ausw_rm) return true;

@@ -45,12 +45,7 @@ int point_type() {
     return garmin_protocols[4][0] == 301 ? garmin_protocols[4][2] : garmin_protocols[4][1];
 }
 
-struct Download {
-    bool pending_section = true;
-    std::string pending_name;
-    int sections = 0;
-    int depth_mode = 0;
-};
+using Download = GarminTrackDownload;
 
 // Appends one received point; false for a packet too short for its type (a damaged packet).
 bool append_point(const std::string& data, Download& d) {
@@ -90,6 +85,28 @@ bool append_point(const std::string& data, Download& d) {
     track_append(p);
     return true;
 }
+
+}  // namespace
+
+int garmin_track_packet(const std::string& packet, GarminTrackDownload& d) {
+    std::string data = data_of(packet);
+    if (reply_id(packet) == garmin_pid_map(pid_trk)) {
+        append_point(data, d);
+        return pid_trk;
+    }
+    if (reply_id(packet) == pid_trk_hdr) {
+        if (garmin_protocols[4][1] == 310 && garmin_protocols[4][0] == 301) {
+            d.pending_section = true;
+            std::string rest = data.size() > 2 ? data.substr(2) : "";
+            d.pending_name = nul_text_take(rest);
+            if (d.pending_name == "ACTIVE LOG") d.pending_name.clear();
+        }
+        return pid_trk_hdr;
+    }
+    return 0;
+}
+
+namespace {
 
 // The section chooser over the points from 'first' on; returns the number of points removed.
 int32_t choose_sections(int32_t first) {
@@ -197,19 +214,8 @@ void read_track() {
                         msg_box(res_text(2690), mb_critical);
                         break;
                     }
-                    std::string data = data_of(r);
-                    if (reply_id(r) == garmin_pid_map(pid_trk)) {
-                        last = pid_trk;
-                        append_point(data, d);
-                    } else if (reply_id(r) == pid_trk_hdr) {
-                        last = pid_trk_hdr;
-                        if (garmin_protocols[4][1] == 310 && garmin_protocols[4][0] == 301) {
-                            d.pending_section = true;
-                            std::string rest = data.size() > 2 ? data.substr(2) : "";
-                            d.pending_name = nul_text_take(rest);
-                            if (d.pending_name == "ACTIVE LOG") d.pending_name.clear();
-                        }
-                    }
+                    int got = garmin_track_packet(r, d);
+                    if (got > 0) last = got;
                     ++handled;
                 }
             }

@@ -45,5 +45,21 @@ std::string xfer_ident();
 int garmin_list_request(int command, int status_text, int data_pid);
 // Acknowledges a Records packet that announced nothing, and the Xfer_Cmplt that follows it.
 void garmin_xfer_none(int data_pid);
+// Decodes the route packets of a download (headers, route points, links) in the receiver's
+// route protocols, matching the points against the waypoints up to 'limit'; returns the number
+// of route headers.
+int garmin_routes_decode(const std::vector<std::string>& packets, int32_t limit);
+
+// A track download under way: the next point starts a section (and carries the header's name).
+struct GarminTrackDownload {
+    bool pending_section = true;
+    std::string pending_name;
+    int sections = 0;
+    int depth_mode = 0;  // 0 no depths, 1 at section starts, 2 at every point (D301)
+};
+// Takes one received track packet: a point is appended to the track, a header opens a section.
+// Returns the packet id to acknowledge, 0 for a packet that is neither.
+int garmin_track_packet(const std::string& packet, GarminTrackDownload& d);
+
 // The working state of the last download, for the tests: waypoint and proximity packets.
 const std::vector<std::string>& garmin_last_packets();

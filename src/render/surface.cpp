@@ -96,6 +96,15 @@ void DrawSurface::note(const std::string& line) {
 }
 
 void DrawSurface::apply_pen(int32_t colour) {
+    const int32_t c = colour < 0 ? fore_colour : colour;
+    if (pen_set_ && c == pen_colour_ && draw_width == pen_width_ && draw_style == pen_style_ &&
+        draw_mode == pen_mode_ && painter_.brush().style() == Qt::NoBrush)
+        return;
+    pen_set_ = true;
+    pen_colour_ = c;
+    pen_width_ = draw_width;
+    pen_style_ = draw_style;
+    pen_mode_ = draw_mode;
     QPen pen(bgr_color(colour < 0 ? fore_colour : colour));
     pen.setWidthF(draw_width < 1 ? 1 : draw_width);
     if (draw_style == style_dot) pen.setStyle(Qt::DotLine);
@@ -109,7 +118,7 @@ void DrawSurface::apply_pen(int32_t colour) {
 }
 
 void DrawSurface::line(double x1, double y1, double x2, double y2, int32_t colour) {
-    note("line " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " c" +
+    if (record) note("line " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " c" +
          std::to_string(colour < 0 ? fore_colour : colour) + " w" + std::to_string(draw_width));
     if (!painter_.isActive()) return;
     apply_pen(colour);
@@ -117,12 +126,13 @@ void DrawSurface::line(double x1, double y1, double x2, double y2, int32_t colou
 }
 
 void DrawSurface::box(double x1, double y1, double x2, double y2, int32_t colour, bool filled) {
-    note(std::string(filled ? "fbox " : "box ") + num(x1) + " " + num(y1) + " " + num(x2) + " " +
+    if (record) note(std::string(filled ? "fbox " : "box ") + num(x1) + " " + num(y1) + " " + num(x2) + " " +
          num(y2) + " c" + std::to_string(colour < 0 ? fore_colour : colour));
     if (!painter_.isActive()) return;
     apply_pen(colour);
     const QRectF r = QRectF(to_px(x1, y1), to_px(x2, y2)).normalized();
     if (filled) {
+        pen_set_ = false;
         painter_.setPen(Qt::NoPen);
         painter_.fillRect(r, bgr_color(colour < 0 ? fill_colour : colour));
     } else {
@@ -133,26 +143,30 @@ void DrawSurface::box(double x1, double y1, double x2, double y2, int32_t colour
 }
 
 void DrawSurface::circle(double x, double y, double radius_mm, int32_t colour) {
-    note("circle " + num(x) + " " + num(y) + " " + num(radius_mm) + " c" +
+    if (record) note("circle " + num(x) + " " + num(y) + " " + num(radius_mm) + " c" +
          std::to_string(colour < 0 ? fore_colour : colour));
     if (!painter_.isActive()) return;
     apply_pen(colour);
-    if (!fill_transparent) painter_.setBrush(bgr_color(fill_colour));
+    if (!fill_transparent) {
+        painter_.setBrush(bgr_color(fill_colour));
+        pen_set_ = false;
+    }
     const double rx = radius_mm * px_per_mm_x();
     painter_.drawEllipse(to_px(x, y), rx, rx);
 }
 
 void DrawSurface::point(double x, double y, int32_t colour) {
-    note("point " + num(x) + " " + num(y));
+    if (record) note("point " + num(x) + " " + num(y));
     if (!painter_.isActive()) return;
     apply_pen(colour);
     painter_.drawPoint(to_px(x, y));
 }
 
 void DrawSurface::print(const std::string& text) {
-    note("text " + num(current_x) + " " + num(current_y) + " " + text);
+    if (record) note("text " + num(current_x) + " " + num(current_y) + " " + text);
     if (painter_.isActive()) {
         painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        pen_set_ = false;
         painter_.setPen(bgr_color(fore_colour));
         painter_.setFont(font_);
         QPaintDevice* dev = image_ ? static_cast<QPaintDevice*>(image_) : paper_;
@@ -165,9 +179,10 @@ void DrawSurface::print(const std::string& text) {
 }
 
 void DrawSurface::picture(const QImage& src, const QRectF& src_px, const QRectF& dest_mm) {
-    note("picture " + num(dest_mm.left()) + " " + num(dest_mm.top()) + " " +
+    if (record) note("picture " + num(dest_mm.left()) + " " + num(dest_mm.top()) + " " +
          num(dest_mm.right()) + " " + num(dest_mm.bottom()));
     if (!painter_.isActive()) return;
+    pen_set_ = false;
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF d(to_px(dest_mm.left(), dest_mm.top()), to_px(dest_mm.right(), dest_mm.bottom()));
     painter_.drawImage(d, src, src_px);
@@ -175,25 +190,26 @@ void DrawSurface::picture(const QImage& src, const QRectF& src_px, const QRectF&
 }
 
 void DrawSurface::fill_all(int32_t colour) {
-    note("fill c" + std::to_string(colour));
+    if (record) note("fill c" + std::to_string(colour));
     if (!painter_.isActive()) return;
+    pen_set_ = false;
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     painter_.fillRect(QRectF(0, 0, px_width(), px_height()), bgr_color(colour));
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool DrawSurface::new_page() {
-    note("page");
+    if (record) note("page");
     return paper_ && paper_->newPage();
 }
 
 void DrawSurface::end_document() {
-    note("end");
+    if (record) note("end");
     if (painter_.isActive()) painter_.end();
 }
 
 void DrawSurface::kill_document() {
-    note("kill");
+    if (record) note("kill");
     killed_ = true;
     if (auto* pr = dynamic_cast<QPrinter*>(paper_)) pr->abort();
     if (painter_.isActive()) painter_.end();

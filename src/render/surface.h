@@ -97,7 +97,11 @@ class DrawSurface {
     // ---- record for tests ----
     std::vector<std::string>* record = nullptr;
 
-    QPainter& painter() { return painter_; }
+    // The painter itself; whoever uses it may change its pen, so the next primitive sets it anew.
+    QPainter& painter() {
+        pen_set_ = false;
+        return painter_;
+    }
     QPointF to_px(double x, double y) const;
 
   private:
@@ -109,4 +113,8 @@ class DrawSurface {
     QFont font_;
     double width_mm_ = 1, height_mm_ = 1;
     bool killed_ = false;
+    // The pen last given to the painter, so that a run of lines in one pen sets it once.
+    bool pen_set_ = false;
+    int32_t pen_colour_ = 0;
+    int16_t pen_width_ = 0, pen_style_ = 0, pen_mode_ = 0;
 };

@@ -25,4 +25,6 @@ std::string selrou_choose(const std::string&, const std::string&) {
 }
 
 void route_farben_zeich() {}
+void route_liste_zeich() {}
+void route_menu() {}
 void route_arrow_set(int16_t) {}

@@ -20,6 +20,10 @@ void route_column_widths_set(const std::vector<double>& twips);
 // Shows the route chooser modally with 'caption' and the mode letter ("S": several routes may
 // be marked); returns one "1" or "0" per route, in route order.
 std::string selrou_choose(const std::string& caption, const std::string& mode);
+// Fills the drawing panel's route list Routen_m: one entry per route, in route order.
+void route_liste_zeich();
+// Rebuilds the main window's route menu.
+void route_menu();
 // Redraws the colour swatches beside the visible entries of the drawing panel's route list.
 void route_farben_zeich();
 // Puts the route window's arrow beside a row of its point list (-1 the current route point).

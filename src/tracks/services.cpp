@@ -4,3 +4,5 @@
 
 void diag_zeichnen(int16_t) {}
 void diag_cursor(float, int32_t, int16_t) {}
+
+void Track_Garmin_lesen_Click() {}

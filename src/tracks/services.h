@@ -6,6 +6,7 @@
 // every function and variable here has exactly one definition in the library.
 #pragma once
 #include <cstdint>
+#include <string>
 
 extern int32_t track_last;        // index of the last track point; -1 = no track
 extern int16_t track_modified;    // -1 while the track is changed and not saved
@@ -37,3 +38,10 @@ void mark_bereich(int16_t mode, int32_t first, int32_t last);
 void diag_zeichnen(int16_t printing);
 // The diagram cursor at x mm in colour; keep other than -1 hides it first; x < 0 leaves it hidden.
 void diag_cursor(float x, int32_t colour, int16_t keep);
+
+// ---- Track line colouring (the tables are in render/line_colours.h) ----
+// Sets line_colour_mode from Lfarbe_sel and paints the three legend boxes Lfarbe_f.
+void lfarbe_legend();
+
+// The panel's receiver track read: asks about an existing track, then "T_L".
+void Track_Garmin_lesen_Click();

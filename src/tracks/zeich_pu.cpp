@@ -67,7 +67,7 @@ void zeich_pu::build() {
     SetTag("5720");
     tw_move(this, 0, 0, 4320, 7140);
     handz = place(new CheckBox(this, "handz"), 120, 260, 2220, 255, "5730");
-    auto_pan = place(new CheckBox(this, "auto_pan"), 2400, 260, 1800, 255, "5790");
+    auto_pan = place(new CheckBox(this, "auto_pan"), 2400, 260, 1800, 255, "5791");
     auto_pan->hide();
     Pause = place(new CheckBox(this, "Pause"), 120, 580, 2040, 255, "5780");
     Abschnitt = place(new CheckBox(this, "Abschnitt"), 120, 900, 2040, 255, "5770");

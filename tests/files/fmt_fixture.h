@@ -76,6 +76,14 @@ class FmtFile : public FileTest {
     TempHome home;
 };
 
+// The summaries of a waypoint read and a waypoint write.
+inline std::string counts_read(int32_t w, int32_t r) {
+    return res_text(2530, res_count(w, 2531, 2532), res_count(r, 2533, 2534));
+}
+inline std::string counts_written(int32_t w, int32_t r) {
+    return res_text(2580, res_count(w, 2531, 2532), res_count(r, 2533, 2534));
+}
+
 // Receiver time of a UTC calendar time.
 inline int32_t rx_time(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return static_cast<int32_t>(

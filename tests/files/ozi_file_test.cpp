@@ -137,7 +137,7 @@ TEST_F(OziFile, RoutesWrittenByGpsbabelReadWithTheirPoints) {
     ASSERT_EQ(route_last, 0);
     EXPECT_EQ(trim_blanks(routes[0].name), "TOUR");
     EXPECT_EQ(routes[0].points, "WP1$MID$SOUTH$");
-    EXPECT_EQ(op2()->anz_text(), "3 waypoints, 1 route read");
+    EXPECT_EQ(op2()->anz_text(), counts_read(3, 1));
 }
 
 TEST_F(OziFile, ATrackWrittenByGpsbabelReadsToTheSamePoints) {
@@ -182,7 +182,7 @@ TEST_F(OziFile, WaypointsAndRoutesWrittenHereAreReadByGpsbabel) {
     EXPECT_EQ(save(target, "WR", "OziExplorer"), "OK");
     expect_no_questions();
     EXPECT_EQ(datei_wahl, target);
-    EXPECT_EQ(op2()->anz_text(), "6 waypoints, 1 route written");  // 3 waypoint and 3 W lines
+    EXPECT_EQ(op2()->anz_text(), counts_written(6, 1));  // 3 waypoint and 3 W lines
     std::string csv = home.file("out.csv");
     ASSERT_EQ(gpsbabel_run({"-i", "ozi", "-f", QString::fromStdString(wpt), "-o", "unicsv,utc=0",
                             "-F", QString::fromStdString(csv)}),
@@ -230,7 +230,9 @@ TEST_F(OziFile, ATrackWrittenHereIsReadByGpsbabelAndByUs) {
         const TrackPoint& t = track_points[i];
         SCOPED_TRACE(i);
         expect_row_at(rows[i], t.lat, t.lon, t.alt);
-        if (t.time != 0) EXPECT_NEAR(unicsv_time(rows[i]), t.time, 1);
+        if (t.time != 0) {
+            EXPECT_NEAR(unicsv_time(rows[i]), t.time, 1);
+        }
     }
     std::vector<TrackPoint> before(track_points.begin(), track_points.begin() + 4);
     track_clear();
@@ -283,7 +285,7 @@ TEST_F(OziFile, RouteFilesCloseRoutesAndKeepTheirLimit) {
     EXPECT_EQ(routes[1].points, "E$");
     EXPECT_EQ(trim_blanks(routes[2].name), "LAST");
     EXPECT_EQ(routes[2].points, "A$");
-    EXPECT_EQ(op2()->anz_text(), "6 waypoints, 3 routes read");
+    EXPECT_EQ(op2()->anz_text(), counts_read(6, 3));
 }
 
 TEST_F(OziFile, TrackTextLinesStartSectionsAndTheFirstPointBreaks) {

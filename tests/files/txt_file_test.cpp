@@ -4,59 +4,33 @@
 
 #include "files/selfil.h"
 #include "files/txt_codec.h"
-#include "files_fixture.h"
+#include "fmt_fixture.h"
 #include "frame/settings.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
 #include "waypoints/posform_choice.h"
 
 namespace {
-class TxtFile : public FileTest {
+class TxtFile : public FmtFile {
   protected:
     void SetUp() override {
-        FileTest::SetUp();
-        track_store_reset();
-        selfil_reset();
+        FmtFile::SetUp();
         ComboBox* t = selfil()->Trenn;
         while (t->ListCount() < 3) t->AddItem("sep");
         t->SetListIndex(1);  // ";"
-        name_length_max = 6;
-        limit_route_points = 30;
         path = home.file("list.txt");
-        // The main window's choices drive the position texts, as in the program.
-        form1()->posform->Click = [] { posform_click(); };
-        form1()->Datum->Click = [] { Datum_Click(); };
     }
     void TearDown() override {
         selfil()->Trenn->SetListIndex(0);
-        selfil_reset();
-        form1()->posform->Click = nullptr;
-        form1()->Datum->Click = nullptr;
-        form1()->posform->SetListIndex(0);
-        geo_cur.posform = 0;
-        geo_cur.datum = 0;
-        FileTest::TearDown();
+        FmtFile::TearDown();
     }
     void sep(int index) { selfil()->Trenn->SetListIndex(index); }
     std::string save_txt(const std::string& letters) { return save(path, letters, "Pelmora"); }
     void open_txt(const std::string& file) { open(file, "Pelmora"); }
     std::string save_track(const std::string& letters = "") {
-        datei_wahl = path;
-        track_format = "Pelmora";
-        op_request("T_C" + letters);
-        return op()->akt_text();
+        return FmtFile::save_track(path, "Pelmora", letters);
     }
-    void open_track(const std::string& file) {
-        datei_wahl = file;
-        track_format = "Pelmora";
-        op_request("T_O");
-    }
-    static std::vector<std::string> lines_of(const std::string& s) {
-        std::vector<std::string> v;
-        for (const TxtLine& l : txt_lines(s)) v.emplace_back(l.text);
-        return v;
-    }
-    TempHome home;
+    void open_track(const std::string& file) { FmtFile::open_track(file, "Pelmora"); }
     std::string path;
 };
 

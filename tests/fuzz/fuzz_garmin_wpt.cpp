@@ -15,15 +15,6 @@ namespace {
 const int types[] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
                      150, 151, 152, 154, 155, 400, 403, 450, 153};
 
-std::string packet(int id, const std::string& data) {
-    std::string p = std::string(1, '\x10') + static_cast<char>(id) +
-                    static_cast<char>(data.size()) + data;
-    unsigned sum = 0;
-    for (size_t i = 1; i < p.size(); ++i) sum += static_cast<uint8_t>(p[i]);
-    p += static_cast<char>((256 - sum % 256) % 256);
-    return p + "\x10\x03";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes = in.rest();
     if (bytes.size() > 255) bytes.resize(255);
     bool damaged = false;
-    WaypointInput w = garmin_wpt_decode(packet(35, bytes), d, &damaged);
+    WaypointInput w = garmin_wpt_decode(fuzz_garmin_packet(35, bytes), d, &damaged);
     if (damaged) {
         if (bytes.size() >= garmin_wpt_min_size(d) && garmin_wpt_known(d)) {
             std::fprintf(stderr, "D%d: %zu bytes called damaged\n", d, bytes.size());
@@ -55,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.display = static_cast<int16_t>(w.symbol / 256);
     std::string out = garmin_wpt_encode(r, d, in.pick(2) != 0);
     if (out.size() > 255) return 0;  // long texts: the upload refuses them at framing
-    WaypointInput back = garmin_wpt_decode(packet(35, out), d, &damaged);
+    WaypointInput back = garmin_wpt_decode(fuzz_garmin_packet(35, out), d, &damaged);
     if (!garmin_wpt_known(d)) return 0;
     if (damaged || back.lat != w.lat || back.lon != w.lon) {
         std::fprintf(stderr, "D%d: the position did not come back\n", d);

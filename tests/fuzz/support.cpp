@@ -84,3 +84,13 @@ void fuzz_datums_default() {
     geo_cur = GeoChoice{};
     geo_cur.datum = datum_wgs84;
 }
+
+std::string fuzz_garmin_packet(int id, std::string data) {
+    if (data.size() > 255) data.resize(255);
+    std::string p = std::string(1, '\x10') + static_cast<char>(id) +
+                    static_cast<char>(data.size()) + data;
+    unsigned sum = 0;
+    for (size_t i = 1; i < p.size(); ++i) sum += static_cast<uint8_t>(p[i]);
+    p += static_cast<char>((256 - sum % 256) % 256);
+    return p + "\x10\x03";
+}

@@ -19,6 +19,10 @@ void fuzz_write(const std::string& name, std::string_view bytes);
 // Loads the delivered Datum table into the geo tables (the datum choices of a fresh start).
 void fuzz_datums_default();
 
+// A framed Garmin packet (DLE, id, size, data, checksum, DLE ETX) as the link hands it over;
+// data of more than 255 bytes is cut to 255.
+std::string fuzz_garmin_packet(int id, std::string data);
+
 class FuzzInput {
   public:
     FuzzInput(const uint8_t* data, size_t size)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 
@@ -10,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/system.h"
 #include "render/karte_best.h"
 #include "render/karte_bild.h"
 #include "render/zeich_st_link.h"
@@ -169,6 +173,55 @@ TEST(KarteBest, TheWholeFolderIsListedAndOnlyCalFilesTakePart) {
     EXPECT_EQ(datei_name(map_list[0].image_file), "a.bmp");  // .bmp before .jpg
     EXPECT_EQ(map_list[1].image_file, "");
     EXPECT_EQ(datei_name(map_list[2].image_file), "e.gif");
+}
+
+TEST(KarteBest, ACalibrationFileThatChangedIsReadAgain) {
+    TempHome home;
+    write_all(home.file("a.cal"), "first");
+    write_all(home.file("a.bmp"), "x");
+    map_cal_path = home.file("a.cal");
+    karte_best(false);
+    EXPECT_EQ(datei_name(map_list[0].image_file), "a.bmp");
+    // The picture changes its kind; an unchanged calibration comes from the cache as it was.
+    QFile::remove(QString::fromStdString(home.file("a.bmp")));
+    write_all(home.file("a.jpg"), "x");
+    karte_best(false);
+    EXPECT_EQ(datei_name(map_list[0].image_file), "a.bmp");
+    // A calibration file written anew is read again.
+    write_all(home.file("a.cal"), "second, longer");
+    karte_best(false);
+    EXPECT_EQ(datei_name(map_list[0].image_file), "a.jpg");
+}
+
+TEST(MapPictures, APrintedSheetCarriesThePictureOnItsMillimetres) {
+    MapDrawing d;
+    TempHome home;
+    const std::string pic = two_colour_picture(home, "two.bmp", 100, 50);
+    d.calibrate(pic, 100, 50, 20, 30, 120, 80);
+    dialogs_expect_msg(id_yes);  // a sheet with only the map is printed all the same
+    zeich_zeichnen(1);
+    const MapRecord& m = map_list[0];
+    const double left = m.draw_x_ll, right = m.draw_x_ur, top = m.draw_y_ur, bottom = m.draw_y_ll;
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    QTemporaryDir dir;
+    QProcess p;
+    p.start("pdftoppm", {"-r", "254", "-png", "-singlefile",
+                         QString::fromStdString(prog_file("drawing.pdf")), dir.filePath("sheet")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QImage page(dir.filePath("sheet.png"));
+    ASSERT_FALSE(page.isNull());
+    // The picture goes into the PDF compressed: colours within a few steps.
+    auto near = [](const QColor& c, const QColor& want) {
+        return std::abs(c.red() - want.red()) < 8 && std::abs(c.green() - want.green()) < 8 &&
+               std::abs(c.blue() - want.blue()) < 8;
+    };
+    auto at = [&](double x, double y) { return page.pixelColor(nint(x * 10), nint(y * 10)); };
+    const double mid = (top + bottom) / 2;
+    EXPECT_TRUE(near(at(left + 1, mid), Qt::red));
+    EXPECT_TRUE(near(at(right - 1, mid), Qt::blue));
+    EXPECT_FALSE(near(at(left - 1, mid), Qt::red));
+    EXPECT_FALSE(near(at(right + 1, mid), Qt::blue));
 }
 
 MapRecord map_box(const char* name, double s, double w, double n, double e) {

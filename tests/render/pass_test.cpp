@@ -289,6 +289,7 @@ TEST(DrawingPass, ASecondRequestDuringThePassRestartsItOnce) {
     // The uncalibrated picture is 10 km wide from the format's origin.
     EXPECT_EQ(map_list[0].width, 200);
     EXPECT_EQ(map_list[0].height, 100);
+    EXPECT_EQ(scale_denominator, 50000);  // the scale field is back after the placing
     QObject::disconnect(c);
     op2()->hide();
 }

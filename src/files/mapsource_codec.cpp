@@ -1,0 +1,51 @@
+#include "files/mapsource_codec.h"
+
+#include "files/fmt_text.h"
+#include "frame/zeit.h"
+#include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+
+int mapsource_grid(const std::string& line1) {
+    if (line1.find("Grid") == std::string::npos) return -1;
+    const char* const names[3] = {"hddd.ddddd\xb0", "hddd\xb0mm.mmm'", "hddd\xb0mm'ss.s"};
+    for (int i = 0; i < 3; ++i)
+        if (line1.find(names[i]) != std::string::npos) return i;
+    return -2;
+}
+
+void mapsource_position(const std::string& field, int grid, std::string& lat, std::string& lon) {
+    std::string rest = field;
+    auto coord = [&rest, grid]() {
+        std::string t = feld_next(rest, ' ');
+        if (grid >= 1) t += "\xb0" + feld_next(rest, ' ');
+        if (grid == 2) t += "'" + feld_next(rest, ' ');
+        return t;
+    };
+    lat = coord();
+    lon = grid == 2 ? coord() : trim_blanks(rest);
+}
+
+int16_t mapsource_alt(const std::string& field) {
+    std::string f = trim_blanks(field);
+    if (f.find(" m") == std::string::npos) return -32768;
+    return cint(val(f));
+}
+
+int32_t mapsource_time(const std::string& field, double (*offset_days)(double)) {
+    std::string text = field;
+    size_t p = text.find("(UTC");
+    bool zoned = p != std::string::npos;
+    double hours = 0;
+    if (zoned) {
+        hours = round_even(val(std::string_view(text).substr(p + 4)));
+        text.resize(p);
+    }
+    double day;
+    if (!fmt_locale_date(text, day)) return 0;
+    double t = (day - receiver_epoch) * 86400.0;
+    t -= zoned ? hours * 3600.0 : round_even(offset_days(day) * 86400.0);
+    t = round_even(t);
+    if (t < 1 || t >= 2147483647.0) return 0;
+    return static_cast<int32_t>(t);
+}

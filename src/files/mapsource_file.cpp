@@ -1,0 +1,133 @@
+// The "Mapsource" branches (reading only): waypoints and routes, and track points. Positions are
+// read in the grid's degree format on the file's datum; the list's position format and datum are
+// put back afterwards.
+#include <QLineEdit>
+
+#include "files/file_op.h"
+#include "files/fmt_text.h"
+#include "files/formats.h"
+#include "files/mapsource_codec.h"
+#include "files/txt_codec.h"
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/zeit.h"
+#include "geo/geo.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/text.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
+
+namespace {
+std::string line_at(const std::vector<TxtLine>& lines, size_t i) {
+    return i < lines.size() ? std::string(lines[i].text) : std::string();
+}
+
+// Lines 1 and 2: the grid and the datum. -1 after a message (nothing is read).
+int common_start(const std::vector<TxtLine>& lines, const FmtChoiceKeep& saved) {
+    int grid = mapsource_grid(line_at(lines, 0));
+    if (grid < 0) {
+        msg_box(res_text(grid == -1 ? 2430 : 2470), mb_critical);
+        return -1;
+    }
+    form1()->posform->SetListIndex(grid);
+    saved.restore_datum();
+    std::string line2 = line_at(lines, 1);
+    if (feld_next(line2, '\t') != "Datum") {
+        msg_box(res_text(2430), mb_critical);
+        saved.restore();
+        return -1;
+    }
+    datum_lesen(line2, "WGS 84");
+    ::op()->anz->clear();
+    return grid;
+}
+
+Position position_of(const std::string& field, int grid, const std::string& path, size_t line) {
+    std::string lat, lon;
+    mapsource_position(field, grid, lat, lon);
+    Position p;
+    if (!koord_lesen("", lon, lat, p))
+        throw std::runtime_error(datei_name(path) + ": no position in line " +
+                                 std::to_string(line + 1));
+    return p;
+}
+
+double zone_offset(double day) {
+    return time_zone_offset(day, false);
+}
+}  // namespace
+
+void mapsource_wayp_read_branch(WaypReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    FmtChoiceKeep saved;
+    int grid = common_start(lines, saved);
+    if (grid < 0) {
+        op.stopped_early = true;
+        return;
+    }
+    wayp_list_busy = -1;
+    FileRoute route;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::string rest(lines[i].text);
+        std::string kind = feld_next(rest, '\t');
+        if (kind == "Waypoint") {
+            ++op.wcount;
+            WaypointInput w;
+            w.name = feld_next(rest, '\t');
+            w.comment = trim_blanks(feld_next(rest, '\t'));
+            feld_next(rest, '\t');
+            Position p = position_of(feld_next(rest, '\t'), grid, op.path, i);
+            w.lat = p.lat;
+            w.lon = p.lon;
+            w.altitude = mapsource_alt(feld_next(rest, '\t'));
+            op.waypoint_noting(w);
+        } else if (kind == "Route") {
+            ++op.rcount;
+            route.hand_over(op);
+            route.name(feld_next(rest, '\t'));
+        } else if (kind == "Route Waypoint") {
+            route.add(feld_next(rest, '\t'));
+        }
+        if (!op.tick(lines[i].end)) break;
+    }
+    op.finish(2);
+    route.hand_over(op);
+    wayp_list_busy = 0;
+    saved.restore();
+}
+
+void mapsource_track_read_branch(TrackReadOp& op) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    FmtChoiceKeep saved;
+    int grid = common_start(lines, saved);
+    if (grid < 0) {
+        op.stopped_early = true;
+        return;
+    }
+    bool after_point = false;
+    int32_t last_time = 0;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        std::string rest(lines[i].text);
+        if (feld_next(rest, '\t') != "Trackpoint") {
+            after_point = false;
+            continue;
+        }
+        Position p = position_of(feld_next(rest, '\t'), grid, op.path, i);
+        TrackIn t;
+        t.lat = p.lat;
+        t.lon = p.lon;
+        t.time = mapsource_time(feld_next(rest, '\t'), zone_offset);
+        t.alt = mapsource_alt(feld_next(rest, '\t'));
+        t.pause = !after_point;
+        t.section = op.count > 0 && static_cast<int64_t>(t.time) - last_time >= 28800 ? 1 : 0;
+        last_time = t.time;
+        after_point = true;
+        op.append(t);
+        if (!op.tick(lines[i].end)) break;
+    }
+    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    saved.restore();
+}

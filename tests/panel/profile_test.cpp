@@ -1,0 +1,227 @@
+// The drawing options in the profile: every saved control comes back as it was, the packed keys
+// hold what the layout says, and a profile without keys gives the defaults.
+#include <QAction>
+
+#include "frame/settings.h"
+#include "panel_fixture.h"
+#include "render/drawing_state.h"
+#include "receiver/garmin_xfer.h"
+#include "render/line_colours.h"
+#include "tracks/zeich_pu.h"
+
+namespace {
+
+using ProfileTest = PanelTest;
+
+// Every saved check box with its name, for the round trip.
+std::vector<std::pair<std::string, CheckBox*>> saved_boxes(class zeich_st* f) {
+    return {{"zeigen_wm", f->zeigen_wm},     {"Zeigen_wn", f->Zeigen_wn},
+            {"zeigen_wk", f->zeigen_wk},     {"zeigen_wc", f->zeigen_wc},
+            {"zeigen_wkd", f->zeigen_wkd},   {"Zeigen_ws", f->Zeigen_ws},
+            {"zeigen_wss", f->zeigen_wss},   {"zeigen_wd", f->zeigen_wd},
+            {"zeigen_rm", f->zeigen_rm},     {"zeigen_rn", f->zeigen_rn},
+            {"zeigen_rd", f->zeigen_rd},     {"zeigen_rs", f->zeigen_rs},
+            {"zeigen_rz", f->zeigen_rz},     {"zeigen_rsum", f->zeigen_rsum},
+            {"zeigen_rt", f->zeigen_rt},     {"zeigen_p", f->zeigen_p},
+            {"zeigen_g", f->zeigen_g},       {"quer_auto", f->quer_auto},
+            {"quer", f->quer},               {"zeigen_uhrp", f->zeigen_uhrp},
+            {"ueber", f->ueber},             {"zeigen_txt", f->zeigen_txt},
+            {"zeigen_diag_p", f->zeigen_diag_p}, {"zeigen_diag_w", f->zeigen_diag_w},
+            {"zeigen_diag", f->zeigen_diag}, {"zeigen_diag_zoom", f->zeigen_diag_zoom},
+            {"zeigen_mg", f->zeigen_mg},     {"zeigen_k_b", f->zeigen_k_b},
+            {"zeigen_k_w", f->zeigen_k_w},   {"zeigen_k_best", f->zeigen_k_best},
+            {"zeigen_k_best4", f->zeigen_k_best4}, {"zeigen_zeit", f->zeigen_zeit},
+            {"zeigen_meil", f->zeigen_meil}};
+}
+
+struct Snapshot {
+    std::map<std::string, int> boxes;
+    bool uhr1;
+    int diag_x, diag_y, lsel, hell, play, rec;
+    std::string zeit, meil, s0, s1;
+    std::vector<int16_t> sizes, levels;
+    std::vector<std::string> thresholds;
+    int16_t proj, count, split, cursor;
+    std::string head;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snap(class zeich_st* f) {
+    Snapshot s;
+    for (auto& [n, b] : saved_boxes(f)) s.boxes[n] = b->Value();
+    s.uhr1 = f->zeigen_uhr[1]->Value();
+    s.diag_x = f->zeigen_diag_x->ListIndex();
+    s.diag_y = f->zeigen_diag_y->ListIndex();
+    s.lsel = f->Lfarbe_sel->ListIndex();
+    s.hell = f->Hell->Value();
+    s.play = f->play_speed->ListIndex();
+    s.rec = f->rec_interv->ListIndex();
+    s.zeit = f->zeit_feld->Text();
+    s.meil = f->meil_feld->Text();
+    s.s0 = f->Lfarbe_schwelle[0]->Text();
+    s.s1 = f->Lfarbe_schwelle[1]->Text();
+    s.sizes.assign(zeich_sizes.begin(), zeich_sizes.end());
+    s.levels.assign(line_colour_levels + 1, line_colour_levels + 15);
+    s.thresholds.assign(line_colour_thresholds + 1, line_colour_thresholds + 10);
+    s.proj = karte_proj;
+    s.count = best_map_count;
+    s.split = split_at_pauses;
+    s.cursor = cursor_display_mode;
+    s.head = print_head_settings;
+    return s;
+}
+
+// Closes the panel, forgets it and the program-wide values, and opens it again from the profile.
+class zeich_st* reopen(class zeich_st* f) {
+    f->schliess_Click();
+    zeich_st_destroy();
+    drawing_settings_reset();
+    zeich_sizes = zeich_sizes_default;
+    karte_proj = 0;
+    split_at_pauses = 0;
+    return PanelTest::open_panel();
+}
+
+TEST_F(ProfileTest, AProfileWithoutDrawingKeysGivesTheDefaults) {
+    class zeich_st* f = open_panel();
+    for (auto& [n, b] : saved_boxes(f)) {
+        int want = 0;
+        if (n == "Zeigen_wn" || n == "zeigen_wk" || n == "zeigen_wkd" || n == "zeigen_rn" ||
+            n == "zeigen_k_best4")
+            want = 1;
+        if (n == "quer" || n == "zeigen_k_best") want = 2;
+        EXPECT_EQ(b->Value(), want) << n;
+    }
+    EXPECT_EQ(cursor_display_mode, 1);
+    EXPECT_TRUE(f->zeigen_uhr[0]->Value());
+    EXPECT_EQ(f->play_speed->ListIndex(), 2);
+    EXPECT_EQ(f->rec_interv->ListIndex(), 3);
+    EXPECT_EQ(zeich_sizes[10], -12) << "no heading on the screen";
+    EXPECT_EQ(print_head_settings, "A");
+    EXPECT_EQ(split_at_pauses, -1);
+    EXPECT_EQ(best_map_count, 4);
+    EXPECT_EQ(f->zeigen_k_best4->Caption(), res_text(5926, "4"));
+    EXPECT_EQ(line_colour_thresholds[1], "30");
+    EXPECT_EQ(line_colour_levels[2 + 10], 6);
+}
+
+TEST_F(ProfileTest, ARoundTripGivesBackEveryControl) {
+    class zeich_st* f = open_panel();
+    f->zeigen_t->SetValue(2);
+    f->zeigen_diag->SetValue(1);
+    f->zeigen_diag_p->SetValue(1);
+    f->zeigen_diag_zoom->SetValue(2);
+    f->zeigen_diag_x->SetListIndex(2);
+    f->zeigen_diag_y->SetListIndex(3);
+    f->zeigen_wc->SetValue(1);
+    f->zeigen_wm->SetValue(2);
+    f->zeigen_rd->SetValue(1);
+    f->zeigen_rz->SetValue(1);
+    f->zeigen_rt->SetValue(1);
+    f->zeigen_rm->SetValue(1);
+    f->zeigen_p->SetValue(1);
+    f->zeigen_g->SetValue(1);
+    f->quer_auto->SetValue(0);
+    f->quer->SetValue(1);
+    f->ueber->SetValue(1);
+    f->zeigen_txt->SetValue(2);
+    f->zeigen_zeit->SetValue(1);
+    f->zeigen_uhr[1]->SetValue(true);
+    f->zeigen_uhrp->SetValue(1);
+    f->zeit_feld->SetText("15");
+    f->zeigen_meil->SetValue(1);
+    f->meil_feld->SetText("0.5");
+    f->zeigen_mg->SetValue(1);
+    f->zeigen_k_b->SetValue(1);
+    f->zeigen_k_w->SetValue(1);
+    f->zeigen_k_best->SetValue(0);
+    f->zeigen_k_best4->SetValue(0);
+    f->Hell->SetValue(-2);
+    f->play_speed->SetListIndex(14);
+    f->rec_interv->SetListIndex(0);
+    f->Lfarbe_sel->SetListIndex(3);
+    f->Lfarbe_schwelle[0]->SetText("-7.5");
+    line_colour_levels[3 + 10] = 6;
+    zeich_sizes[10] = 14;  // heading on the screen
+    zeich_sizes[16] = 2;
+    karte_proj = 1;
+    best_map_count = 9;
+    split_at_pauses = 0;
+    cursor_display_mode = 2;
+    print_head_settings = "0 1 1 0";
+    const Snapshot before = snap(f);
+    f = reopen(f);
+    const Snapshot after = snap(f);
+    for (auto& [n, v] : before.boxes) EXPECT_EQ(after.boxes.at(n), v) << n;
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(after.s0, "-7.5");
+    EXPECT_EQ(after.diag_y, 3) << "the fourth diagram quantity";
+}
+
+TEST_F(ProfileTest, PackedKeysHoldTheirDigits) {
+    class zeich_st* f = open_panel();
+    f->quer->SetValue(1);
+    f->zeigen_uhr[1]->SetValue(true);
+    f->zeigen_txt->SetValue(1);
+    f->schliess_Click();
+    // The default profile clears quer_auto; 1 quer x 27 + cursor 1 x 81 + duration 243 +
+    // texts 4374.
+    EXPECT_EQ(ini_lesen(profile_name, "Map_t"), std::to_string(27 + 81 + 243 + 4374));
+    EXPECT_EQ(ini_lesen(profile_name, "Map_w"), "93");
+    EXPECT_EQ(ini_lesen(profile_name, "Map_k"), "135");
+    EXPECT_EQ(ini_lesen(profile_name, "Font_size"), "8 8 8 8 6 5 6 6 6 6 12 12 2 2 1 3 0 0 0");
+    EXPECT_EQ(ini_lesen(profile_name, "Map_levels"), "0,30,60,3,5,4,500,,3,4,6,-5,5,3,7,4,-5,5,3,7,4,");
+}
+
+TEST_F(ProfileTest, OversizedPackedValuesLoseTheirMultiplesAndShortLevelsReadEmpty) {
+    ini_schreiben(profile_name, "Map_t", std::to_string(13122 * 2 + 3));
+    ini_schreiben(profile_name, "Map_k", std::to_string(243 + 9));
+    ini_schreiben(profile_name, "Map_levels", "2,");
+    class zeich_st* f = open_panel();
+    EXPECT_EQ(f->zeigen_g->Value(), 1);
+    EXPECT_EQ(f->quer->Value(), 0);
+    EXPECT_EQ(cursor_display_mode, 0);
+    EXPECT_EQ(f->zeigen_k_w->Value(), 1);
+    EXPECT_EQ(f->zeigen_k_best4->Value(), 0);
+    EXPECT_EQ(f->Lfarbe_sel->ListIndex(), 2);
+    EXPECT_EQ(line_colour_thresholds[2], "");
+    EXPECT_EQ(line_colour_levels[2], 0);
+}
+
+TEST_F(ProfileTest, BrightnessOutsideItsRangeAndBadTickFieldsLeaveTheControls) {
+    ini_schreiben(profile_name, "Map_bri", "12");
+    ini_schreiben(profile_name, "Map_vals", "20 5 2.5 1");
+    class zeich_st* f = open_panel();
+    EXPECT_EQ(f->Hell->Value(), 0);
+    EXPECT_EQ(f->zeit_feld->Text(), "20");
+    EXPECT_EQ(f->zeigen_zeit->Value(), 0);
+    EXPECT_EQ(f->meil_feld->Text(), "2.5");
+    EXPECT_EQ(f->zeigen_meil->Value(), 1);
+}
+
+TEST_F(ProfileTest, MapFlagsTravelOnlyWithMapOptions) {
+    best_map_flags[0] = -1;
+    class zeich_st* f = open_panel();
+    f->schliess_Click();
+    EXPECT_EQ(ini_lesen(profile_name, "map_flags"), "");
+    ini_schreiben("Main", "map_options", "yes");
+    ini_schreiben(profile_name, "map_flags", "-1 0");
+    f = reopen(f);
+    EXPECT_EQ(best_map_flags[0], -1);
+    EXPECT_TRUE(f->best_plac[0]->isChecked());
+    EXPECT_FALSE(f->best_plac[1]->isChecked());
+}
+
+TEST_F(ProfileTest, RaiseMenuChecksItsEntryAndSavesAtOnce) {
+    class zeich_st* f = open_panel();
+    f->st_sel[2]->trigger();
+    EXPECT_EQ(window_raise_mode, 2);
+    EXPECT_TRUE(f->st_sel[2]->isChecked());
+    EXPECT_FALSE(f->st_sel[0]->isChecked());
+    f->st_sel[4]->trigger();
+    EXPECT_EQ(window_raise_edit, -1);
+    EXPECT_TRUE(f->st_sel[4]->isChecked());
+    EXPECT_EQ(ini_lesen(profile_name, "st_options2"), "25");
+}
+
+}  // namespace
