@@ -141,6 +141,7 @@ void corpscon_wayp_write_branch(WaypWriteOp& op) {
     std::string templ_name = corpscon_template_name(op.path);
     bool utm = templ_name == "c_header.utm";
     select(utm ? 3 : 2);
+    op.keeps_choice = true;  // the list then shows the file's coordinates
     foreign_show_writing("CORPSCON file");
     bool first = true;
     foreign_write_listed(op, [&](const WaypointRecord& w) {

@@ -58,16 +58,21 @@ bool has(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
 
-// One progress tick: the bar, the count text, the events, the cancel.
-bool tick_common(double fraction, bool draw_bar, bool force, const std::string& count,
-                 int cancel_text) {
+// One progress tick: the bar, the count text (made only when the tick draws), the events, the
+// cancel. The clock is read at every 16th item only, as a tick draws at most once a second.
+template <class Count>
+bool tick_common(double fraction, bool draw_bar, bool force, const Count& count, int cancel_text) {
     class op* o = op();
-    int64_t now = mono_ms();
-    if (file_tick_due(now, o->bar_time, force)) {
-        o->bar_time = now;
-        if (draw_bar) o->progress_bar(fraction);
-        if (!count.empty()) o->anz->setText(to_q(count));
-        do_events();
+    static unsigned items = 0;
+    if (force || o->bar_time == 0 || (++items & 15) == 0) {
+        int64_t now = mono_ms();
+        if (file_tick_due(now, o->bar_time, force)) {
+            o->bar_time = now;
+            if (draw_bar) o->progress_bar(fraction);
+            std::string c = count();
+            if (!c.empty()) o->anz->setText(to_q(c));
+            do_events();
+        }
     }
     if (abort_requested) {
         msg_box(res_text(cancel_text), mb_critical);
@@ -180,8 +185,11 @@ bool file_tick_due(int64_t now, int64_t last, bool force) {
 // ---- Waypoint reading ----
 
 bool WaypReadOp::tick(size_t pos) {
-    std::string count;
-    if (wcount > 1) count = res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534));
+    auto count = [this] {
+        return wcount > 1 ? res_text(2530, res_count(wcount, 2531, 2532),
+                                     res_count(rcount, 2533, 2534))
+                          : std::string();
+    };
     bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
                           !bytes.empty(), false, count, 2420);
     if (!ok) cancelled = true;
@@ -273,8 +281,9 @@ void D_W_Lesen() {
 // ---- Waypoint writing ----
 
 bool WaypWriteOp::tick(int32_t row, bool last) {
-    std::string count;
-    if (wcount > 1) count = res_text(2570, res_count(wcount, 2531, 2532));
+    auto count = [this] {
+        return wcount > 1 ? res_text(2570, res_count(wcount, 2531, 2532)) : std::string();
+    };
     bool ok = tick_common(last_row > 0 ? static_cast<double>(row) / last_row : 0, last_row > 0,
                           last, count, 2500);
     if (!ok) cancelled = true;
@@ -337,7 +346,7 @@ void D_W_Schreiben(const std::string& letters) {
                 file_op_last.written = true;
                 if (ctx.ok_when_written) op()->set_akt("OK");
                 if (ctx.clears_modified) wayp_modified = 0;
-                saved.restore();
+                if (!ctx.keeps_choice) saved.restore();
             }
         }
     } catch (const std::exception& e) {
@@ -377,7 +386,9 @@ void TrackReadOp::gap_rule(bool clear) {
 }
 
 bool TrackReadOp::tick(size_t pos) {
-    std::string c = count > 1 ? res_text(2410, res_count(count, 2535, 2536)) : "";
+    auto c = [this] {
+        return count > 1 ? res_text(2410, res_count(count, 2535, 2536)) : std::string();
+    };
     bool ok = tick_common(bytes.empty() ? 0 : static_cast<double>(pos) / static_cast<double>(bytes.size()),
                           !bytes.empty(), false, c, 2420);
     if (!ok) cancelled = true;
@@ -428,7 +439,9 @@ void D_T_Lesen_click() {
 
 bool TrackWriteOp::tick(int32_t index) {
     int32_t span = last - first;
-    std::string c = index > 1 ? res_text(2490, res_count(count, 2535, 2536)) : "";
+    auto c = [this, index] {
+        return index > 1 ? res_text(2490, res_count(count, 2535, 2536)) : std::string();
+    };
     bool ok = tick_common(span > 0 ? static_cast<double>(count) / span : 0, span > 0,
                           index == last, c, 2500);
     if (!ok) cancelled = true;

@@ -90,6 +90,7 @@ class WaypWriteOp {
     bool failed = false;           // the branch reported a fault of its own
     bool ok_when_written = true;   // own file: only a complete "WR" save counts as saved
     bool clears_modified = false;  // a successful write marks the list as saved
+    bool keeps_choice = false;     // the main window keeps the format's position format and datum
 
     // Progress tick after the waypoint of a row; false when the user cancelled (2500 shown).
     bool tick(int32_t row, bool last);

@@ -226,7 +226,14 @@ int32_t zeit_text_lesen(const std::string& text) {
     auto day = field_number(mid(text, d1 - 2, 2));
     if (!day || *day < 1 || *day > 31) return 0;
     std::string mon = upper(mid(text, d1 + 1, 3));
-    int q = mon.empty() ? 0 : instr(1, upper(month_names), mon);
+    // The table in capitals, made again only when the table changed (file readers call this
+    // once per line).
+    static std::string names_of, names_upper;
+    if (names_of != month_names) {
+        names_of = month_names;
+        names_upper = upper(month_names);
+    }
+    int q = mon.empty() ? 0 : instr(1, names_upper, mon);
     if (q == 0 || q % 4 != 1) return 0;
     int month = ((q / 4) % 12) + 1;
     auto yy = field_number(mid(text, d2 + 1, 2));

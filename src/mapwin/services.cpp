@@ -1,6 +1,10 @@
 #include "mapwin/services.h"
 
+#include "frame/zeich.h"
 #include "frame/zeich_st.h"
+#include "mapwin/cal_panel.h"
+#include "mapwin/zeich_mouse.h"
+#include "render/zeich_st_link.h"
 
 int16_t map_window_state = 0;
 int16_t map_window_loaded = 0;
@@ -8,6 +12,8 @@ int16_t drawing_panel_open = 0;
 int16_t drawing_panel_loaded = 0;
 int16_t calibrating = 0;
 float cursor_x = -1;
+int16_t panel_raise_mode = 0;
+int16_t panel_raise_always = 0;
 int16_t blink_objects[2] = {0, 0};
 
 QPointer<QWidget> zeich_form;
@@ -23,17 +29,26 @@ void calibration_end() {
 }
 
 
-void karte_b_hide() {}
-void karte_b_show(bool) {}
 void map_window_show() {
     if (!zeich_form) return;
     if (zeich_form->isMinimized()) zeich_form->showNormal();
     zeich_form->show();
 }
 int16_t massstab_akt() {
-    return 0;
+    return zeich_st_values.massstab_akt;
 }
-void massstab_akt_set(int16_t) {}
+void massstab_akt_set(int16_t mode) {
+    zeich_st_massstab_akt_set(mode);
+}
+int16_t quer_value() {
+    return zeich_st_values.quer;
+}
+void quer_set(int16_t v) {
+    zeich_st_values.quer = v;
+}
+int16_t quer_auto_value() {
+    return 1;
+}
 void blatt_scroll_sync() {}
 bool diag_zoom_shown() {
     return false;
@@ -47,21 +62,19 @@ std::string map_image_path;
 std::string map_cal_path;
 int16_t best_map_count = 4;
 
-void karte_cal_lesen(const std::string&, int16_t) {
-    cal_state = 1;
-}
-void cal_set(const CalPoint&, const CalPoint&, float& scale, int16_t) {
-    scale = 0;
-}
-void karte_titel23_set(const std::string&, const std::string&) {}
 
 void mapwin_services_reset() {
+    zeich_win_reset();
+    zeich_mouse_reset();
+    cal_panel_reset();
     map_window_state = 0;
     map_window_loaded = 0;
     drawing_panel_open = 0;
     drawing_panel_loaded = 0;
     calibrating = 0;
     cursor_x = -1;
+    panel_raise_mode = 0;
+    panel_raise_always = 0;
     blink_objects[0] = blink_objects[1] = 0;
     zeich_form = nullptr;
     zeich_st_destroy();

@@ -17,6 +17,14 @@ extern int16_t drawing_panel_open;    // -1 while the panel is open with its set
 extern int16_t drawing_panel_loaded;  // -1 once the panel was loaded, never cleared
 extern int16_t calibrating;           // -1 while a map calibration runs
 extern float cursor_x;                // drawing x (mm) of the last mouse-down on the map; -1 none
+extern float cursor_y;                // drawing y (mm) of the last mouse-down on the map
+// Waypoint under the mouse on the map: index, -1 none, -2 a selection box is being drawn.
+extern int16_t hover_waypoint;
+// Raising of windows when the mouse rests on them: 0 by click only, 1 the drawing panel and the
+// map window, 2 all; panel_raise_always: the panel comes back during track editing and
+// calibration.
+extern int16_t panel_raise_mode;
+extern int16_t panel_raise_always;
 extern int16_t blink_objects[2];  // [0] != 0 while the object layer blinks; 3 restarts its cycle
 
 // The two windows once their load event ran (null before): the main window shows, hides, places
@@ -46,6 +54,11 @@ void karte_b_show(bool on);
 // setting it runs the option's Click handler.
 int16_t massstab_akt();
 void massstab_akt_set(int16_t mode);
+// The panel's orientation box quer (0 portrait, 1 landscape, 2 automatic; setting it runs its
+// Click) and whether quer_auto is ticked.
+int16_t quer_value();
+void quer_set(int16_t v);
+int16_t quer_auto_value();
 // Sets the sheet scroll bars and their labels from sheet_x and sheet_y.
 void blatt_scroll_sync();
 // The panel's diagram shown and diagram zoomed to the range (check boxes zeigen_diag and
@@ -81,7 +94,7 @@ void karte_cal_lesen(const std::string& path, int16_t map_index);
 // positions of map record max(map_index, 0); scale = picture pixels per distance unit, 0 when
 // the points define no calibration.
 void cal_set(const CalPoint& p1, const CalPoint& p2, float& scale, int16_t map_index);
-// The map title boxes of the drawing panel's information block.
+// The map title boxes karte_titel2 and karte_titel3 of the drawing's information block.
 void karte_titel23_set(const std::string& titel2, const std::string& titel3);
 
 // The state above as the program starts (no window loaded).

@@ -6,6 +6,5 @@ DrawOptions draw_opt;
 
 void draw_options_read() {}
 void lfarbe_schwelle_read() {}
-void lfarbe_legend() {}
 
 void draw_options_reset() { draw_opt = DrawOptions{}; }

@@ -31,7 +31,7 @@ bool akt_pos_checked = false;
 int16_t live_position_on = 0;
 int16_t play_state = 0;
 float live_marker_x = -100, live_marker_y = -100;
-int16_t live_no_fix = 0;
+int16_t live_no_fix = 0, live_stop_requested = 0;
 float live_arrow_length = 0, live_heading = 0;
 
 namespace {

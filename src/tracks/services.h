@@ -12,22 +12,25 @@ extern int32_t track_last;        // index of the last track point; -1 = no trac
 extern int16_t track_modified;    // -1 while the track is changed and not saved
 extern int16_t live_position_on;  // -1 while the live position loop runs
 extern int16_t play_state;        // 1 while a playback runs, else 0
-
-// What the live position hands to the map window's timer, which draws the position mark at
-// live_marker_x, live_marker_y (drawing mm; -100 hidden) filled while live_no_fix is -1 (no
-// current fix) and, while live_arrow_length (mm) is above 2, the heading arrow in the direction
-// live_heading (radians, 0 up, clockwise).
-extern float live_marker_x, live_marker_y;
-extern int16_t live_no_fix;
-extern float live_arrow_length, live_heading;
+// The live position as the map window's timer shows it: marker place in drawing mm (x -100 =
+// hidden), no valid fix (-1), arrow length in mm (30 s of travel), heading in radians clockwise
+// from north; live_stop_requested -1 ends the live position loop at its next pass.
+extern float live_marker_x, live_marker_y, live_arrow_length, live_heading;
+extern int16_t live_no_fix, live_stop_requested;
 
 // Ends a running live position before a receiver transfer starts: the loop is asked to stop,
 // the serial port leaves its sentence mode and is closed, so that the transfer opens it afresh
 // with its own settings. Nothing while no live position runs.
 void live_position_release();
-
+// The drawing panel's live position and playback controls: fills the lists of recording
+// intervals and playback speeds and connects the live frame, the receiver menu's live entry and
+// the Edit Track frame's playback (the panel's load calls it once).
+void zeich_st_live_load(class zeich_st* f);
 // The state of the live position, the playback and the range highlight as the program starts.
 void tracks_live_reset();
+
+// The track diagram band in drawing mm: [0] lower edge y, [1] upper edge y, [2] left x, [3] right x.
+extern float diag_band[4];
 
 // Runner of "ZBE": redraws the track range first..last on the map window; mode 1 and 3
 // highlight, 2 erases, 0 nothing. Polls abort_requested.

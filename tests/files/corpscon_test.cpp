@@ -67,6 +67,7 @@ TEST_F(Corpscon, GeographicFilesKeepEveryHemisphere) {
     std::vector<std::string> l = lines();
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(l[0].substr(0, 1), ";");
+    EXPECT_EQ(form1()->posform->ListIndex(), 2);  // the list shows the file's coordinates
     EXPECT_EQ(l[l.size() - 2], "NE              ,47 12 34.5,-008 01 02.3");
     EXPECT_EQ(l[l.size() - 1], "SW              ,-33 30 00.0,070 15 00.0");
     std::vector<WaypointRecord> before = waypoints;

@@ -1,0 +1,734 @@
+#include "mapwin/cal_panel.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QFileInfo>
+#include <cmath>
+
+#include "files/selfil.h"
+#include "files/services.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeich.h"
+#include "mapwin/cal_file.h"
+#include "mapwin/cal_rules.h"
+#include "mapwin/services.h"
+#include "mapwin/zeich_mouse.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
+#include "platform/twips.h"
+#include "render/services.h"
+#include "render/zeich_prim.h"
+#include "render/zeich_st_link.h"
+#include "tracks/auswert.h"
+#include "tracks/services.h"
+#include "waypoints/wayp_store.h"
+
+std::string cal_last_path;
+int16_t cal_edit_state = 0;
+Position cal_panel_pos[2];
+int16_t cal_preview_pending = 0;
+
+namespace {
+
+CalPanel* g_panel = nullptr;
+constexpr int32_t yellow = 0x00FFFF;  // blue-green-red
+
+double label_field(const Label* l, int field) {
+    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
+}
+
+bool degree_format() {
+    return geo_cur.posform <= 2;
+}
+
+void back_normal(QWidget* w) {
+    set_ctl_back_color(w, -1);
+}
+
+// The common zone: for formats below 8 chosen for the drawing's centre, then shared.
+int16_t zone_mode_for_points() {
+    if (geo_cur.posform < 8) {
+        std::string z, a, b;
+        pos_to_text(extent_centre, z, a, b, 0);
+        return 1;
+    }
+    return 0;
+}
+
+void point_texts(CalPanel& p, int j, const Position& pos, int16_t zone_mode) {
+    std::string z, t1, t2;
+    pos_to_text(pos, z, t1, t2, zone_mode);
+    const auto jj = static_cast<size_t>(j);
+    p.lon[jj]->SetText(t1);
+    p.lat[jj]->SetText(t2);
+    p.zone[jj]->SetText(z);
+}
+
+}  // namespace
+
+CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName("zeich_cal");
+    set_ctl_tag(this, "5550");
+    auto label = [this](const char* name, const std::string& tag, double l, double t, double w,
+                        double h) {
+        Label* x = new Label(this, name);
+        if (!tag.empty()) x->SetTag(tag);
+        tw_move(x, l, t, w, h);
+        return x;
+    };
+    karte_titel = new TextBox(this, "karte_titel");
+    karte_titel->SetText("<Title?>");
+    tw_move(karte_titel, 60, 60, 4680, 285);
+    for (int j = 0; j < 2; ++j) {
+        const auto jj = static_cast<size_t>(j);
+        const double c = 1200 + j * 1800;
+        Punkt_l[jj] = label("Punkt_l", j == 0 ? "5670" : "5680", c, 420, 1740, 240);
+        Punkt_l[jj]->setStyleSheet(j == 0 ? "color: white; background: red;"
+                                          : "color: white; background: blue;");
+        x[jj] = label("x", "", c, 690, 1740, 240);
+        y[jj] = label("y", "", c, 960, 1740, 240);
+        zone[jj] = new TextBox(this, "zone");
+        lat[jj] = new TextBox(this, "lat");
+        lon[jj] = new TextBox(this, "lon");
+        tw_move(zone[jj], c, 1230, 1740, 285);
+        tw_move(lat[jj], c, 1545, 1740, 285);
+        tw_move(lon[jj], c, 1860, 1740, 285);
+        for (TextBox* b : {zone[jj], lat[jj], lon[jj]}) b->setFont(fixed_font());
+        wayp[jj] = new ComboBox(this, "wayp", 0);
+        wayp[jj]->SetSorted(true);
+        tw_move(wayp[jj], c, 2220, 1740, 315);
+        kom[jj] = label("kom", "", c, 2565, 1740, 240);
+        lat[jj]->Change = [this, j] { lat_change(j); };
+        lon[jj]->Change = [this, j] { lat_change(j); };
+        zone[jj]->Change = [this, j] { lat_change(j); };
+        lat[jj]->KeyPress = [this, j](int& k) { key_filter(j, true, k); };
+        lon[jj]->KeyPress = [this, j](int& k) { key_filter(j, false, k); };
+        zone[jj]->KeyPress = [](int& k) { cal_zone_key_filter(k); };
+        wayp[jj]->Click = [this, j] { wayp_Click(j); };
+        wayp[jj]->KeyPress = [](int& k) { k = 0; };
+    }
+    Bezeichnung3 = label("Bezeichnung3", "5660", 60, 690, 1080, 240);
+    T_zone = label("T_zone", "4240", 60, 1230, 1080, 240);
+    T_lat = label("T_lat", "940", 60, 1545, 1080, 240);
+    T_lon = label("T_lon", "930", 60, 1860, 1080, 240);
+    kopiert = label("kopiert", "5650", 60, 2220, 1080, 240);
+    fest = new CheckBox(this, "fest");
+    fest->SetTag("5560");
+    tw_move(fest, 60, 2850, 4680, 255);
+    fest->Click = [this] { fest_Click(); };
+    Label1 = label("Label1", "5640", 60, 3180, 1080, 240);
+    dehn_t = label("dehn_t", "5630 5635", 1200, 3180, 1000, 240);
+    dehn_w = new ScrollBar(Qt::Horizontal, this, "dehn_w");
+    dehn_w->SetMin(-700);
+    dehn_w->SetMax(1500);
+    dehn_w->SetSmallChange(1);
+    dehn_w->SetLargeChange(10);
+    tw_move(dehn_w, 2280, 3180, 2460, 240);
+    dehn_w->Change = [this] { dehn_w_Change(); };
+    dehn_w->Scroll = [this] { dehn_w_Change(); };
+    dehn_t->DblClick = [this] { dehn_w->SetValue(0); };
+    Label3 = label("Label3", "3746", 60, 3480, 1080, 240);
+    Proj = new ComboBox(this, "Proj", 2);
+    tw_move(Proj, 1200, 3450, 3540, 315);
+    Proj->Click = [this] {
+        if (calibrating == 0) return;
+        map_list.at(0).projection = Proj->ListIndex() <= 0 ? "" : Proj->Text();
+        zeich_zeichnen(0);
+    };
+    Rahmen2 = new Frame(this, "Rahmen2");
+    Rahmen2->SetTag("5570");
+    tw_move(Rahmen2, 60, 3840, 4680, 1800);
+    for (size_t i = 0; i < 5; ++i) {
+        Tip[i] = new Label(Rahmen2, "Tip");
+        Tip[i]->setWordWrap(true);
+    }
+    tw_move(Tip[0], 60, 240, 4560, 240);
+    tw_move(Tip[1], 60, 500, 4560, 260);
+    tw_move(Tip[2], 60, 780, 4560, 240);
+    tw_move(Tip[3], 60, 1040, 4560, 240);
+    Tip[4]->SetTag("5580");
+    tw_move(Tip[4], 60, 1380, 2000, 240);
+    scanres = new ComboBox(Rahmen2, "scanres", 0);
+    tw_move(scanres, 2100, 1350, 1500, 315);
+    auto scan_changed = [this] {
+        if (calibrating == 0) return;
+        cal_check();
+        cal_scan_dpi = cint(val(scanres->Text()));
+    };
+    scanres->Change = scan_changed;
+    scanres->Click = scan_changed;
+    zeigen_pend = new CheckBox(this, "zeigen_pend");
+    zeigen_pend->SetTag("5620");
+    tw_move(zeigen_pend, 60, 5700, 4680, 255);
+    zeigen_pend->Click = [this] {
+        if (cal_edit_state == 1 && zeigen_pend->Value() == 1) cal_ok_Click(1);
+    };
+    const char* show_names[3] = {"zeigen_cal_w", "zeigen_cal_t", "zeigen_cal_g"};
+    const char* show_tags[3] = {"5590", "5605", "5600"};
+    std::array<CheckBox*, 3> show{};
+    for (size_t i = 0; i < 3; ++i) {
+        show[i] = new CheckBox(this, show_names[i]);
+        show[i]->SetTag(show_tags[i]);
+        tw_move(show[i], 60 + static_cast<double>(i) * 1560, 6000, 1500, 255);
+    }
+    zeigen_cal_w = show[0];
+    zeigen_cal_t = show[1];
+    zeigen_cal_g = show[2];
+    zeigen_cal_w->SetValue(1);
+    zeigen_cal_w->Click = [this] {
+        zeich_st_values.zeigen_w = static_cast<int16_t>(zeigen_cal_w->Value());
+        zeich_zeichnen(0);
+    };
+    zeigen_cal_t->Click = [this] {
+        zeich_st_values.zeigen_t = static_cast<int16_t>(zeigen_cal_t->Value());
+        zeich_zeichnen(0);
+    };
+    zeigen_cal_g->Click = [this] {
+        zeich_st_values.zeigen_g = static_cast<int16_t>(zeigen_cal_g->Value());
+        zeich_zeichnen(0);
+    };
+    const char* ok_tags[3] = {"30", "5610", "2350"};
+    for (size_t i = 0; i < 3; ++i) {
+        cal_ok[i] = new CommandButton(this, "cal_ok");
+        cal_ok[i]->SetTag(ok_tags[i]);
+        tw_move(cal_ok[i], 60 + static_cast<double>(i) * 1560, 6360, 1500, 375);
+        const int idx = static_cast<int>(i);
+        cal_ok[i]->Click = [this, idx] { cal_ok_Click(idx); };
+    }
+    karte_titel->GotFocus = [this] { select_all_pending = -1; };
+    karte_titel->Click = [this] {
+        if (select_all_pending == -1) {
+            const std::string t = karte_titel->Text();
+            const size_t gt = t.find('>');
+            if (!t.empty() && t[0] == '<' && gt != std::string::npos) {
+                karte_titel->SetSelStart(0);
+                karte_titel->SetSelLength(static_cast<int>(gt + 1));
+            }
+        }
+        select_all_pending = 0;
+    };
+    tw_move(this, 0, 0, 4800, 6800);
+    lang_set_form(this);
+}
+
+CalPanel* cal_panel() {
+    if (!g_panel) {
+        g_panel = new CalPanel();
+        g_panel->hide();
+    }
+    return g_panel;
+}
+CalPanel* cal_panel_loaded() {
+    return g_panel;
+}
+void cal_panel_reset() {
+    delete g_panel;
+    g_panel = nullptr;
+    cal_last_path.clear();
+    cal_edit_state = 0;
+    cal_panel_pos[0] = cal_panel_pos[1] = Position{};
+    cal_preview_pending = 0;
+}
+
+void CalPanel::key_filter(int, bool is_lat, int& key) {
+    TextBox* box = qobject_cast<TextBox*>(focusWidget());
+    const std::string text = box ? box->Text() : std::string();
+    const int sel = box ? box->SelStart() : 0;
+    if (cal_key_filter(geo_cur.posform, is_lat, text, sel, key)) QApplication::beep();
+}
+
+void CalPanel::lat_change(int j) {
+    try {
+        const auto jj = static_cast<size_t>(j);
+        if (j == 0 && fest->Value() == 1) {
+            Position p1;
+            koord_lesen(zone[0]->Text(), lon[0]->Text(), lat[0]->Text(), p1);
+            Position p2 = p1;
+            int16_t zm = 0;
+            if (degree_format()) {
+                dist_to_wgs(cal_fest_offset[0], cal_fest_offset[1], p1, p2);
+                zm = zone_mode_for_points();
+            } else {
+                zm = zone_mode_for_points();
+                std::string z, e, n;
+                pos_to_text(p1, z, e, n, zm);
+                double ev = val(e), nv = val(n);
+                if (geo_cur.grid_dot_km == 0) {
+                    ev /= 1000;
+                    nv /= 1000;
+                }
+                koord_lesen(z, komma_punkt(format_num(ev + cal_fest_offset[0], "#.000")),
+                            komma_punkt(format_num(nv + cal_fest_offset[1], "#.000")), p2);
+            }
+            std::string z, t1, t2;
+            pos_to_text(p2, z, t1, t2, geo_cur.posform < 8 ? 1 : 0);
+            lon[1]->SetText(t1);
+            lat[1]->SetText(t2);
+            zone[1]->SetText(z);
+            cal_panel_pos[1] = p2;
+        }
+        if (cal_wayp_busy != 0) return;
+        kom[jj]->SetCaption("");
+        wayp[jj]->SetText(res_text(6370));
+        Position p = cal_panel_pos[jj];
+        if (koord_lesen(zone[jj]->Text(), lon[jj]->Text(), lat[jj]->Text(), p))
+            cal_panel_pos[jj] = p;
+        cal_check();
+        cal_changed();
+    } catch (const std::exception& e) {
+        report_fault(e, "lat_change");
+    }
+}
+
+void CalPanel::wayp_Click(int j) {
+    try {
+        const auto jj = static_cast<size_t>(j);
+        ComboBox* b = wayp[jj];
+        const int li = b->ListIndex();
+        if (li < 0 || li >= b->ListCount()) return;
+        cal_wayp_busy = -1;
+        const int32_t w = b->ItemData(li);
+        if (w < 0 || w > wayp_last || waypoints[static_cast<size_t>(w)].name != b->List(li)) {
+            kom[jj]->SetCaption("");
+            b->SetText("");
+        } else {
+            const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
+            if (cal_wayp_select_busy == 0) {
+                point_texts(*this, j, Position{r.lat, r.lon}, 0);
+                cal_panel_pos[jj] = Position{r.lat, r.lon};
+            }
+            std::string c = r.comment;
+            for (char& ch : c) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            kom[jj]->SetCaption(amp_escape(c));
+        }
+        cal_wayp_busy = 0;
+        cal_check();
+        cal_changed();
+    } catch (const std::exception& e) {
+        cal_wayp_busy = 0;
+        report_fault(e, "wayp_Click");
+    }
+}
+
+void CalPanel::fest_Click() {
+    if (fest->Value() != 1) return;
+    Position p1, p2;
+    koord_lesen(zone[0]->Text(), lon[0]->Text(), lat[0]->Text(), p1);
+    koord_lesen(zone[1]->Text(), lon[1]->Text(), lat[1]->Text(), p2);
+    if (degree_format()) {
+        dist_dir_sphere(p2, p1, cal_fest_offset[0], cal_fest_offset[1]);
+    } else {
+        std::string z, e1, n1, e2, n2;
+        pos_to_text(extent_centre, z, e1, n1, 0);
+        pos_to_text(p1, z, e1, n1, 1);
+        pos_to_text(p2, z, e2, n2, 1);
+        double de = val(e2) - val(e1), dn = val(n2) - val(n1);
+        if (geo_cur.grid_dot_km == 0) {
+            de /= 1000;
+            dn /= 1000;
+        }
+        cal_fest_offset[0] = static_cast<float>(de);
+        cal_fest_offset[1] = static_cast<float>(dn);
+    }
+}
+
+void CalPanel::dehn_w_Change() {
+    const int v = dehn_w->Value();
+    if (v == 0) {
+        dehn_t->SetCaption(res_text(5630));
+    } else {
+        dehn_t->SetCaption((v > 0 ? "+" : "") + localise(format_num(v / 10.0, "0.0")) + "%");
+    }
+    if (std::abs(v) > 50) set_ctl_back_color(dehn_t, yellow);
+    else back_normal(dehn_t);
+    cal_changed();
+    if (v % 10 == 0 && isVisible()) {
+        // The bar rests briefly on each whole percent.
+        repaint();
+        QThread::msleep(500);
+    }
+}
+
+void cal_changed() {
+    if (cal_edit_state == -1) return;
+    cal_edit_state = 1;
+    CalPanel* p = cal_panel();
+    p->cal_ok[1]->SetCaption(res_text(5190));
+    p->cal_ok[1]->SetDefault(true);
+    if (p->zeigen_pend->Value() == 1) {
+        if (zeich* z = zeich_if_loaded()) {
+            z->blink->SetEnabled(false);
+            z->blink->SetEnabled(true);
+        }
+        cal_preview_pending = -1;
+    }
+}
+
+void cal_check() {
+    try {
+        CalPanel* p = cal_panel();
+        p->Tip[1]->SetCaption(res_text(3541));
+        p->Tip[2]->SetCaption(res_text(3542));
+        if (cal_state < 3) return;
+        float scale = 0;
+        bool filled = true;
+        for (size_t i = 0; i < 2; ++i)
+            filled = filled && !p->lon[i]->Text().empty() && !p->lat[i]->Text().empty();
+        float rot = 0;
+        if (filled) {
+            CalPoint w[2];
+            for (size_t i = 0; i < 2; ++i) {
+                w[i].x = label_field(p->x[i], 1);
+                w[i].y = label_field(p->y[i], 1);
+                Position pos;
+                if (!koord_lesen(p->zone[i]->Text(), p->lon[i]->Text(), p->lat[i]->Text(), pos))
+                    filled = false;
+                w[i].lat = pos.lat;
+                w[i].lon = pos.lon;
+            }
+            if (filled) {
+                MapRecord& m = map_list.at(0);
+                const float saved = m.rotation;
+                cal_set(w[0], w[1], scale, -1);
+                rot = m.rotation;
+                m.rotation = saved;
+            }
+        }
+        if (scale == 0) {
+            p->Tip[3]->SetCaption("");
+            set_ctl_back_color(p->Tip[1], yellow);
+            p->cal_ok[0]->setEnabled(false);
+            return;
+        }
+        const float ar = std::fabs(rot);
+        std::string t = res_text(degree_format() ? 4700 : 4710) + " ";
+        if (ar < 0.05f) t += "0\xB0";
+        else t += localise(format_num(ar, "0.0")) + res_text(rot >= 0 ? 4730 : 4720);
+        p->Tip[1]->SetCaption(t);
+        if (ar > 20) set_ctl_back_color(p->Tip[1], yellow);
+        else back_normal(p->Tip[1]);
+        p->Tip[2]->SetCaption(res_text(4740, format_num(scale, "0"), dist_unit_name));
+        p->cal_ok[0]->setEnabled(ar < 45);
+        const int32_t dpi = cint(val(p->scanres->Text()));
+        if (dpi == 0) {
+            p->Tip[3]->SetCaption(res_text(4760));
+            return;
+        }
+        p->Tip[3]->SetCaption(res_text(4750, massstab_text(cal_map_scale(dist_unit_m, dpi, scale))));
+    } catch (const std::exception& e) {
+        report_fault(e, "cal_check");
+    }
+}
+
+void cal_vorschau() {
+    CalPanel* p = cal_panel();
+    for (size_t j = 0; j < 2; ++j) {
+        cal_points[j].x = label_field(p->x[j], 1);
+        cal_points[j].y = label_field(p->y[j], 1);
+        cal_points[j].name = p->wayp[j]->Text();
+        cal_points[j].lat = cal_panel_pos[j].lat;
+        cal_points[j].lon = cal_panel_pos[j].lon;
+    }
+    cal_stretch = static_cast<float>(p->dehn_w->Value() / 10.0);
+    if (cal_state < 3) massstab_akt_set(0);
+    cal_state = 3;
+    const Position pt{cal_points[0].lat, cal_points[0].lon};
+    auto outside = [] {
+        const MapRecord& m = map_list.at(0);
+        return extent_max.lon < m.corner_ll.lon || extent_min.lon > m.corner_ur.lon ||
+               extent_max.lat < m.corner_ll.lat || extent_min.lat > m.corner_ur.lat;
+    };
+    auto move_to_point = [&pt] {
+        extent_max.lat += pt.lat - extent_min.lat;
+        extent_max.lon += pt.lon - extent_min.lon;
+        extent_min = pt;
+    };
+    if (massstab_akt() == 1) {
+        float x = 0, y = 0;
+        wgs_to_xy(pt, x, y, -1);
+        if (area_width > 0 && area_height > 0) {
+            sheet_x += sheet_tenths((x - margin_left) / static_cast<double>(area_width) - 0.5);
+            sheet_y -= sheet_tenths((y - margin_bottom) / static_cast<double>(area_height) - 0.5);
+            blatt_scroll_sync();
+        }
+    } else if (outside()) {
+        move_to_point();
+    }
+    zeich_zeichnen(0);
+    if (massstab_akt() == 2 && outside()) {
+        move_to_point();
+        zeich_zeichnen(0);
+    }
+    cal_edit_state = 2;
+    p->cal_ok[1]->SetCaption(res_text(5610));
+    p->cal_ok[0]->SetDefault(true);
+    cal_check();
+}
+
+void CalPanel::cal_ok_Click(int index) {
+    try {
+        if (drawing_busy != 0) return;
+        cal_last_path = map_cal_path;
+        if (index == 2) {
+            if (cal_edit_state > 0) {
+                msg_box(res_text(1220), mb_critical);
+                cal_state = 0;
+                zeich_zeichnen(0);
+            }
+        } else {
+            for (size_t j = 0; j < 2; ++j) {
+                const bool zone_needed = geo_cur.posform == 3 || geo_cur.posform == 4;
+                const std::string la = trim_blanks(lat[j]->Text()), lo = trim_blanks(lon[j]->Text());
+                if (la.empty() || lo.empty() || (zone_needed && trim_blanks(zone[j]->Text()).empty())) {
+                    msg_box(res_text(4310), mb_critical);
+                    return;
+                }
+                if (degree_format() && !question_4315_ok) {
+                    const std::string signs = "NSEW+-";
+                    if (signs.find(la[0]) == std::string::npos ||
+                        signs.find(lo[0]) == std::string::npos) {
+                        if (msg_box(res_text(4315), mb_ok_cancel | mb_exclamation) != id_ok)
+                            return;
+                        question_4315_ok = true;
+                    }
+                }
+            }
+            cal_vorschau();
+            if (index == 1) return;
+            CalData d;
+            const MapRecord& m = map_list.at(0);
+            d.title = karte_titel->Text();
+            d.width = m.width;
+            d.height = m.height;
+            d.p[0] = cal_points[0];
+            d.p[1] = cal_points[1];
+            d.stretch = cal_stretch;
+            d.dpi = cal_scan_dpi;
+            for (size_t i = 0; i < 4; ++i) d.borders[i] = m.border[i];
+            const bool chosen = Proj->ListIndex() > 0;
+            d.projection = chosen ? Proj->Text() : "";
+            if (!write_file_atomic(map_cal_path, cal_text_make(d, chosen)))
+                throw Fault("Path/File access error");
+            cal_apply_to_folder(d.projection != cal_start_projection,
+                                cal_stretch != cal_start_stretch, d.projection);
+            ini_schreiben(profile_name, "Scan",
+                          cal_num1(cal_stretch) + " " + std::to_string(cal_scan_dpi));
+            const bool best = zeich_st_values.zeigen_k_best == 1;
+            zeich_st_values.karte_titel2 = best ? datei_pfad(map_image_path) : datei_name(map_image_path);
+            zeich_st_values.karte_titel3 = best ? "" : karte_titel->Text();
+        }
+        calibrating = 0;
+        zeich_mark_pos(-1, 0, 0);
+        hide();
+        if (zeich* z = zeich_if_loaded()) {
+            for (ZeichLine& l : z->borderline) l.visible = false;
+            z->update();
+        }
+    } catch (const std::exception& e) {
+        report_fault(e, "OK_Click");
+    }
+}
+
+void cal_abort() {
+    calibrating = 0;
+    zeich_mark_pos(-1, 0, 0);
+    if (g_panel) g_panel->hide();
+    msg_box(res_text(1220), mb_critical);
+}
+
+void karte_oeffnen_Click(int i) {
+    zeich_st_values.zeigen_k_best = static_cast<int16_t>(1 - i);
+    if (calibrating != 0) cal_abort();
+    selfil()->setWindowTitle(to_q(res_text(6360)));
+    selfil()->set_akt("K_O");
+    if (map_image_path.empty()) {
+        std::string key = ini_lesen("Main", "Last_K0");
+        map_image_path = feld_next(key, '|');
+    }
+    datei_wahl = map_image_path;
+    selfil_run();
+    if (datei_wahl.empty()) return;
+    map_image_path = datei_wahl;
+    map_cal_path = datei_ohne_ext(map_image_path) + ".cal";
+    zeich_st_values.karte_titel2 =
+        zeich_st_values.zeigen_k_best == 1 ? datei_pfad(map_image_path) : datei_name(map_image_path);
+    zeich_st_values.karte_titel3.clear();
+    cal_state = 0;
+    zeich_st_values.zeigen_k = 1;
+    zeich_st_values.best4_caption = res_text(5926, std::to_string(best_map_count));
+}
+
+void karte_kalibrieren_Click() {
+    if (calibrating != 0) {
+        QApplication::beep();
+        return;
+    }
+    zeich_st_values.zeigen_diag = 0;
+    CalPanel* p = cal_panel();
+    p->fest->SetValue(0);
+    zeich_st_values.zeigen_k_best = 0;
+    karte_oeffnen_Click(1);
+    if (datei_wahl.empty()) return;
+    std::string to_read = map_cal_path;
+    bool templ = false;
+    if (map_cal_path != cal_last_path && !cal_last_path.empty() && !file_exists(map_cal_path)) {
+        if (msg_box(res_text(6340, datei_ohne_ext(datei_name(cal_last_path))),
+                    mb_yes_no | mb_question) == id_yes) {
+            to_read = cal_last_path;
+            templ = true;
+        }
+    }
+    cal_edit_state = -1;
+    p->show();
+    if (track_edit_on != 0) m_edit_Click(1);
+    if (live_position_on != 0) live_stop_requested = -1;
+    const bool deg = degree_format();
+    p->T_lon->SetCaption(res_text(deg ? 930 : 2300));
+    p->T_lat->SetCaption(res_text(deg ? 940 : 2320));
+    // Degree formats: latitude above longitude; grids: easting above northing.
+    for (size_t j = 0; j < 2; ++j) {
+        QWidget* upper = deg ? static_cast<QWidget*>(p->lat[j]) : p->lon[j];
+        QWidget* lower = deg ? static_cast<QWidget*>(p->lon[j]) : p->lat[j];
+        if (upper->y() > lower->y()) {
+            const int a = upper->y();
+            upper->move(upper->x(), lower->y());
+            lower->move(lower->x(), a);
+            if (j == 0) {
+                const int t = p->T_lon->y();
+                p->T_lon->move(p->T_lon->x(), p->T_lat->y());
+                p->T_lat->move(p->T_lat->x(), t);
+            }
+        }
+        const int f = geo_cur.posform;
+        const bool zoned = f == 3 || f == 4 || f == 7 || f == 8 || f == 9;
+        p->zone[j]->setVisible(zoned);
+    }
+    p->T_zone->setVisible(geo_cur.posform == 3 || geo_cur.posform == 4 || geo_cur.posform == 7 ||
+                          geo_cur.posform == 8 || geo_cur.posform == 9);
+    cal_check();
+    zeich_st_values.zeigen_r = 0;
+    zeich_st_values.zeigen_k = 1;
+    zeich_st_values.gesamt_w = 0;
+    zeich_st_values.gesamt_t = 0;
+    zeich_st_values.gesamt_r = 0;
+    zeich_st_values.gesamt_k = 1;
+    massstab_akt_set(0);
+    zeich* z = zeich_win();
+    z->show();
+    if (z->isMinimized()) z->showNormal();
+    map_window_state = 2;
+    const std::string own = map_cal_path;
+    map_cal_path = to_read;
+    cal_state = 0;
+    zeich_zeichnen(0);
+    map_cal_path = own;
+    map_list.at(0).cal_file = own;
+
+    const MapRecord& m = map_list.at(0);
+    for (int j = 0; j < 2; ++j) {
+        const auto jj = static_cast<size_t>(j);
+        if (cal_state == 3) {
+            const Position pos{cal_points[jj].lat, cal_points[jj].lon};
+            point_texts(*p, j, pos, zone_mode_for_points());
+            p->x[jj]->SetCaption(num_text_short(static_cast<float>(cal_points[jj].x)) + "/" +
+                                 std::to_string(m.width));
+            p->y[jj]->SetCaption(num_text_short(static_cast<float>(cal_points[jj].y)) + "/" +
+                                 std::to_string(m.height));
+            p->Tip[1]->SetCaption("");
+            back_normal(p->Tip[1]);
+            cal_panel_pos[jj] = pos;
+        } else {
+            p->lon[jj]->SetText("");
+            p->lat[jj]->SetText("");
+            p->zone[jj]->SetText("");
+            const std::string w = std::to_string(m.width), h = std::to_string(m.height);
+            p->x[jj]->SetCaption(j == 0 ? "0 / " + w : w + " / " + w);
+            p->y[jj]->SetCaption(j == 0 ? "0 / " + h : h + " / " + h);
+            p->Tip[1]->SetCaption(res_text(3540));
+            set_ctl_back_color(p->Tip[1], yellow);
+        }
+        ComboBox* b = p->wayp[jj];
+        b->Clear();
+        for (store_index i = 0; i <= wayp_last; ++i) {
+            b->AddItem(waypoints[static_cast<size_t>(i)].name);
+            b->SetItemData(b->NewIndex(), i);
+        }
+        if (cal_state == 3) {
+            b->SetText(res_text(6370));
+            const std::string& name = cal_points[jj].name;
+            int found = -1;
+            for (int e = 0; e < b->ListCount(); ++e)
+                if (b->List(e) == name) {
+                    found = e;
+                    break;
+                }
+            if (found >= 0) {
+                const WaypointRecord& r = waypoints[static_cast<size_t>(b->ItemData(found))];
+                if (r.lat == cal_points[jj].lat && r.lon == cal_points[jj].lon) {
+                    p->cal_wayp_select_busy = -1;
+                    b->SetListIndex(found);
+                    p->cal_wayp_select_busy = 0;
+                } else {
+                    b->SetText("<" + trim_blanks(name) + ">");
+                }
+            } else {
+                std::string t = trim_blanks(name);
+                if (t.empty() || t[0] != '<') t = "<" + t + ">";
+                b->SetText(t);
+            }
+        }
+    }
+    p->cal_ok[0]->setEnabled(false);
+    p->dehn_w->SetValue(static_cast<int>(round_even(cal_stretch * 10.0)));
+    p->Tip[0]->SetCaption(datei_name(map_image_path));
+    p->Tip[2]->SetCaption("");
+    p->Tip[3]->SetCaption("");
+    if (cal_state < 3) {
+        std::string key = ini_lesen(profile_name, "Scan");
+        const std::string first = feld_next(key, ' ');
+        p->dehn_w->SetValue(static_cast<int>(round_even(val(first) * 10)));
+        cal_scan_dpi = cint(val(key));
+    }
+    p->scanres->Clear();
+    p->scanres->AddItem(res_text(6350));
+    for (const char* s : {"75 dpi", "100 dpi", "150 dpi", "200 dpi", "254 dpi", "300 dpi"})
+        p->scanres->AddItem(s);
+    p->scanres->SetListIndex(0);
+    for (int e = 1; e < p->scanres->ListCount(); ++e)
+        if (cint(val(p->scanres->List(e))) == cal_scan_dpi) {
+            p->scanres->SetListIndex(e);
+            break;
+        }
+    if (cal_scan_dpi != 0) p->scanres->SetText(std::to_string(cal_scan_dpi) + " dpi");
+    p->Proj->Clear();
+    for (const std::string& s : {res_text(6350), std::string("Conic"), std::string("Mercator"),
+                                 std::string("Pelmora old")})
+        p->Proj->AddItem(s);
+    const int16_t saved_state = map_window_state;
+    map_window_state = 0;  // the set-up's own changes draw nothing
+    p->Proj->SetListIndex(0);
+    p->cal_start_projection.clear();
+    for (int e = 1; e < p->Proj->ListCount(); ++e)
+        if (p->Proj->List(e) == map_list.at(0).projection) {
+            p->Proj->SetListIndex(e);
+            p->cal_start_projection = map_list.at(0).projection;
+            break;
+        }
+    p->cal_start_stretch = cal_stretch;
+    p->Proj->setEnabled(degree_format());
+    p->Label3->setEnabled(degree_format());
+    p->zeigen_cal_w->SetValue(zeich_st_values.zeigen_w);
+    p->zeigen_cal_t->SetValue(zeich_st_values.zeigen_t);
+    p->zeigen_cal_g->SetValue(zeich_st_values.zeigen_g);
+    map_window_state = saved_state;
+    p->fest->SetValue(templ ? 1 : 0);
+    cal_check();
+    blink_phase = 1;
+    if (p->isVisible()) p->karte_titel->setFocus();
+    calibrating = -1;
+    cal_edit_state = 0;
+}

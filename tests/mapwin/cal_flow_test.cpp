@@ -1,0 +1,252 @@
+// Calibrating a generated map picture from two waypoints through the calibration panel and the
+// map window with real events, the calibration file reader's effect on the program state, the
+// live check's texts, and the coordinate key filter typed into the panel.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "files/selfil.h"
+#include "files/services.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeich.h"
+#include "mapwin/cal_panel.h"
+#include "mapwin/cal_rules.h"
+#include "mapwin/zeich_mouse.h"
+#include "mapwin_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/modal.h"
+#include "render/map_canvas.h"
+#include "render/services.h"
+#include "render/zeich_st_link.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
+
+namespace {
+
+class CalFlow : public testing::Test {
+  protected:
+    void SetUp() override {
+        layout_munich(2);
+        wayp_rows_attach(wayp_rows_memory());
+        dist_unit_m = 1000;
+        dist_unit_name = "km";
+        picture = home.file("rhine.bmp");
+        picture_write(picture, 1000, 800);
+    }
+    // Stands in for the drawing pass: the layout near Munich; map 0 read and fitted as the pass
+    // does, an uncalibrated picture spread over the extent.
+    void pass() {
+        ++drawings;
+        map_window_state = 2;
+        map_canvas().resize_px(1120, 760);
+        map_canvas().set_scale_mm(drawing_width_mm, drawing_height_mm);
+        if (cal_state == 0) karte_cal_lesen("", 0);
+        MapRecord& m = map_list[0];
+        if (cal_state == 3) {
+            float scale = 0;
+            cal_set(cal_points[0], cal_points[1], scale, 0);
+        } else {
+            QImage img(QString::fromStdString(map_image_path));
+            m.width = img.width();
+            m.height = img.height();
+            m.corner_ll = extent_min;
+            m.corner_ur = extent_max;
+            cal_state = 2;
+        }
+    }
+    static QPoint px(double x_mm, double y_mm) {
+        return {static_cast<int>(std::lround(x_mm * 4)), static_cast<int>(std::lround(y_mm * 4))};
+    }
+    // Clicks the map at a picture pixel and chooses an entry of the calibration popup.
+    void click_picture(double pxl, double pyl, int item) {
+        const MapRecord& m = map_list[0];
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        wgs_to_xy(m.corner_ll, x0, y0, -1);
+        wgs_to_xy(m.corner_ur, x1, y1, -1);
+        const double x = x0 + (x1 - x0) * pxl / m.width, y = y0 + (y1 - y0) * pyl / m.height;
+        zeich* z = zeich_win();
+        QTimer::singleShot(0, [z, item] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* a = z->calp[static_cast<size_t>(item)];
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        });
+        QTest::mouseClick(z, Qt::LeftButton, {}, px(x, y));
+    }
+    // Chooses an entry of a combo box by its text with the mouse.
+    static void choose(QComboBox* c, const std::string& text) {
+        const int i = c->findText(QString::fromStdString(text));
+        ASSERT_GE(i, 0);
+        c->showPopup();
+        QAbstractItemView* v = c->view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(v->model()->index(i, 0)).center());
+    }
+    store_index add_waypoint(const std::string& name, const Position& p) {
+        WaypointInput in;
+        in.name = name;
+        in.lat = p.lat;
+        in.lon = p.lon;
+        wayp_insert(in, 0);
+        int16_t end = 2;
+        wayp_insert(in, end);
+        return wayp_last;
+    }
+    TempHome home;
+    std::string picture;
+    int drawings = 0;
+    OpFake fake{"ZEI", [this](const std::string&) { pass(); }};
+};
+
+TEST_F(CalFlow, AMapIsCalibratedFromTwoWaypointsAndItsFileWritten) {
+    const Position a = deg_pos(48.05, 11.45), b = deg_pos(48.15, 11.65);
+    add_waypoint("BRIDGE", a);
+    add_waypoint("TOWER", b);
+    modal_expect<class selfil>([&](class selfil& d) {
+        d.filnam->lineEdit()->setText(QString::fromStdString(picture));
+        QTest::mouseClick(d.OK[0], Qt::LeftButton);
+    });
+    karte_kalibrieren_Click();
+    ASSERT_EQ(calibrating, -1);
+    CalPanel* p = cal_panel();
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->x[0]->Caption(), "0 / 1000");
+    EXPECT_EQ(p->y[1]->Caption(), "800 / 800");
+    EXPECT_EQ(map_cal_path, home.file("rhine.cal"));
+    EXPECT_FALSE(p->cal_ok[0]->isEnabled());
+
+    click_picture(100, 100, 0);
+    EXPECT_EQ(p->x[0]->Caption(), "100/1000");
+    EXPECT_EQ(p->y[0]->Caption(), "100/800");
+    choose(p->wayp[0], "BRIDGE");
+    EXPECT_EQ(cal_panel_pos[0], a);
+    click_picture(900, 700, 1);
+    choose(p->wayp[1], "TOWER");
+    EXPECT_EQ(cal_panel_pos[1], b);
+    EXPECT_EQ(cal_edit_state, 1);
+
+    QTest::mouseClick(p->cal_ok[1], Qt::LeftButton);  // preview
+    EXPECT_EQ(cal_state, 3);
+    EXPECT_EQ(cal_edit_state, 2);
+    EXPECT_TRUE(p->cal_ok[0]->isEnabled());
+    EXPECT_EQ(cal_points[0].name, "BRIDGE");
+
+    p->karte_titel->setFocus();
+    p->karte_titel->selectAll();
+    QTest::keyClicks(p->karte_titel, "Upper valley");
+    QTest::mouseClick(p->cal_ok[0], Qt::LeftButton);  // OK
+    EXPECT_EQ(calibrating, 0);
+    EXPECT_FALSE(p->isVisible());
+    const CalReadResult r = cal_parse(read_all(home.file("rhine.cal")));
+    ASSERT_EQ(r.status, CalStatus::Ok);
+    EXPECT_EQ(r.data.title, "Upper valley");
+    EXPECT_EQ(r.data.width, 1000);
+    EXPECT_EQ(r.data.p[0].name, "BRIDGE");
+    EXPECT_EQ(r.data.p[0].lat, a.lat);
+    EXPECT_DOUBLE_EQ(r.data.p[1].x, 900);
+    EXPECT_EQ(r.data.p[1].lon, b.lon);
+    // Nine lines: no projection was chosen.
+    const std::string text = read_all(home.file("rhine.cal"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+}
+
+TEST_F(CalFlow, ReadingAFileSetsTheStateAndTheRecordAndAMissingOneClearsTheBorders) {
+    CalData d;
+    d.title = "";
+    d.width = 1000;
+    d.height = 800;
+    d.p[0] = {1, 2, 100, 200, "A"};
+    d.p[1] = {900, 700, 300, 400, "B"};
+    d.stretch = 1.5f;
+    d.dpi = 254;
+    d.borders[3] = 790;
+    write_all(home.file("m.cal"), cal_text_make(d, false));
+    map_list[0].projection = "Conic";
+    karte_cal_lesen(home.file("m.cal"), 0);
+    EXPECT_EQ(cal_state, 3);
+    EXPECT_EQ(cal_points[1].lon, 400);
+    EXPECT_FLOAT_EQ(cal_stretch, 1.5f);
+    EXPECT_EQ(cal_scan_dpi, 254);
+    EXPECT_EQ(map_list[0].title, res_text(1330));  // an empty title reads as "Untitled"
+    EXPECT_DOUBLE_EQ(map_list[0].border[3], 790);
+    EXPECT_EQ(map_list[0].projection, "");
+    karte_cal_lesen(home.file("gone.cal"), 0);
+    EXPECT_EQ(cal_state, 1);
+    EXPECT_DOUBLE_EQ(map_list[0].border[3], 0);
+}
+
+TEST_F(CalFlow, RefusedFilesReportAndLeaveTheStateUnusable) {
+    struct Case {
+        std::string bytes;
+        int text;
+    } cases[] = {{"Pelmora cal\r\n202\r\n", 2390}, {"something else\r\n", 4800}, {"", 4780}};
+    for (const Case& c : cases) {
+        write_all(home.file("x.cal"), c.bytes);
+        dialogs_expect_msg(id_ok);
+        karte_cal_lesen(home.file("x.cal"), 0);
+        EXPECT_EQ(cal_state, 1) << c.text;
+        const auto log = dialogs_take_log();
+        ASSERT_EQ(log.size(), 1u);
+        if (c.text == 4780) EXPECT_EQ(log[0].title, res_text(4780));
+        else if (c.text == 4800) EXPECT_EQ(log[0].prompt, res_text(4800, home.file("x.cal")));
+        else EXPECT_EQ(log[0].prompt, res_text(2390));
+    }
+}
+
+TEST_F(CalFlow, CheckShowsRotationPixelScaleAndMapScale) {
+    map_list[0].width = 1000;
+    map_list[0].height = 800;
+    projection_mode = 2;
+    extent_max = extent_min;  // the sphere
+    cal_state = 3;
+    cal_stretch = 0;
+    CalPanel* p = cal_panel();
+    // Point 2 lies 10 km straight north of point 1 and 400 pixels above it: 40 pixels a km.
+    const Position a = deg_pos(48.0, 11.5);
+    Position b;
+    dist_to_wgs(10, 0, a, b, 1000);
+    std::string z, t1, t2;
+    pos_to_text(a, z, t1, t2, 0);
+    p->lon[0]->SetText(t1);
+    p->lat[0]->SetText(t2);
+    pos_to_text(b, z, t1, t2, 0);
+    p->lon[1]->SetText(t1);
+    p->lat[1]->SetText(t2);
+    p->x[0]->SetCaption("300/1000");
+    p->y[0]->SetCaption("100/800");
+    p->x[1]->SetCaption("300/1000");
+    p->y[1]->SetCaption("500/800");
+    p->scanres->SetText("300 dpi");
+    cal_check();
+    EXPECT_EQ(p->Tip[1]->Caption(), res_text(4700) + " 0\xB0");
+    EXPECT_EQ(p->Tip[2]->Caption(), res_text(4740, "40", "km"));
+    EXPECT_EQ(p->Tip[3]->Caption(), res_text(4750, "1 : 295 500"));
+    EXPECT_TRUE(p->cal_ok[0]->isEnabled());
+    p->scanres->SetText("");
+    cal_check();
+    EXPECT_EQ(p->Tip[3]->Caption(), res_text(4760));
+}
+
+TEST_F(CalFlow, TypedKeysAreRewrittenInTheCoordinateBoxes) {
+    geo_cur.posform = 1;
+    CalPanel* p = cal_panel();
+    p->show();
+    p->lat[0]->setFocus();
+    QTest::keyClicks(p->lat[0], "n47 12 345");
+    EXPECT_EQ(p->lat[0]->Text(), "N47\xB0" "12.345");
+    p->lon[0]->setFocus();
+    QTest::keyClicks(p->lon[0], "o");
+    EXPECT_EQ(p->lon[0]->Text(), "E");
+    p->zone[0]->setFocus();
+    QTest::keyClicks(p->zone[0], "3 2u");
+    EXPECT_EQ(p->zone[0]->Text(), "32U");
+}
+
+}  // namespace
