@@ -5,8 +5,10 @@
 #include "files/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "frame/zeich_st.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/serial.h"
@@ -59,12 +61,40 @@ int32_t last_rec_seconds = 0;  // the interval before the last click of the list
 
 // The panel's option of track points drawn as single points (zeigen_p).
 bool live_single_points() {
-    return false;
+    class zeich_st* f = zeich_st_if_created();
+    return f && f->zeigen_p->Value() == 1;
 }
 
 void pos_text(const std::string& text, int32_t colour) {
     live_pos_text = text;
     live_pos_colour = colour;
+    if (class zeich_st* f = zeich_st_if_created()) {
+        f->pos_pos->SetCaption(text);
+        set_ctl_back_color(f->pos_pos, colour < 0 ? back_colour : colour);
+        f->pos_pos->repaint();
+    }
+}
+
+// Whether a stop was asked for: by the command itself, the live frame's button, the panel's
+// close or the map window's calibration.
+bool stop_asked() {
+    class zeich_st* f = zeich_st_if_created();
+    return live_stop || live_stop_requested || (f && f->live_stop);
+}
+
+void stop_flags_clear() {
+    live_stop = 0;
+    live_stop_requested = 0;
+    if (class zeich_st* f = zeich_st_if_created()) f->live_stop = 0;
+}
+
+void menu_check(bool on) {
+    akt_pos_checked = on;
+    if (class zeich_st* f = zeich_st_if_created()) f->akt_pos->setChecked(on);
+}
+
+void live_frame_show(bool on) {
+    if (class zeich_st* f = zeich_st_if_created()) f->zeich_pos->setVisible(on);
 }
 
 // Offers to save a changed track before it is emptied; false when the user cancelled or the save
@@ -149,7 +179,7 @@ bool nmea_cycle(LiveRun& r) {
             garmin().pump(50);
         else
             do_events_for(50);
-        if (live_stop) return false;
+        if (stop_asked()) return false;
     }
 }
 
@@ -174,7 +204,7 @@ void garmin_wait(LiveRun& r, double until) {
         r.cycle = live_clock();
         return;
     }
-    while (!live_stop && live_clock() < until && live_clock() >= until - 10.5) do_events_for(20);
+    while (!stop_asked() && live_clock() < until && live_clock() >= until - 10.5) do_events_for(20);
 }
 
 // The mark keeps inside the middle half of the map window: a new extent around the fix.
@@ -276,8 +306,9 @@ void no_data(LiveRun& r) {
 }
 
 void loop_end(bool nmea) {
+    live_frame_show(false);
     live_position_on = 0;
-    akt_pos_checked = false;
+    menu_check(false);
     arrow_hide();
     if (nmea) {
         if (garmin().PortOpen()) garmin().set_PortOpen(false);
@@ -287,8 +318,16 @@ void loop_end(bool nmea) {
 
 void stop(bool nmea) {
     loop_end(nmea);
-    if (rec_seconds > 0) zeich_st_values.zeigen_t = track_last >= 0 ? 1 : 0;
+    class zeich_st* f = zeich_st_if_created();
+    if (rec_seconds > 0) {
+        zeich_st_values.zeigen_t = track_last >= 0 ? 1 : 0;
+        if (f) {
+            f->zeigen_t->SetValue(zeich_st_values.zeigen_t);
+            if (f->quer_auto->Value() == 1) f->quer->SetValue(2);
+        }
+    }
     if (zeich_pu_exists()) zeich_pu_form().schliess_pu_Click();
+    if (f) f->track_titel->show();
     if (garmin().PortOpen()) garmin().set_PortOpen(false);
 }
 
@@ -299,8 +338,9 @@ void akt_pos() {
         live_stop = -1;
         return;
     }
-    akt_pos_checked = true;
+    menu_check(true);
     zeich_st_values.zeigen_t = 1;
+    if (class zeich_st* f = zeich_st_if_created()) f->zeigen_t->SetValue(1);
     zeich_pu& pu = zeich_pu_form();
     pu.Edit_t_Click();
     pu.auto_pan->SetValue(0);
@@ -311,12 +351,13 @@ void akt_pos() {
         int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
                         mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
         if (a == id_cancel || (a == id_no && !track_save_offer())) {
-            akt_pos_checked = false;
+            menu_check(false);
             return;
         }
         if (a == id_no) track_empty();
     }
-    live_stop = 0;
+    stop_flags_clear();
+    live_frame_show(true);
     live_position_on = -1;
     blink_phase = 1;
     LiveRun r;
@@ -331,9 +372,9 @@ void akt_pos() {
                 comm_port_ready(position_protocol == 2 ? "9600,n,8,1" : "4800,n,8,1");
             port.RThreshold = 1;
         }
-        while (!live_stop) {
+        while (!stop_asked()) {
             bool fix = nmea ? nmea_cycle(r) : garmin_cycle(r);
-            if (live_stop) break;
+            if (stop_asked()) break;
             if (fix)
                 process_fix(r);
             else
@@ -359,6 +400,7 @@ void pos_ok_Click() {
 
 void rec_interv_Click(const std::string& text) {
     rec_seconds = rec_interv_seconds(text);
+    if (class zeich_st* f = zeich_st_if_created()) f->rec_seconds = rec_seconds;
     if (last_rec_seconds == 0 && rec_seconds > 0 && live_position_on && track_last >= 0) {
         int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
                         mb_yes_no | mb_question | mb_default2, res_text(3430));
@@ -376,6 +418,7 @@ void auto_pan_Click() {
 void live_position_release() {
     if (!live_position_on) return;
     live_stop = -1;
+    live_stop_requested = -1;
     nmea_receive_on = 0;
     comm_received.clear();
     if (garmin().PortOpen()) garmin().set_PortOpen(false);
@@ -385,6 +428,7 @@ void mark_bereich_reset();
 
 void tracks_live_reset() {
     live_stop = 0;
+    live_stop_requested = 0;
     rec_seconds = 0;
     last_rec_seconds = 0;
     live_clock = timer_seconds;

@@ -2,10 +2,13 @@
 // a tenth of a second; the program's live loop reads them through the real serial port and
 // records a track. The loop's clock runs ten times as fast as the wall clock, so that one
 // sentence batch is one second of receiver time for the recording interval and the time-outs.
+#include <QAction>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 
 #include "frame/op_state.h"
+#include "frame/zeich_st.h"
 #include "live_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -127,6 +130,42 @@ TEST_F(LiveSim, AReceiverThatRepeatsItsPositionShowsNoValidFixAndRecordsOnce) {
     EXPECT_EQ(live_position_on, 0);
     EXPECT_EQ(nmea_receive_on, 0);
     EXPECT_FALSE(garmin().PortOpen());
+}
+
+TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
+    SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "100"});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    class zeich_st* f = zeich_st();
+    f->show();
+    f->rec_interv->SetListIndex(1);
+    EXPECT_EQ(f->rec_interv->Text(), "2 s");
+    EXPECT_EQ(rec_seconds, 2);
+    bool frame_shown = false, checked = false;
+    std::string text;
+    const int64_t t0 = mono_ms();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!live_position_on) return;
+        if (track_last >= 1 || mono_ms() - t0 > 15000) {
+            poll.stop();
+            frame_shown = f->zeich_pos->isVisible();
+            checked = f->akt_pos->isChecked();
+            text = f->pos_pos->Caption();
+            QTest::mouseClick(f->pos_ok, Qt::LeftButton);
+        }
+    });
+    poll.start(20);
+    f->akt_pos->trigger();
+    EXPECT_TRUE(frame_shown);
+    EXPECT_TRUE(checked);
+    EXPECT_NE(text.find("N 48.11"), std::string::npos) << text;
+    EXPECT_NE(text.find("(recorded)"), std::string::npos) << text;
+    EXPECT_GE(track_last, 1);
+    EXPECT_FALSE(f->zeich_pos->isVisible());
+    EXPECT_FALSE(f->akt_pos->isChecked());
+    EXPECT_EQ(live_position_on, 0);
+    f->hide();
 }
 
 TEST_F(LiveSim, CancelAtTheStartQuestionStartsNothing) {
