@@ -293,8 +293,8 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
     };
     if (o == client && e->type() == QEvent::MouseMove && on_face(e)) {
         auto* m = static_cast<QMouseEvent*>(e);
-        MouseMove(vb_buttons(m->buttons()), vb_shift(m->modifiers()), m->position().x() * 15.0,
-                  m->position().y() * 15.0);
+        MouseMove(vb_buttons(m->buttons()), vb_shift(m->modifiers()), m->position().x() * twips_per_pixel,
+                  m->position().y() * twips_per_pixel);
     } else if (o == client && e->type() == QEvent::MouseButtonRelease && on_face(e)) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::LeftButton && client->rect().contains(m->position().toPoint()))

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "routes/route_store.h"
+#include "tracks/track_store.h"
 #include "waypoints/symbols.h"
 #include "waypoints/wayp_store.h"
 
@@ -29,7 +30,6 @@ namespace {
 std::unique_ptr<WaypRows> rows_ptr;
 WaypListControls controls;
 WaypSortProgress progress;
-WaypTrackSource tracks;
 
 struct HeaderMemory {
     std::string sort_text;
@@ -187,13 +187,11 @@ double nearest_leg(int a) {
 double nearest_track(int a) {
     double best = 10000;
     const WaypointRecord& w = waypoints[a];
-    int n = tracks.count ? tracks.count() : 0;
-    for (int i = 0; i < n; ++i) {
-        int32_t la, lo;
-        tracks.point(i, la, lo);
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const TrackPoint& p = track_points[static_cast<size_t>(i)];
         float d;
         int16_t b;
-        get_dist_dir(Position{la, lo}, Position{w.lat, w.lon}, d, b);
+        get_dist_dir(Position{p.lat, p.lon}, Position{w.lat, w.lon}, d, b);
         if (d < best) best = d;
     }
     return best == 10000 ? 0 : best;
@@ -236,9 +234,6 @@ void op_face_text(const std::string& text) {
 }
 void op_face_cancel_visible(bool on) {
     if (progress.cancel_visible) progress.cancel_visible(on);
-}
-void wayp_track_source(const WaypTrackSource& s) {
-    tracks = s;
 }
 
 std::string wayp_sort_text() {

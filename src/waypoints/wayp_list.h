@@ -156,10 +156,3 @@ void op_face_cancel_visible(bool on);
 // After OK of the receiver properties: the sort criteria refilled (re-sorted once, and again when
 // the symbol set changed) and the symbol, altitude and name columns sized for the receiver.
 void wayp_list_rx_props(bool symbol_changed);
-
-// Track points for the nearest-track-point criterion.
-struct WaypTrackSource {
-    int (*count)() = nullptr;
-    void (*point)(int i, int32_t& lat, int32_t& lon) = nullptr;
-};
-void wayp_track_source(const WaypTrackSource& s);

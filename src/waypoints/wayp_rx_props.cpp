@@ -4,6 +4,7 @@
 
 #include "frame/settings.h"
 #include "platform/controls.h"
+#include "platform/twips.h"
 #include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -22,5 +23,5 @@ void wayp_list_rx_props(bool symbol_changed) {
     rows.set_column_width(2, altitude_column_on ? wayp_col_alt_width : 0);
     QFontMetrics fm(design_font());
     int letters = std::max<int>(name_length_max, 0) + 1;
-    rows.set_column_width(0, fm.horizontalAdvance(QString(letters, QLatin1Char('O'))) * 15);
+    rows.set_column_width(0, fm.horizontalAdvance(QString(letters, QLatin1Char('O'))) * twips_per_pixel);
 }

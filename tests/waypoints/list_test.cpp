@@ -4,6 +4,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "test_support.h"
+#include "tracks/track_store.h"
 #include "wayp_fixture.h"
 
 namespace {
@@ -287,18 +288,14 @@ TEST_P(ListTest, NearestLegOfChosenRoutes) {
     EXPECT_EQ(wayp_rows().header(4), "km");
 }
 
-int32_t track_lat[2], track_lon[2];
 TEST_P(ListTest, NearestTrackPoint) {
     crit(1100);
-    track_lat[0] = semi(0.02);
-    track_lon[0] = 0;
-    track_lat[1] = semi(1);
-    track_lon[1] = 0;
-    wayp_track_source(WaypTrackSource{[] { return 2; },
-                                      [](int i, int32_t& la, int32_t& lo) {
-                                          la = track_lat[i];
-                                          lo = track_lon[i];
-                                      }});
+    // The track of the program's track store.
+    for (double lat : {0.02, 1.0}) {
+        TrackPoint p;
+        p.lat = semi(lat);
+        track_append(p);
+    }
     ins(wp("A", 0, 0), -1);
     ins(wp("B", semi(0.99), 0), -1);
     end_batch(1);
@@ -306,7 +303,6 @@ TEST_P(ListTest, NearestTrackPoint) {
     EXPECT_EQ(cell(1, 4), "1.11");
     EXPECT_EQ(cell(1, 7), "00001.113B ");
     EXPECT_LT(row(1), row(0));
-    wayp_track_source(WaypTrackSource{});
 }
 
 }  // namespace
