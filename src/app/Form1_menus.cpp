@@ -22,6 +22,7 @@
 #include "receiver/receiver_clock.h"
 #include "receiver/services.h"
 #include "routes/route_store.h"
+#include "routes/services.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
@@ -239,7 +240,8 @@ void Wayp_Datei_Speich_Click(int index) {
 }
 
 void druck_Click() {
-    // The choice of what to print (selwp) belongs to the route subsystem's dialogs.
+    // After Cancel too: the list printing then finds nothing chosen.
+    selwp_run(res_text(970));
     op_request("DRU");
 }
 
@@ -290,15 +292,38 @@ void T_Garmin_Lesen_Click() {
     pc_clock_step();
 }
 
+namespace {
+// Whether the first row of the main list, in row order, whose waypoint has this full name is
+// marked: 1 marked, 0 not, -1 no such row.
+int first_row_marked(const std::string& full) {
+    WaypRows& rows = wayp_rows();
+    for (int row = 0; row < rows.count(); ++row)
+        if (wayp_full_name(list_row_to_wayp(row)) == full) return rows.selected(row) ? 1 : 0;
+    return -1;
+}
+}  // namespace
+
 void Wayp_Garmin_Speichern_Click() {
-    // The choice of what to send (selwp) belongs to the route subsystem's dialogs; until it
-    // exists everything is sent, which never needs the warning about missing route points.
+    selwp_run(res_text(1340, receiver_brand));
     if (route_window_open) route_schliessen();
+    const SendChoice& c = selwp_choice;
+    std::vector<std::vector<std::string>> chosen;
+    if (c.ausw_r && c.ausw_wm)
+        for (int i = 0; i <= route_last; ++i) {
+            const bool sel = i < static_cast<int>(c.routes_selected.size()) &&
+                             c.routes_selected[static_cast<size_t>(i)];
+            if (i >= static_cast<int>(c.routes_selected.size())) break;
+            if (!c.ausw_rm || sel) chosen.push_back(dlist_split(routes[static_cast<size_t>(i)].points));
+        }
+    if (send_route_warning(c.ausw_r, transfer_protocol != 0, c.ausw_w, c.ausw_wm, chosen,
+                           first_row_marked) &&
+        msg_box(res_text(3885), mb_ok_cancel | mb_exclamation) != id_ok)
+        return;
     op_request("W_S");
 }
 
 void Routen_akt_Click() {
-    // The route window belongs to the route subsystem.
+    route_window_show();
 }
 
 

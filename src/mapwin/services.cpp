@@ -29,6 +29,8 @@ void calibration_end() {
 }
 
 
+void panel_routes_fill(const std::vector<std::string>&, int) {}
+void panel_route_swatch(int, int32_t) {}
 void map_window_show() {
     if (!zeich_form) return;
     if (zeich_form->isMinimized()) zeich_form->showNormal();

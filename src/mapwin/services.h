@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern int16_t map_window_state;      // 0 not shown, 1 loaded or panel active, 2 map active
 extern int16_t map_window_loaded;     // -1 once the map window was loaded, never cleared
@@ -43,6 +44,11 @@ void prof_karte_lesen();
 void prof_karte_schreiben();
 // Index of the top visible entry of the panel's route list.
 int panel_route_top();
+// The panel's route list Routen_m refilled with these names (entry i = route i), only entry
+// 'selected' selected; and the fill colour (blue-green-red) of swatch i (0..4) beside its
+// visible lines. Both do nothing while the panel is not open.
+void panel_routes_fill(const std::vector<std::string>& names, int selected);
+void panel_route_swatch(int i, int32_t colour);
 
 // Hides the object layer picture karte_b (the blink timer shows it again).
 void karte_b_hide();

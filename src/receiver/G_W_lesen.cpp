@@ -20,7 +20,6 @@
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
-SendChoice selwp_choice;
 
 namespace {
 

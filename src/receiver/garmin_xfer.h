@@ -11,18 +11,8 @@
 #include <vector>
 
 #include "receiver/services.h"
+#include "routes/services.h"
 
-// What the print and send selection chose for "W_S": waypoints (all or the marked rows) and
-// routes (all or those selected, by route index), with the first receiver route number.
-struct SendChoice {
-    bool ausw_w = true;
-    bool ausw_wm = false;
-    bool ausw_r = false;
-    bool ausw_rm = false;
-    std::vector<bool> routes_selected;
-    int16_t gar_v = 1;
-};
-extern SendChoice selwp_choice;
 // The drawing panel's option to split a downloaded track at long pauses and jumps (a section
 // starts at a point 8 hours or more after the one before, or earlier, or 100 000 000
 // semicircles away in latitude or longitude).

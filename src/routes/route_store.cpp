@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "frame/lang.h"
+#include "mapwin/services.h"
+#include "render/services.h"
+#include "routes/Routen.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
@@ -38,10 +41,10 @@ bool route_list_has(const std::string& list, const std::string& entry) {
     return upper("$" + list).find(upper("$" + entry + "$")) != std::string::npos;
 }
 
-std::string dollar_liste(std::string list) {
-    // Fields end at "$" or at a carriage return (a line feed after the end is dropped), as
-    // feld_next reads them; collected once and joined backwards so long lists stay linear.
-    std::vector<std::pair<size_t, size_t>> fields;
+std::vector<std::string> dlist_split(const std::string& list) {
+    // Entries end at "$" or at a carriage return (a line feed after the end is dropped), as
+    // feld_next reads them; one pass, so long lists stay linear.
+    std::vector<std::string> fields;
     const size_t n = list.size();
     size_t pos = 0;
     size_t cr = list.find('\r');
@@ -50,21 +53,56 @@ std::string dollar_liste(std::string list) {
         size_t p = list.find('$', pos);
         size_t e = (cr != std::string::npos && (p == std::string::npos || cr < p)) ? cr : p;
         if (e == std::string::npos) {
-            fields.emplace_back(pos, n - pos);
+            fields.emplace_back(list, pos, n - pos);
             pos = n;
         } else {
-            fields.emplace_back(pos, e - pos);
+            fields.emplace_back(list, pos, e - pos);
             pos = e + 1;
         }
         if (pos < n && list[pos] == '\n') ++pos;
     }
+    return fields;
+}
+
+std::string dlist_join(const std::vector<std::string>& entries) {
+    size_t len = 0;
+    for (const std::string& e : entries) len += e.size() + 1;
     std::string out;
-    out.reserve(n + 1);
-    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
-        out.append(list, it->first, it->second);
+    out.reserve(len);
+    for (const std::string& e : entries) {
+        out += e;
         out += '$';
     }
     return out;
+}
+
+std::vector<std::string> dlist_surplus(const std::vector<std::string>& l, size_t n) {
+    if (l.size() <= n) return {};
+    return std::vector<std::string>(l.begin() + static_cast<std::ptrdiff_t>(n), l.end());
+}
+
+RoutePoints route_lists_of(const RouteRecord& r) {
+    return {dlist_split(r.points), dlist_split(r.speeds), dlist_split(r.corrections),
+            dlist_split(r.texts)};
+}
+
+void route_lists_store(RouteRecord& r, const RoutePoints& l) {
+    const size_t n = l.p.size();
+    auto leg = [n](const std::vector<std::string>& v) {
+        std::vector<std::string> out(v);
+        if (out.size() < n) out.resize(n);
+        return dlist_join(out);
+    };
+    r.points = dlist_join(l.p);
+    r.speeds = leg(l.s);
+    r.corrections = leg(l.c);
+    r.texts = leg(l.t);
+}
+
+std::string dollar_liste(std::string list) {
+    std::vector<std::string> e = dlist_split(list);
+    std::reverse(e.begin(), e.end());
+    return dlist_join(e);
 }
 
 int32_t route_farbe(int16_t index) {
@@ -104,25 +142,6 @@ void tidy_leg_list(std::string& l) {
     if (!l.empty() && all_dollars(l)) l.clear();
 }
 }  // namespace
-
-void route_farbe_opt() {
-    if (route_current < 0) return;
-    route_ensure(route_current);
-    RouteRecord& r = routes[route_current];
-    if (r.colour < 1) r.colour = route_default_colour(route_current);
-    // The route window's colour options follow once the window exists.
-}
-
-void route_schliessen() {
-    // The route window hides itself here once it exists; the routes are tidied in any case.
-    route_window_open = 0;
-    route_pruef();
-}
-
-void Route_set_W_Liste(int16_t mode) {
-    if (!route_window_open) return;
-    (void)mode;  // the point table is refilled here once the route window exists
-}
 
 void route_pruef() {
     bool reversed_shown = false;
@@ -228,53 +247,70 @@ void route_einfuegen(int16_t mode) {
     if (mode == 1 && wayp_marked_count > 1 &&
         msg_box(res_text(3252, str_int(wayp_marked_count)), mb_ok_cancel | mb_exclamation) != id_ok)
         return;
-    if (route_current < 0) return;
+    if (route_current < 0) route_current = 0;
     route_ensure(route_current);
-    RouteRecord& r = routes[route_current];
-    if (feld_anz(r.points, '$') >= limit_route_points &&
+    if (static_cast<int>(dlist_split(routes[route_current].points).size()) >= limit_route_points &&
         msg_box(res_text(1730), mb_ok_cancel | mb_critical) != id_ok)
         return;
-    std::string p = r.points, s = r.speeds, c = r.corrections, t = r.texts;
-    std::string np, ns, nc, nt;
-    store_index n_points = feld_anz(p, '$');
-    store_index at = std::max(0, std::min(route_point_current, n_points));
-    for (store_index k = 0; k < at; ++k) {
-        np += feld_next(p, '$') + "$";
-        ns += feld_next(s, '$') + "$";
-        nc += feld_next(c, '$') + "$";
-        nt += feld_next(t, '$') + "$";
-    }
-    std::string ps = s, pc = c, pt = t;
-    std::string pre_s = feld_next(ps, '$'), pre_c = feld_next(pc, '$'), pre_t = feld_next(pt, '$');
-    auto add = [&](const std::string& full) {
-        np += full + "$";
-        ns += pre_s + "$";
-        nc += pre_c + "$";
-        nt += pre_t + "$";
-    };
+    if (map_window_state != 0) route_zeichnen(0, -1);
+    RouteRecord& r = routes[route_current];
+    RoutePoints old = route_lists_of(r);
+    // The table keeps the current point inside the route; a caller without the window open may
+    // come with another route's row, which then means the end.
+    const size_t n = old.points();
+    const size_t at = static_cast<size_t>(std::clamp<store_index>(route_point_current, 0,
+                                                                  static_cast<store_index>(n)));
+    // The new points take over the leg entries of the point at the insertion place (the
+    // final row's preset when inserting at the end).
+    const std::string pre_s = dlist_at(old.s, at), pre_c = dlist_at(old.c, at),
+                      pre_t = dlist_at(old.t, at);
+    std::vector<std::string> names;
     if (mode == 1) {
         WaypRows& rows = wayp_rows();
         for (store_index row = 0; row < rows.count(); ++row)
-            if (rows.selected(row)) {
-                add(wayp_full_name(list_row_to_wayp(row)));
-            }
-        route_point_current = route_point_current + wayp_marked_count - 1;
+            if (rows.selected(row)) names.push_back(wayp_full_name(list_row_to_wayp(row)));
     } else {
-        add(wayp_full_name(wayp_current));
+        names.push_back(wayp_full_name(wayp_current));
     }
-    r.points = np + p;
-    r.speeds = ns + s;
-    r.corrections = nc + c;
-    r.texts = nt + t;
-    ++route_point_current;
-    if (trim_blanks(r.name) == trim_blanks(res_text(1700)))
-        r.name = route_name16("<" + res_text(1650) + format_num(route_current + 1, "00") + "?>");
-    if (r.colour < 1) route_farbe_opt();
+    RoutePoints nl;
+    const size_t leg_len = std::max({n, old.s.size(), old.c.size(), old.t.size()});
+    auto build = [&](std::vector<std::string>& out, const std::vector<std::string>& in,
+                     const std::string* pre) {
+        out.reserve(leg_len + names.size());
+        for (size_t k = 0; k < at; ++k) out.push_back(dlist_at(in, k));
+        for (const std::string& nm : names) out.push_back(pre ? *pre : nm);
+        for (size_t k = at; k < std::max(n, in.size()); ++k) out.push_back(dlist_at(in, k));
+    };
+    build(nl.p, old.p, nullptr);
+    build(nl.s, old.s, &pre_s);
+    build(nl.c, old.c, &pre_c);
+    build(nl.t, old.t, &pre_t);
+    route_lists_store(r, nl);
+    if (mode == 1)
+        route_point_current = static_cast<store_index>(at) + wayp_marked_count - 1;
+    else
+        route_point_current = static_cast<store_index>(at);
+    if (route_window_open == -1)
+        Route_set_W_Liste(2);
+    else  // no table to keep it: the place after the inserted points, as the refill sets it
+        route_point_current = std::min<store_index>(route_point_current + 1,
+                                                    static_cast<store_index>(n + names.size()));
+    if (names.size() >= 2) route_table_mark_only(static_cast<store_index>(at),
+                                                 static_cast<store_index>(at + names.size() - 1));
+    if (trim_blanks(routes[route_current].name) == trim_blanks(res_text(1700))) {
+        routes[route_current].name =
+            route_name16("<" + res_text(1650) + format_num(route_current + 1, "00") + "?>");
+        route_menu();
+        Route_set_W_Liste(-1);
+    }
+    if (routes[route_current].colour < 1) route_farbe_opt();
+    if (mode == 1 && wayp_marked_count > 1) route_sel_reorder();
     wayp_modified = -1;
-    Route_set_W_Liste(2);
+    if (map_window_state != 0) route_zeichnen(1, -1);
 }
 
 void route_store_reset() {
+    route_windows_reset();
     routes.clear();
     route_last = -1;
     route_current = 0;

@@ -28,6 +28,30 @@ extern int16_t route_list_drag;
 std::string route_name16(const std::string& name);
 // Grows the store so that index i exists (new records have NUL names and empty lists).
 void route_ensure(store_index i);
+// The entries of a "$"-terminated list, read as feld_next reads them (an entry also ends at a
+// CR, a LF after an end is dropped, an open last entry counts); linear in the list's length.
+std::vector<std::string> dlist_split(const std::string& list);
+// The entries, each followed by "$".
+std::string dlist_join(const std::vector<std::string>& entries);
+// Entry k of split leg list, "" beyond its end.
+inline const std::string& dlist_at(const std::vector<std::string>& l, size_t k) {
+    static const std::string none;
+    return k < l.size() ? l[k] : none;
+}
+
+// A route's four lists taken apart: entry k of s, c and t belongs to point k; entries of a leg
+// list beyond the points (the final row's preset) are its surplus and stay at its end.
+struct RoutePoints {
+    std::vector<std::string> p, s, c, t;
+    size_t points() const { return p.size(); }
+};
+RoutePoints route_lists_of(const RouteRecord& r);
+// Writes the lists back: each leg list holds one entry per point (empty where it had none),
+// then its surplus.
+void route_lists_store(RouteRecord& r, const RoutePoints& l);
+// The surplus of a leg list: its entries after the first n.
+std::vector<std::string> dlist_surplus(const std::vector<std::string>& l, size_t n);
+
 // True when the "$"-terminated list holds the entry (compared without regard to case).
 bool route_list_has(const std::string& list, const std::string& entry);
 // The same entries in reverse order.
@@ -44,8 +68,12 @@ void route_einfuegen(int16_t mode);
 void route_remove_points(store_index r, const std::string& full_name);
 // Renames every entry equal to old_full in route r; returns the number of entries changed.
 int route_rename_points(store_index r, const std::string& old_full, const std::string& new_full);
-// The route window's part: closing it (hide, tidy, re-sort) and refilling its point table; until
-// the route window exists, closing tidies the routes and the refill does nothing.
+// The route window's part (Routen*.cpp): closing it (hide, tidy, re-sort) and refilling its
+// point table (only while the window is open).
 void route_schliessen();
 void Route_set_W_Liste(int16_t mode);
+// The store as the program starts; the route windows are dropped.
 void route_store_reset();
+// The route windows (route window, chooser, selection dialog) dropped: the next use makes them
+// anew (route_store_reset calls it).
+void route_windows_reset();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "routes/selrou.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "mapwin/services.h"
@@ -134,13 +135,14 @@ TEST_F(ListTest, SortByTrackOrRouteLegs) {
     f->sort->SetListIndex(5);
     EXPECT_EQ(sort_route_choice, "0");
     EXPECT_EQ(g_rebuilds, 2);
-    // With routes the chooser tells which routes count (none is marked while the route chooser
-    // is not there).
+    // With routes the chooser tells which routes count: at its first opening the first route is
+    // marked, one flag per route and one for its empty last row.
     routes.resize(2);
     route_last = 1;
     f->sort->SetListIndex(0);
+    modal_expect<selrou>([](selrou& d) { EXPECT_EQ(d.com->Caption(), "S"); }, "OK");
     f->sort->SetListIndex(5);
-    EXPECT_EQ(sort_route_choice, "00");
+    EXPECT_EQ(sort_route_choice, "100");
 }
 
 TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndMarksTheListChanged) {
