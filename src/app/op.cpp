@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "platform/modal.h"
+#include "tracks/services.h"
 
 int32_t op_bar_width = 0;
 int32_t op_bar_height = 0;
@@ -251,6 +252,7 @@ void op::Form_Activate() {
         if (code.compare(0, 3, "COM") != 0) set_akt("");
         if (OpCode* row = op_code_find(code)) {
             running_ = row->code;
+            if (row->closes_port) live_position_release();
             row->run(params);
             if (row->closes_port && garmin().PortOpen()) garmin().set_PortOpen(false);
             if (row->kind >= 0) last_op_kind = row->kind;

@@ -99,6 +99,7 @@ void program_state_reset() {
     start_dir.clear();
     wayp_file_pending.clear();
     track_file_pending.clear();
+    tracks_live_reset();
     startup_step = -1;
     startup_finished = false;
     startup_program_ends = false;

@@ -106,6 +106,7 @@ void zeich_st::Form_Load() {
     adjustSize();
     place_from_settings(this);
     zeich_st_fill_speed_lists(this);
+    zeich_st_live_load(this);
     best_p->menuAction()->setVisible(ini_lesen("Main", "map_options") == "yes");
 }
 

@@ -7,6 +7,13 @@
 #pragma once
 #include <string>
 
+// The live position polls a Garmin receiver for its position and clock and reads NMEA sentences
+// from the receive slot in line mode.
+#include "receiver/garmin_link.h"
+#include "receiver/packet_codec.h"
+#include "receiver/receiver_clock.h"
+#include "receiver/rx_settings.h"
+
 // Runners of the operation window. Each leaves the serial port open (the dispatcher closes it).
 void G_W_lesen();      // "W_L": waypoints (and proximity waypoints) from the receiver
 void G_W_schreiben();  // "W_S", first part: waypoints chosen in selwp to the receiver

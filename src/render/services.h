@@ -7,6 +7,13 @@
 
 #include "render/drawing_state.h"
 #include "render/wgs_to_xy.h"
+// The track code draws the marked range, the recorded points and the diagram on the map
+// window's canvas with the shared primitives and the line colours, and reads the panel's
+// settings as the drawing keeps them.
+#include "render/line_colours.h"
+#include "render/map_canvas.h"
+#include "render/zeich_prim.h"
+#include "render/zeich_st_link.h"
 
 // Requests a drawing pass: target 0 the map window, 1 the printer.
 void zeich_zeichnen(int16_t target);

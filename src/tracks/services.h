@@ -17,6 +17,18 @@ extern int16_t play_state;        // 1 while a playback runs, else 0
 // from north; live_stop_requested -1 ends the live position loop at its next pass.
 extern float live_marker_x, live_marker_y, live_arrow_length, live_heading;
 extern int16_t live_no_fix, live_stop_requested;
+
+// Ends a running live position before a receiver transfer starts: the loop is asked to stop,
+// the serial port leaves its sentence mode and is closed, so that the transfer opens it afresh
+// with its own settings. Nothing while no live position runs.
+void live_position_release();
+// The drawing panel's live position and playback controls: fills the lists of recording
+// intervals and playback speeds and connects the live frame, the receiver menu's live entry and
+// the Edit Track frame's playback (the panel's load calls it once).
+void zeich_st_live_load(class zeich_st* f);
+// The state of the live position, the playback and the range highlight as the program starts.
+void tracks_live_reset();
+
 // The track diagram band in drawing mm: [0] lower edge y, [1] upper edge y, [2] left x, [3] right x.
 extern float diag_band[4];
 
