@@ -85,7 +85,7 @@ void parse_text(const std::string& bytes, CalReadResult& r) {
 struct Bin {
     const std::string& b;
     size_t at = 0;
-    size_t left() const { return b.size() - at; }
+    size_t left() const { return at < b.size() ? b.size() - at : 0; }  // a start past a short file
     void need(size_t n) const {
         if (left() < n) throw Fault(past_end);
     }

@@ -198,6 +198,9 @@ TEST(CalFolderUpdate, OtherFilesAreLeftAloneAndShortTextFilesFault) {
     EXPECT_FALSE(binary);
     EXPECT_THROW(cal_folder_update("Pelmora cal\r\n201\r\n", true, "Conic", false, 0, binary),
                  Fault);
+    // A binary file that ends before its title is a fault too, not a read beyond its end.
+    EXPECT_THROW(cal_folder_update(std::string(cal_binary_head) + "xy", true, "Conic", false, 0, binary),
+                 Fault);
 }
 
 }  // namespace
