@@ -28,10 +28,11 @@ void map_window_hide() {
 
 void panel_routes_fill(const std::vector<std::string>&, int) {}
 void panel_route_swatch(int, int32_t) {}
+// The panel's draw and print buttons: the map window is loaded on its first use.
 void map_window_show() {
-    if (!zeich_form) return;
-    if (zeich_form->isMinimized()) zeich_form->showNormal();
-    zeich_form->show();
+    QWidget* w = zeich_win();
+    if (w->isMinimized()) w->showNormal();
+    w->show();
 }
 int16_t massstab_akt() {
     return zeich_st_values.massstab_akt;
