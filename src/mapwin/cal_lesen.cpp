@@ -7,6 +7,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "mapwin/cal_file.h"
+#include "frame/zeich_st.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
@@ -28,13 +29,10 @@ bool best_from_folder() {
 
 void titles_set(const std::string& title, const std::string& cal_path) {
     if (CalPanel* p = cal_panel_loaded()) p->karte_titel->SetText(title);
-    if (best_from_folder()) {
-        zeich_st_values.karte_titel2 = datei_pfad(map_image_path);
-        zeich_st_values.karte_titel3.clear();
-    } else {
-        zeich_st_values.karte_titel2 = datei_name(datei_ohne_ext(cal_path));
-        zeich_st_values.karte_titel3 = title;
-    }
+    if (best_from_folder())
+        karte_titel23_set(datei_pfad(map_image_path), "");
+    else
+        karte_titel23_set(datei_name(datei_ohne_ext(cal_path)), title);
 }
 
 }  // namespace
@@ -42,6 +40,10 @@ void titles_set(const std::string& title, const std::string& cal_path) {
 void karte_titel23_set(const std::string& titel2, const std::string& titel3) {
     zeich_st_values.karte_titel2 = titel2;
     zeich_st_values.karte_titel3 = titel3;
+    if (class zeich_st* f = zeich_st_if_created()) {
+        f->karte_titel2->SetText(titel2);
+        f->karte_titel3->SetText(titel3);
+    }
 }
 
 void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
@@ -86,9 +88,9 @@ void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
     }
     if (!exists) {
         if (CalPanel* p = cal_panel_loaded()) p->karte_titel->SetText(res_text(1330));
-        zeich_st_values.karte_titel2 =
-            best_from_folder() ? datei_pfad(map_image_path) : datei_name(map_image_path);
-        zeich_st_values.karte_titel3.clear();
+        karte_titel23_set(best_from_folder() ? datei_pfad(map_image_path)
+                                             : datei_name(map_image_path),
+                          "");
         m.border = {0, 0, 0, 0};
         return;
     }

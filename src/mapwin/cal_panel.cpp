@@ -14,6 +14,7 @@
 #include "mapwin/cal_file.h"
 #include "mapwin/cal_rules.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_view.h"
 #include "mapwin/zeich_mouse.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -181,15 +182,18 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     zeigen_cal_g = show[2];
     zeigen_cal_w->SetValue(1);
     zeigen_cal_w->Click = [this] {
-        zeich_st_values.zeigen_w = static_cast<int16_t>(zeigen_cal_w->Value());
+        panel_box_set(&zeich_st::zeigen_w, &ZeichStValues::zeigen_w,
+                      static_cast<int16_t>(zeigen_cal_w->Value()));
         zeich_zeichnen(0);
     };
     zeigen_cal_t->Click = [this] {
-        zeich_st_values.zeigen_t = static_cast<int16_t>(zeigen_cal_t->Value());
+        panel_box_set(&zeich_st::zeigen_t, &ZeichStValues::zeigen_t,
+                      static_cast<int16_t>(zeigen_cal_t->Value()));
         zeich_zeichnen(0);
     };
     zeigen_cal_g->Click = [this] {
-        zeich_st_values.zeigen_g = static_cast<int16_t>(zeigen_cal_g->Value());
+        panel_box_set(&zeich_st::zeigen_g, &ZeichStValues::zeigen_g,
+                      static_cast<int16_t>(zeigen_cal_g->Value()));
         zeich_zeichnen(0);
     };
     const char* ok_tags[3] = {"30", "5610", "2350"};
@@ -519,8 +523,8 @@ void CalPanel::cal_ok_Click(int index) {
             ini_schreiben(profile_name, "Scan",
                           cal_num1(cal_stretch) + " " + std::to_string(cal_scan_dpi));
             const bool best = zeich_st_values.zeigen_k_best == 1;
-            zeich_st_values.karte_titel2 = best ? datei_pfad(map_image_path) : datei_name(map_image_path);
-            zeich_st_values.karte_titel3 = best ? "" : karte_titel->Text();
+            karte_titel23_set(best ? datei_pfad(map_image_path) : datei_name(map_image_path),
+                              best ? "" : karte_titel->Text());
         }
         calibrating = 0;
         zeich_mark_pos(-1, 0, 0);
@@ -550,7 +554,8 @@ void cal_abort() {
 }
 
 void karte_oeffnen_Click(int i) {
-    zeich_st_values.zeigen_k_best = static_cast<int16_t>(1 - i);
+    panel_box_set(&zeich_st::zeigen_k_best, &ZeichStValues::zeigen_k_best,
+                  static_cast<int16_t>(1 - i));
     if (calibrating != 0) cal_abort();
     selfil()->setWindowTitle(to_q(res_text(6360)));
     selfil()->set_akt("K_O");
@@ -563,11 +568,11 @@ void karte_oeffnen_Click(int i) {
     if (datei_wahl.empty()) return;
     map_image_path = datei_wahl;
     map_cal_path = datei_ohne_ext(map_image_path) + ".cal";
-    zeich_st_values.karte_titel2 =
-        zeich_st_values.zeigen_k_best == 1 ? datei_pfad(map_image_path) : datei_name(map_image_path);
-    zeich_st_values.karte_titel3.clear();
+    karte_titel23_set(zeich_st_values.zeigen_k_best == 1 ? datei_pfad(map_image_path)
+                                                         : datei_name(map_image_path),
+                      "");
     cal_state = 0;
-    zeich_st_values.zeigen_k = 1;
+    panel_box_set(&zeich_st::zeigen_k, &ZeichStValues::zeigen_k, 1);
     zeich_st_values.best4_caption = res_text(5926, std::to_string(best_map_count));
 }
 
@@ -576,10 +581,10 @@ void karte_kalibrieren_Click() {
         QApplication::beep();
         return;
     }
-    zeich_st_values.zeigen_diag = 0;
+    panel_box_set(&zeich_st::zeigen_diag, &ZeichStValues::zeigen_diag, 0);
     CalPanel* p = cal_panel();
     p->fest->SetValue(0);
-    zeich_st_values.zeigen_k_best = 0;
+    panel_box_set(&zeich_st::zeigen_k_best, &ZeichStValues::zeigen_k_best, 0);
     karte_oeffnen_Click(1);
     if (datei_wahl.empty()) return;
     std::string to_read = map_cal_path;
@@ -619,12 +624,12 @@ void karte_kalibrieren_Click() {
     p->T_zone->setVisible(geo_cur.posform == 3 || geo_cur.posform == 4 || geo_cur.posform == 7 ||
                           geo_cur.posform == 8 || geo_cur.posform == 9);
     cal_check();
-    zeich_st_values.zeigen_r = 0;
-    zeich_st_values.zeigen_k = 1;
-    zeich_st_values.gesamt_w = 0;
-    zeich_st_values.gesamt_t = 0;
-    zeich_st_values.gesamt_r = 0;
-    zeich_st_values.gesamt_k = 1;
+    panel_box_set(&zeich_st::zeigen_r, &ZeichStValues::zeigen_r, 0);
+    panel_box_set(&zeich_st::zeigen_k, &ZeichStValues::zeigen_k, 1);
+    panel_box_set(&zeich_st::gesamt_w, &ZeichStValues::gesamt_w, 0);
+    panel_box_set(&zeich_st::gesamt_t, &ZeichStValues::gesamt_t, 0);
+    panel_box_set(&zeich_st::gesamt_r, &ZeichStValues::gesamt_r, 0);
+    panel_box_set(&zeich_st::gesamt_k, &ZeichStValues::gesamt_k, 1);
     massstab_akt_set(0);
     zeich* z = zeich_win();
     z->show();

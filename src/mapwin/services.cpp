@@ -34,22 +34,6 @@ void map_window_show() {
     if (w->isMinimized()) w->showNormal();
     w->show();
 }
-int16_t massstab_akt() {
-    return zeich_st_values.massstab_akt;
-}
-void massstab_akt_set(int16_t mode) {
-    zeich_st_massstab_akt_set(mode);
-}
-int16_t quer_value() {
-    return zeich_st_values.quer;
-}
-void quer_set(int16_t v) {
-    zeich_st_values.quer = v;
-}
-int16_t quer_auto_value() {
-    return 1;
-}
-void blatt_scroll_sync() {}
 bool diag_zoom_shown() {
     return false;
 }
@@ -82,6 +66,7 @@ void mapwin_services_reset() {
     cal_points[0] = cal_points[1] = CalPoint{};
     cal_state = 0;
     cal_stretch = 0;
+    sheet_sync_busy = 0;
     cal_scan_dpi = 0;
     map_image_path.clear();
     map_cal_path.clear();

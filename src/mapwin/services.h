@@ -67,6 +67,8 @@ void quer_set(int16_t v);
 int16_t quer_auto_value();
 // Sets the sheet scroll bars and their labels from sheet_x and sheet_y.
 void blatt_scroll_sync();
+// -1 while the sheet bars are moved from the program: their own reactions then do nothing.
+extern int16_t sheet_sync_busy;
 // The panel's diagram shown and diagram zoomed to the range (check boxes zeigen_diag and
 // zeigen_diag_zoom, value 1 each).
 bool diag_zoom_shown();

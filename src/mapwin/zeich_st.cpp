@@ -16,6 +16,7 @@
 #include "mapwin/services.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/zeich_st_internal.h"
+#include "mapwin/zeich_view.h"
 #include "frame/settings.h"
 #include "platform/twips.h"
 #include "tracks/zeich_pu.h"
@@ -77,6 +78,7 @@ zeich_st::zeich_st(QWidget* parent) : QMainWindow(parent) {
     build_menus();
     wire_rules();
     wire_frame();
+    zeich_view_wire(this);
     set_ctl_back_color(client, colour_cyan);
     client->setFixedSize(tw_to_px(client_width), tw_to_px(client_height));
     tw_move(this, 2496, 552);

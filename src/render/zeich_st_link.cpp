@@ -1,11 +1,11 @@
 #include "render/zeich_st_link.h"
 
 #include "frame/zeich_st.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/text.h"
 
 #include <algorithm>
-#include <tuple>
 
 ZeichStValues zeich_st_values;
 
@@ -91,13 +91,13 @@ void zeich_st_write() {
         p->Massstab_akt_grp.SetValue(s.massstab_akt);
     if (p->Massstab_feld && p->Massstab_feld->Text() != s.massstab_feld)
         p->Massstab_feld->SetText(s.massstab_feld);
-    for (auto [bar, value, max] : {std::tuple{p->blatt_x, s.blatt_x, s.blatt_x_max},
-                                   std::tuple{p->blatt_y, s.blatt_y, s.blatt_y_max}}) {
-        if (!bar) continue;
-        if (bar->Max() != max) bar->SetMax(max);
-        if (bar->Value() != value && value >= bar->minimum() && value <= bar->maximum())
-            bar->SetValue(value);
-    }
+    // The pass sets the bars' ranges; the bars then follow the sheet offsets, which stay as they
+    // are (an offset outside a bar's old range keeps its sheet too).
+    sheet_sync_busy = -1;
+    for (auto [bar, max] : {std::pair{p->blatt_x, s.blatt_x_max}, std::pair{p->blatt_y, s.blatt_y_max}})
+        if (bar && bar->Max() != max) bar->SetMax(max);
+    sheet_sync_busy = 0;
+    blatt_scroll_sync();
     for (QWidget* w : {static_cast<QWidget*>(p->blatt_x), static_cast<QWidget*>(p->blatt_y),
                        static_cast<QWidget*>(p->blatt_x_num), static_cast<QWidget*>(p->blatt_y_num),
                        static_cast<QWidget*>(p->OK_alle)})
@@ -110,6 +110,8 @@ void zeich_st_write() {
 
 void zeich_st_massstab_akt_set(int16_t mode) {
     zeich_st_values.massstab_akt = mode;
+    class zeich_st* p = zeich_st_if_created();
+    if (p && mode >= 0 && mode < p->Massstab_akt_grp.Count()) p->Massstab_akt_grp.SetValue(mode);
 }
 
 void zeich_st_values_reset() {

@@ -90,14 +90,7 @@ class CalFlow : public testing::Test {
                           v->visualRect(v->model()->index(i, 0)).center());
     }
     store_index add_waypoint(const std::string& name, const Position& p) {
-        WaypointInput in;
-        in.name = name;
-        in.lat = p.lat;
-        in.lon = p.lon;
-        wayp_insert(in, 0);
-        int16_t end = 2;
-        wayp_insert(in, end);
-        return wayp_last;
+        return test_waypoint_add(name, p);
     }
     TempHome home;
     std::string picture;

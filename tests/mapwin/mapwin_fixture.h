@@ -12,6 +12,7 @@
 #include "mapwin/services.h"
 #include "render/drawing_state.h"
 #include "test_support.h"
+#include "waypoints/wayp_store.h"
 
 inline Position deg_pos(double lat, double lon) {
     return {static_cast<int32_t>(std::lround(lat / 180.0 * 2147483648.0)),
@@ -55,4 +56,16 @@ inline void picture_write(const std::string& path, int w, int h) {
     p.drawRect(1, 1, w - 3, h - 3);
     p.end();
     img.save(QString::fromStdString(path));
+}
+
+// A waypoint entered as the waypoint dialog enters it (duplicate search, then appended); its index.
+inline store_index test_waypoint_add(const std::string& name, const Position& p) {
+    WaypointInput in;
+    in.name = name;
+    in.lat = p.lat;
+    in.lon = p.lon;
+    wayp_insert(in, 0);
+    int16_t end = 2;
+    wayp_insert(in, end);
+    return wayp_last;
 }

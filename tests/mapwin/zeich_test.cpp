@@ -69,14 +69,7 @@ class MapWin : public testing::Test {
         return p;
     }
     store_index add_waypoint(const std::string& name, const Position& p) {
-        WaypointInput in;
-        in.name = name;
-        in.lat = p.lat;
-        in.lon = p.lon;
-        wayp_insert(in, 0);
-        int16_t end = 2;
-        wayp_insert(in, end);
-        return wayp_last;
+        return test_waypoint_add(name, p);
     }
     // Answers the popup that opens next: pick returns the entry to click (null closes it).
     static void popup_answer(std::function<QAction*(QMenu&)> pick) {
