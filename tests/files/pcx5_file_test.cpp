@@ -1,6 +1,8 @@
 // PCX5 files: the example lines read to waypoints, routes and track points, lines written field
 // by field, the version question, names cut to six characters for the file only, and
 // write-then-read round trips.
+#include <algorithm>
+
 #include "files/pcx5_codec.h"
 #include "fmt_fixture.h"
 #include "platform/dialogs.h"
@@ -145,11 +147,14 @@ TEST_F(Pcx5File, WaypointsWrittenWithShortNamesReadBackAndTheListKeepsItsNames) 
     end_batch(1);
     waypoints[1].altitude = 321;
     waypoints[1].time = rx_time(2002, 2, 18, 11, 28, 4);
+    route_ensure(0);
+    routes[0].points = "HOCHALM2$OTHER@tag$HOCHALM1$";
     dialogs_expect_input("2.10");
     EXPECT_EQ(save(wpt, "W", "PCX5"), "OK");
     expect_version_asked();
     EXPECT_EQ(ini_lesen(profile_name, "pcx5"), "2.10");
     EXPECT_EQ(store_names(), (std::vector<std::string>{"HOCHALM1", "HOCHALM2", "OTHER"}));
+    EXPECT_EQ(routes[0].points, "HOCHALM2$OTHER@tag$HOCHALM1$");
     EXPECT_EQ(name_length_max, 8);
     std::vector<std::string> l = lines_of(read_all(wpt));
     ASSERT_EQ(l.size(), 13u);
@@ -170,6 +175,27 @@ TEST_F(Pcx5File, WaypointsWrittenWithShortNamesReadBackAndTheListKeepsItsNames) 
     }
     EXPECT_EQ(waypoints[0].comment, std::string(40, 'c'));
     EXPECT_EQ(waypoints[2].comment, "-tag");
+}
+
+TEST_F(Pcx5File, NamesThatOnlyACommentTagTellApartAreWrittenUnique) {
+    // The list tells these apart by the "@" tag of the comment, which the file writes as "-".
+    add("HOME", 1, 1, "@ABC");
+    add("HOME", 2, 2, "@XYZ");
+    add("HOME2", 3, 3);
+    add("ALPHA9", 4, 4, "@A");
+    add("ALPHA9", 5, 5, "@B");
+    end_batch(1);
+    ASSERT_EQ(wayp_last, 4);
+    dialogs_expect_input("2.08");
+    EXPECT_EQ(save(wpt, "W", "PCX5"), "OK");
+    dialogs_take_log();
+    std::vector<std::string> names;
+    for (const std::string& l : lines_of(read_all(wpt)))
+        if (l.rfind("W  ", 0) == 0) names.push_back(trim_blanks(l.substr(3, 7)));
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"ALPH10", "ALPHA9", "HOME", "HOME2", "HOME3"}));
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"HOME", "HOME", "HOME2", "ALPHA9", "ALPHA9"}));
 }
 
 TEST_F(Pcx5File, ACancelledVersionQuestionWritesNothing) {
