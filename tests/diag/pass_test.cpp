@@ -10,6 +10,7 @@
 #include "frame/op.h"
 #include "platform/system.h"
 #include "print/services.h"
+#include "print_script.h"
 #include "test_support.h"
 
 namespace {
@@ -80,6 +81,7 @@ TEST_F(DiagPass, TheScreenPassDrawsTheBandBelowTheMap) {
 }
 
 TEST_F(DiagPass, ThePrintedSheetCarriesTheDiagram) {
+    expect_print_to_pdf(prog_file("drawing.pdf"));
     zeich_zeichnen_do(1);
     const std::string pdf = prog_file("drawing.pdf");
     ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
@@ -103,6 +105,7 @@ TEST_F(DiagPass, PrintedBarsFollowTheDiagramStyle) {
     zeich_st_values.zeigen_diag_y = 0;  // speed: one bar per leg
     for (const Case& k : cases) {
         zeich_sizes[17] = k.style;
+        expect_print_to_pdf(prog_file("drawing.pdf"));
         zeich_zeichnen_do(1);
         const PageColours c = page_colours(prog_file("drawing.pdf"));
         // Filled bars give thousands of red pixels, their top lines a few hundred.
