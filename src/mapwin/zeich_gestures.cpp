@@ -305,6 +305,21 @@ bool hand_release(float x, float y) {
                     track_point_xy(i, px, py);
                     places.emplace_back(px, py);
                 }
+                // The legs of the range: erased in white at the old places, drawn again in black
+                // at the new ones.
+                auto legs = [&](int32_t colour) {
+                    surf().draw_width = w;
+                    for (int32_t i = track_range_from; i <= track_range_to; ++i) {
+                        float px = 0, py = 0, qx = 0, qy = 0;
+                        track_point_xy(i, px, py);
+                        for (int32_t k : {i - 1, i + 1}) {
+                            if (k < 0 || k > track_last) continue;
+                            track_point_xy(k, qx, qy);
+                            surf().line(px, py, qx, qy, colour);
+                        }
+                    }
+                };
+                legs(0xFFFFFF);
                 for (int32_t i = track_range_from; i <= track_range_to; ++i) {
                     const auto& [px, py] = places[static_cast<size_t>(i - track_range_from)];
                     Position q;
@@ -315,6 +330,7 @@ bool hand_release(float x, float y) {
                     t.time = 0;
                     t.draw_x = 0;
                 }
+                legs(0);
                 map_canvas().update();
             }
         }

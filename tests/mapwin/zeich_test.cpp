@@ -13,7 +13,7 @@
 #include "mapwin/cal_panel.h"
 #include "mapwin/zeich_gestures.h"
 #include "mapwin/zeich_mouse.h"
-#include "mapwin_fixture.h"
+#include "mapwin_window.h"
 #include "platform/dialogs.h"
 #include "render/map_canvas.h"
 #include "render/services.h"
@@ -23,68 +23,6 @@
 #include "waypoints/wayp_store.h"
 
 namespace {
-
-constexpr double px_per_mm = 4;
-
-// Stands in for the drawing pass: the layout near Munich on a 1120 x 760 pixel window, the
-// extent kept once the view has one, every waypoint entered in the drawing grid.
-class MapWin : public testing::Test {
-  protected:
-    void SetUp() override {
-        layout_munich(2);
-        map_window_state = 2;
-        z = zeich_win();
-        z->resize(1120, 760);
-        z->show();
-        QApplication::processEvents();
-        pass();
-        wayp_rows_attach(wayp_rows_memory());
-    }
-    void pass() {
-        ++drawings;
-        map_canvas().resize_px(1120, 760);
-        map_canvas().set_scale_mm(drawing_width_mm, drawing_height_mm);
-        drawing_grid.create(drawing_width_mm, drawing_height_mm);
-        for (store_index i = 0; i <= wayp_last; ++i) {
-            waypoints[static_cast<size_t>(i)].draw_x = 0;
-            float x = 0, y = 0;
-            wayp_xy(i, x, y);
-            if (drawing_grid.inside(nint(x), nint(y)))
-                drawing_grid.at(nint(x), nint(y), 1) = static_cast<int16_t>(i + 1);
-        }
-    }
-    static QPoint px(double x_mm, double y_mm) {
-        return {static_cast<int>(std::lround(x_mm * px_per_mm)),
-                static_cast<int>(std::lround(y_mm * px_per_mm))};
-    }
-    void drag(Qt::MouseButton b, QPointF from, QPointF to, Qt::KeyboardModifiers mods = {}) {
-        QTest::mousePress(z, b, mods, from.toPoint());
-        QMouseEvent move(QEvent::MouseMove, to, z->mapToGlobal(to), Qt::NoButton, b, mods);
-        QApplication::sendEvent(z, &move);
-        QTest::mouseRelease(z, b, mods, to.toPoint());
-    }
-    static Position at(double x_mm, double y_mm) {
-        Position p;
-        xy_to_wgs(static_cast<float>(x_mm), static_cast<float>(y_mm), p, 0);
-        return p;
-    }
-    store_index add_waypoint(const std::string& name, const Position& p) {
-        return test_waypoint_add(name, p);
-    }
-    // Answers the popup that opens next: pick returns the entry to click (null closes it).
-    static void popup_answer(std::function<QAction*(QMenu&)> pick) {
-        QTimer::singleShot(0, [pick] {
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(m, nullptr);
-            QAction* a = pick(*m);
-            if (a) QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
-            else m->close();
-        });
-    }
-    zeich* z = nullptr;
-    int drawings = 0;
-    OpFake fake{"ZEI", [this](const std::string&) { pass(); }};
-};
 
 TEST_F(MapWin, RightDragBoxZoomsToItsCornersWhicheverWayItIsDrawn) {
     const Position ll = at(50, 120), ur = at(150, 50);

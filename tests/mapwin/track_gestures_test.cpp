@@ -1,0 +1,244 @@
+// Hand drawing and the track gestures on the map window with real mouse events while the Edit
+// Track frame is open: clicks add points after the current one, a dragged point moves alone or
+// with its marked range after a question, a press on one point and a release on another marks the
+// range between them, the selection box and the diagram band mark ranges.
+#include "mapwin_window.h"
+#include "frame/lang.h"
+#include "platform/dialogs.h"
+#include "render/zeich_st_link.h"
+#include "tracks/auswert.h"
+#include "tracks/services.h"
+#include "tracks/track_store.h"
+#include "tracks/zeich_pu.h"
+
+namespace {
+
+class TrackGestures : public MapWin {
+  protected:
+    void SetUp() override {
+        MapWin::SetUp();
+        zeich_st_values.zeigen_t = 1;
+        track_edit_on = -1;
+        hand(0);  // the Edit Track frame lives on from test to test
+    }
+    // A track of n points along y = 100 mm, 15 mm apart from x = 40 mm, with times.
+    static void straight_track(int n) {
+        track_points.clear();
+        for (int i = 0; i < n; ++i) {
+            TrackPoint p;
+            const Position q = at(40 + 15 * i, 100);
+            p.lat = q.lat;
+            p.lon = q.lon;
+            p.time = 1000 + i;
+            p.alt = 500;
+            track_points.push_back(p);
+        }
+        track_last = n - 1;
+        track_range_from = track_range_to = 0;
+        track_set_point(0);
+    }
+    static void hand(int value) { zeich_pu_form().handz->SetValue(value); }
+    static QPointF point_px(int32_t i) {
+        float x = 0, y = 0;
+        track_point_xy(i, x, y);
+        return px(x, y);
+    }
+    static Position pos(int32_t i) {
+        const TrackPoint& p = track_points[static_cast<size_t>(i)];
+        return {p.lat, p.lon};
+    }
+    // The one question asked since the last look was text `number` (its fixed start).
+    static void expect_one_question(int number) {
+        const std::vector<DialogQuestion> asked = dialogs_take_log();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].prompt.substr(0, 20), res_text(number, "").substr(0, 20));
+    }
+    void click_mm(double x, double y) { QTest::mouseClick(z, Qt::LeftButton, {}, px(x, y)); }
+    OpFake zbe{"ZBE", [](const std::string&) {}};
+};
+
+TEST_F(TrackGestures, ClicksDrawANewTrackPointByPoint) {
+    track_last = -1;
+    track_points.clear();
+    hand(1);
+    click_mm(60, 80);
+    ASSERT_EQ(track_last, 0);
+    EXPECT_EQ(pos(0), at(60, 80));
+    EXPECT_EQ(track_points[0].section, 1);
+    EXPECT_EQ(track_points[0].pause, -1);  // the first point of a piece
+    EXPECT_EQ(track_points[0].alt, track_alt_none);
+    EXPECT_EQ(track_points[0].time, 0);
+    EXPECT_EQ(zeich_pu_form().handz->Value(), 2);
+    click_mm(80, 90);
+    click_mm(95, 70);
+    ASSERT_EQ(track_last, 2);
+    EXPECT_EQ(pos(2), at(95, 70));
+    EXPECT_EQ(track_points[1].pause, 0);
+    EXPECT_EQ(track_points[2].section, 0);
+    EXPECT_EQ(get_punkt_index(), 2);
+    EXPECT_EQ(track_modified, -1);
+    EXPECT_EQ(drag_track_point, -1);
+    EXPECT_EQ(cursor_x, -1);
+}
+
+TEST_F(TrackGestures, AClickAddsAfterTheCurrentPointAndTheLaterPointsMoveUp) {
+    straight_track(10);
+    dialogs_expect_msg(id_no);  // keep the track: points go in after the current one
+    track_set_point(5);
+    hand(1);
+    ASSERT_EQ(zeich_pu_form().handz->Value(), 2);
+    const Position old6 = pos(6), old9 = pos(9);
+    click_mm(122, 120);
+    ASSERT_EQ(track_last, 10);
+    EXPECT_EQ(pos(6), at(122, 120));
+    EXPECT_EQ(track_points[6].pause, 0);
+    EXPECT_EQ(pos(7), old6);
+    EXPECT_EQ(pos(10), old9);
+    EXPECT_EQ(track_points[10].time, 1009);
+    EXPECT_EQ(get_punkt_index(), 6);
+}
+
+// A release less than 4 mm from the press in both directions is a click that adds a point; 4 mm
+// in either direction is a drag (on empty ground: a selection box that marks nothing here).
+TEST_F(TrackGestures, AReleaseUnderFourMillimetresFromThePressIsAClick) {
+    struct Case {
+        double dx, dy;
+        int32_t points_after;
+    } const cases[] = {{3.75, 3.75, 1}, {4, 0, 0}, {0, 4, 0}, {-3.75, 0, 1}};
+    for (const Case& c : cases) {
+        track_points.clear();
+        track_last = -1;
+        hand(1);
+        drag(Qt::LeftButton, px(150, 40), px(150 + c.dx, 40 + c.dy));
+        EXPECT_EQ(track_last + 1, c.points_after) << c.dx << " " << c.dy;
+        EXPECT_EQ(drag_track_point, -1);
+        hand(0);
+    }
+}
+
+TEST_F(TrackGestures, DraggingAPointOutsideTheRangeMovesItAloneAfterTheQuestion) {
+    straight_track(6);
+    dialogs_expect_msg(id_no);
+    hand(1);
+    dialogs_take_log();
+    const Position p1 = pos(1), p3 = pos(3);
+    // Declined: nothing moves.
+    dialogs_expect_msg(id_no);
+    drag(Qt::LeftButton, point_px(2), px(70, 130));
+    expect_one_question(5505);
+    EXPECT_EQ(pos(2), at(70, 100));
+    EXPECT_EQ(track_points[2].time, 1002);
+    // Accepted: point 2 alone goes to the release place and loses its time.
+    dialogs_expect_msg(id_yes);
+    drag(Qt::LeftButton, point_px(2), px(70, 130));
+    EXPECT_EQ(pos(2), at(70, 130));
+    EXPECT_EQ(track_points[2].time, 0);
+    EXPECT_EQ(pos(1), p1);
+    EXPECT_EQ(pos(3), p3);
+    EXPECT_EQ(track_modified, -1);
+    EXPECT_EQ(drag_track_point, -1);
+}
+
+TEST_F(TrackGestures, DraggingAPointInsideTheRangeMovesTheWholeRange) {
+    straight_track(8);
+    dialogs_expect_msg(id_no);
+    hand(1);
+    track_range_from = 2;
+    track_range_to = 4;
+    dialogs_take_log();
+    const Position p1 = pos(1), p5 = pos(5);
+    dialogs_expect_msg(id_yes);
+    drag(Qt::LeftButton, point_px(3), px(85 + 10, 100 + 20));
+    expect_one_question(5506);
+    for (int32_t i = 2; i <= 4; ++i) {
+        float x = 0, y = 0;
+        track_point_xy(i, x, y);
+        EXPECT_NEAR(x, 40 + 15 * i + 10, 0.05) << i;
+        EXPECT_NEAR(y, 120, 0.05) << i;
+        EXPECT_EQ(track_points[static_cast<size_t>(i)].time, 0);
+    }
+    EXPECT_EQ(pos(1), p1);
+    EXPECT_EQ(pos(5), p5);
+}
+
+TEST_F(TrackGestures, ACleardRangeStillAsksTheRangeQuestionForPointZeroAndMovesItAlone) {
+    straight_track(4);
+    dialogs_expect_msg(id_no);
+    hand(1);
+    dialogs_take_log();
+    const Position p1 = pos(1);
+    dialogs_expect_msg(id_yes);
+    drag(Qt::LeftButton, point_px(0), px(40, 60));
+    expect_one_question(5506);
+    EXPECT_EQ(pos(0), at(40, 60));
+    EXPECT_EQ(pos(1), p1);
+}
+
+TEST_F(TrackGestures, PressOnOnePointAndReleaseOnAnotherMarksTheRangeBetween) {
+    straight_track(10);
+    struct Case {
+        int32_t press, release, from, to;
+    } const cases[] = {{7, 3, 3, 7}, {7, 0, 0, 7}, {2, 5, 2, 5}};
+    for (const Case& c : cases) {
+        drag(Qt::LeftButton, point_px(c.press), point_px(c.release));
+        EXPECT_EQ(track_range_from, c.from) << c.press << "-" << c.release;
+        EXPECT_EQ(track_range_to, c.to) << c.press << "-" << c.release;
+        EXPECT_EQ(drag_track_point, -1);
+    }
+}
+
+TEST_F(TrackGestures, PressAndReleaseOnOnePointMakeItCurrent) {
+    straight_track(10);
+    QTest::mouseClick(z, Qt::LeftButton, {}, point_px(4).toPoint());
+    EXPECT_EQ(get_punkt_index(), 4);
+    EXPECT_EQ(track_edit_on, -1);
+    EXPECT_EQ(track_range_to, 0);  // nothing marked
+}
+
+TEST_F(TrackGestures, ASmallSelectionBoxOpensTheTrackEditingPopup) {
+    straight_track(5);
+    bool seen = false;
+    popup_answer([&](QMenu& m) -> QAction* {
+        seen = true;
+        for (QAction* a : z->m_wayp) EXPECT_FALSE(a->isVisible());
+        EXPECT_FALSE(z->m_nwp->isVisible());
+        EXPECT_FALSE(z->m_edit[0]->isVisible());
+        EXPECT_TRUE(z->m_edit[1]->isVisible());
+        EXPECT_TRUE(z->m_coord_copy->isVisible());
+        (void)m;
+        return nullptr;
+    });
+    drag(Qt::LeftButton, px(150, 40), px(153, 43));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(drag_track_point, -1);
+}
+
+TEST_F(TrackGestures, ASelectionBoxMarksThePointsInside) {
+    straight_track(10);
+    drag(Qt::LeftButton, px(60, 90), px(101, 110));  // x 60..101 holds points 2 to 4
+    EXPECT_EQ(track_range_from, 2);
+    EXPECT_EQ(track_range_to, 4);
+}
+
+TEST_F(TrackGestures, ADragAlongTheDiagramBandMarksBetweenTheDiagramPositions) {
+    straight_track(6);
+    for (int i = 0; i < 6; ++i) track_points[static_cast<size_t>(i)].diag_x = 50.0f + 20.0f * static_cast<float>(i);
+    diag_band[0] = 180;  // lower edge
+    diag_band[1] = 150;  // upper edge
+    diag_band[2] = 20;
+    diag_band[3] = 260;
+    struct Case {
+        double from, to;
+        int32_t a, e;
+    } const cases[] = {{75, 115, 2, 4}, {30, 95, 0, 3}, {165, 255, 0, 5}};
+    for (const Case& c : cases) {
+        drag(Qt::LeftButton, px(c.from, 165), px(c.to, 165));
+        EXPECT_EQ(track_range_from, c.a) << c.from;
+        EXPECT_EQ(track_range_to, c.e) << c.from;
+    }
+    // Both ends before the same diagram position: that point becomes current.
+    drag(Qt::LeftButton, px(52, 165), px(60, 165));
+    EXPECT_EQ(get_punkt_index(), 1);
+}
+
+}  // namespace
