@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "files/file_op.h"
+#include "files/file_op_panel.h"
 #include "files/selfil.h"
 #include "frame/Form1.h"
 #include "frame/datei_backup.h"
@@ -122,6 +123,7 @@ bool track_datei_speichern(int16_t mode) {
         if (result && ((!has(letters, 'B') && !has(letters, 'A')) || track_datei.empty())) {
             track_datei = target;
             track_file_label = res_text(1820, datei_name(target));
+            zeich_st_track_labels();
         }
     } catch (const std::exception& e) {
         msg_box(std::string(e.what()) + " track_datei_speichern", mb_critical);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "files/file_op_panel.h"
 #include "files/formats.h"
 #include "files/selfil.h"
 #include "frame/Form1.h"
@@ -22,6 +23,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "routes/services.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 
@@ -269,6 +271,7 @@ void D_W_Lesen() {
                 wayp_sort_do();
                 op()->anz->setText(keep);
             }
+            route_liste_zeich();
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_W_Lesen");
@@ -410,6 +413,7 @@ void D_T_Lesen_click() {
     TrackReadOp ctx;
     ctx.path = datei_wahl;
     ctx.track_was_empty = track_last < 0;
+    bool failed = false;
     try {
         std::string bytes = read_whole(datei_wahl);
         ctx.bytes = bytes;
@@ -425,12 +429,12 @@ void D_T_Lesen_click() {
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_T_Lesen_click");
+        failed = true;
     }
     file_op_last.points = ctx.count;
     // Whatever happened: the store holds exactly the points read, the range is cleared.
     track_fit();
-    track_range_from = 0;
-    track_range_to = 0;
+    track_read_ending_panel(!failed && !ctx.stopped_early);
     sort_hold = 0;
     track_set_point(get_punkt_index());
 }

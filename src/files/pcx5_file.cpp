@@ -20,6 +20,7 @@
 #include "platform/helpers.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "routes/route_store.h"
 #include "tracks/track_store.h"
 #include "waypoints/services.h"
 #include "waypoints/wayp_list.h"
@@ -83,6 +84,9 @@ class ShortNames {
     ShortNames() : limit_(name_length_max) {
         if (limit_ <= 6) return;
         for (int32_t i = 0; i <= wayp_last; ++i) names_.push_back(waypoints[static_cast<size_t>(i)].name);
+        // The cut renames the routes' points as well; they get their lists back with the names.
+        for (int32_t r = 0; r <= route_last; ++r)
+            route_points_.push_back(routes[static_cast<size_t>(r)].points);
         name_length_max = 6;
         wayp_names_shorten(-1);
     }
@@ -90,6 +94,8 @@ class ShortNames {
         if (limit_ <= 6) return;
         for (size_t i = 0; i < names_.size() && static_cast<int32_t>(i) <= wayp_last; ++i)
             wayp_rename(static_cast<int32_t>(i), names_[i]);
+        for (size_t r = 0; r < route_points_.size() && static_cast<int32_t>(r) <= route_last; ++r)
+            routes[r].points = route_points_[r];
         name_length_max = limit_;
     }
     ShortNames(const ShortNames&) = delete;
@@ -98,6 +104,7 @@ class ShortNames {
   private:
     int16_t limit_;
     std::vector<std::string> names_;
+    std::vector<std::string> route_points_;
 };
 
 std::string lat_token(int32_t lat, int32_t lon, std::string& lon_token) {

@@ -25,6 +25,7 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "render/zeich_st_link.h"
 #include "routes/route_store.h"
 #include "tracks/track_store.h"
 
@@ -229,7 +230,7 @@ void selfil::Form_Activate() {
             sel_save = !open;
         } else {  // "K_O"
             sel_current = "";
-            sel_folder_mode = false;  // the map window's best-map option (not built yet)
+            sel_folder_mode = zeich_st_zeigen_k_best() == 1;
             filform->AddItem(sel_entry_list_text(res_text(3624, "*.gif;*.bmp;*.jpg")) + ";*.cal");
             filform->AddItem(sel_entry_list_text(res_text(3625, "*.cal")));
             int idx = ini_lesen_int("Main", "maps_show", 0);

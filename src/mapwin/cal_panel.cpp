@@ -550,7 +550,7 @@ void cal_abort() {
 }
 
 void karte_oeffnen_Click(int i) {
-    zeich_st_values.zeigen_k_best = static_cast<int16_t>(1 - i);
+    zeich_st_zeigen_k_best_set(static_cast<int16_t>(1 - i));
     if (calibrating != 0) cal_abort();
     selfil()->setWindowTitle(to_q(res_text(6360)));
     selfil()->set_akt("K_O");
@@ -579,7 +579,7 @@ void karte_kalibrieren_Click() {
     zeich_st_values.zeigen_diag = 0;
     CalPanel* p = cal_panel();
     p->fest->SetValue(0);
-    zeich_st_values.zeigen_k_best = 0;
+    zeich_st_zeigen_k_best_set(0);
     karte_oeffnen_Click(1);
     if (datei_wahl.empty()) return;
     std::string to_read = map_cal_path;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "app/services.h"
+#include "files/services.h"
 #include "frame/Form1.h"
 #include "frame/fenster_vor.h"
 #include "frame/help.h"
@@ -355,6 +356,9 @@ void zeich_st::wire_frame() {
         connect(hilf[i], &QAction::triggered, this,
                 [this, i] { hilf_Click(static_cast<int>(i)); });
     connect(Track_datei_lesen, &QAction::triggered, this, [] { Track_Datei_lesen_Click(); });
+    for (int16_t i = 0; i < 2; ++i)
+        connect(Track_Datei_speich[static_cast<size_t>(i)], &QAction::triggered, this,
+                [i] { track_datei_speichern(i); });
     connect(Track_Garmin_lesen, &QAction::triggered, this, [] { Track_Garmin_lesen_Click(); });
     connect(tr_split, &QAction::triggered, this, [this] {
         split_at_pauses = split_at_pauses ? 0 : -1;

@@ -159,7 +159,7 @@ void zeich_rubber_line(float x, float y, int16_t& start) {
     MapCanvas& c = map_canvas();
     OverlayLine& l = c.rubber_line;
     // The pen of the gesture under way.
-    if (zeich_st_values.handz >= 1 && (drag_track_point >= 0 || drag_track_point == -3)) {
+    if (zeich_st_handz() >= 1 && (drag_track_point >= 0 || drag_track_point == -3)) {
         l.width = static_cast<int16_t>(3 * zeich_sizes[14]);
         l.colour = 0x0000FF;
         l.dotted = false;

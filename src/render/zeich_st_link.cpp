@@ -3,6 +3,7 @@
 #include "frame/zeich_st.h"
 #include "platform/controls.h"
 #include "platform/text.h"
+#include "tracks/zeich_pu.h"
 
 #include <algorithm>
 #include <tuple>
@@ -47,6 +48,7 @@ void zeich_st_read() {
     s.gesamt_r = v(p->gesamt_r, s.gesamt_r);
     s.gesamt_t = v(p->gesamt_t, s.gesamt_t);
     s.gesamt_k = v(p->gesamt_k, s.gesamt_k);
+    s.handz = zeich_st_handz();
     s.OK_alle = v(p->OK_alle, s.OK_alle);
     s.OK_leer = v(p->OK_leer, s.OK_leer);
     s.quer = v(p->quer, s.quer);
@@ -106,6 +108,21 @@ void zeich_st_write() {
     show(p->OK[1], s.print_button_visible);
     if (p->zeigen_k_best4 && !s.best4_caption.empty())
         p->zeigen_k_best4->setText(to_q(s.best4_caption));
+}
+
+int16_t zeich_st_handz() {
+    return zeich_pu_exists() ? static_cast<int16_t>(zeich_pu_form().handz->Value())
+                             : zeich_st_values.handz;
+}
+
+int16_t zeich_st_zeigen_k_best() {
+    class zeich_st* p = zeich_st_if_created();
+    return v(p ? p->zeigen_k_best : nullptr, zeich_st_values.zeigen_k_best);
+}
+
+void zeich_st_zeigen_k_best_set(int16_t value) {
+    zeich_st_values.zeigen_k_best = value;
+    if (class zeich_st* p = zeich_st_if_created()) put(p->zeigen_k_best, value);
 }
 
 void zeich_st_massstab_akt_set(int16_t mode) {

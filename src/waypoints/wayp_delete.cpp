@@ -1,5 +1,8 @@
 #include "waypoints/wayp_delete.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "frame/lang.h"
 #include "files/services.h"
 #include "frame/settings.h"
@@ -172,6 +175,8 @@ bool wayp_list_clear(int16_t no_redraw) {
 void wayp_names_shorten(int16_t mode) {
     int count = 0;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+    // Old full name -> new full name of every waypoint cut here, so that the routes follow.
+    std::unordered_map<std::string, std::string> renamed;
     wayp_index_build();
     for (int i = 0; i <= wayp_last; ++i) {
         WaypointRecord& w = waypoints[i];
@@ -181,10 +186,27 @@ void wayp_names_shorten(int16_t mode) {
                     mb_exclamation);
         std::string name = w.name.substr(0, lim), comment = w.comment;
         wayp_unique_name(name, comment, i);
+        const std::string old_full = wayp_full_name(i);
         wayp_rename(i, name);
+        renamed.emplace(old_full, wayp_full_name(i));
         ++count;
     }
     wayp_index_invalidate();
+    // A route names its points by full name: left alone, every point of a cut waypoint would
+    // name no waypoint any more, and the route would lose it on the map, in the route window and
+    // in the next file written. Each new name is unique, so one pass over each list serves.
+    if (!renamed.empty())
+        for (int32_t r = 0; r <= route_last; ++r) {
+            std::vector<std::string> points = dlist_split(routes[static_cast<size_t>(r)].points);
+            bool changed = false;
+            for (std::string& e : points) {
+                auto it = renamed.find(e);
+                if (it == renamed.end()) continue;
+                e = it->second;
+                changed = true;
+            }
+            if (changed) routes[static_cast<size_t>(r)].points = dlist_join(points);
+        }
     if (mode != -1 && count > 0) {
         wayp_sort();
         wayp_rows().show_result(res_text(2036, str_int(count)));

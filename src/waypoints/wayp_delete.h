@@ -17,7 +17,8 @@ std::string wayp_loesch_text(int32_t index);
 // Empties the list and the routes after offering to save a changed list; false when the user
 // cancelled or the save failed (nothing was cleared).
 bool wayp_list_clear(int16_t no_redraw);
-// Cuts every name longer than name_length_max; -1 silently, 0 with warning and result.
+// Cuts every name longer than name_length_max; -1 silently, 0 with warning and result. The
+// routes' point lists take the new names.
 void wayp_names_shorten(int16_t mode);
 // 0 when wayp_current is a valid index; otherwise text 2050 and -1.
 int16_t wayp_check_current();

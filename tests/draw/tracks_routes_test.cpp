@@ -5,6 +5,8 @@
 #include "render/draw_layers.h"
 #include "render/label_place.h"
 #include "render/line_colours.h"
+#include "platform/dialogs.h"
+#include "waypoints/wayp_delete.h"
 
 namespace {
 constexpr int32_t red = 0x0000FF, blue = 0xFF0000, green = 0x00FF00, white = 0xFFFFFF;
@@ -174,6 +176,30 @@ TEST_F(RoutePhase, LegLabelsAreQueuedAndPlacedWithTheWaypoints) {
     EXPECT_TRUE(leg);
     EXPECT_TRUE(name);
     EXPECT_TRUE(speed);
+}
+
+TEST_F(RoutePhase, LegsStayWhenTheWaypointNamesAreCutToTheReceiversLength) {
+    // A receiver (or profile) with six-character names cuts the stored names; the route still
+    // reaches its points, so its legs and markers are drawn.
+    name_length_max = 10;
+    add_waypoints({{"HOCHALM1", deg(48.02, 11.43)}, {"HOCHALM2", deg(48.025, 11.45)}});
+    routes[0].points = "ALPHA$HOCHALM1$HOCHALM2$";
+    name_length_max = 6;
+    dialogs_expect_msg(id_ok);  // the warning before the first cut name
+    wayp_names_shorten(0);
+    dialogs_take_log();
+    EXPECT_EQ(routes[0].points, "ALPHA$HOCHAL$HOCHA2$");
+    zeich_routen(pass);
+    const auto r = recs();
+    EXPECT_EQ(of_kind(r, "line", blue).size(), 5u);  // three sides of the triangle, two legs
+    // The middle point's circle, drawn again over the leg that ends there.
+    const auto circles = of_kind(r, "circle", blue);
+    ASSERT_EQ(circles.size(), 2u);
+    float x = 0, y = 0;
+    wayp_xy(3, x, y);
+    for (const Rec& c : circles) EXPECT_NEAR(c.v[0], x, 0.01);
+    EXPECT_EQ(of_kind(r, "box").size(), 1u);            // the end square
+    for (int i = 3; i <= 4; ++i) EXPECT_EQ(waypoints[static_cast<size_t>(i)].draw_state, 1);
 }
 
 TEST_F(RoutePhase, DurationsWithoutAnySpeedReport5090) {

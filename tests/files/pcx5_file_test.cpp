@@ -145,11 +145,14 @@ TEST_F(Pcx5File, WaypointsWrittenWithShortNamesReadBackAndTheListKeepsItsNames) 
     end_batch(1);
     waypoints[1].altitude = 321;
     waypoints[1].time = rx_time(2002, 2, 18, 11, 28, 4);
+    route_ensure(0);
+    routes[0].points = "HOCHALM2$OTHER@tag$HOCHALM1$";
     dialogs_expect_input("2.10");
     EXPECT_EQ(save(wpt, "W", "PCX5"), "OK");
     expect_version_asked();
     EXPECT_EQ(ini_lesen(profile_name, "pcx5"), "2.10");
     EXPECT_EQ(store_names(), (std::vector<std::string>{"HOCHALM1", "HOCHALM2", "OTHER"}));
+    EXPECT_EQ(routes[0].points, "HOCHALM2$OTHER@tag$HOCHALM1$");
     EXPECT_EQ(name_length_max, 8);
     std::vector<std::string> l = lines_of(read_all(wpt));
     ASSERT_EQ(l.size(), 13u);

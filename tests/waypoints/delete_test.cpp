@@ -171,15 +171,21 @@ TEST_P(DeleteTest, ClearAsksToSaveAndKeepsAllWhenSaveFails) {
     EXPECT_EQ(wayp_rows().count(), 0);
 }
 
-TEST_P(DeleteTest, ShortenMakesCutNamesUnique) {
+TEST_P(DeleteTest, ShortenMakesCutNamesUniqueAndTheRoutesFollow) {
     name_length_max = 10;
-    fill({"ABCDEFGH", "ABCDEFXY", "SHORT"});
-    route_ensure(0);
-    routes[0].points = "ABCDEFGH$";
+    fill({"ABCDEFGH", "ABCDEFXY", "SHORT", "TAGGEDNAME"});
+    waypoints[3].comment = "@T12 rest";
+    route_ensure(1);
+    routes[0].points = "ABCDEFGH$SHORT$ABCDEFXY$ABCDEFGH$";
+    routes[0].speeds = "$5$6$7$";
+    routes[1].points = "TAGGEDNAME@T12$NOSUCHPOINT$";
     name_length_max = 6;
     wayp_names_shorten(-1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"ABCDEF", "ABCDE2", "SHORT"}));
-    EXPECT_EQ(routes[0].points, "ABCDEFGH$");  // route entries are left as they are
+    EXPECT_EQ(names(), (std::vector<std::string>{"ABCDEF", "ABCDE2", "SHORT", "TAGGED"}));
+    // Every point names its waypoint under the new full name; the leg lists keep their places.
+    EXPECT_EQ(routes[0].points, "ABCDEF$SHORT$ABCDE2$ABCDEF$");
+    EXPECT_EQ(routes[0].speeds, "$5$6$7$");
+    EXPECT_EQ(routes[1].points, "TAGGED@T12$NOSUCHPOINT$");
 }
 
 TEST_P(DeleteTest, CheckCurrent) {

@@ -1,0 +1,52 @@
+#include "files/file_op_panel.h"
+
+#include "files/file_op.h"
+#include "frame/zeich_st.h"
+#include "mapwin/services.h"
+#include "platform/controls.h"
+#include "render/drawing_state.h"
+#include "render/services.h"
+#include "tracks/auswert.h"
+#include "tracks/services.h"
+#include "tracks/track_store.h"
+#include "tracks/zeich_pu.h"
+
+void track_read_ending_panel(bool whole) {
+    class zeich_st* p = zeich_st_if_created();
+    if (p) {
+        if (whole) {
+            p->track_titel->SetText(track_titel);
+            p->track_titel->show();
+        }
+        p->filnam->SetCaption(track_file_label);
+        // Ticking the layer runs its Click: with a track there it opens nothing.
+        const int16_t layer = track_last >= 0 ? 1 : 0;
+        if (p->zeigen_t->Value() != layer) p->zeigen_t->SetValue(layer);
+        if (p->quer_auto->Value() == 1 && p->quer->Value() != 2) p->quer->SetValue(2);
+    }
+    track_range_from = 0;
+    track_range_to = 0;
+    if (map_window_state != 0) {
+        zeich_mark_pos(-1, 0, 0, -1, 0);
+        mark_bereich(0, track_range_from, track_range_to);
+    }
+    if (p) {
+        // The new track has to be drawn before it can be printed.
+        p->OK[1]->hide();
+        p->OK_alle->hide();
+    }
+    drawing_settings_changed = -1;
+    track_edit_on = 0;
+    if (zeich_pu_exists()) {
+        zeich_pu& f = zeich_pu_form();
+        f.hide();
+        if (f.handz->Value() != 0) f.handz->SetValue(0);
+    }
+}
+
+void zeich_st_track_labels() {
+    class zeich_st* p = zeich_st_if_created();
+    if (!p) return;
+    p->filnam->SetCaption(track_file_label);
+    p->track_titel->SetText(track_titel);
+}
