@@ -8,6 +8,7 @@
 #include "platform/serial.h"
 #include "receiver/services.h"
 #include "tracks/live_pos.h"
+#include "tracks/playback.h"
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
 
@@ -30,4 +31,7 @@ void zeich_st_live_load(class zeich_st* f) {
     zeich_pu& pu = zeich_pu_form();
     pu.auto_pan->Click = [] { auto_pan_Click(); };
     if (f->rec_interv->ListIndex() >= 0) rec_interv_Click(f->rec_interv->Text());
+    f->play->Click = [] { play_click(); };
+    f->play_speed->Click = [f] { play_speed_Click(f->play_speed->Text()); };
+    if (f->play_speed->ListIndex() >= 0) play_speed_Click(f->play_speed->Text());
 }

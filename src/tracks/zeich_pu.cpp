@@ -6,6 +6,7 @@
 #include "files/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "frame/zeich_st.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -14,6 +15,7 @@
 #include "tracks/auswert.h"
 #include "tracks/loesch.h"
 #include "tracks/mark_click.h"
+#include "tracks/services.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_clip.h"
 
@@ -211,12 +213,14 @@ void zeich_pu::Edit_t_Click() {
 }
 
 void zeich_pu::schliess_pu_Click() {
+    play_state = 0;  // a running playback ends at its next pass
     zeich_mark_pos(-1, 0, 0, 0, 0);
     hide();
     track_range_hide();
     track_edit_on = 0;
     handz->SetValue(0);
     zeich_bereich(1, track_range_from, track_range_to);
+    if (class zeich_st* f = zeich_st_if_created()) f->play_speed->hide();
     auto_pan->hide();
 }
 

@@ -1,0 +1,186 @@
+#include "tracks/playback.h"
+
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeich_st.h"
+#include "mapwin/services.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "render/services.h"
+#include "routes/route_store.h"
+#include "tracks/auswert.h"
+#include "tracks/live_pos.h"
+#include "tracks/services.h"
+#include "tracks/track_store.h"
+
+namespace {
+
+// The time of day of live_clock, counted on across midnight.
+struct PlayClock {
+    double last = -1, offset = 0;
+    double now() {
+        const double t = live_clock();
+        if (last >= 0 && t < last - 43200) offset += 86400;
+        last = t;
+        return t + offset;
+    }
+};
+
+// State of one playback run.
+struct PlayRun {
+    class zeich_st* f = nullptr;
+    PlayClock clock;
+    double next = 0;         // time of the next step
+    double last_status = 0;  // time of the last warning
+    int32_t last_shown = 0;  // count of seconds last shown
+    bool carry = false;      // a pause flag carried over points at the same position
+
+    void stat(const std::string& text) { f->play_stat->SetCaption(text); }
+    void warn(int text_no) {
+        stat(res_text(text_no));
+        last_status = clock.now();
+    }
+};
+
+const TrackPoint& pt(int32_t i) {
+    return track_points[static_cast<size_t>(i)];
+}
+
+bool running() {
+    return play_state == 1 && track_edit_on != 0;
+}
+
+// The wait of one step from point i to i + 1 lasting d seconds at speed 'speed'.
+void play_wait(PlayRun& r, int32_t i, double d, float speed) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    track_point_xy(i, x0, y0);
+    track_point_xy(i + 1, x1, y1);
+    const float diag0 = pt(i).diag_x, diag1 = pt(i + 1).diag_x;
+    const int16_t pause1 = pt(i + 1).pause;
+    int32_t colour = route_farbe(pt(i).line_colour);
+    double now = 0;
+    do {
+        now = r.clock.now();
+        if (r.next < now - 1 || r.next > now + 1 + d) {
+            r.next = now;
+            r.warn(6390);
+        }
+        if (speed < 0 && !r.carry) {
+            const double k = std::max(0.0, (r.next - now) / d);
+            zeich_mark_pos(static_cast<float>((1 - k) * x1 + k * x0),
+                           static_cast<float>((1 - k) * y1 + k * y0), pause1, colour, -1);
+            if (blink_objects[0] != 0) blink_objects[0] = 3;
+            diag_cursor(static_cast<float>((1 - k) * diag1 + k * diag0), colour, -1);
+        }
+        for (int n = 0; n < 3; ++n) do_events();
+        now = r.clock.now();
+        if (now > r.last_status + 1) {
+            const auto m = static_cast<int32_t>(std::trunc(r.next - now));
+            // A pause is shown for about three seconds at most.
+            if (m > 3 && pause1 != 0) r.next = now + 3;
+            if (m < 1) {
+                r.stat("");
+                r.last_shown = 0;
+            } else if (m != r.last_shown) {
+                r.stat(std::to_string(m) + " s");
+                r.last_shown = m;
+                if (blink_objects[0] != 0) blink_objects[0] = 3;
+            }
+        }
+        // The user moved the current point (or the track changed under the loop).
+        if (get_punkt_index() != i + 1 || i + 1 > track_last) {
+            r.next = now;
+            return;
+        }
+        colour = route_farbe(pt(i + 1).line_colour);
+        // Between events the loop gives the processor back, without making the glide jerky.
+        if (r.next - now > 0.005) QThread::usleep(500);
+    } while (running() && r.f->play_speed_value == speed && now < r.next);
+    // A new speed starts a new schedule: the next step waits its own time from now.
+    if (r.f->play_speed_value != speed) r.next = now;
+}
+
+// The steps from the current point on, until the track's end or a stop.
+void play_steps(PlayRun& r) {
+    while (running()) {
+        const int32_t i = get_punkt_index();
+        if (i < track_last) track_set_point(i + 1);
+        if (i + 2 > track_last) return;  // the step onto the last point gets no wait
+        const float speed = r.f->play_speed_value;
+        double d = speed;
+        int64_t dt = 0;
+        if (speed < 0) {
+            dt = static_cast<int64_t>(pt(i + 1).time) - pt(i).time;
+            d = dt <= 0 ? 1.0 : static_cast<double>(dt) / -speed;
+        }
+        r.next += d;
+        if (d == 0) r.next = r.clock.now();
+        if (speed != 0 && r.clock.now() > r.next + 0.1) {
+            r.next = r.clock.now();
+            r.warn(6390);  // the playback cannot keep up
+        } else if (speed < 0) {
+            if (dt < 0) {
+                r.warn(5340);  // the time runs backwards
+            } else if (pt(i).time == 0 || pt(i + 1).time == 0) {
+                r.warn(6400);
+                return;
+            }
+        }
+        r.carry = r.carry || pt(i + 1).pause != 0;
+        play_wait(r, i, d, speed);
+        if (i + 1 <= track_last &&
+            (pt(i + 1).lat != pt(i).lat || pt(i + 1).lon != pt(i).lon))
+            r.carry = false;
+    }
+}
+
+}  // namespace
+
+float play_speed_of(const std::string& text, const std::string& per_point,
+                    const std::string& time_lapse) {
+    if (!per_point.empty() && text.find(per_point) != std::string::npos)
+        return static_cast<float>(val(text));
+    if (!time_lapse.empty() && text.find(time_lapse) != std::string::npos)
+        return static_cast<float>(-val(text));
+    return 0;
+}
+
+void play_speed_Click(const std::string& text) {
+    zeich_st()->play_speed_value = play_speed_of(text, res_text(6300), res_text(6320));
+}
+
+void play_click() {
+    if (play_state == 1) {
+        play_state = 0;
+        return;
+    }
+    if (get_punkt_index() >= track_last) {
+        msg_box(res_text(6380), mb_critical);
+        return;
+    }
+    PlayRun r;
+    r.f = zeich_st();
+    play_state = 1;
+    r.f->play_speed->show();
+    r.stat("");
+    set_ctl_back_color(r.f->play_stat, back_colour);
+    r.f->play_stat->show();
+    r.f->play->SetCaption(res_text(5700));
+    r.next = r.clock.now();
+    try {
+        play_steps(r);
+    } catch (const std::exception& e) {
+        msg_box(std::string(e.what()) + " in play_click", mb_critical);
+    }
+    // A warning stays readable for a second.
+    const int64_t end = mono_ms() + 1100;
+    while (r.clock.now() <= r.last_status + 1 && mono_ms() < end) do_events_for(2);
+    play_state = 0;
+    if (zeich_st_if_created() == r.f) r.f->play->SetCaption(res_text(6499));
+}
