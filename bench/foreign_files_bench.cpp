@@ -50,13 +50,26 @@ void answers(const std::string& format, bool writing) {
     if ((format == "Fugawi" || format == "StreetAtlas") && !writing) dialogs_expect_msg(id_ok);
 }
 
-void BM_ForeignTrackRead(benchmark::State& state) {
+// The track of the points in the store, and the file and format of the case; gives the format.
+std::string case_setup(benchmark::State& state) {
     std::string format = kFormats[state.range(0)];
     state.SetLabel(format);
     choices();
     track_fill();
     datei_wahl = std::string(std::getenv("PELMORA_HOME")) + "/bench_track.txt";
     track_format = format;
+    return format;
+}
+
+// The points per second of all iterations.
+void rate(benchmark::State& state) {
+    state.counters["points_per_s"] = benchmark::Counter(
+        static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
+void BM_ForeignTrackRead(benchmark::State& state) {
+    std::string format = case_setup(state);
     answers(format, true);
     D_T_Schreiben("");
     if (!file_op_last.written) state.SkipWithError("not written");
@@ -68,18 +81,11 @@ void BM_ForeignTrackRead(benchmark::State& state) {
         D_T_Lesen_click();
         if (track_last + 1 != kPoints) state.SkipWithError("not read");
     }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    rate(state);
 }
 
 void BM_ForeignTrackWrite(benchmark::State& state) {
-    std::string format = kFormats[state.range(0)];
-    state.SetLabel(format);
-    choices();
-    track_fill();
-    datei_wahl = std::string(std::getenv("PELMORA_HOME")) + "/bench_track.txt";
-    track_format = format;
+    std::string format = case_setup(state);
     for (auto _ : state) {
         state.PauseTiming();
         answers(format, true);
@@ -87,9 +93,7 @@ void BM_ForeignTrackWrite(benchmark::State& state) {
         D_T_Schreiben("");
         if (!file_op_last.written) state.SkipWithError("not written");
     }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(kPoints) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    rate(state);
 }
 }  // namespace
 
