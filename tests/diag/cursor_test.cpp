@@ -68,4 +68,25 @@ TEST_F(DiagCursor, WithoutADiagramTheCursorStaysHidden) {
     EXPECT_FALSE(map_canvas().mark_d.visible);
 }
 
+TEST_F(DiagCursor, ShowMoveAndHide) {
+    const OverlayLine& l = map_canvas().mark_d;
+    zeich_sizes[14] = 3;
+    diag_cursor(50, -1, 0);
+    EXPECT_TRUE(l.visible);
+    EXPECT_EQ(l.colour, 0xFF0000) << "blue when no colour is given";
+    EXPECT_EQ(l.width, 3) << "the track's line width on screen";
+    diag_cursor(80, 0x00FF00, -1);  // only moved: shown as it was, in its colour
+    EXPECT_DOUBLE_EQ(l.x1, 80);
+    EXPECT_TRUE(l.visible);
+    EXPECT_EQ(l.colour, 0xFF0000);
+    diag_cursor(-1, -1, 0);
+    EXPECT_FALSE(l.visible);
+    diag_cursor(60, -1, -1);  // moved while hidden: stays hidden
+    EXPECT_DOUBLE_EQ(l.x1, 60);
+    EXPECT_FALSE(l.visible);
+    z->hide();
+    diag_cursor(30, -1, 0);
+    EXPECT_DOUBLE_EQ(l.x1, 60) << "nothing while the map window is hidden";
+}
+
 }  // namespace

@@ -119,7 +119,7 @@ class DiagTest : public ::testing::Test {
 
 // For whole passes over the drawing of DrawTest (near Munich): the track layer with an altitude
 // diagram over the distance, no waypoints, the overview in landscape, and a track of twenty
-// points across the extent that climbs from 500 to 880 m.
+// points across the extent that climbs from 500 to 880 m, slowing down.
 inline void diag_pass_layout() {
     map_canvas().surface().record = nullptr;
     karte_proj = 2;
@@ -139,6 +139,7 @@ inline void diag_pass_layout() {
         p.lat = q.lat;
         p.lon = q.lon;
         p.alt = static_cast<int16_t>(500 + 20 * k);
+        p.time = 100000 + 60 * k + 5 * k * k;  // slowing down
         track_append(p);
     }
 }

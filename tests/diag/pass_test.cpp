@@ -31,6 +31,30 @@ class DiagPass : public DrawTest {
         zeich_form = nullptr;
         DrawTest::TearDown();
     }
+    // Pixels of the printed page (30 dots an inch) in the track's red and in the shaded red,
+    // below and above the top of the band's lowest part (the bars of the lower values).
+    struct PageColours {
+        int red_low = 0, pink_low = 0, red_high = 0;
+    };
+    static PageColours page_colours(const std::string& pdf) {
+        PageColours r;
+        const std::string png = pdf + ".page";
+        run("pdftoppm", {"-r", "30", "-png", "-singlefile", QString::fromStdString(pdf),
+                         QString::fromStdString(png)});
+        const QImage page(QString::fromStdString(png + ".png"));
+        EXPECT_FALSE(page.isNull());
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                const bool low = y > page.height() * 4 / 5;
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++(low ? r.red_low : r.red_high);
+                else if (low && c.red() > 230 && c.green() > 150 && c.green() < 220 &&
+                         std::abs(c.green() - c.blue()) < 20)
+                    ++r.pink_low;
+            }
+        return r;
+    }
     static std::string run(const char* tool, const QStringList& args) {
         QProcess p;
         p.start(tool, args);
@@ -65,21 +89,27 @@ TEST_F(DiagPass, ThePrintedSheetCarriesTheDiagram) {
     EXPECT_NE(text.find("km"), std::string::npos) << text;   // the x unit
     EXPECT_NE(text.find(localise("0.5")), std::string::npos) << text;
 
-    // The page as a picture: red bars in the band's lower part, none above it.
-    const std::string png = prog_file("sheet");
-    run("pdftoppm", {"-r", "30", "-png", "-singlefile", QString::fromStdString(pdf),
-                     QString::fromStdString(png)});
-    QImage page(QString::fromStdString(png + ".png"));
-    ASSERT_FALSE(page.isNull());
-    int red_low = 0, red_high = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor c = page.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                ++(y > page.height() * 4 / 5 ? red_low : red_high);
-        }
-    EXPECT_GT(red_low, 20) << "the bars";
-    EXPECT_GT(red_high, 0) << "the track on the map";
+    const PageColours c = page_colours(pdf);
+    EXPECT_GT(c.red_low, 100) << "the bars";
+    EXPECT_GT(c.red_high, 0) << "the track on the map";
+}
+
+TEST_F(DiagPass, PrintedBarsFollowTheDiagramStyle) {
+    struct Case {
+        int16_t style;
+        bool filled, shaded;
+    };
+    const Case cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    zeich_st_values.zeigen_diag_y = 0;  // speed: one bar per leg
+    for (const Case& k : cases) {
+        zeich_sizes[17] = k.style;
+        zeich_zeichnen_do(1);
+        const PageColours c = page_colours(prog_file("drawing.pdf"));
+        // Filled bars give thousands of red pixels, their top lines a few hundred.
+        EXPECT_EQ(c.red_low > 1000, k.filled) << "style " << k.style << ": " << c.red_low;
+        EXPECT_EQ(c.pink_low > 1000, k.shaded) << "style " << k.style << ": " << c.pink_low;
+        EXPECT_GT(c.red_low, 100) << "style " << k.style << ": the bars' tops";
+    }
 }
 
 }  // namespace
