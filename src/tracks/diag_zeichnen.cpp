@@ -140,7 +140,10 @@ void diag_no_chart(const DiagTarget& t, float height, float width, const DiagWal
     m.set_font_bold(false);
     m.current_y = (drawing_height_mm + height) / 2;
     std::vector<std::string> lines = {res_text(6502)};
-    if (diag_x_total <= 0) lines.push_back(res_text(4540));
+    // Said only where it is so: along the distance, or with one timed point, the stretch lacks
+    // extent for want of a second point, not of times.
+    if (diag_x_total <= 0 && diag_x_mode != diag_by_distance && w.timed == 0)
+        lines.push_back(res_text(4540));
     if (w.vmax <= w.vmin)
         lines.push_back(res_text(quantity == diag_speed || quantity == diag_vspeed ? 6500 : 6501));
     for (const std::string& l : lines) {
@@ -170,6 +173,7 @@ DiagWalk diag_walk(int16_t quantity, int16_t axis, bool zoomed, bool pauses_coun
     for (int32_t i = w.first; i <= w.last; ++i) {
         TrackPoint& p = pt(i);
         p.value = diag_value(quantity, i);
+        if (p.time > 0) ++w.timed;
         if (p.value > track_value_none) {
             w.vmax = std::max(w.vmax, static_cast<double>(p.value));
             w.vmin = std::min(w.vmin, static_cast<double>(p.value));

@@ -19,6 +19,7 @@ extern double diag_x_total;
 struct DiagWalk {
     int32_t first = 0, last = -1;  // the stretch
     double vmin = 60000, vmax = -60000;
+    int32_t timed = 0;  // points of the stretch with a time
 };
 
 // The stretch (the marked range when the diagram is zoomed to it, else the whole track), each

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "diag_fixture.h"
+#include "frame/op_state.h"
 #include "platform/helpers.h"
 #include "waypoints/wayp_store.h"
 
@@ -184,7 +185,8 @@ TEST_F(DiagTest, AChartThatCannotBeDrawnSaysWhy) {
         {"speed by time without times", diag_speed, diag_by_clock,
          {diag_point(0), diag_point(200)},
          {6502, 4540, 6500}},
-        {"one point", diag_slope, diag_by_distance, {diag_point(0, 0, 500)}, {6502, 4540, 6501}},
+        {"one point", diag_slope, diag_by_distance, {diag_point(0, 0, 500)}, {6502, 6501}},
+        {"one timed point", diag_alt, diag_by_clock, {diag_point(0, 5000, 500)}, {6502, 6501}},
     };
     for (const Case& c : cases) {
         track_store_reset();
@@ -201,6 +203,14 @@ TEST_F(DiagTest, AChartThatCannotBeDrawnSaysWhy) {
         for (const TrackPoint& p : track_points)
             EXPECT_EQ(p.diag_x, -1) << c.what << ": no place in a chart";
     }
+}
+
+TEST_F(DiagTest, ACancelledDrawingLeavesTheBandAlone) {
+    load(hill());
+    abort_requested = -1;
+    diag_zeichnen(0);
+    EXPECT_TRUE(record.empty());
+    EXPECT_EQ(track_points[4].diag_x, 0) << "no point was placed";
 }
 
 TEST_F(DiagTest, NothingHappensWithoutADiagram) {
