@@ -10,6 +10,7 @@
 #include "frame/op.h"
 #include "platform/system.h"
 #include "print/services.h"
+#include "print_script.h"
 #include "test_support.h"
 
 namespace {
@@ -80,6 +81,7 @@ TEST_F(DiagPass, TheScreenPassDrawsTheBandBelowTheMap) {
 }
 
 TEST_F(DiagPass, ThePrintedSheetCarriesTheDiagram) {
+    expect_print_to_pdf(prog_file("drawing.pdf"));
     zeich_zeichnen_do(1);
     const std::string pdf = prog_file("drawing.pdf");
     ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
