@@ -7,5 +7,3 @@ float diag_band[4] = {0, 0, 0, 0};
 
 void diag_zeichnen(int16_t) {}
 void diag_cursor(float, int32_t, int16_t) {}
-
-void Track_Garmin_lesen_Click() {}
