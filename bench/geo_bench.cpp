@@ -1,5 +1,5 @@
-// Points per second of the position texts (UTM, Gauss-Krueger, MGRS, both directions) and of
-// the datum shift. Run: build-rel/bench_geo_bench
+// Points per second of the position texts (UTM, Gauss-Krueger, MGRS, both directions; degrees
+// and degrees with minutes read) and of the datum shift. Run: build-rel/bench_geo_bench
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,6 +81,13 @@ void BM_koord_lesen_GaussKrueger(benchmark::State& s) {
 void BM_koord_lesen_MGRS(benchmark::State& s) {
     parse_bench(s, 4, 0);
 }
+// The degree formats, as every foreign text file hands its positions over.
+void BM_koord_lesen_degrees(benchmark::State& s) {
+    parse_bench(s, 0, 0);
+}
+void BM_koord_lesen_degrees_minutes(benchmark::State& s) {
+    parse_bench(s, 1, 0);
+}
 
 void BM_datum_shift_round_trip(benchmark::State& state) {
     setup_tables();
@@ -102,5 +109,7 @@ BENCHMARK(BM_pos_to_text_MGRS);
 BENCHMARK(BM_koord_lesen_UTM);
 BENCHMARK(BM_koord_lesen_GaussKrueger);
 BENCHMARK(BM_koord_lesen_MGRS);
+BENCHMARK(BM_koord_lesen_degrees);
+BENCHMARK(BM_koord_lesen_degrees_minutes);
 BENCHMARK(BM_datum_shift_round_trip);
 BENCHMARK_MAIN();

@@ -103,7 +103,7 @@ namespace {
 bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
     std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
     if (head.find("Lat/Lon") == std::string::npos &&
-        msg_box(res_text(2470), mb_ok_cancel | mb_exclamation | mb_default2) != id_ok) {
+        msg_box(res_text(2471), mb_ok_cancel | mb_exclamation | mb_default2) != id_ok) {
         stopped_early = true;
         return false;
     }

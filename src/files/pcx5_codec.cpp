@@ -67,8 +67,12 @@ std::string pcx5_date_time(int32_t t) {
            format_num(p.minute, "00") + ":" + format_num(p.second, "00");
 }
 
+std::string pcx5_name_token(const std::string& name) {
+    return field_fit(one_line(name.substr(0, 6)), ' ');
+}
+
 std::string pcx5_waypoint_line(const Pcx5Out& w) {
-    std::string name = field_fit(one_line(w.name.substr(0, 6)), ' ');
+    std::string name = pcx5_name_token(w.name);
     std::string comment = one_line(w.comment.substr(0, 40));
     if (!comment.empty() && comment[0] == '@') comment[0] = '-';
     comment.resize(40, ' ');

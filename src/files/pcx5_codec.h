@@ -33,6 +33,8 @@ struct Pcx5Out {
     int16_t alt = -32768;
 };
 std::string pcx5_waypoint_line(const Pcx5Out& w);
+// A waypoint's name as its line carries it: the first six characters, blanks made "-".
+std::string pcx5_name_token(const std::string& name);
 std::string pcx5_track_line(const std::string& lat, const std::string& lon, int32_t time,
                             int16_t alt);
 

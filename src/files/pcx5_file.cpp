@@ -4,6 +4,7 @@
 // minutes. Waypoint names are cut to six characters for the file (made unique) and put back in
 // the list afterwards, whatever happens.
 #include <QLineEdit>
+#include <unordered_set>
 
 #include "files/file_op.h"
 #include "files/fmt_text.h"
@@ -24,6 +25,7 @@
 #include "tracks/track_store.h"
 #include "waypoints/services.h"
 #include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 const QString kBusy = QStringLiteral("PCX5 file");
@@ -107,6 +109,20 @@ class ShortNames {
     std::vector<std::string> route_points_;
 };
 
+// The names of the file's waypoints, in file order, made unique: a name met before is counted up
+// at its end within six characters to one that no waypoint of the file bears. The list's names
+// are unique only together with a comment tag ("@..."), which the file does not carry.
+void names_unique(std::vector<std::string>& tokens) {
+    std::unordered_set<std::string> borne(tokens.begin(), tokens.end()), written;
+    for (std::string& t : tokens) {
+        if (written.insert(t).second) continue;
+        do t = wayp_name_next(t, 6);
+        while (borne.count(t) != 0);
+        borne.insert(t);
+        written.insert(t);
+    }
+}
+
 std::string lat_token(int32_t lat, int32_t lon, std::string& lon_token) {
     std::string zone, t1, t2;
     pos_to_text(Position{lat, lon}, zone, t1, t2, 0, 1);
@@ -172,14 +188,20 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
     ::op()->anz->setText(kBusy);
     do_events();
     ShortNames short_names;
+    std::vector<std::string> names;
+    for (const WaypChosen& c : op.waypoints)
+        if (c.by_listing)
+            names.push_back(pcx5_name_token(waypoints[static_cast<size_t>(c.index)].name));
+    names_unique(names);
     std::string& out = op.out;
     out = pcx5_head(version, datum, false);
+    size_t n = 0;
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         if (!c.by_listing) continue;
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
         Pcx5Out o;
-        o.name = w.name;
+        o.name = names[n++];
         o.comment = w.comment;
         o.lat = lat_token(w.lat, w.lon, o.lon);
         o.time = w.time;

@@ -1,7 +1,6 @@
 #include "files/txt_codec.h"
 
-#include <cctype>
-
+#include "files/fmt_text.h"
 #include "frame/zeit.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -118,32 +117,14 @@ int16_t txt_alt(const std::string& rest) {
     return cint(val(rest));
 }
 
-namespace {
-// "d.m.yyyy[ h:mm[:ss]]" as a day number; throws when the text is no such date.
-double day_number_of(const std::string& text) {
-    int v[6] = {0, 0, 0, 0, 0, 0};
-    size_t i = 0, k = 0;
-    std::string s = trim_blanks(text);
-    while (i < s.size() && k < 6) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) throw Fault("Type mismatch");
-        long n = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 100000)
-            n = n * 10 + (s[i++] - '0');
-        v[k++] = static_cast<int>(n);
-        while (i < s.size() && (s[i] == '.' || s[i] == ':' || s[i] == ' ')) ++i;
-    }
-    if (k < 3 || v[1] < 1 || v[1] > 12 || v[0] < 1 || v[0] > days_in_month(v[2], v[1]) ||
-        v[3] > 23 || v[4] > 59 || v[5] > 59 || i < s.size())
-        throw Fault("Type mismatch");
-    return date_serial(v[2], v[1], v[0]) + time_serial(v[3], v[4], v[5]);
-}
-}  // namespace
-
 int32_t txt_track_time(const std::string& field) {
     int32_t t;
-    if (field.find('.') != std::string::npos)
-        t = clng((day_number_of(field) - receiver_epoch) * 86400.0);
-    else
+    if (field.find('.') != std::string::npos) {
+        // A date in the user's notation; a text that is none ends the reading like any fault.
+        double day;
+        if (!fmt_locale_date(field, day)) throw Fault("Type mismatch");
+        t = clng((day - receiver_epoch) * 86400.0);
+    } else
         t = txt_int(field);
     return t == 2147483647 ? 0 : t;
 }

@@ -61,8 +61,9 @@ TxtCoords txt_cut_coords(std::string& rest, int posform, char sep);
 int32_t txt_int(const std::string& field);
 // The rest of a row as altitude: -32768 when it is blank.
 int16_t txt_alt(const std::string& rest);
-// A track time field: a day number text in the form "d.m.yyyy[ h:mm[:ss]]" counts from the
-// receiver epoch; anything else is an integer; 2147483647 is "no time" (0).
+// A track time field: a text with "." is a date and time in the user's notation (as the locale's
+// short date orders it, fmt_locale_date) counted from the receiver epoch, and a fault when it is
+// no date; anything else is an integer; 2147483647 is "no time" (0).
 int32_t txt_track_time(const std::string& field);
 
 // Point flag of a track point: 2 x section, + 1 after a break.

@@ -12,12 +12,24 @@ namespace {
 
 using namespace grid;
 
-std::string first_field(const std::string& text) {
-    size_t t = text.find('\t');
-    return t == std::string::npos ? text : text.substr(0, t);
+// A plain scan: these texts are a dozen characters long, shorter than a library search pays for.
+size_t find_char(std::string_view s, char c) {
+    for (size_t k = 0; k < s.size(); ++k)
+        if (s[k] == c) return k;
+    return std::string_view::npos;
 }
 
-bool has_digit(const std::string& s) {
+std::string_view first_field(std::string_view text) {
+    return text.substr(0, find_char(text, '\t'));
+}
+
+std::string_view trim_view(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool has_digit(std::string_view s) {
     for (char c : s)
         if (c >= '0' && c <= '9') return true;
     return false;
@@ -25,13 +37,13 @@ bool has_digit(const std::string& s) {
 
 // A coordinate field that holds text but no digit is not a coordinate.
 bool field_ok(const std::string& text) {
-    std::string f = trim_blanks(first_field(text));
+    std::string_view f = trim_view(first_field(text));
     return f.empty() || has_digit(f);
 }
 
 // An optional sign, digits, an optional decimal point, blanks around (and after the sign).
-bool plain_number(const std::string& s) {
-    std::string t = trim_blanks(s);
+bool plain_number(std::string_view s) {
+    std::string_view t = trim_view(s);
     size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
     while (i < t.size() && t[i] == ' ') ++i;  // "S 00" reads as "- 00"
@@ -60,21 +72,30 @@ struct Parsed {
 }  // namespace
 
 double grad_lesen(const std::string& text, const std::string& letters) {
-    std::string t = trim_blanks(upper(first_field(text)));
-    size_t h = t.find(letters[0]);
+    // One working copy: the first field, trimmed, in capitals.
+    std::string_view f = trim_view(first_field(text));
+    std::string t(f.size(), ' ');
+    for (size_t k = 0; k < f.size(); ++k) {
+        const char c = f[k];
+        t[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32)
+               : static_cast<unsigned char>(c) >= 0x80 ? upper_char(c)
+                                                        : c;
+    }
+    size_t h = find_char(t, letters[0]);
     if (h != std::string::npos) {
         t.erase(h, 1);
     } else {
-        h = t.find(letters[1]);
+        h = find_char(t, letters[1]);
         if (h != std::string::npos) {
             t.erase(h, 1);
-            t = "-" + t;
+            t.insert(t.begin(), '-');
         }
     }
-    t = komma_punkt(t);
+    const size_t comma = find_char(t, ',');
+    if (comma != std::string::npos) t[comma] = '.';
     const size_t len = t.size();
     size_t i;  // 1-based end of the degrees
-    size_t deg = t.find('\xB0');
+    size_t deg = find_char(t, '\xB0');
     if (deg != std::string::npos) {
         i = deg + 1;
     } else {
@@ -87,11 +108,11 @@ double grad_lesen(const std::string& text, const std::string& letters) {
     bool faulty = false;
     if (i > 1 && i < len) {
         double m = val(std::string_view(t).substr(i)) / 60;
-        size_t j = t.find('\'');
+        size_t j = find_char(t, '\'');
         if (j != std::string::npos && j + 1 > 1 && j + 1 < len)
             m += val(std::string_view(t).substr(j + 1)) / 3600;
         if (!t.empty() && t[0] == '-') m = -m;
-        std::string head = t.substr(0, i - 1);
+        std::string_view head = std::string_view(t).substr(0, i - 1);
         faulty = !plain_number(head);
         value = val(head) + m;
     } else {
@@ -103,8 +124,10 @@ double grad_lesen(const std::string& text, const std::string& letters) {
 }
 
 int32_t gitter_zahl(const std::string& text, int digits) {
-    std::string t = first_field(komma_punkt(trim_blanks(text)));
-    if (t.find('.') != std::string::npos) return clng(val(t) * 1000);
+    std::string t(first_field(trim_view(text)));
+    const size_t comma = find_char(t, ',');
+    if (comma != std::string::npos) t[comma] = '.';
+    if (find_char(t, '.') != std::string::npos) return clng(val(t) * 1000);
     t = trim_blanks(t);
     int k = digits - static_cast<int>(t.size()) + (val(t) < 0 ? 1 : 0);
     if (k > 0) t.append(static_cast<size_t>(k), '0');
@@ -112,7 +135,7 @@ int32_t gitter_zahl(const std::string& text, int digits) {
 }
 
 int32_t dist_feld(const std::string& text, int32_t scale) {
-    size_t tab = text.find('\t');
+    size_t tab = find_char(text, '\t');
     if (tab == std::string::npos) return 0;
     std::string f = trim_blanks(text.substr(tab + 1));
     if (f.empty()) return 0;
@@ -315,11 +338,12 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
         if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
         Position p = datum_to_wgs(d, lat, lon);
         if (format <= 2) {
+            // A move by zero lands on the start exactly: only real offsets take the sphere.
             const double u = ch.dist_unit_m;
             double m = dist_feld(east);
-            dist_to_wgs_dir(static_cast<float>(m / u), 90, p, p, u);
+            if (m != 0) dist_to_wgs_dir(static_cast<float>(m / u), 90, p, p, u);
             m = dist_feld(north);
-            dist_to_wgs_dir(static_cast<float>(m / u), 0, p, p, u);
+            if (m != 0) dist_to_wgs_dir(static_cast<float>(m / u), 0, p, p, u);
         }
         if (p.lat > (1 << 30) || p.lat < -(1 << 30)) return false;
         pos = p;

@@ -8,25 +8,30 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/runtime.h"
 #include "platform/text.h"
 
 std::string feld_next(std::string& text, char sep) {
-    if (sep == ' ') text = trim_blanks(text);
-    if (text.empty()) return "";
-    size_t p = text.find(sep);
-    size_t c = text.find('\r');
-    size_t e = (c != std::string::npos && (p == std::string::npos || c < p)) ? c : p;
-    std::string field;
-    if (e != std::string::npos) {
-        field = text.substr(0, e);
-        text.erase(0, e + 1);
-    } else {
-        field = text;
-        text.clear();
+    if (sep == ' ') {
+        size_t e = text.size();
+        while (e > 0 && text[e - 1] == ' ') --e;
+        text.resize(e);
+        size_t b = 0;
+        while (b < e && text[b] == ' ') ++b;
+        text.erase(0, b);
     }
-    if (!text.empty() && text[0] == '\n') text.erase(0, 1);
+    if (text.empty()) return "";
+    // The field ends at the separator or a CR, whichever comes first; a LF after it goes too.
+    const size_t n = text.size();
+    size_t e = 0;
+    while (e < n && text[e] != sep && text[e] != '\r') ++e;
+    if (e == n) return std::exchange(text, std::string());
+    std::string field(text, 0, e);
+    size_t cut = e + 1;
+    if (cut < n && text[cut] == '\n') ++cut;
+    text.erase(0, cut);
     return field;
 }
 

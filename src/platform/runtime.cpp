@@ -1,30 +1,56 @@
 #include "platform/runtime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
+#include <string>
 #include <limits>
 
+namespace {
+// The characters of a number as val collects them: short ones on the stack, long ones spill.
+class NumberText {
+  public:
+    void push(char c) {
+        if (n_ < sizeof small_) {
+            small_[n_++] = c;
+            return;
+        }
+        if (big_.empty()) big_.assign(small_, n_);
+        big_.push_back(c);
+        ++n_;
+    }
+    const char* data() const { return big_.empty() ? small_ : big_.data(); }
+    size_t size() const { return n_; }
+
+  private:
+    char small_[64];
+    size_t n_ = 0;
+    std::string big_;
+};
+}  // namespace
+
 double val(std::string_view s) {
-    std::string buf;
-    buf.reserve(s.size());
+    NumberText buf;
     size_t i = 0;
     auto skip = [&] {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
     };
     skip();
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf.push_back(s[i++]);
+    bool minus = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) minus = s[i++] == '-';
     bool digits = false, dot = false;
     for (;;) {
         skip();
         if (i >= s.size()) break;
         char c = s[i];
         if (c >= '0' && c <= '9') {
-            buf.push_back(c);
+            buf.push(c);
             digits = true;
             ++i;
         } else if (c == '.' && !dot) {
-            buf.push_back(c);
+            buf.push(c);
             dot = true;
             ++i;
         } else {
@@ -48,9 +74,18 @@ double val(std::string_view s) {
                 break;
             }
         }
-        if (ed) buf += ex;
+        if (ed)
+            for (char c : ex) buf.push(c);
     }
-    return std::strtod(buf.c_str(), nullptr);
+    // Correctly rounded, and always with "." whatever locale the process runs in. Values beyond
+    // the double range take the C library's infinity or underflow, read in the "C" locale.
+    double v = 0;
+    auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (r.ec != std::errc()) {
+        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        v = strtod_l(std::string(buf.data(), buf.size()).c_str(), nullptr, c_locale);
+    }
+    return minus ? -v : v;
 }
 
 double round_even(double x) {

@@ -271,38 +271,40 @@ void wayp_unique_name(std::string& name, std::string& comment, store_index skip)
             if (built) idx.drop();
         }
     } index_for_search;
-    while (wayp_find_name(name, comment, skip, wayp_last) >= 0) {
-        size_t len = name.size();
-        size_t g = len;  // first digit of the run at the end (0-based)
-        while (g > 0 && name[g - 1] >= '0' && name[g - 1] <= '9') --g;
-        size_t start;  // 0-based position where the number goes
-        long long number;
-        size_t width;
-        if (g == len) {
-            start = len;
-            number = 1;
-            width = 0;
-        } else {
-            start = g;
-            number = std::stoll(name.substr(g, 18));
-            width = len - g;
-        }
-        ++number;
-        std::string digits = std::to_string(number);
-        if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-        std::string s = name.substr(0, start) + digits;
-        s = trim_blanks(s);
-        size_t lim = name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1;
-        if (s.size() > lim) {
-            if (start > 0) {
-                s.erase(start - 1, 1);
-            }
-            // A name made of digits only that outgrew the limit: start again from the
-            // smallest number of the limit's width, which the loop then counts up.
-            if (s.size() > lim) s = std::string(lim > 1 ? lim - 1 : 0, '0') + "1";
-        }
-        name = s;
+    while (wayp_find_name(name, comment, skip, wayp_last) >= 0)
+        name = wayp_name_next(name, name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1);
+}
+
+std::string wayp_name_next(const std::string& name, size_t lim) {
+    size_t len = name.size();
+    size_t g = len;  // first digit of the run at the end (0-based)
+    while (g > 0 && name[g - 1] >= '0' && name[g - 1] <= '9') --g;
+    size_t start;  // 0-based position where the number goes
+    long long number;
+    size_t width;
+    if (g == len) {
+        start = len;
+        number = 1;
+        width = 0;
+    } else {
+        start = g;
+        number = std::stoll(name.substr(g, 18));
+        width = len - g;
     }
+    ++number;
+    std::string digits = std::to_string(number);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    std::string s = name.substr(0, start) + digits;
+    s = trim_blanks(s);
+    if (s.size() > lim) {
+        if (start > 0) {
+            s.erase(start - 1, 1);
+        }
+        // A name made of digits only that outgrew the limit: start again from the
+        // smallest number of the limit's width, which the loop then counts up.
+        if (s.size() > lim) s = std::string(lim > 1 ? lim - 1 : 0, '0') + "1";
+    }
+    return s;
 }
 
 std::string comment_alt_text(const std::string& comment, int16_t altitude) {

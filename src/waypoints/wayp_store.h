@@ -114,6 +114,9 @@ store_index wayp_find_name(const std::string& name, const std::string& comment, 
                            store_index last);
 // Changes name until no record other than skip has the same full name.
 void wayp_unique_name(std::string& name, std::string& comment, store_index skip);
+// The next name of that counting: the number at the name's end counted up (a name without one
+// gets 2), kept within lim characters by dropping the character before the number.
+std::string wayp_name_next(const std::string& name, size_t lim);
 // Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).
 int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_index skip);
 // Comment with the altitude appended when the altitude column is on and the number is missing.

@@ -2,6 +2,7 @@
 // wired to the geo choice as in the program, the reading and writing of waypoint and track files
 // in a format, and gpsbabel as a peer that reads and writes the same files.
 #pragma once
+#include <QLocale>
 #include <QProcess>
 #include <QStringList>
 #include <map>
@@ -13,6 +14,18 @@
 #include "platform/text.h"
 #include "tracks/track_store.h"
 #include "waypoints/posform_choice.h"
+
+// Pins the locale for the life of the object.
+class LocaleScope {
+  public:
+    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~LocaleScope() { QLocale::setDefault(saved_); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+  private:
+    QLocale saved_;
+};
 
 class FmtFile : public FileTest {
   protected:

@@ -91,12 +91,12 @@ TEST_F(Garlink, AHeadWithoutLatLonIsQuestioned) {
     write_all(path, "something else\r\nA 051\xb0" "30.123'N 007\xb0" "12.345'E\r\n");
     dialogs_expect_msg(id_cancel);
     open_w();
-    EXPECT_EQ(asked(), std::vector<std::string>{res_text(2470)});
+    EXPECT_EQ(asked(), std::vector<std::string>{res_text(2471)});
     EXPECT_EQ(wayp_last, -1);
     dialogs_expect_msg(id_ok);
     dialogs_expect_msg(id_ok);  // and then no datum in it: WGS 84 stays
     open_w();
-    EXPECT_EQ(asked(), (std::vector<std::string>{res_text(2470), res_text(2990)}));
+    EXPECT_EQ(asked(), (std::vector<std::string>{res_text(2471), res_text(2990)}));
     ASSERT_EQ(wayp_last, 0);
     EXPECT_EQ(waypoints[0].time, 0);
 }

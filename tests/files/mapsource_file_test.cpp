@@ -1,26 +1,12 @@
 // Mapsource text: grids, positions, altitudes and locale dates as tables, files written by
 // gpsbabel (-o garmin_txt with its grid, date and time options) read to the same waypoints,
 // routes and track points under the locale whose notation they use, and the refusals.
-#include <QLocale>
-
 #include "files/fmt_text.h"
 #include "files/mapsource_codec.h"
 #include "fmt_fixture.h"
 #include "frame/zeit.h"
 
 namespace {
-// Pins the locale for the life of the object.
-class LocaleScope {
-  public:
-    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~LocaleScope() { QLocale::setDefault(saved_); }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-  private:
-    QLocale saved_;
-};
-
 class MapsourceFile : public FmtFile {
   protected:
     void TearDown() override {

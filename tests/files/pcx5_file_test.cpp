@@ -1,6 +1,8 @@
 // PCX5 files: the example lines read to waypoints, routes and track points, lines written field
 // by field, the version question, names cut to six characters for the file only, and
 // write-then-read round trips.
+#include <algorithm>
+
 #include "files/pcx5_codec.h"
 #include "fmt_fixture.h"
 #include "platform/dialogs.h"
@@ -173,6 +175,27 @@ TEST_F(Pcx5File, WaypointsWrittenWithShortNamesReadBackAndTheListKeepsItsNames) 
     }
     EXPECT_EQ(waypoints[0].comment, std::string(40, 'c'));
     EXPECT_EQ(waypoints[2].comment, "-tag");
+}
+
+TEST_F(Pcx5File, NamesThatOnlyACommentTagTellApartAreWrittenUnique) {
+    // The list tells these apart by the "@" tag of the comment, which the file writes as "-".
+    add("HOME", 1, 1, "@ABC");
+    add("HOME", 2, 2, "@XYZ");
+    add("HOME2", 3, 3);
+    add("ALPHA9", 4, 4, "@A");
+    add("ALPHA9", 5, 5, "@B");
+    end_batch(1);
+    ASSERT_EQ(wayp_last, 4);
+    dialogs_expect_input("2.08");
+    EXPECT_EQ(save(wpt, "W", "PCX5"), "OK");
+    dialogs_take_log();
+    std::vector<std::string> names;
+    for (const std::string& l : lines_of(read_all(wpt)))
+        if (l.rfind("W  ", 0) == 0) names.push_back(trim_blanks(l.substr(3, 7)));
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"ALPH10", "ALPHA9", "HOME", "HOME2", "HOME3"}));
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"HOME", "HOME", "HOME2", "ALPHA9", "ALPHA9"}));
 }
 
 TEST_F(Pcx5File, ACancelledVersionQuestionWritesNothing) {

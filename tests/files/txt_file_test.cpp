@@ -99,10 +99,30 @@ TEST(TxtCodec, TrackTimesReadAsNumbersOrDates) {
     EXPECT_THROW(txt_track_time(" 100.5 "), Fault);  // "." makes it a date, and this is none
 }
 
-TEST(TxtCodec, DateTimesCountFromTheReceiverEpoch) {
-    EXPECT_EQ(txt_track_time("31.12.1989 00:00:10"), 10);
-    EXPECT_EQ(txt_track_time("1.1.1990"), 86400);
-    EXPECT_THROW(txt_track_time("31.2.1990"), Fault);
+TEST(TxtCodec, DateTimesAreReadInTheUsersNotationFromTheReceiverEpoch) {
+    struct {
+        const char* locale;
+        const char* field;
+        int32_t time;  // -1: no date, the reading stops with a fault
+    } rows[] = {
+        {"de_DE", "31.12.1989 00:00:10", 10},
+        {"de_DE", "1.1.1990", 86400},
+        {"de_DE", "31.2.1990", -1},
+        {"en_US", "12.31.1989 00:00:10", 10},  // the short date's order, month first
+        {"en_US", "1.2.1990", 86400 * 2},
+        {"en_US", "31.12.1989 00:00:10", -1},
+        {"en_US", "1.2.1990 1:00:00 PM", 86400 * 2 + 13 * 3600},
+        {"en_GB", "1.2.1990", 86400 * 32},
+        {"en_US", "1990.01.02", 86400 * 2},  // a four-digit year first is year, month, day
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.locale) + " " + r.field);
+        LocaleScope loc(r.locale);
+        if (r.time < 0)
+            EXPECT_THROW(txt_track_time(r.field), Fault);
+        else
+            EXPECT_EQ(txt_track_time(r.field), r.time);
+    }
     EXPECT_THROW(txt_track_time(" 3000000000 "), Fault);
 }
 
