@@ -100,6 +100,7 @@ void program_state_reset() {
     wayp_file_pending.clear();
     track_file_pending.clear();
     tracks_live_reset();
+    diag_reset();
     startup_step = -1;
     startup_finished = false;
     startup_program_ends = false;

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "print/printer.h"
+#include "print/services.h"
 #include "render/drawing_state.h"
 
 namespace {
@@ -128,4 +129,13 @@ bool druck_setup_lists(bool landscape) {
     if (page_fits(r.width(), r.height(), landscape)) return chosen;
     const int a = msg_box(res_text(4890), mb_ok_cancel | mb_critical | mb_default2);
     return a == id_ok && chosen;
+}
+
+bool druck_setup(int16_t landscape, bool strip_button) {
+    selprinter()->Strip->setVisible(strip_button);
+    return druck_setup_lists(landscape != 0);
+}
+
+QPagedPaintDevice* printer_device() {
+    return printer_get();
 }

@@ -37,6 +37,8 @@ QPrinter* printer_get() {
             if (printer_pdf_file.empty()) printer_pdf_file = prog_file("print.pdf");
             p->setOutputFileName(to_q(printer_pdf_file));
             p->setPageSize(QPageSize(QPageSize::A4));
+            // A file has no unprintable edge: the printable area is the whole sheet.
+            p->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
             if (printer_current.empty()) printer_current = pdf_printer_name;
         } else {
             p->setPrinterName(to_q(name));

@@ -15,6 +15,9 @@
 #include "render/zeich_prim.h"
 #include "render/zeich_st_link.h"
 
+// The paper of the printing pass that runs now; null while none runs.
+DrawSurface* zeich_paper();
+
 // Requests a drawing pass: target 0 the map window, 1 the printer.
 void zeich_zeichnen(int16_t target);
 // Runner of "ZEI": the drawing pass. Polls abort_requested; -2 there asks it to start over.

@@ -43,6 +43,9 @@ void zeich_st_read() {
     s.zeigen_t = v(p->zeigen_t, s.zeigen_t);
     s.zeigen_g = v(p->zeigen_g, s.zeigen_g);
     s.zeigen_diag = v(p->zeigen_diag, s.zeigen_diag);
+    s.zeigen_diag_zoom = v(p->zeigen_diag_zoom, s.zeigen_diag_zoom);
+    s.zeigen_diag_p = v(p->zeigen_diag_p, s.zeigen_diag_p);
+    s.zeigen_diag_w = v(p->zeigen_diag_w, s.zeigen_diag_w);
     s.gesamt_w = v(p->gesamt_w, s.gesamt_w);
     s.gesamt_wm = v(p->gesamt_wm, s.gesamt_wm);
     s.gesamt_r = v(p->gesamt_r, s.gesamt_r);

@@ -13,6 +13,8 @@ struct ZeichStValues {
     int16_t zeigen_k = 0, zeigen_k_w = 0, zeigen_k_best = 0, zeigen_k_best4 = 0, zeigen_k_b = 0;
     int16_t zeigen_w = 1, zeigen_wm = 0, zeigen_r = 0, zeigen_rm = 0, zeigen_t = 1, zeigen_g = 0;
     int16_t zeigen_diag = 0;
+    // Diagram options: zoomed to the marked range, pauses counted on the x axis, waypoint marks.
+    int16_t zeigen_diag_zoom = 0, zeigen_diag_p = 0, zeigen_diag_w = 0;
     int16_t gesamt_w = 1, gesamt_wm = 0, gesamt_r = 0, gesamt_t = 1, gesamt_k = 0;
     int16_t handz = 0, OK_alle = 0, OK_leer = 0;
     // Routes selected in Routen_m (one entry per row; fewer rows than routes may be shown).

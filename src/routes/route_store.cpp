@@ -32,6 +32,10 @@ std::string route_name16(const std::string& name) {
     return s;
 }
 
+std::string route_name_shown(const std::string& name16) {
+    return trim_blanks(std::string_view(name16).substr(0, name16.find('\0')));
+}
+
 void route_ensure(store_index i) {
     if (static_cast<store_index>(routes.size()) <= i) routes.resize(static_cast<size_t>(i) + 1);
     if (route_last < i) route_last = i;

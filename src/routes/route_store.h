@@ -26,6 +26,8 @@ extern int16_t route_list_drag;
 
 // A route name kept at 16 characters: blank-filled or cut.
 std::string route_name16(const std::string& name);
+// The name as lists and headings show it: up to its first NUL, blanks trimmed.
+std::string route_name_shown(const std::string& name16);
 // Grows the store so that index i exists (new records have NUL names and empty lists).
 void route_ensure(store_index i);
 // The entries of a "$"-terminated list, read as feld_next reads them (an entry also ends at a

@@ -39,8 +39,11 @@ void mark_bereich(int16_t mode, int32_t first, int32_t last);
 // The profile diagram: draws it in the band below the map (printing 0 the map window, 1 the
 // printer as well), recording each point's diag_x and value.
 void diag_zeichnen(int16_t printing);
-// The diagram cursor at x mm in colour; keep other than -1 hides it first; x < 0 leaves it hidden.
+// The diagram cursor at x mm in colour (-1 blue); keep other than -1 hides it first; x < 0
+// leaves it hidden.
 void diag_cursor(float x, int32_t colour, int16_t keep);
+// The diagram's band and extent as the program starts.
+void diag_reset();
 
 // ---- Track line colouring (the tables are in render/line_colours.h) ----
 // Sets line_colour_mode from Lfarbe_sel and paints the three legend boxes Lfarbe_f.

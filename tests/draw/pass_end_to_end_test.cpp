@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "print/services.h"
 #include "frame/op.h"
+#include "print_script.h"
 #include "test_support.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(DrawTest, PrintPassWritesTheSheetWithHeadingAndNames) {
     add_waypoints({{"ALPHA", deg(48.01, 11.42)}, {"BRAVO", deg(48.03, 11.47)}});
     zeich_st_values.zeigen_t = 0;
     zeich_st_values.gesamt_t = 0;
-    print_headline = "Isar walk <###>";
+    expect_print_to_pdf(prog_file("drawing.pdf"), "Isar walk");
     zeich_zeichnen_do(1);
     const std::string text = pdf_text(prog_file("drawing.pdf"));
     EXPECT_NE(text.find("ALPHA"), std::string::npos) << text;

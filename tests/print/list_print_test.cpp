@@ -23,6 +23,7 @@
 #include "print/services.h"
 #include "render/drawing_state.h"
 #include "receiver/garmin_xfer.h"
+#include "print_script.h"
 #include "test_support.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -84,13 +85,7 @@ class ListPrint : public ::testing::Test {
         dialogs_take_log();
     }
     // The user picks the PDF printer and names the file.
-    void choose_pdf() {
-        modal_expect<Selprinter>([](Selprinter& d) {
-            for (int i = 0; i < d.psel->ListCount(); ++i)
-                if (d.psel->List(i) == pdf_printer_name) d.psel->SetListIndex(i);
-        }, "OKButton");
-        dialogs_expect_file(pdf);
-    }
+    void choose_pdf() { expect_print_choice_pdf(pdf); }
     std::string pdf;
 };
 

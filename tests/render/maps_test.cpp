@@ -18,6 +18,7 @@
 #include "render/karte_bild.h"
 #include "render/zeich_st_link.h"
 #include "render_fixture.h"
+#include "print_script.h"
 #include "test_support.h"
 
 namespace {
@@ -198,6 +199,7 @@ TEST(MapPictures, APrintedSheetCarriesThePictureOnItsMillimetres) {
     TempHome home;
     const std::string pic = two_colour_picture(home, "two.bmp", 100, 50);
     d.calibrate(pic, 100, 50, 20, 30, 120, 80);
+    expect_print_to_pdf(prog_file("drawing.pdf"));
     dialogs_expect_msg(id_yes);  // a sheet with only the map is printed all the same
     zeich_zeichnen(1);
     const MapRecord& m = map_list[0];

@@ -18,6 +18,7 @@
 #include "render/zeich_st_link.h"
 #include "render/zeich_steps.h"
 #include "render_fixture.h"
+#include "print_script.h"
 #include "test_support.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
@@ -297,6 +298,7 @@ TEST(DrawingPass, ASecondRequestDuringThePassRestartsItOnce) {
 TEST(DrawingPass, PrintingWritesThePaperSizeOfALargePrinterIntoTheProfile) {
     PassSetup s;
     track_of({{48.0, 11.0}, {48.05, 11.3}});
+    expect_print_to_pdf(prog_file("drawing.pdf"));
     zeich_zeichnen(1);
     const std::string key = ini_lesen(profile_name, "Printer");
     ASSERT_FALSE(key.empty());

@@ -1,0 +1,390 @@
+#include "tracks/diag_zeichnen.h"
+
+#include <QLineEdit>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/op_state.h"
+#include "frame/settings.h"
+#include "geo/geo.h"
+#include "mapwin/services.h"
+#include "platform/helpers.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "render/services.h"
+#include "routes/route_store.h"
+#include "tracks/diag_axes.h"
+#include "tracks/services.h"
+#include "tracks/track_speed.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_store.h"
+
+float diag_band[4] = {0, 0, 0, 0};
+double diag_x_total = 0;
+
+namespace {
+
+constexpr int32_t blue = 0xFF0000;  // blue-green-red
+constexpr int32_t white = 0xFFFFFF;
+
+TrackPoint& pt(int32_t i) {
+    return track_points[static_cast<size_t>(i)];
+}
+
+Position pos_of(const TrackPoint& p) {
+    return {p.lat, p.lon};
+}
+
+float leg_distance(const Position& a, const Position& b) {
+    float d = 0;
+    int16_t dir = 0;
+    get_dist_dir(a, b, d, dir);
+    return d;
+}
+
+// The quantity at point i in the user's units, track_value_none when the point has none. A speed
+// whose window meets the track's start or a section start has none: drawn as 0 it would dive
+// to the axis at every section.
+float diag_value(int16_t quantity, int32_t i) {
+    const TrackPoint& p = pt(i);
+    if (quantity == diag_alt)
+        return p.alt == track_alt_none ? track_value_none : static_cast<float>(p.alt / alt_unit_m);
+    std::string kind = quantity == diag_speed ? "" : quantity == diag_vspeed ? "V" : "S";
+    const float v = track_speed_at(i, kind);
+    // A value comes with its window text, which begins with a blank.
+    return !kind.empty() && kind[0] == ' ' ? v : track_value_none;
+}
+
+// Every line and box goes to the map window and, while printing, to the paper as well.
+struct DiagTarget {
+    DrawSurface& map;
+    DrawSurface* paper;
+    // The surface whose fonts measure the texts (the paper while printing).
+    DrawSurface& text() const { return paper ? *paper : map; }
+    void line(double x1, double y1, double x2, double y2) const {
+        map.line(x1, y1, x2, y2);
+        if (paper) paper->line(x1, y1, x2, y2, printer_line_colour);
+    }
+    void box(double x1, double y1, double x2, double y2, int32_t colour, bool filled) const {
+        map.box(x1, y1, x2, y2, colour, filled);
+        if (paper) paper->box(x1, y1, x2, y2, filled ? colour : printer_line_colour, filled);
+    }
+    // Pen colour on the map and, when printing in colour, on the paper (else black there).
+    void pen(int32_t colour) const {
+        map.fore_colour = colour;
+        map.draw_width = 1;
+        map.draw_style = DrawSurface::style_solid;
+        if (paper) {
+            printer_line_colour = print_colour != 0 ? colour : 0;
+            paper->fore_colour = printer_line_colour;
+            paper->draw_width = 1;
+            paper->draw_style = DrawSurface::style_solid;
+        }
+    }
+};
+
+// The status text of the operation window; true when the diagram is to stop.
+bool diag_status(int text_number) {
+    op()->anz->setText(to_q(res_text(text_number)));
+    map_canvas().update();
+    do_events();
+    return abort_requested != 0;
+}
+
+// The waypoint marks along the x axis: for each point the waypoint of lowest index within 0.2
+// distance units, written once per run of points near it at the point of the run nearest to it.
+void diag_wayp_marks(const DiagTarget& t, const DiagWalk& w, float bottom, double th) {
+    store_index marked = -1;
+    for (int32_t j = w.first; j <= w.last; ++j) {
+        const Position pj = pos_of(pt(j));
+        store_index found = -1;
+        for (store_index k = 0; k <= wayp_last; ++k) {
+            const WaypointRecord& r = waypoints[static_cast<size_t>(k)];
+            if (leg_distance({r.lat, r.lon}, pj) < 0.2f) {
+                found = k;
+                break;
+            }
+        }
+        if (found < 0 || found == marked) continue;
+        marked = found;
+        const WaypointRecord& r = waypoints[static_cast<size_t>(found)];
+        const Position wp{r.lat, r.lon};
+        int32_t nearest = j;
+        float best = leg_distance(wp, pj);
+        for (int32_t i = j + 1; i <= w.last; ++i) {
+            const float d = leg_distance(wp, pos_of(pt(i)));
+            if (d > 0.5f) break;
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        const float x = pt(nearest).diag_x;
+        const bool written = zeich_axis_label(trim_blanks(r.name), x + 1, bottom, t.paper, 0) != 0;
+        t.line(x, bottom + th, x, bottom + th - (written ? th : th / 6));
+    }
+}
+
+// Step 16: the band white and the reasons why no chart can be drawn (map window only).
+void diag_no_chart(const DiagTarget& t, float height, float width, const DiagWalk& w,
+                   int16_t quantity) {
+    t.pen(blue);
+    t.box(0, height, width, drawing_height_mm, white, true);
+    DrawSurface& m = t.map;
+    m.set_font(m.font_name(), zeich_sizes[0]);
+    m.set_font_bold(false);
+    m.current_y = (drawing_height_mm + height) / 2;
+    std::vector<std::string> lines = {res_text(6502)};
+    // Said only where it is so: along the distance, or with one timed point, the stretch lacks
+    // extent for want of a second point, not of times.
+    if (diag_x_total <= 0 && diag_x_mode != diag_by_distance && w.timed == 0)
+        lines.push_back(res_text(4540));
+    if (w.vmax <= w.vmin)
+        lines.push_back(res_text(quantity == diag_speed || quantity == diag_vspeed ? 6500 : 6501));
+    for (const std::string& l : lines) {
+        m.current_x = margin_left;
+        m.print(l);
+    }
+}
+
+}  // namespace
+
+void diag_reset() {
+    std::fill(std::begin(diag_band), std::end(diag_band), 0.0f);
+    diag_x_total = 0;
+}
+
+DiagWalk diag_walk(int16_t quantity, int16_t axis, bool zoomed, bool pauses_count) {
+    DiagWalk w;
+    diag_x_total = 0;
+    if (track_last < 0) return w;
+    w.first = 0;
+    w.last = track_last;
+    if (zoomed && track_range_to >= 1 && track_range_from >= 0) {
+        w.first = std::min(track_range_from, track_last);
+        w.last = std::min(track_range_to, track_last);
+        if (w.first > w.last) std::swap(w.first, w.last);
+    }
+    for (int32_t i = w.first; i <= w.last; ++i) {
+        TrackPoint& p = pt(i);
+        p.value = diag_value(quantity, i);
+        if (p.time > 0) ++w.timed;
+        if (p.value > track_value_none) {
+            w.vmax = std::max(w.vmax, static_cast<double>(p.value));
+            w.vmin = std::min(w.vmin, static_cast<double>(p.value));
+        }
+        if (i > w.first && (p.pause == 0 || pauses_count)) {
+            const TrackPoint& q = pt(i - 1);
+            if (axis == diag_by_distance)
+                diag_x_total += leg_distance(pos_of(p), pos_of(q));
+            else if (p.time > 0 && q.time > 0)
+                diag_x_total += static_cast<double>(p.time) - q.time;
+        }
+        p.diag_x = static_cast<float>(diag_x_total);
+    }
+    return w;
+}
+
+void diag_zeichnen(int16_t target) {
+    if (diag_y_mode == 0) return;
+    const int16_t quantity = diag_y_mode, axis = diag_x_mode;
+    op()->face_clear();
+    if (diag_status(5176)) return;
+
+    MapCanvas& canvas = map_canvas();
+    const DiagTarget t{canvas.surface(), target == 1 ? zeich_paper() : nullptr};
+    DrawSurface& m = t.map;
+    const float height = static_cast<float>(m.scale_height());
+    const float width = static_cast<float>(m.scale_width());
+    const float bottom = height - margin_bottom / 2.0f;
+    const float top = height - diag_height_mm + margin_bottom / 2.0f;
+    const float left = margin_left;
+    const float right = width - margin_left;
+    diag_band[0] = bottom;
+    diag_band[1] = top;
+    diag_band[2] = left;
+    diag_band[3] = right;
+
+    const ZeichStValues& o = zeich_st_values;
+    const DiagWalk w = diag_walk(quantity, axis, o.zeigen_diag_zoom == 1, o.zeigen_diag_p == 1);
+    if (!(diag_x_total > 0 && w.vmax > w.vmin)) {
+        // Without a chart no point has a place in it: the cursor stays hidden and the map
+        // window picks no point from the band.
+        for (TrackPoint& p : track_points) p.diag_x = -1;
+        diag_no_chart(t, height, width, w, quantity);
+        return;
+    }
+
+    // The x of every point in mm; points outside the stretch have none.
+    for (int32_t i = 0; i <= track_last; ++i) {
+        TrackPoint& p = pt(i);
+        if (i < w.first || i > w.last)
+            p.diag_x = -1;
+        else
+            p.diag_x = static_cast<float>(left + p.diag_x / diag_x_total * (right - left));
+    }
+
+    t.pen(blue);
+    m.draw_mode = DrawSurface::mode_copy_pen;
+    t.box(0, height, width, drawing_height_mm, white, true);
+    t.box(left, bottom, right, top, blue, false);
+
+    m.set_font(m.font_name(), zeich_sizes[8]);
+    m.set_font_bold(false);
+    if (t.paper) {
+        t.paper->set_font_size(zeich_sizes[9]);
+        t.paper->set_font_bold(false);
+    }
+    const DrawSurface& ts = t.text();
+    const double th = ts.text_height("0");
+
+    // The top value with its unit; the value ends 1 mm left of the band.
+    const std::string vmax_text = diag_value_text(quantity, w.vmax);
+    zeich_text_box(vmax_text + "  " + diag_unit_text(quantity),
+                   static_cast<float>(left - ts.text_width(vmax_text) - 1),
+                   static_cast<float>(top - th - 0.5), t.paper, white);
+
+    const int32_t time_step = diag_time_step(diag_x_total);
+    if (o.zeigen_diag_w != 1) {
+        auto tick = [&](float x, const std::string& text) {
+            if (zeich_axis_label(text, x + 1, bottom, t.paper, 0) != 0)
+                t.line(x, bottom, x, bottom + th);
+        };
+        if (axis != diag_by_clock) {
+            const DiagDistStep ds = diag_dist_step(diag_x_total);
+            const double step = axis == diag_by_distance ? ds.step : time_step;
+            for (int32_t k = 0; step > 0 && k * step <= diag_x_total * (1 + 1e-9); ++k) {
+                const double v = k * step;
+                const float x = static_cast<float>(left + v / diag_x_total * (right - left));
+                tick(x, axis == diag_by_distance
+                            ? diag_dist_text(v, ds)
+                            : trim_blanks(dauer_text(static_cast<int32_t>(std::lround(v)))));
+            }
+        }
+        std::string end_text;
+        if (axis == diag_by_distance) {
+            end_text = trim_blanks(zahl_format(diag_x_total, 20));
+        } else if (axis == diag_by_elapsed) {
+            end_text = trim_blanks(dauer_text(static_cast<int32_t>(std::lround(diag_x_total))));
+        } else {
+            for (int32_t i = w.last; i >= w.first; --i)
+                if (pt(i).time > 0) {
+                    end_text = diag_clock_text(pt(i).time);
+                    break;
+                }
+        }
+        tick(right, end_text);
+        zeich_text_box(axis == diag_by_distance ? dist_unit_name : std::string("hh:mm"), right + 1,
+                       static_cast<float>(bottom - th), t.paper, white);
+    }
+
+    if (diag_status(5175)) return;
+
+    const double span = w.vmax - w.vmin;
+    auto y_of = [&](double v) {
+        return static_cast<float>(bottom + (v - w.vmin) / span * (top - bottom));
+    };
+    const float base = std::max(std::min(y_of(0), bottom), top);
+
+    if (o.zeigen_diag_w == 1) {
+        t.pen(blue);
+        diag_wayp_marks(t, w, bottom, th);
+    } else if (axis == diag_by_clock) {
+        std::vector<int32_t> times;
+        std::vector<double> xs;
+        for (int32_t i = w.first; i <= w.last; ++i) {
+            times.push_back(pt(i).time);
+            xs.push_back(pt(i).diag_x);
+        }
+        t.pen(blue);
+        for (const DiagClockTick& k : diag_clock_ticks(times, xs, time_step)) {
+            const float x = static_cast<float>(k.x);
+            if (zeich_axis_label(diag_clock_text(k.label), x + 1, bottom, t.paper, 0) != 0)
+                t.line(x, bottom, x, bottom + th);
+        }
+    }
+
+    // The bars: each point with a value closes a bar from the last point with one.
+    float prev_x = -1e30f, prev_y = 0;
+    int64_t checked = mono_ms();
+    for (int32_t j = w.first; j <= w.last; ++j) {
+        const TrackPoint& p = pt(j);
+        if (p.value > track_value_none && prev_x > -1e30f) {
+            const int16_t ci =
+                line_colour_mode == 0 && j >= 1 ? pt(j - 1).line_colour : p.line_colour;
+            const int32_t colour = route_farbe(ci);
+            t.pen(colour);
+            const float y = y_of(p.value);
+            if (p.diag_x - prev_x > 1 && quantity == diag_alt && p.section < 1) {
+                const double n = std::max(1.0, round_even((p.diag_x - prev_x) / 0.5));
+                const float bw = static_cast<float>((p.diag_x - prev_x) / n);
+                const float slope = (y - prev_y) / (p.diag_x - prev_x);
+                for (float x = prev_x + bw; x <= p.diag_x + 0.001f; x += bw) {
+                    const float y1 = prev_y + (x - prev_x) * slope;
+                    const float y0 = prev_y + (x - bw - prev_x) * slope;
+                    diag_bar(x - bw, base, x, y1, y0, t.paper, printer_line_colour, 1);
+                }
+            } else {
+                diag_bar(prev_x, base, p.diag_x, y, prev_y, t.paper, printer_line_colour,
+                         j > w.first + 1 ? 1 : 0);
+            }
+        }
+        if (p.value > track_value_none) {
+            prev_x = p.diag_x;
+            prev_y = y_of(p.value);
+        }
+        if (mono_ms() - checked >= 500) {
+            checked = mono_ms();
+            op()->progress_bar(w.last > w.first ? static_cast<double>(j - w.first) /
+                                                       static_cast<double>(w.last - w.first)
+                                                 : 1.0);
+            if (abort_requested != 0) return;
+        }
+    }
+
+    // The value grid, inverting on the map window so that it shows over the bars as well.
+    t.pen(blue);
+    const std::string vmin_text = diag_value_text(quantity, w.vmin);
+    zeich_axis_label(vmin_text, static_cast<float>(left - ts.text_width(vmin_text) - 1),
+                     static_cast<float>(bottom - th / 2), t.paper, -1);
+    const double step = diag_value_step(w.vmin, w.vmax);
+    for (double v : diag_grid_values(w.vmin, w.vmax)) {
+        const float y = y_of(v);
+        m.draw_mode = DrawSurface::mode_not_xor_pen;
+        t.line(left, y, right, y);
+        m.draw_mode = DrawSurface::mode_copy_pen;
+        const std::string text = diag_grid_text(quantity, v, step);
+        zeich_axis_label(text, static_cast<float>(left - ts.text_width(text) - 1),
+                         static_cast<float>(y - th / 2), t.paper, -1);
+    }
+    m.draw_mode = DrawSurface::mode_copy_pen;
+    canvas.update();
+}
+
+void diag_cursor(float x, int32_t colour, int16_t keep) {
+    if (map_window_state == 0 || !zeich_form || !zeich_form->isVisible()) return;
+    MapCanvas& c = map_canvas();
+    OverlayLine& l = c.mark_d;
+    if (keep != -1) {
+        l.visible = false;
+        l.width = zeich_sizes[14];
+    }
+    if (x < 0 || diag_y_mode == 0) {
+        c.update();
+        return;
+    }
+    l.x1 = l.x2 = x;
+    if (keep != -1) {
+        l.y1 = diag_band[1];
+        l.y2 = c.surface().scale_height();
+        l.colour = colour < 0 ? blue : colour;
+        l.dotted = false;
+        l.visible = true;
+    }
+    c.update();
+}
