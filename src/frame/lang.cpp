@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -512,12 +513,18 @@ void lang_index_check() {
 }
 
 int lang_index_from_ini() {
-    int li = ini_lesen_int("Main", "Lang3", -1);
+    // An index that no 16-bit language index holds names no language of any file: like every
+    // index beyond the file it means the first language.
+    auto language = [](long long i) {
+        return i < INT16_MIN || i > INT16_MAX ? 0 : static_cast<int>(i);
+    };
+    int li = language(ini_lesen_int("Main", "Lang3", -1));
     if (li == -1) {
         int old = ini_lesen_int("Main", "Lang", -1);
         ini_schreiben("Main", "Lang", std::nullopt);
         if (old != -1) {
-            li = 1 - old;
+            // The old key held 0 or 1 for the two first languages.
+            li = language(1LL - old);
             ini_schreiben("Main", "Lang3", str_int(li));
         }
     }

@@ -692,14 +692,14 @@ void karte_kalibrieren_Click() {
         }
     }
     p->cal_ok[0]->setEnabled(false);
-    p->dehn_w->SetValue(static_cast<int>(round_even(cal_stretch * 10.0)));
+    p->dehn_w->SetValue(clng(cal_stretch * 10.0));
     p->Tip[0]->SetCaption(datei_name(map_image_path));
     p->Tip[2]->SetCaption("");
     p->Tip[3]->SetCaption("");
     if (cal_state < 3) {
         std::string key = ini_lesen(profile_name, "Scan");
         const std::string first = feld_next(key, ' ');
-        p->dehn_w->SetValue(static_cast<int>(round_even(val(first) * 10)));
+        p->dehn_w->SetValue(clng(val(first) * 10));
         cal_scan_dpi = cint(val(key));
     }
     p->scanres->Clear();

@@ -80,8 +80,11 @@ const char* const default_font_size = "8 8 8 8 6 5 6 6 6 6 12 12 2 2 1 3 0 0";
 void prof_karte_lesen() {
     class zeich_st* f = zeich_st();
     // 1. Best maps.
-    best_map_count = static_cast<int16_t>(ini_int("K_MAX", 4));
-    if (best_map_count == 0) best_map_count = 4;
+    // 0, and a count that no 16-bit number holds, mean the default.
+    const int k_max = ini_int("K_MAX", 4);
+    best_map_count = k_max == 0 || k_max < INT16_MIN || k_max > INT16_MAX
+                         ? int16_t{4}
+                         : static_cast<int16_t>(k_max);
     f->zeigen_k_best4->SetCaption(res_text(5926, std::to_string(best_map_count)));
     // 2. Track splitting.
     split_at_pauses = ini_lesen(profile_name, "tracks_split") == "0" ? 0 : -1;
@@ -123,18 +126,18 @@ void prof_karte_lesen() {
     // 10. Time marks and milestones.
     std::string vals = ini_lesen(profile_name, "Map_vals");
     std::string zeit = feld_next(vals, ' ');
-    int zeit_on = static_cast<int>(val(feld_next(vals, ' ')));
+    const double zeit_on = val(feld_next(vals, ' '));
     std::string meil = feld_next(vals, ' ');
-    int meil_on = static_cast<int>(val(feld_next(vals, ' ')));
+    const double meil_on = val(feld_next(vals, ' '));
     if (!zeit.empty()) f->zeit_feld->SetText(zeit);
-    if (zeit_on == 0 || zeit_on == 1) f->zeigen_zeit->SetValue(zeit_on);
+    if (zeit_on == 0 || zeit_on == 1) f->zeigen_zeit->SetValue(zeit_on == 1 ? 1 : 0);
     if (!meil.empty()) f->meil_feld->SetText(meil);
-    if (meil_on == 0 || meil_on == 1) f->zeigen_meil->SetValue(meil_on);
+    if (meil_on == 0 || meil_on == 1) f->zeigen_meil->SetValue(meil_on == 1 ? 1 : 0);
     // 11. Line colouring.
     std::string levels = ini_lesen(profile_name, "Map_levels");
     if (!levels.empty()) {
-        int c = static_cast<int>(val(feld_next(levels, ',')));
-        if (c < 0 || c > 4) c = 0;
+        const double criterion = val(feld_next(levels, ','));
+        const int c = criterion >= 0 && criterion < 5 ? static_cast<int>(criterion) : 0;
         for (int k = 1; k <= 4; ++k) {
             line_colour_thresholds[k] = feld_next(levels, ',');
             line_colour_thresholds[k + 5] = feld_next(levels, ',');
@@ -153,7 +156,7 @@ void prof_karte_lesen() {
     std::string fs = ini_lesen(profile_name, "Font_size");
     if (fs.empty()) fs = default_font_size;
     for (size_t i = 0; i < 18; ++i) zeich_sizes[i] = cint(val(feld_next(fs, ' ')));
-    zeich_sizes[10] = static_cast<int16_t>(-zeich_sizes[10]);
+    zeich_sizes[10] = cint(-static_cast<double>(zeich_sizes[10]));
     karte_proj = cint(val(feld_next(fs, ' ')));
     // 13. Print heading.
     print_head_settings = ini_lesen(profile_name, "Print_head");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -179,7 +180,8 @@ int ini_get_int(const std::string& file, const std::string& section, const std::
     long long n = 0;
     while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
         n = n * 10 + (v[i++] - '0');
-        if (n > 0xFFFFFFFFLL) break;
+        // A number beyond the integer range says nothing the key can hold: the key is refused.
+        if (n > (neg ? -static_cast<long long>(INT_MIN) : INT_MAX)) return def;
     }
     return static_cast<int>(neg ? -n : n);
 }

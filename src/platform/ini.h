@@ -18,7 +18,8 @@ inline bool ini_value_breaks_line(const std::string& v) {
 // 'def' when the section or key is missing. Longer values are cut to max_len characters.
 std::string ini_get(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& def = "", size_t max_len = ini_max_value);
-// Leading decimal integer of the value; 'def' when missing, 0 when the value holds no number.
+// Leading decimal integer of the value; 'def' when missing or when the number lies beyond the
+// 32-bit range, 0 when the value holds no number.
 int ini_get_int(const std::string& file, const std::string& section, const std::string& key,
                 int def);
 // Key names of a section in file order (empty when the section is missing).

@@ -5,7 +5,12 @@
 #include <cmath>
 
 int tw_to_px(double tw) {
-    return static_cast<int>(std::lround(tw / twips_per_pixel));
+    // Places and sizes read from the settings file can be any number: beyond what a widget can
+    // take they stop at its limit, and a value that is no number is no offset.
+    constexpr double limit = QWIDGETSIZE_MAX;
+    const double px = tw / twips_per_pixel;
+    if (std::isnan(px)) return 0;
+    return static_cast<int>(std::round(std::clamp(px, -limit, limit)));
 }
 double px_to_tw(int px) {
     return static_cast<double>(px) * twips_per_pixel;

@@ -7,7 +7,8 @@ class QWidget;
 
 constexpr int twips_per_pixel = 15;
 
-// Twips to whole pixels (rounded) and back.
+// Twips to whole pixels (rounded, halves away from zero) and back; pixels stay within the
+// largest extent a widget takes (QWIDGETSIZE_MAX either way), a value that is no number gives 0.
 int tw_to_px(double tw);
 double px_to_tw(int px);
 

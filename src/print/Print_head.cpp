@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
+#include <climits>
 #include <cmath>
 
 #include "files/services.h"
@@ -67,12 +68,17 @@ double line_width(bool printer, double size, const std::string& line, double& us
 
 HeadChoice head_settings_read(std::string s) {
     HeadChoice c;
+    // A field whose number no integer holds reads 0, as one without a number does.
+    auto box = [&s] {
+        const double v = val(feld_next(s, ' '));
+        return v > INT_MIN - 1.0 && v < INT_MAX + 1.0 ? static_cast<int>(v) : 0;
+    };
     c.automatic = !s.empty() && s[0] == 'A';
     if (c.automatic) {
         feld_next(s, ' ');
-        c.head[11] = static_cast<int>(val(feld_next(s, ' ')));
+        c.head[11] = box();
     } else {
-        for (int& h : c.head) h = static_cast<int>(val(feld_next(s, ' ')));
+        for (int& h : c.head) h = box();
     }
     c.zus = trim_blanks(s);
     return c;

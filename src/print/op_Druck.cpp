@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "print/Selprinter.h"
+#include "print/op_Druck_job.h"
 #include "print/printer.h"
 #include "print/services.h"
 #include "receiver/garmin_xfer.h"
@@ -24,43 +25,41 @@
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
-namespace {
+void DruckJob::new_page() {
+    doc.new_page();
+    clock = mono_ms();
+    doc.x = druck_left_margin;
+    doc.print(res_text(2630, std::to_string(doc.page())), true);
+    line_end();
+}
 
-constexpr double left_margin = 15;
+void DruckJob::progress(int row) {
+    clock = mono_ms();
+    if (wayp_last > 0) op()->progress_bar(static_cast<double>(row) / wayp_last);
+    op()->anz->setText(to_q(res_text(2620, str_int(doc.page()), str_int(printed))));
+    do_events();
+    if (abort_requested) throw DruckCancelled{};
+}
 
-struct Cancelled {};
+void DruckJob::route_progress() {
+    clock = mono_ms();
+    op()->progress_bar(1.0);
+    op()->anz->setText(to_q(res_text(2621, str_int(doc.page()), str_int(routes_printed))));
+    do_events();
+    if (abort_requested) throw DruckCancelled{};
+}
 
-struct Job {
-    PrintDoc& doc;
-    double u = 0, line = 0, page_end = 0;
-    int16_t printed = 0;
-    int64_t clock = 0;
+void DruckJob::line_end() {
+    doc.print("", true);
+    doc.x = druck_left_margin;
+}
 
-    void heading() {
-        doc.x = left_margin;
-        doc.print(res_text(2630, std::to_string(doc.page())), true);
-        doc.x = left_margin;
-        doc.print("", true);
-    }
-    // The progress step: bar, text, events and the cancel flag.
-    void progress(int row) {
-        clock = mono_ms();
-        if (wayp_last > 0) op()->progress_bar(static_cast<double>(row) / wayp_last);
-        op()->anz->setText(
-            to_q(res_text(2620, str_int(doc.page()), str_int(printed))));
-        do_events();
-        if (abort_requested) throw Cancelled{};
-    }
-    void line_end() {
-        doc.print("", true);
-        doc.x = left_margin;
-    }
-};
-
-std::string lower(std::string s) {
+std::string druck_lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+
+namespace {
 
 bool zone_format(int f) {
     return f == 3 || f == 4 || f == 7 || f == 8 || f == 9;
@@ -72,7 +71,9 @@ void print_at(PrintDoc& d, double x, double y, const std::string& s) {
     d.print(s, false);
 }
 
-void waypoint_list(Job& j, int fmt) {
+}  // namespace
+
+void druck_wayp_list(DruckJob& j, int fmt) {
     PrintDoc& d = j.doc;
     const bool symbols = symbol_set != 0;
     const bool marked_only = selwp_choice.ausw_wm;
@@ -86,7 +87,7 @@ void waypoint_list(Job& j, int fmt) {
             const store_index i = list_row_to_wayp(row);
             if (symbols) w_sym = std::max(w_sym, d.text_width(symb_ext_text(w.symbol, 0)));
             w_name = std::max(w_name, d.text_width(w.name));
-            w_desc = std::max(w_desc, d.text_width(lower(wayp_comment_text(i))));
+            w_desc = std::max(w_desc, d.text_width(druck_lower(wayp_comment_text(i))));
             if (w_p1 == 0) {
                 std::string zone, t1, t2;
                 pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, 0, -1);
@@ -97,7 +98,7 @@ void waypoint_list(Job& j, int fmt) {
         if (mono_ms() - j.clock >= 1000) {
             j.clock = mono_ms();
             do_events();
-            if (abort_requested) throw Cancelled{};
+            if (abort_requested) throw DruckCancelled{};
         }
     }
     const std::string h1 = res_text(fmt > 2 ? 960 : 940), h2 = res_text(fmt > 2 ? 950 : 930);
@@ -118,17 +119,17 @@ void waypoint_list(Job& j, int fmt) {
     w_p1 += j.u;
     w_p2 += j.u;
     const double w_zone = zone_format(fmt) ? d.text_width("ZoneW") : 0;
-    const double x_sym = left_margin, x_name = x_sym + w_sym, x_desc = x_name + w_name;
+    const double x_sym = druck_left_margin, x_name = x_sym + w_sym, x_desc = x_name + w_name;
     const double x_zone = x_desc + w_desc, x_p1 = x_zone + w_zone, x_p2 = x_p1 + w_p1;
     const double x_bear = x_p2 + w_p2 + w_dist;
 
     // Title, cut into words at the page width.
-    d.x = left_margin;
+    d.x = druck_left_margin;
     std::string title = from_q(form1()->wayp_titel->text());
     for (std::string word; !(word = feld_next(title, ' ')).empty();) {
         if (d.x + d.text_width(word + " ") > d.page_width()) {
             d.print("", true);
-            d.x = left_margin;
+            d.x = druck_left_margin;
         }
         d.print(word + " ", false);
     }
@@ -160,9 +161,7 @@ void waypoint_list(Job& j, int fmt) {
             ++j.printed;
             if (d.y >= j.page_end) {
                 j.progress(row);
-                d.new_page();
-                j.clock = mono_ms();
-                j.heading();
+                j.new_page();
             }
             const double ry = d.y;
             const store_index i = list_row_to_wayp(row);
@@ -172,7 +171,7 @@ void waypoint_list(Job& j, int fmt) {
             d.set_colour(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
             if (symbols) print_at(d, x_sym, ry, symb_ext_text(w.symbol, 0));
             print_at(d, x_name, ry, w.name);
-            print_at(d, x_desc, ry, lower(wayp_comment_text(i)));
+            print_at(d, x_desc, ry, druck_lower(wayp_comment_text(i)));
             std::string zone, t1, t2;
             pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, 0, -1);
             if (zone_format(fmt)) print_at(d, x_zone, ry, zone);
@@ -185,13 +184,11 @@ void waypoint_list(Job& j, int fmt) {
             d.x = x_bear;
             d.print(format_num(w.ref_bearing, "000") + "\xB0", true);
             d.set_colour(QColor(0, 0, 0));
-            d.x = left_margin;
+            d.x = druck_left_margin;
         }
         if (mono_ms() - j.clock >= 1000 || row == wayp_last) j.progress(row);
     }
 }
-
-}  // namespace
 
 void op_Druck() {
     op()->anz->setText(QString());
@@ -213,26 +210,34 @@ void op_Druck() {
         op2()->set_anz(res_text(2590));
         return;
     }
-    Job j{doc};
+    DruckJob j{doc};
     try {
         doc.set_font("Arial", 11);
         j.u = doc.text_width("B");
         j.line = doc.text_height("W");
         j.page_end = doc.page_height() - 2 * j.line;
+        j.route_break = doc.page_height() - 10 * j.line;
         const int fmt = form1()->posform->currentIndex();
         op()->anz->setText(to_q(res_text(2600)));
         do_events();
-        doc.x = left_margin;
+        doc.x = druck_left_margin;
         if (selwp_choice.ausw_w) {
-            waypoint_list(j, fmt);
+            druck_wayp_list(j, fmt);
+            if (selwp_choice.ausw_r) {
+                j.line_end();
+                j.line_end();
+                if (doc.y >= 0.8 * doc.page_height()) j.new_page();
+            }
         }
+        if (selwp_choice.ausw_r) druck_routes(j, fmt);
         op()->Abbr->hide();
         do_events();
         op()->progress_bar(1.0);
-        op2()->set_anz(res_text(2655, str_int(doc.page()), str_int(j.printed), str_int(0)));
+        op2()->set_anz(res_text(2655, str_int(doc.page()), str_int(j.printed),
+                                str_int(j.routes_printed)));
         do_events();
         doc.end();
-    } catch (const Cancelled&) {
+    } catch (const DruckCancelled&) {
         op2()->set_anz(res_text(2656));
         doc.kill();
     } catch (const std::exception& e) {

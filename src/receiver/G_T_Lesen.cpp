@@ -106,6 +106,12 @@ int garmin_track_packet(const std::string& packet, GarminTrackDownload& d) {
     return 0;
 }
 
+int garmin_track_depth_mode(const std::string& key) {
+    // 1 and 2 ask for depths; any other number, however large, asks for none.
+    const double depth = std::round(val(key));
+    return depth == 1 ? 1 : depth == 2 ? 2 : 0;
+}
+
 namespace {
 
 // The section chooser over the points from 'first' on; returns the number of points removed.
@@ -172,7 +178,7 @@ int32_t choose_sections(int32_t first) {
 void read_track() {
     xfer_face_clear();
     Download d;
-    d.depth_mode = static_cast<int>(std::lround(val(ini_lesen("Main", "track_depth"))));
+    d.depth_mode = garmin_track_depth_mode(ini_lesen("Main", "track_depth"));
     int32_t start = track_last;
     int count = 0, handled = 0;
     bool protocol_ok = true;

@@ -330,10 +330,11 @@ void M_T_Lesen() {
                         return at + 2 <= t.size() ? cint(val(t.substr(at, 2))) : 0;
                     };
                     double d = date + (num(0) * 3600 + num(2) * 60 + num(4)) / 86400.0;
-                    p.time = static_cast<int32_t>(round_even((d - receiver_epoch) * 86400));
+                    // Receiver times end in 2058 (32 bits): a later date is an overflow.
+                    p.time = clng((d - receiver_epoch) * 86400);
                     if (!first && p.time < last_time) {
                         date += 1;
-                        p.time += 86400;
+                        p.time = clng(p.time + 86400.0);
                     }
                     last_time = p.time;
                 }

@@ -47,6 +47,9 @@ struct GarminTrackDownload {
     int sections = 0;
     int depth_mode = 0;  // 0 no depths, 1 at section starts, 2 at every point (D301)
 };
+// Depth mode of a track download from the [Main] key track_depth: "1" or "2" as above, any other
+// text none.
+int garmin_track_depth_mode(const std::string& key);
 // Takes one received track packet: a point is appended to the track, a header opens a section.
 // Returns the packet id to acknowledge, 0 for a packet that is neither.
 int garmin_track_packet(const std::string& packet, GarminTrackDownload& d);

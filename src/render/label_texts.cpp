@@ -54,13 +54,13 @@ RouteLegTexts route_leg_texts(const RouteLabelOptions& o, RouteLabelRun& run, fl
             run.any_speed = true;
             const double secs = dist / v * dist_unit_m / 1000 * 3600;
             if (o.per_leg) {
-                t.a = trim_blanks(dauer_text(static_cast<int32_t>(round_even(secs))));
+                t.a = trim_blanks(dauer_text(clng(secs)));
                 t.b = format_num(v * 1000 / speed_unit_m, "0.0 ") + speed_unit_name;
             }
             if (run.duration >= 0) {
                 run.duration += secs;
                 if (o.sums)
-                    t.c = trim_blanks(dauer_text(static_cast<int32_t>(round_even(run.duration))));
+                    t.c = trim_blanks(dauer_text(clng(run.duration)));
             }
         } else {
             run.duration = -1;

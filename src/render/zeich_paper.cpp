@@ -103,9 +103,12 @@ void restore_pointer() {
 
 void paper_from_profile() {
     std::string s = ini_lesen(profile_name, "Printer");
-    paper_long_mm = static_cast<float>(val(feld_next(s, ' ')));
-    paper_short_mm = static_cast<float>(val(s));
-    if (paper_long_mm == 0) {
+    const double long_mm = val(feld_next(s, ' ')), short_mm = val(s);
+    paper_long_mm = static_cast<float>(long_mm);
+    paper_short_mm = static_cast<float>(short_mm);
+    // Sizes are whole millimetres of the drawing area later (16-bit): a pair that is no paper
+    // (a side of 0 or less, or beyond that range) counts as missing.
+    if (!(long_mm > 0 && long_mm < 32767 && short_mm > 0 && short_mm < 32767)) {
         paper_long_mm = 278.9f;
         paper_short_mm = 197.4f;
     }

@@ -24,6 +24,11 @@ class TempHome {
     bool had_old_ = false;
 };
 
+// Number texts from outside (files, settings, typed fields) that no integer holds or that only
+// begin with a number: every reader that makes an integer of text is tried with each of them.
+inline const std::vector<std::string> hostile_number_texts = {
+    "667E8", "1E58", "1e30", "-9223372036854775808", "99999999999", "4d40'", "nan", "inf", ""};
+
 std::string fixture_path(const std::string& rel);  // tests/fixtures/<rel>
 std::string read_all(const std::string& path);
 // The data rows of a TAB-separated fixture table (blank and "#" lines left out), split at TABs.

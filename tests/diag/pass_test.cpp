@@ -105,6 +105,7 @@ TEST_F(DiagPass, PrintedBarsFollowTheDiagramStyle) {
     zeich_st_values.zeigen_diag_y = 0;  // speed: one bar per leg
     for (const Case& k : cases) {
         zeich_sizes[17] = k.style;
+        expect_print_to_pdf(prog_file("drawing.pdf"));
         zeich_zeichnen_do(1);
         const PageColours c = page_colours(prog_file("drawing.pdf"));
         // Filled bars give thousands of red pixels, their top lines a few hundred.

@@ -238,6 +238,31 @@ TEST_F(LangTest, OlderLangKeyIsConverted) {
     EXPECT_EQ(lang_index_from_ini(), -1);
 }
 
+// Stored language indexes that no 16-bit index holds mean the first language (0); numbers
+// beyond 32 bits are refused like a missing key (-1: the language is asked for).
+TEST_F(LangTest, StoredIndexesBeyondSixteenBitsMeanTheFirstLanguage) {
+    struct Case {
+        std::string key, text;
+        int want;
+    };
+    const std::vector<int> hostile_wants = {667, 1, 1, -1, -1, 4, 0, 0, -1};
+    ASSERT_EQ(hostile_wants.size(), hostile_number_texts.size());
+    std::vector<Case> cases;
+    for (size_t i = 0; i < hostile_wants.size(); ++i)
+        cases.push_back({"Lang3", hostile_number_texts[i], hostile_wants[i]});
+    cases.insert(cases.end(), {{"Lang3", "65537", 0},
+                               {"Lang3", "-32769", 0},
+                               {"Lang3", "32767", 32767},
+                               {"Lang", "-2147483648", 0},
+                               {"Lang", "-40000", 0},
+                               {"Lang", "-5", 6}});
+    for (const Case& c : cases) {
+        std::remove(ini_path().c_str());
+        ini_write(ini_path(), "Main", c.key, c.text);
+        EXPECT_EQ(lang_index_from_ini(), c.want) << c.key << "=" << c.text;
+    }
+}
+
 TEST_F(LangTest, DoubleRecordIsReportedAndTheLaterWins) {
     // A file put together by hand: the builder itself refuses doubles.
     std::string out, err;

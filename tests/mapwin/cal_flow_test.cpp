@@ -27,6 +27,7 @@
 #include "render/zeich_st_link.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -247,6 +248,33 @@ TEST_F(CalFlow, TypedKeysAreRewrittenInTheCoordinateBoxes) {
     p->zone[0]->setFocus();
     QTest::keyClicks(p->zone[0], "3 2u");
     EXPECT_EQ(p->zone[0]->Text(), "32U");
+}
+
+// The stretch and scan resolution kept in the profile key Scan: a stretch beyond any integer
+// is an overflow that the panel reports, never an integer made of it; "nan" and "inf" hold no
+// number and are a stretch of 0. An empty stretch leaves "300" as the stretch: 300 % is an
+// integer, but beyond the stretch bar.
+TEST_F(CalFlow, AStretchBeyondAnyIntegerInTheProfileIsAnOverflow) {
+    profile_name = "Standard";
+    for (const std::string& h : hostile_number_texts) {
+        ini_schreiben(profile_name, "Scan", h + " 300");
+        modal_expect<class selfil>([&](class selfil& d) {
+            d.filnam->lineEdit()->setText(QString::fromStdString(picture));
+            QTest::mouseClick(d.OK[0], Qt::LeftButton);
+        });
+        const bool numberless = h == "nan" || h == "inf";
+        try {
+            karte_kalibrieren_Click();
+            EXPECT_TRUE(numberless) << h;
+            EXPECT_EQ(cal_panel()->dehn_w->Value(), 0) << h;
+            EXPECT_EQ(cal_scan_dpi, 300) << h;
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(numberless) << h;
+            EXPECT_STREQ(e.what(), h.empty() ? "Invalid property value" : "Overflow") << h;
+        }
+        cal_panel()->hide();
+        calibrating = 0;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "print/services.h"
 #include "render/drawing_state.h"
 #include "receiver/garmin_xfer.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 #include "print_script.h"
 #include "test_support.h"
 #include "waypoints/wayp_list.h"
@@ -170,6 +172,142 @@ TEST_F(ListPrint, BlackAndWhiteIsSavedOnlyWhenItChanged) {
     modal_run(d);
     EXPECT_EQ(print_colour, 0);
     EXPECT_EQ(test_strip, -1);
+}
+
+// A route of the store with its four lists ("$"-terminated).
+void put_route(const std::string& name, const std::string& points, const std::string& speeds,
+               const std::string& corrections, const std::string& texts, int16_t colour = 1) {
+    route_ensure(route_last + 1);
+    RouteRecord& r = routes[static_cast<size_t>(route_last)];
+    r.name = route_name16(name);
+    r.points = points;
+    r.speeds = speeds;
+    r.corrections = corrections;
+    r.texts = texts;
+    r.colour = colour;
+}
+
+// The printed line that holds 'what' (the first one).
+std::string line_with(const std::string& t, const std::string& what) {
+    const size_t a = t.find(what);
+    if (a == std::string::npos) return "";
+    const size_t b = t.rfind('\n', a);
+    const size_t s = b == std::string::npos ? 0 : b + 1;
+    return t.substr(s, t.find('\n', a) - s);
+}
+
+class RoutePrint : public ListPrint {
+  protected:
+    void SetUp() override {
+        ListPrint::SetUp();
+        speed_unit_name = "km/h";
+        // North along the meridian, 0.1 degree (11.1 km) a leg.
+        add("ALPHA", "Start hut", 47.0, 11.0);
+        add("BRAVO", "", 47.1, 11.0);
+        add("CHARLY", "", 47.2, 11.0);
+        add("DELTA", "", 47.3, 11.0);
+        done();
+        selwp_choice = SendChoice{};
+        selwp_choice.ausw_w = false;
+        selwp_choice.ausw_r = true;
+    }
+};
+
+TEST_F(RoutePrint, LegsCoursesTimesAndTheSums) {
+    // Corrections: -5 turns north into 355, 365 turns it into 005.
+    put_route("Isar", "ALPHA$BRAVO$CHARLY$", "$4$5$", "$-5$365$", "$$Bridge$");
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    ASSERT_FALSE(t.empty()) << "no PDF written";
+    // The head of a routes-only printout.
+    EXPECT_NE(t.find("My walks in the Karwendel"), std::string::npos);
+    EXPECT_NE(t.find(res_text(2650)), std::string::npos) << t;
+    EXPECT_NE(t.find(res_text(2651, "01 Isar")), std::string::npos) << t;
+    const std::string b = line_with(t, "BRAVO");
+    EXPECT_LT(b.find("11.1 km"), b.find("355\xC2\xB0")) << b;
+    EXPECT_LT(b.find("355\xC2\xB0"), b.find("2:47")) << b;
+    EXPECT_NE(b.find("4.0 km/h"), std::string::npos) << b;
+    const std::string c = line_with(t, "CHARLY");
+    EXPECT_NE(c.find("005\xC2\xB0"), std::string::npos) << c;
+    EXPECT_NE(c.find("5.0 km/h"), std::string::npos) << c;
+    EXPECT_NE(c.find("Bridge"), std::string::npos) << c;
+    // Every leg had a speed: the sum line has the whole time (2:47 + 2:14).
+    const std::string sum = line_with(t, res_text(2652));
+    EXPECT_NE(sum.find("22.3 km"), std::string::npos) << sum;
+    EXPECT_NE(sum.find("5:00"), std::string::npos) << sum;
+    const std::string direct = line_with(t, res_text(2653));
+    EXPECT_NE(direct.find("22.3 km"), std::string::npos) << direct;
+    EXPECT_NE(direct.find("000\xC2\xB0"), std::string::npos) << direct;
+    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 0", " 1"));
+}
+
+TEST_F(RoutePrint, ALegWithoutSpeedLeavesTheRouteWithoutATotalTime) {
+    put_route("Slow", "ALPHA$BRAVO$CHARLY$", "$$5$", "", "");
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    const std::string b = line_with(t, "BRAVO");
+    EXPECT_EQ(b.find("km/h"), std::string::npos) << b;
+    EXPECT_NE(line_with(t, "CHARLY").find("5.0 km/h"), std::string::npos);
+    const std::string sum = line_with(t, res_text(2652));
+    EXPECT_NE(sum.find("22.3 km"), std::string::npos) << sum;
+    EXPECT_EQ(sum.find(':'), std::string::npos) << sum;
+}
+
+TEST_F(RoutePrint, ALongTextIsCutAtABlankAndItsRestEndsAtThePageEdge) {
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += "Longword" + std::to_string(i) + " ";
+    words += "End";
+    put_route("Talk", "ALPHA$BRAVO$", "$$", "$$", "$" + words + "$");
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    const std::string b = line_with(t, "BRAVO");
+    ASSERT_NE(b.find("Longword0"), std::string::npos) << t;
+    EXPECT_EQ(b.find("End"), std::string::npos) << "the rest goes to the next line: " << b;
+    // The rest: whole words, on the next line, to the right.
+    const std::string rest = line_with(t, "End");
+    ASSERT_FALSE(rest.empty()) << t;
+    EXPECT_NE(rest, b);
+    EXPECT_NEAR(static_cast<double>(rest.size()), static_cast<double>(b.size()), 4) << rest;
+    const std::string first_word = trim_blanks(rest).substr(0, trim_blanks(rest).find(' '));
+    EXPECT_EQ(first_word.rfind("Longword", 0), 0u) << rest;
+}
+
+TEST_F(RoutePrint, MissingWaypointsAndEmptyRoutesPrintClearLines) {
+    put_route("Gap", "ALPHA$GHOST$BRAVO$", "$$$", "", "");
+    put_route("Empty", "", "", "", "");
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    const std::string g = line_with(t, "GHOST");
+    EXPECT_NE(g.find(res_text(2654)), std::string::npos) << t;
+    // The leg to BRAVO is measured from ALPHA, the last point found.
+    EXPECT_NE(line_with(t, "BRAVO").find("11.1 km"), std::string::npos) << t;
+    // The empty route: its heading and a sum of nothing; both routes counted.
+    EXPECT_NE(t.find(res_text(2651, "02 Empty")), std::string::npos) << t;
+    const size_t empty_at = t.find(res_text(2651, "02 Empty"));
+    EXPECT_NE(t.find(res_text(2652), empty_at), std::string::npos);
+    EXPECT_EQ(t.find(res_text(2653), empty_at), std::string::npos);
+    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 0", " 2"));
+}
+
+TEST_F(RoutePrint, OnlyTheMarkedRoutesAfterTheWaypointListWithoutASecondHead) {
+    put_route("One", "ALPHA$BRAVO$", "", "", "");
+    put_route("Two", "BRAVO$CHARLY$", "", "", "");
+    put_route("Three", "CHARLY$DELTA$", "", "", "");
+    selwp_choice.ausw_w = true;
+    selwp_choice.ausw_rm = true;
+    selwp_choice.routes_selected = {false, true};  // route 3 lies beyond the list's entries
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    EXPECT_EQ(t.find(res_text(2651, "01 One")), std::string::npos);
+    EXPECT_NE(t.find(res_text(2651, "02 Two")), std::string::npos) << t;
+    EXPECT_EQ(t.find(res_text(2651, "03 Three")), std::string::npos);
+    EXPECT_EQ(t.find(res_text(2650) + "   "), std::string::npos) << "no route head";
+    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 4", " 1"));
 }
 
 }  // namespace

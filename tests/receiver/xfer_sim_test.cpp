@@ -416,6 +416,25 @@ TEST_F(MagXfer, TrackDownloadAsksTheDateOnceAndRollsOverMidnight) {
     EXPECT_EQ(dialogs_take_log().size(), 1u);  // one date question
 }
 
+// Receiver times end in January 2058: a later track date is an overflow that the download
+// reports, never a time cut to 32 bits.
+TEST_F(MagXfer, ATrackDateBeyondReceiverTimesIsAnOverflow) {
+    std::string f = prog_dir() + "/late.sim";
+    write_all(f, read_all(fx("garmin_d108.sim")) +
+                     "TRK LATE\n"
+                     "TPT 47.0|11.0|700.0|2024-05-01T23:59:58Z|1\n");
+    SimProcess sim("magellan", f, {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_input("2080-06-01");
+    dialogs_expect_msg(id_ok);
+    G_T_Lesen();
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].prompt, "Overflow in G_T_Lesen");
+    for (int32_t i = 0; i <= track_last; ++i) EXPECT_GT(track_points[i].time, 0) << i;
+}
+
 TEST_F(MagXfer, UploadsSendWplRteAndTrkSentences) {
     SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
