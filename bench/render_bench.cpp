@@ -2,7 +2,8 @@
 // 100 000 waypoints (the projection of every point through its cache and every track leg drawn
 // clipped on the backing image, as the track phase does; the counters give points per second and
 // the share spent in QPainter), the full pass as it stands, and the placing of a 5 000 x 5 000 px
-// map picture after its first load. Targets: under 0.5 s for the pass, under 0.3 s for the map.
+// map picture after its first load; and the full pass with the labels, routes, grid and track
+// colours switched on. Targets: under 0.5 s for the pass, under 0.3 s for the map.
 #include <QImage>
 #include <QWidget>
 #include <chrono>
@@ -11,11 +12,15 @@
 #include "bench_app.h"
 #include "mapwin/services.h"
 #include "platform/system.h"
+#include "render/draw_options.h"
+#include "render/line_colours.h"
 #include "render/map_canvas.h"
 #include "render/services.h"
 #include "render/zeich_prim.h"
 #include "render/zeich_st_link.h"
+#include "routes/route_store.h"
 #include "tracks/track_store.h"
+#include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
@@ -49,6 +54,9 @@ void content() {
         waypoints[static_cast<size_t>(i)].lon = 131235199 + (i / 317) * 190000;
     }
     wayp_last = 99999;
+    // The waypoint phase walks the rows of the main list.
+    wayp_rows_attach(wayp_rows_memory());
+    for (int32_t i = 0; i <= wayp_last; ++i) wayp_list_row(i, 0);
 }
 
 void set_up() {
@@ -106,6 +114,44 @@ void BM_full_pass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_full_pass)->Unit(benchmark::kMillisecond);
+
+// The whole pass with the object phases of a full drawing switched on: the track coloured by
+// speed (thresholds 30 and 60 km/h, a point every 2 s), 100 routes of 20 points with their names,
+// the coordinate grid with its labels, and every waypoint with its name label placed.
+void BM_full_pass_all_phases(benchmark::State& state) {
+    set_up();
+    for (int32_t i = 0; i <= track_last; ++i) track_points[static_cast<size_t>(i)].time = 2 * i;
+    for (int32_t i = 0; i <= wayp_last; ++i) {
+        std::string name = std::to_string(i);
+        waypoints[static_cast<size_t>(i)].name = "W" + std::string(5 - name.size(), '0') + name;
+    }
+    route_ensure(99);
+    for (int32_t r = 0; r < 100; ++r) {
+        RouteRecord& rr = routes[static_cast<size_t>(r)];
+        rr.name = route_name16("ROUTE " + std::to_string(r + 1));
+        rr.colour = static_cast<int16_t>(r % 6 + 1);
+        rr.points.clear();
+        for (int32_t k = 0; k < 20; ++k) rr.points += waypoints[static_cast<size_t>(r * 997 + k * 31)].name + "$";
+    }
+    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = 1;
+    zeich_st_values.zeigen_g = 1;
+    draw_opt.Zeigen_wn = 1;
+    draw_opt.zeigen_rn = 1;
+    draw_opt.Lfarbe_sel = 1;
+    lfarbe_schwelle_text[0] = "30";
+    lfarbe_schwelle_text[1] = "60";
+    for (auto _ : state) {
+        drawing_scale = 0;
+        zeich_zeichnen_do(0);
+    }
+    state.counters["points/s"] = benchmark::Counter(
+        static_cast<double>(track_last + 1 + wayp_last + 1) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = zeich_st_values.zeigen_g = 0;
+    draw_opt = DrawOptions{};
+    route_last = -1;
+}
+BENCHMARK(BM_full_pass_all_phases)->Unit(benchmark::kMillisecond);
 
 // A calibrated 5 000 x 5 000 px picture placed over the drawing, the picture already cached.
 void BM_place_big_map(benchmark::State& state) {

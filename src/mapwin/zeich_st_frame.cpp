@@ -22,6 +22,7 @@
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
+#include "geo/geo.h"
 #include "mapwin/services.h"
 #include "mapwin/zeich_st_internal.h"
 #include "platform/dialogs.h"
@@ -370,12 +371,20 @@ void zeich_st::wire_frame() {
 // ---- The main window's drawing command ----
 
 void zeich_akt_Click() {
+    // The maps of a folder are listed again by the next drawing; the current single map stays.
+    if (map_list.size() > 1) map_list.resize(1);
+    if (map_last > 0) map_last = 0;
     class zeich_st* f = zeich_st();
     f->show();
     if (!drawing_panel_open) prof_karte_lesen();
     drawing_panel_open = -1;
+    f->gar->setTitle(to_q("&" + receiver_brand));
+    f->gar_off->setEnabled(transfer_protocol == 0);
+    f->Massstab_feld->SetText(massstab_text(scale_denominator));
     f->Massstab_akt[0]->SetValue(true);
+    if (f->quer_auto->Value() == 1) f->quer->SetValue(2);
     route_liste_zeich();
+    fenster_vor(static_cast<QWidget*>(nullptr), 0.5);
 }
 
 int panel_route_top() {

@@ -149,7 +149,7 @@ void route_list(DruckJob& j, Columns& c, size_t i, int fmt) {
             const double t = dist / v * dist_unit_m / 1000 * 3600;
             if (total_time >= 0) total_time += t;
             print_right(j, leg_x + c.dist + c.course, c.time,
-                        trim_blanks(dauer_text(static_cast<int32_t>(std::lround(t)))));
+                        trim_blanks(dauer_text(clng(t))));
             print_right(j, leg_x + c.dist + c.course + c.time, c.speed,
                         format_num(v * 1000 / speed_unit_m, "##0.0 ") + speed_unit_name);
         } else {
@@ -166,7 +166,7 @@ void route_list(DruckJob& j, Columns& c, size_t i, int fmt) {
     print_right(j, c.leg_x(), c.dist, dist_text(total));
     if (total_time > 0)
         print_right(j, c.leg_x() + c.dist + c.course, c.time,
-                    trim_blanks(dauer_text(static_cast<int32_t>(std::lround(total_time)))));
+                    trim_blanks(dauer_text(clng(total_time))));
     j.line_end();
     if (first < 0) return;
     float direct = 0;

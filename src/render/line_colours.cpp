@@ -92,10 +92,9 @@ float line_colour_value(int16_t mode, int32_t n) {
         if (p.alt == track_alt_none) return track_value_none;
         return static_cast<float>(p.alt / alt_unit_m);
     }
-    std::string kind = mode == 1 ? "" : mode == 3 ? "V" : "S";
-    float v = track_speed_at(n, kind);
-    if (kind.empty() && n > 0) return track_value_none;
-    return v;
+    const TrackSpeedValue r = track_speed_value(n, mode == 1 ? ' ' : mode == 3 ? 'V' : 'S');
+    if (r.status == TrackSpeedValue::none && n > 0) return track_value_none;
+    return r.value;
 }
 
 int16_t track_line_color(int32_t& n) {
@@ -107,9 +106,16 @@ int16_t track_line_color(int32_t& n) {
         in.value = line_colour_value(mode, n);
         p.value = in.value;
     }
-    return line_colour_step(colour_state, mode, line_colour_levels,
-                            lfarbe_band(lfarbe_schwelle_text[0]),
-                            lfarbe_band(lfarbe_schwelle_text[1]), in);
+    // The threshold texts are read once per walk over the track; their bands are parsed again
+    // only when a text changed.
+    static std::string band_text[2];
+    static ColourBand band[2] = {lfarbe_band(""), lfarbe_band("")};
+    for (int k = 0; k < 2; ++k)
+        if (band_text[k] != lfarbe_schwelle_text[k]) {
+            band_text[k] = lfarbe_schwelle_text[k];
+            band[k] = lfarbe_band(band_text[k]);
+        }
+    return line_colour_step(colour_state, mode, line_colour_levels, band[0], band[1], in);
 }
 
 bool lfarbe_setting_invalid(int16_t mode, const int16_t levels[15], const std::string& t0,

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -161,19 +162,23 @@ void zeich_gesamt(DrawPass& pass) {
         }
     }
     if (st().gesamt_r == 1 && st().zeigen_r == 1) {
+        // Every waypoint whose full name is a point of a chosen route: the names of all chosen
+        // routes first, then one pass over the waypoints.
+        std::unordered_set<std::string> points;
         for (store_index r = 0; r <= route_last; ++r) {
             const RouteRecord& rr = routes[static_cast<size_t>(r)];
             if (rr.colour < 1) continue;
             if (st().zeigen_rm == 1 && static_cast<size_t>(r) < st().routen_m_selected.size() &&
                 !st().routen_m_selected[static_cast<size_t>(r)])
                 continue;
-            const std::string list = "$" + rr.points;
+            for (std::string& e : dlist_split(rr.points)) points.insert(std::move(e));
+        }
+        if (!points.empty())
             for (store_index j = 0; j <= wayp_last; ++j)
-                if (list.find("$" + wayp_full_name(j) + "$") != std::string::npos) {
+                if (points.count(wayp_full_name(j))) {
                     const WaypointRecord& w = waypoints[static_cast<size_t>(j)];
                     bbox_extend({w.lat, w.lon}, mn, mx);
                 }
-        }
     }
     if (st().gesamt_t == 1 && st().zeigen_t == 1)
         for (int32_t i = 0; i <= track_last; ++i) {

@@ -22,6 +22,7 @@ struct DrawPass {
     // Progress pacing: time of the last check and how many checks there were.
     int64_t progress_ms = 0;
     int32_t progress_checks = 0;
+    uint32_t progress_calls = 0;  // pass_progress calls, for reading the clock at every 32nd
 
     bool printing() const { return n == 1; }
 };

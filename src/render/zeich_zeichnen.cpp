@@ -252,6 +252,8 @@ bool pass_status(int text_number, const std::string& fill) {
 }
 
 bool pass_progress(DrawPass& pass, double share) {
+    // The loops call this for every item; the clock is read at every 32nd call only.
+    if (pass.progress_ms != 0 && (++pass.progress_calls & 31) != 0) return abort_requested != 0;
     const int64_t now = mono_ms();
     if (pass.progress_ms != 0 && now - pass.progress_ms < 500) return abort_requested != 0;
     pass.progress_ms = now;

@@ -27,8 +27,9 @@ int32_t track_speed_window(int16_t filter, bool slope) {
     return slope && v == 1 ? 2 : v;
 }
 
-float track_speed_at(int32_t a, std::string& kind) {
-    const bool slope = kind == "S", vertical = kind == "V";
+TrackSpeedValue track_speed_value(int32_t a, char kind) {
+    const bool slope = kind == 'S', vertical = kind == 'V';
+    TrackSpeedValue r;
     const int32_t w = track_speed_window(speed_filter, slope);
     const auto& pts = track_points;
     const int32_t ta = pts[static_cast<size_t>(a)].time;
@@ -37,8 +38,8 @@ float track_speed_at(int32_t a, std::string& kind) {
     for (int32_t i = a; i >= 0; --i) {
         const TrackPoint& p = pts[static_cast<size_t>(i)];
         if (p.section != 0 || i == 0) {
-            kind = res_text(4775);
-            return 0;
+            r.status = TrackSpeedValue::at_start;
+            return r;
         }
         if (!slope) {
             if (p.time == 0) {
@@ -59,20 +60,14 @@ float track_speed_at(int32_t a, std::string& kind) {
     }
     if (start > a) start = a;
     const int64_t dt = static_cast<int64_t>(ta) - pts[static_cast<size_t>(start)].time;
-    if ((!slope && dt <= 0) || (slope && dist_m < 20)) {
-        kind = "";
-        return 0;
-    }
+    if ((!slope && dt <= 0) || (slope && dist_m < 20)) return r;
     double sum = 0;
     for (int32_t j = start + 1; j <= a; ++j) {
         if (!slope && !vertical) {
             sum += leg(j - 1);
         } else {
             int16_t h0 = pts[static_cast<size_t>(j) - 1].alt, h1 = pts[static_cast<size_t>(j)].alt;
-            if (h0 == track_alt_none || h1 == track_alt_none) {
-                kind = "";
-                return 0;
-            }
+            if (h0 == track_alt_none || h1 == track_alt_none) return r;
             sum += h1 - h0;
         }
     }
@@ -83,14 +78,32 @@ float track_speed_at(int32_t a, std::string& kind) {
         value = sum / static_cast<double>(dt) * 60 / alt_unit_m;
     else
         value = sum / static_cast<double>(dt) * 3600 / speed_unit_m * dist_unit_m;
+    r.status = TrackSpeedValue::ok;
+    r.value = static_cast<float>(value);
+    r.dt = dt;
+    r.dist_m = dist_m;
+    return r;
+}
+
+float track_speed_at(int32_t a, std::string& kind) {
+    const TrackSpeedValue r = track_speed_value(a, kind == "S" ? 'S' : kind == "V" ? 'V' : ' ');
+    const bool slope = kind == "S";
+    if (r.status == TrackSpeedValue::at_start) {
+        kind = res_text(4775);
+        return 0;
+    }
+    if (r.status == TrackSpeedValue::none) {
+        kind = "";
+        return 0;
+    }
     if (slope)
-        kind =
-            " " + res_text(4770, trim_blanks(zahl_format(dist_m / alt_unit_m, 20)), alt_unit_name);
-    else if (dt < 60)
-        kind = " " + res_text(4770, std::to_string(dt), "s");
+        kind = " " +
+               res_text(4770, trim_blanks(zahl_format(r.dist_m / alt_unit_m, 20)), alt_unit_name);
+    else if (r.dt < 60)
+        kind = " " + res_text(4770, std::to_string(r.dt), "s");
     else
-        kind = " " + res_text(4770, std::to_string(dt / 60), "min");
-    return static_cast<float>(value);
+        kind = " " + res_text(4770, std::to_string(r.dt / 60), "min");
+    return r.value;
 }
 
 std::string track_speed_text(int32_t a, const std::string& kind) {

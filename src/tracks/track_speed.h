@@ -14,6 +14,15 @@ int32_t track_speed_window(int16_t filter, bool slope);
 // (the window) when a value results; text 4775 when the point has no value (the window meets the
 // first point or a section start); "" when none can be computed. The value is 0 in both cases.
 float track_speed_at(int32_t a, std::string& kind);
+// The same without the text, for callers that walk the whole track (the line colours): kind ' '
+// speed, 'V' vertical speed, 'S' slope; dt and dist_m are the window it took.
+struct TrackSpeedValue {
+    enum Status { none, at_start, ok } status = none;
+    float value = 0;
+    int64_t dt = 0;
+    double dist_m = 0;
+};
+TrackSpeedValue track_speed_value(int32_t a, char kind);
 // The text shown in the evaluation: number, unit and window (vertical speed without window), or
 // text 4775 alone.
 std::string track_speed_text(int32_t a, const std::string& kind);

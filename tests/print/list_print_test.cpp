@@ -255,6 +255,20 @@ TEST_F(RoutePrint, ALegWithoutSpeedLeavesTheRouteWithoutATotalTime) {
     EXPECT_EQ(sum.find(':'), std::string::npos) << sum;
 }
 
+// A leg so slow that its time in seconds passes 32 bits is an overflow that the printing
+// reports, never a time cut to 32 bits.
+TEST_F(RoutePrint, ALegTimeBeyondThirtyTwoBitsIsAnOverflow) {
+    for (const char* speed : {"1e-30", "0.0000001"}) {
+        put_route("Crawl", "ALPHA$BRAVO$", std::string("$") + speed + "$", "", "");
+        choose_pdf();
+        dialogs_expect_msg(id_ok);
+        op_Druck();
+        const std::vector<DialogQuestion> asked = dialogs_take_log();
+        ASSERT_FALSE(asked.empty()) << speed;
+        EXPECT_EQ(asked.back().prompt, "Overflow in op_Druck") << speed;
+    }
+}
+
 TEST_F(RoutePrint, ALongTextIsCutAtABlankAndItsRestEndsAtThePageEdge) {
     std::string words;
     for (int i = 0; i < 12; ++i) words += "Longword" + std::to_string(i) + " ";

@@ -3,15 +3,18 @@
 // the save entries write the track and name the file; the map folder entry opens the chooser in
 // its folder mode, which takes the first calibration file of the folder.
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/Form1_menus.h"
 #include "files/selfil.h"
 #include "files/services.h"
 #include "files/file_op.h"
 #include "files/t_codec.h"
+#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
@@ -19,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/modal.h"
 #include "platform/text.h"
+#include "geo/geo.h"
 #include "render/drawing_state.h"
 #include "render/zeich_st_link.h"
 #include "test_support.h"
@@ -146,4 +150,36 @@ TEST_F(PanelFiles, TheMapFolderEntryTakesTheFirstCalibrationFileOfTheFolder) {
     panel->karte_oeffnen[1]->trigger();
     EXPECT_EQ(panel->zeigen_k_best->Value(), 0);
     EXPECT_EQ(zeich_st_zeigen_k_best(), 0);
+}
+
+TEST(DrawingButton, OpensThePanelWithTheMainWindowsChoices) {
+    lang_index = 0;
+    profile_name = "Standard";
+    static bool connected = false;
+    if (!connected) form1_menus_connect(form1());
+    connected = true;
+    form1()->show();
+    receiver_brand = "Garmin";
+    transfer_protocol = 0;
+    QTest::mouseClick(form1()->zeich_akt, Qt::LeftButton);
+    class zeich_st* p = zeich_st();
+    // Changed in the main window while the panel was open: shown at the next click.
+    receiver_brand = "Magellan";
+    transfer_protocol = 1;
+    scale_denominator = 25000;
+    p->quer_auto->SetValue(1);
+    p->quer->SetValue(0);
+    map_list.assign(3, MapRecord{});
+    map_last = 2;
+    QTest::mouseClick(form1()->zeich_akt, Qt::LeftButton);
+    EXPECT_FALSE(p->isHidden());
+    EXPECT_EQ(drawing_panel_open, -1);
+    EXPECT_EQ(from_q(p->gar->title()), "&Magellan");
+    EXPECT_FALSE(p->gar_off->isEnabled());
+    EXPECT_EQ(p->Massstab_feld->Text(), "1 : 25 000");
+    EXPECT_TRUE(p->Massstab_akt[0]->Value());
+    EXPECT_EQ(p->quer->Value(), 2);
+    EXPECT_EQ(map_list.size(), 1u);
+    EXPECT_EQ(map_last, 0);
+    form1()->hide();
 }

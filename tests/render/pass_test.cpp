@@ -20,6 +20,7 @@
 #include "render_fixture.h"
 #include "print_script.h"
 #include "test_support.h"
+#include "routes/route_store.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
 
@@ -98,6 +99,40 @@ TEST(DrawingPass, ALoneWaypointGetsABoxOfTwoHundredThousandSemicircles) {
     EXPECT_NEAR(y, drawing_height_mm - margin_bottom, 1.0);
     EXPECT_EQ(zeich_caption, massstab_text(drawing_scale) + " - Pelmora");
     EXPECT_EQ(op2()->anz_text(), "");
+}
+
+TEST(DrawingPass, TheOverviewOfTheRoutesCoversTheirPointsOnly) {
+    PassSetup s;
+    waypoints.assign(3, WaypointRecord{});
+    const char* names[3] = {"A", "B", "FAR"};
+    const double at[3][2] = {{48.0, 11.0}, {48.1, 11.2}, {50.0, 15.0}};
+    for (size_t i = 0; i < 3; ++i) {
+        waypoints[i].name = names[i];
+        waypoints[i].lat = deg(at[i][0], at[i][1]).lat;
+        waypoints[i].lon = deg(at[i][0], at[i][1]).lon;
+    }
+    wayp_last = 2;
+    route_ensure(1);
+    routes[0].points = "A$B$";
+    routes[0].colour = 2;
+    routes[1].points = "FAR$";
+    routes[1].colour = 3;
+    track_last = -1;
+    zeich_st_values.zeigen_w = zeich_st_values.gesamt_w = zeich_st_values.zeigen_t = 0;
+    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = 1;
+    zeich_st_values.zeigen_rm = 1;
+    zeich_st_values.routen_m_selected = {true, false};  // the second route is not shown
+    zeich_zeichnen(0);
+    EXPECT_LE(extent_min.lat, deg(48.0, 11.0).lat);
+    EXPECT_LE(extent_min.lon, deg(48.0, 11.0).lon);
+    EXPECT_GE(extent_max.lat, deg(48.1, 11.2).lat);
+    EXPECT_GE(extent_max.lon, deg(48.1, 11.2).lon);
+    EXPECT_LT(extent_max.lat, deg(48.2, 11.2).lat);  // FAR stays outside
+    EXPECT_LT(extent_max.lon, deg(48.1, 11.4).lon);
+    zeich_st_values.routen_m_selected = {true, true};
+    zeich_zeichnen(0);
+    EXPECT_GE(extent_max.lat, deg(50.0, 15.0).lat);
+    route_last = -1;
 }
 
 TEST(DrawingPass, WithoutThePrinterKeyTheDrawingIsTheDefaultPaperInLandscape) {
