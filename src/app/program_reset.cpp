@@ -92,7 +92,7 @@ void program_state_reset() {
     mapwin_services_reset();
     draw_phases_reset();
     Routen_form = nullptr;
-    printer_prop_list.clear();
+    print_state_reset();
 
     op_codes_reset();
     last_op_kind = 0;

@@ -1,10 +1,8 @@
 #include "print/Print_head.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QScreen>
 #include <climits>
 #include <cmath>
 
@@ -22,6 +20,7 @@
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "print/printer.h"
+#include "print/Selprinter.h"
 #include "print/services.h"
 #include "render/drawing_state.h"
 #include "render/map_canvas.h"
@@ -189,10 +188,7 @@ Print_head::Print_head(QWidget* parent) : QDialog(parent) {
     setFixedSize(tw_to_px(7140), tw_to_px(4380));
     set_fixed_dialog(this);
     lang_set_form(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
+    print_dialog_centre(this);
 }
 
 bool Print_head::enabled_by_rule(int i) const {

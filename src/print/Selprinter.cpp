@@ -1,8 +1,11 @@
 #include "print/Selprinter.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QScreen>
 #include <QPrinterInfo>
 
+#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
@@ -12,6 +15,8 @@
 #include "print/printer.h"
 #include "print/services.h"
 #include "render/drawing_state.h"
+#include "tracks/track_store.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 Selprinter* g_dialog = nullptr;
@@ -37,6 +42,9 @@ Selprinter::Selprinter(QWidget* parent) : QDialog(parent) {
     sw = new CheckBox(this, "sw");
     sw->SetTag("3810");
     tw_move(sw, 120, 2040, 2600, 255);
+    prop = new CommandButton(this, "prop");
+    prop->SetTag("3820 3819");
+    tw_move(prop, 2840, 1980, 1480, 360);
     Strip = new CommandButton(this, "Strip");
     Strip->SetTag("3821 3822");
     tw_move(Strip, 120, 2460, 1320, 360);
@@ -51,9 +59,18 @@ Selprinter::Selprinter(QWidget* parent) : QDialog(parent) {
     OKButton->Click = [this] { OKButton_Click(); };
     Strip->Click = [this] { Strip_Click(); };
     CancelButton->Click = [this] { CancelButton_Click(); };
+    prop->Click = [this] { prop_Click(); };
     setFixedSize(tw_to_px(4440), tw_to_px(2960));
     set_fixed_dialog(this);
     lang_set_form(this);
+    print_dialog_centre(this);
+}
+
+void print_dialog_centre(QWidget* w) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        w->move(r.x() + (r.width() - w->width()) / 2, r.y() + (r.height() - w->height()) / 2);
+    }
 }
 
 void Selprinter::Form_Activate() {
@@ -95,6 +112,41 @@ void Selprinter::Strip_Click() {
 void Selprinter::CancelButton_Click() {
     psel->SetListIndex(-1);
     reject();
+}
+
+// The driver's properties of the selected printer, behind a guard: a marker in the settings file
+// ("crash" while the dialog is open, "ok" after it returned) warns before a dialog that once
+// ended the program, and while unsaved data exist the user may cancel the printing first.
+void Selprinter::prop_Click() {
+    try {
+        const int i = psel->ListIndex();
+        if (i < 0) return;
+        const std::string name = psel->List(i);
+        const std::string key = "Printer_prop " + name;
+        const std::string r = ini_lesen("Main", key);
+        if (r == "crash" &&
+            msg_box(res_text(3834), mb_yes_no | mb_critical | mb_default2) != id_yes)
+            return;
+        if ((wayp_modified || track_modified) && r != "ok") {
+            static const int kinds[4] = {0, 4170, 3730, 3836};
+            const int k = -(2 * track_modified + wayp_modified);
+            if (msg_box(res_text(3835, res_text(kinds[k])), mb_yes_no | mb_critical) == id_yes) {
+                CancelButton_Click();
+                return;
+            }
+        }
+        ini_schreiben("Main", key, "crash");
+        printer_properties_dialog(name, this);
+        ini_schreiben("Main", key, "ok");
+        if (printer_prop_list.find(name + "\t") == std::string::npos)
+            printer_prop_list += name + "\t";
+    } catch (const std::exception& e) {
+        msg_box(e.what(), mb_critical);
+    }
+}
+
+void printer_properties(const std::string& name) {
+    printer_properties_dialog(name, form1_if_created());
 }
 
 Selprinter* selprinter() {

@@ -15,6 +15,7 @@ class Selprinter : public QDialog {
     Label* Label1 = nullptr;
     ListBox* psel = nullptr;  // sorted; ItemData = position in printer_names()
     CheckBox* sw = nullptr;   // black and white (print_colour + 1)
+    CommandButton* prop = nullptr;  // the printer driver's properties
     CommandButton* Strip = nullptr;
     CommandButton* OKButton = nullptr;
     CommandButton* CancelButton = nullptr;
@@ -24,6 +25,7 @@ class Selprinter : public QDialog {
     void OKButton_Click();
     void Strip_Click();
     void CancelButton_Click();
+    void prop_Click();
 };
 
 // The one dialog; created on first use.
@@ -34,3 +36,5 @@ bool page_fits(double w, double h, bool landscape);
 // The printer choice and page check of a printout; true: print now.
 bool druck_setup_lists(bool landscape);
 void selprinter_reset();
+// Places a printing dialog in the middle of the screen.
+void print_dialog_centre(QWidget* w);

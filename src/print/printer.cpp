@@ -2,8 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPrinter>
+#include <QPageSetupDialog>
 #include <QPrinterInfo>
+#include <map>
 
+#include "platform/modal.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -15,6 +18,11 @@ namespace {
 std::unique_ptr<QPrinter>& device() {
     static std::unique_ptr<QPrinter> p;
     return p;
+}
+// Page layouts the user set in a printer's properties dialog, by device name.
+std::map<std::string, QPageLayout>& layouts() {
+    static std::map<std::string, QPageLayout> l;
+    return l;
 }
 }  // namespace
 
@@ -44,6 +52,8 @@ QPrinter* printer_get() {
             p->setPrinterName(to_q(name));
             printer_current = name;
         }
+        auto l = layouts().find(printer_current);
+        if (l != layouts().end()) p->setPageLayout(l->second);
     }
     return p.get();
 }
@@ -55,8 +65,35 @@ void printer_set_current(const std::string& name) {
 
 void printer_reset() {
     device().reset();
+    layouts().clear();
     printer_current.clear();
     printer_pdf_file.clear();
+}
+
+void printer_properties_dialog(const std::string& name, QWidget* owner) {
+    // The current printer's device carries its settings; another printer gets a device of its
+    // own for the dialog.
+    const bool current = name == printer_current;
+    std::unique_ptr<QPrinter> other;
+    QPrinter* p = nullptr;
+    if (current) {
+        p = printer_get();
+    } else {
+        other = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (name == pdf_printer_name) {
+            other->setOutputFormat(QPrinter::PdfFormat);
+            other->setPageSize(QPageSize(QPageSize::A4));
+            other->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        } else {
+            other->setPrinterName(to_q(name));
+        }
+        auto l = layouts().find(name);
+        if (l != layouts().end()) other->setPageLayout(l->second);
+        p = other.get();
+    }
+    QPageSetupDialog d(p, owner);
+    d.setObjectName("printer_properties");
+    if (modal_run(&d) == QDialog::Accepted) layouts()[name] = p->pageLayout();
 }
 
 PrintDoc::PrintDoc(QPrinter* p) : printer_(p) {

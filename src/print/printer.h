@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPrinter;
+class QWidget;
 
 // Name of the PDF file printer, the last entry of the printer list.
 extern const char* const pdf_printer_name;
@@ -28,8 +29,11 @@ extern std::string printer_pdf_file;
 QPrinter* printer_get();
 // Makes 'name' the current printer (drops the device so that the next use opens it).
 void printer_set_current(const std::string& name);
-// Forgets the device and the choice (program start).
+// Forgets the device, the choice and the settings made in the properties dialogs (program start).
 void printer_reset();
+// The properties dialog of printer 'name' (page size, orientation, margins), owned by 'owner';
+// what the user sets there holds for that printer for the rest of the run.
+void printer_properties_dialog(const std::string& name, QWidget* owner);
 
 class PrintDoc {
   public:

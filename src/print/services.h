@@ -2,8 +2,7 @@
 // runs for "DRU", and the printers whose driver properties were opened in this run, which the
 // shutdown offers again.
 //
-// The bodies in services.cpp are neutral (nothing printed) until the printing subsystem
-// replaces them in place; every name here has exactly one definition in the library.
+// Every name here has exactly one definition in the library (src/print).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +12,10 @@ class QPagedPaintDevice;
 // Device names whose properties dialog was opened in this run, each followed by a TAB, in the
 // order of first opening; empty at start.
 extern std::string printer_prop_list;
+
+// The printer choice, the printer settings of the run, the dialogs and the list of printers
+// whose properties were opened, as the program starts.
+void print_state_reset();
 
 // Runner of "DRU": prints the waypoint list and/or the route lists chosen in selwp.
 void op_Druck();

@@ -96,20 +96,43 @@ bool diag_status(int text_number) {
     return abort_requested != 0;
 }
 
+// Waypoint indexes sorted by latitude, so that the waypoints within a distance of a point are
+// found among those whose latitude differs by at most that distance.
+struct WaypByLat {
+    std::vector<store_index> order;
+    int32_t span = 0;  // semicircles of latitude that 0.2 distance units can cover, with a margin
+    WaypByLat() {
+        order.resize(static_cast<size_t>(std::max<store_index>(wayp_last + 1, 0)));
+        for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<store_index>(k);
+        std::sort(order.begin(), order.end(), [](store_index a, store_index b) {
+            return waypoints[static_cast<size_t>(a)].lat < waypoints[static_cast<size_t>(b)].lat;
+        });
+        span = static_cast<int32_t>(
+            std::ceil(0.2 * geo_cur.dist_unit_m / earth_radius_m / semicircle_rad * 1.01) + 2);
+    }
+    // The lowest index of a waypoint within 0.2 distance units of p; -1 none.
+    store_index first_near(const Position& p) const {
+        const auto lat_of = [](store_index k) { return waypoints[static_cast<size_t>(k)].lat; };
+        auto it = std::lower_bound(order.begin(), order.end(), int64_t{p.lat} - span,
+                                   [&](store_index k, int64_t v) { return lat_of(k) < v; });
+        store_index found = -1;
+        for (; it != order.end() && lat_of(*it) <= int64_t{p.lat} + span; ++it) {
+            if (found >= 0 && *it > found) continue;
+            const WaypointRecord& r = waypoints[static_cast<size_t>(*it)];
+            if (leg_distance({r.lat, r.lon}, p) < 0.2f) found = *it;
+        }
+        return found;
+    }
+};
+
 // The waypoint marks along the x axis: for each point the waypoint of lowest index within 0.2
 // distance units, written once per run of points near it at the point of the run nearest to it.
 void diag_wayp_marks(const DiagTarget& t, const DiagWalk& w, float bottom, double th) {
+    const WaypByLat near;
     store_index marked = -1;
     for (int32_t j = w.first; j <= w.last; ++j) {
         const Position pj = pos_of(pt(j));
-        store_index found = -1;
-        for (store_index k = 0; k <= wayp_last; ++k) {
-            const WaypointRecord& r = waypoints[static_cast<size_t>(k)];
-            if (leg_distance({r.lat, r.lon}, pj) < 0.2f) {
-                found = k;
-                break;
-            }
-        }
+        const store_index found = near.first_near(pj);
         if (found < 0 || found == marked) continue;
         marked = found;
         const WaypointRecord& r = waypoints[static_cast<size_t>(found)];

@@ -15,6 +15,7 @@
 #include "app/layout.h"
 #include "frame/op.h"
 #include "frame/settings.h"
+#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/system.h"
@@ -134,6 +135,7 @@ TEST(Shutdown, WritesTheWindowPlacesAndOffersPrinters) {
     ini_write(ini_path(), "Main", "pos_rou", std::string("1.0 2.0 3.0 4.0"));
     dialogs_expect_msg(id_no);
     dialogs_expect_msg(id_yes);
+    modal_expect("printer_properties", [](QDialog& d) { d.accept(); });
 
     Form1* f = form1();
     f->setGeometry(80, 60, 404, 376);

@@ -156,8 +156,9 @@ TEST_F(DiagTest, WaypointMarksReplaceTheAxisLabels) {
     load(hill());
     WaypointRecord w;
     w.name = "SUMMIT";
-    const TrackPoint near = diag_point(2050);
-    w.lat = near.lat;
+    // 150 m north of point 2.
+    const TrackPoint near = diag_point(2000);
+    w.lat = near.lat + static_cast<int32_t>(150.0 / earth_radius_m / semicircle_rad);
     w.lon = near.lon;
     waypoints = {w};
     wayp_last = 0;
@@ -166,6 +167,18 @@ TEST_F(DiagTest, WaypointMarksReplaceTheAxisLabels) {
     ASSERT_EQ(labels.size(), 1u) << "no distance labels, one mark";
     EXPECT_EQ(labels[0].text, "SUMMIT");
     EXPECT_NEAR(labels[0].v[0], track_points[2].diag_x + 1, 0.01) << "at the nearest point";
+
+    // Of two waypoints near the same points the one of lower index is marked, even the farther.
+    WaypointRecord nearer = w;
+    nearer.name = "NEARER";
+    nearer.lat = near.lat;
+    nearer.lon = diag_point(2010).lon;
+    waypoints = {w, nearer};
+    wayp_last = 1;
+    record.clear();
+    diag_zeichnen(0);
+    ASSERT_EQ(x_labels().size(), 1u);
+    EXPECT_EQ(x_labels()[0].text, "SUMMIT");
 }
 
 TEST_F(DiagTest, AChartThatCannotBeDrawnSaysWhy) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
@@ -18,14 +19,17 @@
 #include "platform/modal.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "print/Print_head.h"
 #include "print/Selprinter.h"
 #include "print/printer.h"
 #include "print/services.h"
 #include "render/drawing_state.h"
 #include "receiver/garmin_xfer.h"
 #include "routes/route_store.h"
+#include "tracks/track_store.h"
 #include "routes/services.h"
 #include "print_script.h"
+#include "app/program_reset.h"
 #include "test_support.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -322,6 +326,69 @@ TEST_F(RoutePrint, OnlyTheMarkedRoutesAfterTheWaypointListWithoutASecondHead) {
     EXPECT_EQ(t.find(res_text(2651, "03 Three")), std::string::npos);
     EXPECT_EQ(t.find(res_text(2650) + "   "), std::string::npos) << "no route head";
     EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 4", " 1"));
+}
+
+// The printer choice with the PDF printer selected and the user's click on its properties.
+void press_properties(Selprinter& d) {
+    for (int i = 0; i < d.psel->ListCount(); ++i)
+        if (d.psel->List(i) == pdf_printer_name) d.psel->SetListIndex(i);
+    QTest::mouseClick(d.prop, Qt::LeftButton);
+}
+
+TEST_F(ListPrint, ThePrinterPropertiesOpenBehindTheirMarker) {
+    const std::string key = std::string("Printer_prop ") + pdf_printer_name;
+    for (int round = 0; round < 2; ++round) {
+        modal_expect<Selprinter>(press_properties, "CancelButton");
+        modal_expect("printer_properties", [](QDialog& d) { d.accept(); });
+        selprinter()->Form_Activate();
+        modal_run(selprinter());
+        EXPECT_EQ(ini_lesen("Main", key), "ok");
+    }
+    EXPECT_EQ(printer_prop_list, std::string(pdf_printer_name) + "\t") << "named once";
+
+    // A dialog that did not come back last time: No keeps it closed and changes nothing.
+    ini_schreiben("Main", key, "crash");
+    dialogs_take_log();
+    dialogs_expect_msg(id_no);
+    modal_expect<Selprinter>(press_properties, "CancelButton");
+    selprinter()->Form_Activate();
+    modal_run(selprinter());
+    const std::vector<DialogQuestion> q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, res_text(3834));
+    EXPECT_EQ(ini_lesen("Main", key), "crash");
+}
+
+TEST_F(ListPrint, UnsavedDataLetTheUserCancelThePrintingBeforeTheProperties) {
+    add("ALPHA", "", 47.5, 11.25);
+    done();
+    wayp_modified = -1;
+    track_modified = -1;
+    dialogs_expect_msg(id_yes);
+    modal_expect<Selprinter>(press_properties);  // Yes closes the choice
+    op_Druck();
+    const std::vector<DialogQuestion> q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, res_text(3835, res_text(3836)));
+    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2590));
+    EXPECT_FALSE(file_exists(pdf));
+    EXPECT_EQ(ini_lesen("Main", std::string("Printer_prop ") + pdf_printer_name), "");
+    wayp_modified = track_modified = 0;
+}
+
+TEST(PrintReset, TheProgramResetForgetsThePrinterChoice) {
+    printer_set_current(pdf_printer_name);
+    printer_pdf_file = "/tmp/elsewhere.pdf";
+    printer_prop_list = "Laser\t";
+    print_headline = "Isar <###>";
+    QPointer<QDialog> choice = selprinter(), heading = print_head();
+    program_state_reset();
+    EXPECT_EQ(printer_current, "");
+    EXPECT_EQ(printer_pdf_file, "");
+    EXPECT_EQ(printer_prop_list, "");
+    EXPECT_EQ(print_headline, "");
+    EXPECT_TRUE(choice.isNull());
+    EXPECT_TRUE(heading.isNull());
 }
 
 }  // namespace
