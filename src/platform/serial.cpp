@@ -280,7 +280,9 @@ void SerialPort::dispatch() {
 }
 
 void SerialPort::on_readable() {
+    size_t before = in_buf_.size();
     read_available();
+    if (in_buf_.size() != before) arrived_ = true;
     dispatch();
 }
 
@@ -295,6 +297,12 @@ void SerialPort::pump(int ms) {
     if (notifier_ && !notifier_->isEnabled()) {
         if (ms > 0) ::poll(nullptr, 0, ms);
         return;
+    }
+    // Bytes the event loop took in while the caller processed events may complete the reply
+    // it waits for: give it the chance to look before sleeping a whole pass.
+    if (arrived_) {
+        arrived_ = false;
+        ms = 0;
     }
     pollfd p{fd_, POLLIN, 0};
     int r = ::poll(&p, 1, ms < 0 ? 0 : ms);

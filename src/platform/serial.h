@@ -58,8 +58,9 @@ class SerialPort : public QObject {
     std::function<void(int)> OnComm;
 
     // Waits up to ms milliseconds for input, reads what came and raises the receive event; returns
-    // at once when bytes arrive. Loops that wait for a reply call this between do_events, so the
-    // wait sleeps in the kernel instead of spinning.
+    // at once when bytes arrive, or when the event loop's read notification already took bytes
+    // in since the last pass (the caller has something to look at). Loops that wait for a reply
+    // call this between do_events, so the wait sleeps in the kernel instead of spinning.
     void pump(int ms);
 
   private:
@@ -73,6 +74,7 @@ class SerialPort : public QObject {
     std::string in_buf_;
     QSocketNotifier* notifier_ = nullptr;
     bool in_event_ = false;
+    bool arrived_ = false;  // the read notification took bytes in since the last pump
 };
 
 // The program-wide serial port (the main window's serial control `garmin`).

@@ -141,6 +141,35 @@ TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
     EXPECT_FALSE(p.PortOpen());
 }
 
+// A reply that the event loop's read notification took in while the caller processed events is
+// looked at at once: the next wait pass must not sleep on a line that has nothing more to say.
+TEST(Serial, WaitPassDoesNotSleepOverBytesTheEventLoopTookIn) {
+    Pty pty;
+    ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
+    SerialPort p;
+    p.set_CommPort(1);
+    p.Settings = "9600,n,8,1";
+    p.set_PortOpen(true);
+    ASSERT_TRUE(p.PortOpen());
+    int events = 0;
+    p.OnComm = [&](int) {
+        ++events;
+        p.Input();
+    };
+    p.RThreshold = 1;
+    pty.send("reply");
+    for (int64_t end = mono_ms() + 2000; events == 0 && mono_ms() < end;) do_events();
+    ASSERT_EQ(events, 1);  // delivered by the event loop, not by pump
+    int64_t t0 = mono_ms();
+    p.pump(3000);
+    EXPECT_LT(mono_ms() - t0, 1500);
+    // Once looked at, the next pass waits for new bytes again.
+    t0 = mono_ms();
+    p.pump(200);
+    EXPECT_GE(mono_ms() - t0, 150);
+    p.set_PortOpen(false);
+}
+
 TEST(Serial, PortIsHeldExclusivelyWhileOpen) {
     Pty pty;
     ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
