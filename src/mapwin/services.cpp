@@ -24,10 +24,6 @@ void map_window_hide() {
     if (zeich_form) zeich_form->hide();
 }
 
-
-
-void panel_routes_fill(const std::vector<std::string>&, int) {}
-void panel_route_swatch(int, int32_t) {}
 // The panel's draw and print buttons: the map window is loaded on its first use.
 void map_window_show() {
     QWidget* w = zeich_win();

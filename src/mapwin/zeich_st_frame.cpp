@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "app/services.h"
@@ -347,6 +348,9 @@ void zeich_st::wire_frame() {
     schliess->Click = [this] { schliess_Click(); };
     Routen_m->Click = [this] { Routen_m_Click(); };
     Routen_m->DblClick = [this] { Routen_m_DblClick(); };
+    // The swatches stand beside the visible rows: they follow the list when it scrolls.
+    connect(Routen_m->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [] { route_farben_zeich(); });
     Edit_t->Click = [this] { zeich_pu->Edit_t_Click(); };
     connect(font_s, &QAction::triggered, this, [this] { font_s_Click(); });
     for (size_t i = 0; i < st_sel.size(); ++i)
@@ -390,4 +394,22 @@ void zeich_akt_Click() {
 int panel_route_top() {
     class zeich_st* f = zeich_st_if_created();
     return f ? f->Routen_m->TopIndex() : 0;
+}
+
+void panel_routes_fill(const std::vector<std::string>& names, int selected) {
+    class zeich_st* f = zeich_st_if_created();
+    if (!f || drawing_panel_open != -1) return;
+    f->Routen_m->Clear();
+    for (const std::string& n : names) {
+        if (n.empty()) break;  // the routes end at the first one without a name
+        f->Routen_m->AddItem(n);
+    }
+    if (selected >= 0 && selected < f->Routen_m->ListCount()) f->Routen_m->SetSelected(selected, true);
+}
+
+void panel_route_swatch(int i, int32_t colour) {
+    class zeich_st* f = zeich_st_if_created();
+    if (!f || drawing_panel_open != -1 || i < 0 || i >= static_cast<int>(f->route_farbe.size()))
+        return;
+    set_ctl_back_color(f->route_farbe[static_cast<size_t>(i)], colour);
 }

@@ -9,6 +9,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/text.h"
 #include "platform/twips.h"
@@ -172,6 +173,7 @@ bool druck_setup_lists(bool landscape) {
     if (printer_current == pdf_printer_name && chosen) {
         std::string f = file_dialog_save(res_text(3800), printer_pdf_file, "PDF (*.pdf)");
         if (f.empty()) return false;
+        if (datei_ext(datei_name(f)).empty()) f += ".pdf";
         printer_pdf_file = f;
         printer_set_current(pdf_printer_name);
         p = printer_get();
@@ -185,7 +187,9 @@ bool druck_setup_lists(bool landscape) {
 
 bool druck_setup(int16_t landscape, bool strip_button) {
     selprinter()->Strip->setVisible(strip_button);
-    return druck_setup_lists(landscape != 0);
+    const bool ok = druck_setup_lists(landscape != 0);
+    printer_pdf_margins(0);
+    return ok;
 }
 
 QPagedPaintDevice* printer_device() {

@@ -202,6 +202,7 @@ void op_Druck() {
         op2()->set_anz(res_text(2590));
         return;
     }
+    printer_pdf_margins(10);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PrintDoc doc(printer_get());
     if (!doc.ok()) {

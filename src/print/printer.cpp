@@ -70,6 +70,11 @@ void printer_reset() {
     printer_pdf_file.clear();
 }
 
+void printer_pdf_margins(double mm) {
+    if (printer_current != pdf_printer_name || layouts().count(printer_current)) return;
+    printer_get()->setPageMargins(QMarginsF(mm, mm, mm, mm), QPageLayout::Millimeter);
+}
+
 void printer_properties_dialog(const std::string& name, QWidget* owner) {
     // The current printer's device carries its settings; another printer gets a device of its
     // own for the dialog.

@@ -31,6 +31,9 @@ QPrinter* printer_get();
 void printer_set_current(const std::string& name);
 // Forgets the device, the choice and the settings made in the properties dialogs (program start).
 void printer_reset();
+// The margins of the PDF file printer, when it is the current printer and the user did not set
+// its page in its properties: a map fills the sheet (0), a list keeps off its edges.
+void printer_pdf_margins(double mm);
 // The properties dialog of printer 'name' (page size, orientation, margins), owned by 'owner';
 // what the user sets there holds for that printer for the rest of the run.
 void printer_properties_dialog(const std::string& name, QWidget* owner);

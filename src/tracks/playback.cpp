@@ -38,7 +38,7 @@ struct PlayRun {
     PlayClock clock;
     double next = 0;         // time of the next step
     double last_status = 0;  // time of the last warning
-    int32_t last_shown = 0;  // count of seconds last shown
+    int64_t last_shown = 0;  // count of seconds last shown
     bool carry = false;      // a pause flag carried over points at the same position
 
     void stat(const std::string& text) { f->play_stat->SetCaption(text); }
@@ -81,7 +81,8 @@ void play_wait(PlayRun& r, int32_t i, double d, float speed) {
         for (int n = 0; n < 3; ++n) do_events();
         now = r.clock.now();
         if (now > r.last_status + 1) {
-            const auto m = static_cast<int32_t>(std::trunc(r.next - now));
+            // Times of a track span up to 2^32 s: the countdown needs more than 32 bits.
+            const auto m = static_cast<int64_t>(std::trunc(r.next - now));
             // A pause is shown for about three seconds at most.
             if (m > 3 && pause1 != 0) r.next = now + 3;
             if (m < 1) {

@@ -231,6 +231,31 @@ TEST_F(Playback, AStopRequestEndsThePlaybackAtThePointItReached) {
     }
 }
 
+// Track times span up to 2^32 seconds: the countdown of such a leg shows its seconds whole
+// instead of a number cut to 32 bits.
+TEST_F(Playback, TheCountdownOfALegLongerThanThirtyTwoBitsShowsItsSeconds) {
+    track_with_times({-2147483000, 2147483000, 2147483010});
+    choose_speed("1 x real time");
+    // Stopped from the event queue once the countdown shows (or after ten seconds without).
+    static bool stop_asked;
+    stop_asked = false;
+    live_clock = [] {
+        const double t = stepping_clock();
+        if ((!seen_stat.empty() || fake_now > 1010) && !stop_asked) {
+            stop_asked = true;
+            QTimer::singleShot(0, [] { click(zeich_st()->play); });
+        }
+        return t;
+    };
+    play();
+    ASSERT_FALSE(stat_seen.empty());
+    const std::string& shown = stat_seen[0];
+    ASSERT_GT(shown.size(), 2u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 2), " s") << shown;
+    EXPECT_GT(std::stoll(shown), 4294965000LL) << shown;
+    EXPECT_EQ(play_state, 0);
+}
+
 TEST_F(Playback, MovingThePointOrChangingTheSpeedGoesOnFromThere) {
     track_with_times({1000, 1010, 1020, 1030, 1040, 1050});
     choose_speed("1 x real time");

@@ -145,6 +145,26 @@ TEST_F(ListPrint, CancellingThePrinterChoicePrintsNothing) {
     EXPECT_FALSE(file_exists(pdf));
 }
 
+TEST_F(ListPrint, APdfFileNamedWithoutItsExtensionGetsIt) {
+    add("ALPHA", "", 47.5, 11.25);
+    done();
+    selwp_choice = SendChoice{};
+    const std::string bare = pdf.substr(0, pdf.size() - 4);
+    expect_print_choice_pdf(bare);
+    op_Druck();
+    EXPECT_TRUE(file_exists(pdf));
+    EXPECT_FALSE(file_exists(bare));
+    // The list keeps off the edges of the sheet: its first line is not at the top.
+    QProcess p;
+    p.start("pdftotext", {"-bbox", to_q(pdf), "-"});
+    p.waitForFinished(30000);
+    const std::string box = p.readAllStandardOutput().toStdString();
+    const size_t w = box.find("<word ");
+    ASSERT_NE(w, std::string::npos);
+    const size_t y = box.find("yMin=\"", w);
+    EXPECT_GT(val(box.substr(y + 6)), 20.0) << "points from the top";
+}
+
 TEST_F(ListPrint, NothingChosenPrintsNothingAndAsksNoPrinter) {
     selwp_choice = SendChoice{};
     selwp_choice.ausw_w = false;
