@@ -1,12 +1,9 @@
 #include "app/about.h"
 
-#include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include "frame/Form1.h"
@@ -76,8 +73,8 @@ about::about(QWidget* parent) : QDialog(parent) {
     setFont(f);
 
     try {
-        Image1 = new QLabel(this);
-        Image1->setObjectName("Image1");
+        Image1 = new Label(this, "Image1");
+        Image1->setWordWrap(false);
         tw_move(Image1, 0, 0, 6800, 5295);
         Image1->setPixmap(background_picture(Image1->size()));
 
@@ -89,36 +86,35 @@ about::about(QWidget* parent) : QDialog(parent) {
                              {534, 1680, 5652, 312, 12}, {540, 3000, 5655, 555, 0},
                              {540, 3600, 5655, 315, 14}};
         for (int i = 0; i < 7; ++i) {
-            auto* l = new QLabel(this);
-            l->setObjectName(QString("Vers_%1").arg(i));
+            const std::string name = "Vers_" + std::to_string(i);
+            auto* l = new Label(this, name.c_str());
             tw_move(l, layout[i].left, layout[i].top, layout[i].width, layout[i].height);
+            l->setWordWrap(i == 5);
             l->setAlignment(Qt::AlignCenter);
-            if (layout[i].tag) l->setText(to_q(res_text(layout[i].tag)));
+            if (layout[i].tag) l->SetCaption(res_text(layout[i].tag));
             Vers[i] = l;
         }
         QFont big = font();
         big.setPointSizeF(9.6);
         Vers[0]->setFont(big);
-        Vers[1]->setText("A GPS data manager for Linux");
-        Vers[5]->setWordWrap(true);
-        Vers[5]->setText(
+        Vers[1]->SetCaption("A GPS data manager for Linux");
+        Vers[5]->SetCaption(
             "Waypoints, routes and tracks: from the receiver, in files, on the map "
             "and on paper");
 
-        Bild = new QLabel(this);
-        Bild->setObjectName("Bild");
+        Bild = new Label(this, "Bild");
         tw_move(Bild, 2700, 2040, 1320, 885);
         Bild->setPixmap(small_picture(Bild->size()));
         Bild->setCursor(Qt::PointingHandCursor);
-        Bild->installEventFilter(this);
+        Bild->Click = [this] { Bild_Click(); };
         Bild->hide();
 
-        OK = new QPushButton(to_q(res_text(30)), this);
-        OK->setObjectName("OK");
+        OK = new CommandButton(this, "OK");
+        OK->SetCaption(res_text(30));
         tw_move(OK, 480, 4260, 5715, 315);
-        OK->setDefault(true);
+        OK->SetDefault(true);
         OK->hide();
-        connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+        OK->Click = [this] { OK_Click(); };
     } catch (const std::exception& e) {
         report_fault(e, "About_Form_Load");
     }
@@ -135,7 +131,7 @@ void about::Form_Activate() {
     QPointer<about> self(this);
     try {
         Bild->move((width() - Bild->width()) / 2, Bild->y());
-        Vers[0]->setText(to_q("Pelmora " + res_text(60, "205a")));
+        Vers[0]->SetCaption("Pelmora " + res_text(60, "205a"));
         for (int i = 1; i <= 6; ++i) Vers[i]->hide();
         for (int i = 1; i <= 6; ++i) {
             do_events_for(300);
@@ -152,14 +148,6 @@ void about::Form_Activate() {
         report_fault(e, "About_Form_Activate");
     }
     if (self) revealing_ = false;
-}
-
-bool about::eventFilter(QObject* o, QEvent* e) {
-    if (o == Bild && e->type() == QEvent::MouseButtonRelease) {
-        Bild_Click();
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void about::Bild_Click() {

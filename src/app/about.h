@@ -5,18 +5,17 @@
 #include <QDialog>
 #include <array>
 
-class QLabel;
-class QPushButton;
+#include "platform/controls.h"
 
 class about : public QDialog {
     Q_OBJECT
   public:
     explicit about(QWidget* parent = nullptr);
 
-    QLabel* Image1 = nullptr;
-    std::array<QLabel*, 7> Vers{};
-    QLabel* Bild = nullptr;
-    QPushButton* OK = nullptr;
+    Label* Image1 = nullptr;
+    std::array<Label*, 7> Vers{};
+    Label* Bild = nullptr;
+    CommandButton* OK = nullptr;
 
     // The reveal: lines one by one (0.3 s each), then, as splash screen, 2 s and close.
     void Form_Activate();
@@ -25,7 +24,6 @@ class about : public QDialog {
 
   protected:
     void showEvent(QShowEvent*) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     bool revealing_ = false;

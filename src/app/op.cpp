@@ -2,11 +2,8 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <cmath>
 
@@ -30,17 +27,11 @@ float op2_height = 432;
 int16_t last_op_kind = 0;
 
 namespace {
-const QColor light_cyan(192, 255, 255);
-const QColor fore_blue(0, 0, 255);
+constexpr int32_t light_cyan_bgr = 0xFFFFC0;
+constexpr int32_t fore_blue_bgr = 0xFF0000;
+const QColor light_cyan = bgr_color(light_cyan_bgr);
+const QColor fore_blue = bgr_color(fore_blue_bgr);
 constexpr double pi = 3.14159265358979;
-
-void set_background(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 // Filled pie sector of the ring's ellipse from angle a1 to a2 (radians, counter-clockwise from
 // 3 o'clock as seen on the screen).
@@ -91,30 +82,29 @@ op::op(QWidget* parent) : QDialog(parent) {
     // The face is designed for the program's small font: a larger one is cut off.
     setFont(design_font());
     setFixedSize(tw_to_px(4992), tw_to_px(456));
-    set_background(this, light_cyan);
+    set_ctl_back_color(this, light_cyan_bgr);
 
-    anz = new QLineEdit(this);
-    anz->setObjectName("anz");
+    anz = new TextBox(this, "anz");
     tw_move(anz, 240, 120, 3492, 192);
-    anz->setFrame(false);
-    set_background(anz, light_cyan);
-    anz->installEventFilter(this);
+    anz->SetBorder(false);
+    set_ctl_back_color(anz, light_cyan_bgr);
+    // The text is the operation's: typed characters are discarded (Esc stays the Cancel button).
+    anz->KeyPress = [](int& ascii) {
+        if (ascii != 27) ascii = 0;
+    };
 
-    Abbr = new QPushButton(to_q(res_text(2350)), this);
-    Abbr->setObjectName("Abbr");
+    Abbr = new CommandButton(this, "Abbr");
+    Abbr->SetCaption(res_text(2350));
     tw_move(Abbr, 3948, 84, 852, 252);
-    Abbr->setAutoDefault(false);
-    set_ctl_tag(Abbr, "2350");
-    connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
+    Abbr->SetTag("2350");
+    Abbr->SetCancel(true);
+    Abbr->Click = [this] { Abbr_Click(); };
 
     // Below the visible face: holds the focus so that it is never on Abbr.
-    Dummy = new QPushButton(this);
-    Dummy->setObjectName("Dummy");
+    Dummy = new CommandButton(this, "Dummy");
     tw_move(Dummy, 3960, 660, 200, 200);
-    Dummy->setAutoDefault(false);
 
-    akt = new QLabel(this);
-    akt->setObjectName("akt");
+    akt = new Label(this, "akt");
     tw_move(akt, 1920, 720, 1000, 200);
 
     face = QImage(size(), QImage::Format_RGB32);
@@ -125,10 +115,10 @@ op::op(QWidget* parent) : QDialog(parent) {
 }
 
 std::string op::akt_text() const {
-    return from_q(akt->text());
+    return akt->Caption();
 }
 void op::set_akt(const std::string& code) {
-    akt->setText(to_q(code));
+    akt->SetCaption(code);
 }
 
 void op::paintEvent(QPaintEvent*) {
@@ -170,7 +160,7 @@ void op::progress_bar_paced(double fraction) {
 }
 
 void op::Abbr_Click() {
-    if (abort_requested) anz->setText(to_q(res_text(2360)));
+    if (abort_requested) anz->SetText(res_text(2360));
     abort_requested = -1;
 }
 
@@ -193,21 +183,10 @@ void op::closeEvent(QCloseEvent* e) {
 }
 
 void op::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        if (Abbr->isVisible()) Abbr_Click();
+    // Esc reaches here only while Cancel is hidden; Return presses nothing.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(e);
-}
-
-bool op::eventFilter(QObject* o, QEvent* e) {
-    if (o == anz && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape) return false;  // still the Cancel button
-        if (!k->text().isEmpty()) return true;         // typed characters are discarded
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void op::Form_Activate() {
@@ -222,7 +201,7 @@ void op::Form_Activate() {
         abort_requested = 0;
         op_bar_width = static_cast<int32_t>(std::lround(px_to_tw(width())));
         op_bar_height = static_cast<int32_t>(std::lround(px_to_tw(height())));
-        anz->setText("");
+        anz->SetText("");
         class op2* o2 = ::op2();
         o2->set_height_twips(op2_height);
         o2->set_anz("");
@@ -277,44 +256,50 @@ op2::op2(QWidget* parent) : QDialog(parent) {
     setModal(false);
     setFont(design_font());
     setFixedSize(tw_to_px(4968), tw_to_px(432));
-    set_background(this, fore_blue);
+    set_ctl_back_color(this, fore_blue_bgr);
     setMouseTracking(true);
 
-    OK = new QPushButton(to_q(res_text(30)), this);
-    OK->setObjectName("OK");
+    OK = new CommandButton(this, "OK");
+    OK->SetCaption(res_text(30));
     tw_move(OK, 3948, 84, 852, 252);
-    OK->setDefault(true);
-    set_ctl_tag(OK, "30");
-    OK->installEventFilter(this);
-    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+    OK->SetDefault(true);
+    OK->SetTag("30");
+    OK->Click = [this] { OK_Click(); };
+    // Any key on OK closes op2: keys with a code here, other typed characters below.
+    OK->KeyDown = [this](int& key, int) {
+        key = 0;
+        OK_Click();
+    };
+    OK->KeyPress = [this](int& ascii) {
+        ascii = 0;
+        OK_Click();
+    };
 
-    anz = new QLabel(this);
-    anz->setObjectName("anz");
+    anz = new Label(this, "anz");
     tw_move(anz, 240, 120, 3495, 195);
-    set_background(anz, light_cyan);
-    anz->setMouseTracking(true);
-    anz->installEventFilter(this);
+    anz->setWordWrap(false);
+    set_ctl_back_color(anz, light_cyan_bgr);
+    anz->MouseMove = [this](int, int, double, double) { mouse_moved(1, mono_ms()); };
 
-    anz2 = new QLabel(this);
-    anz2->setObjectName("anz2");
+    anz2 = new Label(this, "anz2");
     tw_move(anz2, 240, 480, 4575, 195);
-    set_background(anz2, light_cyan);
+    anz2->setWordWrap(false);
+    set_ctl_back_color(anz2, light_cyan_bgr);
 
-    installEventFilter(this);
     op2_height = 432;
 }
 
 void op2::set_anz(const std::string& s) {
-    anz->setText(to_q(s));
+    anz->SetCaption(s);
 }
 void op2::set_anz2(const std::string& s) {
-    anz2->setText(to_q(s));
+    anz2->SetCaption(s);
 }
 std::string op2::anz_text() const {
-    return from_q(anz->text());
+    return anz->Caption();
 }
 std::string op2::anz2_text() const {
-    return from_q(anz2->text());
+    return anz2->Caption();
 }
 
 void op2::set_height_twips(double h) {
@@ -346,13 +331,9 @@ void op2::closeEvent(QCloseEvent* e) {
     OK_Click();
 }
 
-bool op2::eventFilter(QObject* o, QEvent* e) {
-    if (o == OK && e->type() == QEvent::KeyPress) {
-        OK_Click();
-        return true;
-    }
-    if (e->type() == QEvent::MouseMove && (o == this || o == anz)) mouse_moved(o == anz, mono_ms());
-    return QDialog::eventFilter(o, e);
+void op2::mouseMoveEvent(QMouseEvent* e) {
+    QDialog::mouseMoveEvent(e);
+    mouse_moved(0, mono_ms());
 }
 
 // ---------------------------------------------------------------- accessors, requests

@@ -1,8 +1,5 @@
 #include "app/sellang.h"
 
-#include <QPushButton>
-#include <QRadioButton>
-
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
@@ -15,17 +12,16 @@ sellang::sellang(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Welcome to Pelmora");
     setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(4500), tw_to_px(1200));
-    auto* s0 = new QRadioButton(this);
-    s0->setObjectName("sel_0");
+    auto* s0 = new OptionButton(this, "sel_0");
     tw_move(s0, 360, 240, 2520, 300);
     sel.push_back(s0);
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
+    OKButton = new CommandButton(this, "OKButton");
+    OKButton->SetCaption("OK");
     // OK stands right of the options, level with the last one.
     tw_move(OKButton, 3000, 240, 1200, 360);
-    OKButton->setDefault(true);
+    OKButton->SetDefault(true);
     OKButton->hide();
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    OKButton->Click = [this] { OKButton_Click(); };
 }
 
 void sellang::showEvent(QShowEvent* e) {
@@ -36,16 +32,16 @@ void sellang::showEvent(QShowEvent* e) {
 void sellang::Form_Activate() {
     built_ = true;
     lang_index = 0;
-    sel[0]->setText(to_q(res_text(11)));
-    sel[0]->setChecked(false);
+    sel[0]->SetCaption(res_text(11));
+    sel[0]->SetValue(false);
     for (int i = 1; i <= lang_count; ++i) {
         lang_index = static_cast<int16_t>(i);
-        QRadioButton* prev = sel[static_cast<size_t>(i - 1)];
-        auto* s = new QRadioButton(this);
-        s->setObjectName(QStringLiteral("sel_%1").arg(i));
+        OptionButton* prev = sel[static_cast<size_t>(i - 1)];
+        const std::string name = "sel_" + std::to_string(i);
+        auto* s = new OptionButton(this, name.c_str());
         s->setGeometry(prev->x(), prev->y() + prev->height(), prev->width(), prev->height());
-        s->setText(to_q(res_text(11)));
-        s->setChecked(false);
+        s->SetCaption(res_text(11));
+        s->SetValue(false);
         s->show();
         sel.push_back(s);
         OKButton->move(OKButton->x(), prev->y() + prev->height());
@@ -62,7 +58,7 @@ void sellang::reject() {}
 
 void sellang::OKButton_Click() {
     for (size_t i = 0; i < sel.size(); ++i) {
-        if (!sel[i]->isChecked()) continue;
+        if (!sel[i]->Value()) continue;
         lang_index = static_cast<int16_t>(i);
         lang_menu_check(lang_index);
         ini_schreiben("Main", "Lang3", str_int(lang_index));

@@ -5,16 +5,15 @@
 #include <QDialog>
 #include <vector>
 
-class QRadioButton;
-class QPushButton;
+#include "platform/controls.h"
 
 class sellang : public QDialog {
     Q_OBJECT
   public:
     explicit sellang(QWidget* parent = nullptr);
 
-    std::vector<QRadioButton*> sel;  // sel(0) designed; the others created on activation
-    QPushButton* OKButton = nullptr;
+    std::vector<OptionButton*> sel;  // sel(0) designed; the others created on activation
+    CommandButton* OKButton = nullptr;
 
     // Builds the options (the activation of the designed dialog).
     void Form_Activate();

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "platform/controls.h"
 
 // Inner width and height of op's face in twips, taken at the start of each operation: the full
 // extent of a progress bar.
@@ -39,10 +37,10 @@ class op : public QDialog {
   public:
     explicit op(QWidget* parent = nullptr);
 
-    QLineEdit* anz = nullptr;      // progress text written by the running operation
-    QPushButton* Abbr = nullptr;   // Cancel (Esc): sets abort_requested
-    QPushButton* Dummy = nullptr;  // holds the focus while an operation runs
-    QLabel* akt = nullptr;         // the operation code
+    TextBox* anz = nullptr;          // progress text written by the running operation
+    CommandButton* Abbr = nullptr;   // Cancel (Esc): sets abort_requested
+    CommandButton* Dummy = nullptr;  // holds the focus while an operation runs
+    Label* akt = nullptr;            // the operation code
     // Time (mono_ms) of the last progress-bar update of a file operation; 0 = none yet.
     int64_t bar_time = 0;
     // The face: what is drawn stays until the dispatcher clears it.
@@ -75,7 +73,6 @@ class op : public QDialog {
     void changeEvent(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
     // op ends with its operation only (Esc is the Cancel button).
     void reject() override {}
 
@@ -89,9 +86,9 @@ class op2 : public QDialog {
   public:
     explicit op2(QWidget* parent = nullptr);
 
-    QPushButton* OK = nullptr;
-    QLabel* anz = nullptr;   // one-line result
-    QLabel* anz2 = nullptr;  // optional second line (op2 enlarged to 1.7 times its height)
+    CommandButton* OK = nullptr;
+    Label* anz = nullptr;   // one-line result
+    Label* anz2 = nullptr;  // optional second line (op2 enlarged to 1.7 times its height)
 
     void set_anz(const std::string& s);
     void set_anz2(const std::string& s);
@@ -108,7 +105,7 @@ class op2 : public QDialog {
     void mouse_moved(int which, int64_t now_ms);
 
   protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent*) override;
     void closeEvent(QCloseEvent*) override;
 
   private:

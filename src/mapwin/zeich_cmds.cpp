@@ -213,7 +213,7 @@ void m_nwp_Click() {
         WAYPOINT::set_text(d.zone, z);
         WAYPOINT::set_text(d.lon, t1);
         WAYPOINT::set_text(d.lat, t2);
-        d.Prox_akt->setChecked(false);
+        d.Prox_akt->SetValue(0);
         WAYPOINT::set_text(d.Prox_feld, "");
         d.Dat->setText("");
         d.dat_type->setText(to_q(res_text(980)));

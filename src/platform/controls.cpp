@@ -220,7 +220,65 @@ int vb_key_code(const QKeyEvent* e) {
         case Qt::Key_Period:
             return 190;
         default:
-            return 0;
+            break;
+    }
+    // Every other key that types a character has a code too, as every key of a keyboard has: the
+    // punctuation keys their codes on a US keyboard, any further character key (letters with
+    // accents, the degree sign) one common code of its own.
+    const QString t = e->text();
+    if (t.size() != 1 || t.at(0).unicode() < 32 || t.at(0).unicode() == 127) return 0;
+    switch (t.at(0).unicode()) {
+        case ')':
+            return '0';
+        case '!':
+            return '1';
+        case '@':
+            return '2';
+        case '#':
+            return '3';
+        case '$':
+            return '4';
+        case '%':
+            return '5';
+        case '^':
+            return '6';
+        case '&':
+            return '7';
+        case '*':
+            return '8';
+        case '(':
+            return '9';
+        case ';':
+        case ':':
+            return 186;
+        case '=':
+            return 187;
+        case '<':
+            return 188;
+        case '_':
+            return 189;
+        case '>':
+            return 190;
+        case '/':
+        case '?':
+            return 191;
+        case '`':
+        case '~':
+            return 192;
+        case '[':
+        case '{':
+            return 219;
+        case '\\':
+        case '|':
+            return 220;
+        case ']':
+        case '}':
+            return 221;
+        case '\'':
+        case '"':
+            return 222;
+        default:
+            return 226;
     }
 }
 
@@ -333,10 +391,15 @@ void Label::SetAlignment(int a) {
 }
 void Label::mouseReleaseEvent(QMouseEvent* e) {
     Ctl<QLabel>::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && inside(this, e)) Click();
+    if (e->button() == Qt::LeftButton && inside(this, e)) {
+        // The click is the label's: the frame or window beneath does not see it as well.
+        e->accept();
+        Click();
+    }
 }
 void Label::mouseDoubleClickEvent(QMouseEvent* e) {
     Ctl<QLabel>::mouseDoubleClickEvent(e);
+    e->accept();
     DblClick();
 }
 

@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/twips.h"
+
 class QAction;
 class QMenu;
 
@@ -206,8 +208,8 @@ class Ctl : public W {
             KeyUp(k, vb_shift(e->modifiers()));
         }
     }
-    static double pos_x(const QMouseEvent* e) { return e->position().x() * 15.0; }
-    static double pos_y(const QMouseEvent* e) { return e->position().y() * 15.0; }
+    static double pos_x(const QMouseEvent* e) { return e->position().x() * twips_per_pixel; }
+    static double pos_y(const QMouseEvent* e) { return e->position().y() * twips_per_pixel; }
 
   private:
     static QKeyEvent replacement_key(int ascii, const QKeyEvent* orig);

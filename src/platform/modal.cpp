@@ -98,12 +98,22 @@ void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
     force_close(d);
 }
 // The script plays once exec() has shown the window. A window whose show runs pending events
-// can meet the queued start before it is visible: wait for it rather than drop the script, which
-// would leave the window open for ever.
-void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds ends, int tries) {
-    if (!d) return;
-    if (!d->isVisible() && tries < 500) {
-        QTimer::singleShot(10, d, [d, step, ends, tries] { play_when_shown(d, step, ends, tries + 1); });
+// (a long list filled on load) can meet the queued start before it is visible: wait for it
+// rather than drop the script, which would leave the window open for ever. A window that does
+// not show within a minute is a fault of its own and is closed with a failure. The wait ends
+// with the exec() it belongs to, so a hidden window never plays a script on its next showing.
+void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds ends, int tries,
+                     std::shared_ptr<bool> running) {
+    if (!d || !*running) return;
+    if (!d->isVisible()) {
+        if (tries < 6000) {
+            QTimer::singleShot(10, d, [d, step, ends, tries, running] {
+                play_when_shown(d, step, ends, tries + 1, running);
+            });
+        } else {
+            fail("window " + window_name(d) + " did not show");
+            force_close(d);
+        }
         return;
     }
     play(d, *step, ends);
@@ -130,8 +140,13 @@ int modal_run(QDialog* d, ModalEnds ends) {
     }
     QPointer<QDialog> guard(d);
     auto shared = std::make_shared<Step>(std::move(step));
-    QTimer::singleShot(0, d, [guard, shared, ends] { play_when_shown(guard, shared, ends, 0); });
-    return d->exec();
+    auto running = std::make_shared<bool>(true);
+    QTimer::singleShot(0, d, [guard, shared, ends, running] {
+        play_when_shown(guard, shared, ends, 0, running);
+    });
+    int result = d->exec();
+    *running = false;
+    return result;
 }
 
 void modal_test_mode(std::function<void(const std::string&)> fail_handler) {

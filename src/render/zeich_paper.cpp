@@ -12,6 +12,7 @@
 #include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
+#include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/twips.h"
@@ -170,6 +171,8 @@ void zeich_drucker(DrawPass& pass) {
     zeich_paper_open(dev);
     pass.paper = zeich_paper();
     if (!pass.paper || !pass.paper->active()) {
+        // A printer or file that cannot be opened: said, and nothing is printed.
+        msg_box(res_text(2591), mb_critical);
         pass.leave = true;
         return;
     }

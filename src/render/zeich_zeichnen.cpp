@@ -15,6 +15,7 @@
 #include "platform/helpers.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/twips.h"
 #include "print/services.h"
 #include "render/draw_layers.h"
 #include "render/map_canvas.h"
@@ -62,7 +63,7 @@ ViewKept view_now() {
     v.rotation = map_list[0].rotation;
     v.y_stretch = map_list[0].y_stretch;
     QWidget* w = map_canvas().host_widget();
-    v.window_width = w ? static_cast<float>(w->width() * 15) : 0;
+    v.window_width = w ? static_cast<float>(tw_width(w)) : 0;
     v.map_options = static_cast<int16_t>(zeich_st_values.zeigen_k_best +
                                          2 * zeich_st_values.zeigen_k_best4);
     return v;

@@ -168,7 +168,7 @@ void diag_no_chart(const DiagTarget& t, float height, float width, const DiagWal
     if (diag_x_total <= 0 && diag_x_mode != diag_by_distance && w.timed == 0)
         lines.push_back(res_text(4540));
     if (w.vmax <= w.vmin)
-        lines.push_back(res_text(quantity == diag_speed || quantity == diag_vspeed ? 6500 : 6501));
+        lines.push_back(res_text(quantity == diag_speed || quantity == diag_vspeed ? 6503 : 6504));
     for (const std::string& l : lines) {
         m.current_x = margin_left;
         m.print(l);

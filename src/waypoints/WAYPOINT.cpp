@@ -1,20 +1,10 @@
 #include "waypoints/WAYPOINT.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
-#include <cmath>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -39,26 +29,21 @@ int16_t select_all_pending = 0;
 
 namespace {
 constexpr char kTab = '\t';
-void set_bg(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
+// Background colours of the fields (blue-green-red).
+constexpr int32_t bg_white = 0xFFFFFF;
+constexpr int32_t bg_yellow = 0x00FFFF;
+constexpr int32_t bg_red = 0x0000FF;
 
 // Sets a caption, with a smaller font when the text would not fit the control's width (captions
 // of some languages are longer than the fixed layout allows). 'room' is taken off the width for
 // a check box's mark.
-void set_fitting_text(QWidget* w, const QString& cap, int room) {
+void set_fitting_text(QWidget* w, const std::string& cap, int room) {
     QFont f = w->parentWidget() ? w->parentWidget()->font() : w->font();
-    while (f.pointSizeF() > 6.0 && QFontMetrics(f).horizontalAdvance(cap) > w->width() - room)
+    while (f.pointSizeF() > 6.0 &&
+           QFontMetrics(f).horizontalAdvance(to_q(cap)) > w->width() - room)
         f.setPointSizeF(f.pointSizeF() - 0.5);
     w->setFont(f);
-    if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(cap);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(cap);
+    set_ctl_caption(w, cap);
 }
 
 std::string split_tab(const std::string& s, std::string& rest) {
@@ -115,26 +100,28 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
         move(left, top);
     }
     int h = QFontMetrics(fixed_font()).height() * 3 / 2;
-    for (QLineEdit* e : {nam, kom, zone, lon, lat, lon_rel, lat_rel, dist, bear, Prox_feld})
+    for (TextBox* e : {nam, kom, zone, lon, lat, lon_rel, lat_rel, dist, bear, Prox_feld})
         e->setFixedHeight(std::max(h, tw_to_px(288)));
 }
 
 void WAYPOINT::build() {
     auto box = [this](QWidget* parent, int l, int t, int w, int h) {
-        auto* g = new QGroupBox(parent ? parent : this);
-        g->setGeometry(tw_to_px(l), tw_to_px(t), tw_to_px(w), tw_to_px(h));
+        auto* g = new Frame(parent ? parent : this);
+        tw_move(g, l, t, w, h);
         return g;
     };
+    // Labels keep one line, centred in their height, as the designed captions are.
     auto label = [](QWidget* parent, int l, int t, int w, int h) {
-        auto* x = new QLabel(parent);
-        x->setGeometry(tw_to_px(l), tw_to_px(t), tw_to_px(w), tw_to_px(h));
+        auto* x = new Label(parent);
+        tw_move(x, l, t, w, h);
+        x->setWordWrap(false);
+        x->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return x;
     };
-    auto edit = [this](QWidget* parent, int l, int t, int w, int h) {
-        auto* e = new QLineEdit(parent);
-        e->setGeometry(tw_to_px(l), tw_to_px(t), tw_to_px(w), tw_to_px(h));
+    auto edit = [](QWidget* parent, int l, int t, int w, int h) {
+        auto* e = new TextBox(parent);
+        tw_move(e, l, t, w, h);
         e->setFont(fixed_font());
-        e->installEventFilter(this);
         return e;
     };
 
@@ -161,38 +148,37 @@ void WAYPOINT::build() {
     zone->hide();
     zone_halt->hide();
     lon_feld = new QWidget(Coord);
-    lon_feld->setGeometry(tw_to_px(120), tw_to_px(600), tw_to_px(5172), tw_to_px(360));
+    tw_move(lon_feld, 120, 600, 5172, 360);
     T_lon = label(lon_feld, 0, 0, 1100, 312);
     lon = edit(lon_feld, 1260, 0, 2115, 360);
     lon_rel = edit(lon_feld, 3660, 0, 1155, 360);
     TT_lon_rel = label(lon_feld, 4860, 0, 300, 312);
     lat_feld = new QWidget(Coord);
-    lat_feld->setGeometry(tw_to_px(180), tw_to_px(960), tw_to_px(5172), tw_to_px(360));
+    tw_move(lat_feld, 180, 960, 5172, 360);
     T_lat = label(lat_feld, 0, 0, 1100, 312);
     lat = edit(lat_feld, 1200, 0, 2115, 360);
     lat_rel = edit(lat_feld, 3600, 0, 1155, 360);
     TT_lat_rel = label(lat_feld, 4800, 0, 300, 312);
-    TT_lon_rel->setText("mm");
-    TT_lat_rel->setText("mm");
+    TT_lon_rel->SetCaption("mm");
+    TT_lat_rel->SetCaption("mm");
     for (QWidget* w : {static_cast<QWidget*>(lon_rel), static_cast<QWidget*>(lat_rel),
                        static_cast<QWidget*>(TT_lon_rel), static_cast<QWidget*>(TT_lat_rel)})
         w->hide();
-    Vorgabe = new QPushButton(Coord);
-    Vorgabe->setGeometry(tw_to_px(2100), tw_to_px(1332), tw_to_px(1392), tw_to_px(312));
+    Vorgabe = new CommandButton(Coord, "Vorgabe");
+    tw_move(Vorgabe, 2100, 1332, 1392, 312);
     Vorgabe->setEnabled(false);
-    Vorgabe->setAutoDefault(false);
-    relativ = new QCheckBox(Coord);
-    relativ->setGeometry(tw_to_px(3780), tw_to_px(1416), tw_to_px(1575), tw_to_px(255));
+    relativ = new CheckBox(Coord, "relativ");
+    tw_move(relativ, 3780, 1416, 1575, 255);
     relativ->hide();
 
     refp = box(nullptr, 120, 3360, 3732, 1035);
     bear = edit(refp, 1020, 300, 732, 360);
-    label(refp, 1770, 300, 200, 252)->setText(to_q("\xB0"));
+    label(refp, 1770, 300, 200, 252)->SetCaption("\xB0");
     dist = edit(refp, 2040, 300, 735, 360);
-    dist->setAlignment(Qt::AlignRight);
+    dist->SetAlignment(1);
     dist_km = label(refp, 2820, 360, 600, 252);
-    Massstab_akt = new QCheckBox(refp);
-    Massstab_akt->setGeometry(tw_to_px(480), tw_to_px(720), tw_to_px(1275), tw_to_px(255));
+    Massstab_akt = new CheckBox(refp, "Massstab_akt");
+    tw_move(Massstab_akt, 480, 720, 1275, 255);
     Massstab_feld = edit(refp, 2040, 720, 1215, 280);
     Massstab_feld->hide();
 
@@ -202,20 +188,18 @@ void WAYPOINT::build() {
 
     f_naechst = box(nullptr, 120, 4440, 3732, 972);
     f_naechst->setCursor(Qt::UpArrowCursor);
-    f_naechst->installEventFilter(this);
     for (int i = 0; i < 6; ++i) {
         bool name = i < 3;
         naechst[i] =
             label(f_naechst, name ? 120 : 2040, 240 + 180 * (i % 3), name ? 1752 : 1152, 192);
         if (name) naechst[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         naechst[i]->setCursor(Qt::UpArrowCursor);
-        set_bg(naechst[i], bgr_color(0xFFFF00));
-        naechst[i]->installEventFilter(this);
+        set_ctl_back_color(naechst[i], 0xFFFF00);
         naechst[i]->hide();
     }
 
     prox = box(nullptr, 4140, 4440, 1392, 795);
-    Prox_akt = new QCheckBox(prox);
+    Prox_akt = new CheckBox(prox, "Prox_akt");
     Prox_akt->setGeometry(tw_to_px(120), tw_to_px(0) + 14, tw_to_px(1200), tw_to_px(315));
     Prox_feld = edit(prox, 180, 360, 768, 276);
     prox_km = label(prox, 1000, 420, 380, 252);
@@ -223,60 +207,109 @@ void WAYPOINT::build() {
     prox_km->hide();
 
     symb_r = box(nullptr, 120, 5520, 3732, 1512);
-    symb = new QComboBox(symb_r);
-    symb->setGeometry(tw_to_px(180), tw_to_px(300), tw_to_px(3072), tw_to_px(330));
+    symb = new ComboBox(symb_r, "symb");
+    tw_move(symb, 180, 300, 3072, 330);
     const int mode_top[3] = {900, 660, 1140};
     for (int i = 0; i < 3; ++i) {
-        Symbmode[i] = new QRadioButton(symb_r);
-        Symbmode[i]->setGeometry(tw_to_px(180), tw_to_px(mode_top[i]), tw_to_px(3400), tw_to_px(240));
+        const std::string name = "Symbmode_" + std::to_string(i);
+        Symbmode[i] = new OptionButton(symb_r, name.c_str());
+        tw_move(Symbmode[i], 180, mode_top[i], 3400, 240);
     }
     Symbmode[0]->setChecked(true);
 
-    OK = new QPushButton(this);
-    OK->setObjectName("OK");
-    OK->setGeometry(tw_to_px(4140), tw_to_px(5400), tw_to_px(1392), tw_to_px(312));
-    OK->setDefault(true);
-    Abbr = new QPushButton(this);
-    Abbr->setObjectName("Abbr");
-    Abbr->setGeometry(tw_to_px(4140), tw_to_px(5880), tw_to_px(1392), tw_to_px(312));
-    Abbr->setAutoDefault(false);
+    OK = new CommandButton(this, "OK");
+    tw_move(OK, 4140, 5400, 1392, 312);
+    OK->SetDefault(true);
+    Abbr = new CommandButton(this, "Abbr");
+    tw_move(Abbr, 4140, 5880, 1392, 312);
 
-    // Events.
-    connect(lat, &QLineEdit::textChanged, this, [this] { coord_change(0); });
-    connect(lon, &QLineEdit::textChanged, this, [this] { coord_change(1); });
-    connect(zone, &QLineEdit::textChanged, this, [this] { coord_change(2); });
-    connect(lat_rel, &QLineEdit::textChanged, this,
-            [this] { offset_change(lat_rel, lat_rel_busy, "lat_rel_change"); });
-    connect(lon_rel, &QLineEdit::textChanged, this,
-            [this] { offset_change(lon_rel, lon_rel_busy, "lon_rel_change"); });
-    connect(dist, &QLineEdit::textChanged, this, [this] { polar_change(true); });
-    connect(bear, &QLineEdit::textChanged, this, [this] { polar_change(false); });
-    connect(kom, &QLineEdit::textChanged, this, [this] { kom_change(); });
-    connect(nam, &QLineEdit::textChanged, this, [this] { nam_change(); });
-    connect(alt_feld, &QLineEdit::textChanged, this, [this] { OK->setEnabled(true); });
-    connect(Prox_feld, &QLineEdit::textChanged, this, [this] { prox_feld_change(); });
-    connect(Massstab_feld, &QLineEdit::textChanged, this, [this] { Massstab_feld_change(); });
-    connect(Vorgabe, &QPushButton::clicked, this, [this] { Vorgabe_Click(); });
-    connect(relativ, &QCheckBox::toggled, this, [this] { relativ_Click(); });
-    connect(Massstab_akt, &QCheckBox::toggled, this, [this] { Massstab_akt_Click(); });
-    connect(Prox_akt, &QCheckBox::toggled, this, [this] {
-        bool on = Prox_akt->isChecked();
-        Prox_feld->setVisible(on);
-        prox_km->setVisible(on);
-        prox_changed = true;
-        OK->setEnabled(true);
-    });
-    connect(symb, &QComboBox::currentIndexChanged, this, [this] {
+    wire_events();
+}
+
+void WAYPOINT::wire_events() {
+    lat->Change = [this] { coord_change(0); };
+    lon->Change = [this] { coord_change(1); };
+    zone->Change = [this] { coord_change(2); };
+    lat_rel->Change = [this] { offset_change(lat_rel, lat_rel_busy, "lat_rel_change"); };
+    lon_rel->Change = [this] { offset_change(lon_rel, lon_rel_busy, "lon_rel_change"); };
+    dist->Change = [this] { polar_change(true); };
+    bear->Change = [this] { polar_change(false); };
+    kom->Change = [this] { kom_change(); };
+    nam->Change = [this] { nam_change(); };
+    alt_feld->Change = [this] { OK->setEnabled(true); };
+    Prox_feld->Change = [this] { prox_feld_change(); };
+    Massstab_feld->Change = [this] { Massstab_feld_change(); };
+    Vorgabe->Click = [this] { Vorgabe_Click(); };
+    relativ->Click = [this] { relativ_Click(); };
+    Massstab_akt->Click = [this] { Massstab_akt_Click(); };
+    Prox_akt->Click = [this] { Prox_akt_Click(); };
+    symb->Click = [this] {
         OK->setEnabled(true);
         symbol_changed = -1;
-    });
-    for (int i = 0; i < 3; ++i)
-        connect(Symbmode[i], &QRadioButton::clicked, this, [this] {
+    };
+    for (OptionButton* b : Symbmode)
+        b->Click = [this] {
             OK->setEnabled(true);
             mode_changed = -1;
+        };
+    OK->Click = [this] { OK_Click(); };
+    Abbr->Click = [this] { Abbr_Click(); };
+
+    for (TextBox* f : {nam, kom, zone, lon, lat, lon_rel, lat_rel, bear, dist, Massstab_feld,
+                       alt_feld, Prox_feld}) {
+        f->KeyDown = [this, f](int& key, int) {
+            if (key == 13) field_enter(f, key);
+        };
+        f->KeyPress = [this, f](int& ascii) { field_key(f, ascii); };
+        f->MouseUp = [this, f](int, int, double, double) { field_mouse_up(f); };
+    }
+    for (TextBox* f : {lat, lon})
+        f->KeyUp = [this, f](int&, int) { preset_caret = f->cursorPosition(); };
+    for (TextBox* f : {lat, lon, zone}) {
+        f->GotFocus = [this, f] { coord_focus_in(f); };
+        f->LostFocus = [this, f] { coord_focus_out(f); };
+    }
+    for (TextBox* f : {lat_rel, lon_rel}) {
+        f->GotFocus = [this] {
+            select_all_pending = -1;
+            coord_focus = offset_focus = -1;
+        };
+        f->LostFocus = [this] { coord_focus = offset_focus = 0; };
+    }
+    for (TextBox* f : {dist, bear}) {
+        f->GotFocus = [this] {
+            select_all_pending = -1;
+            polar_focus = -1;
+        };
+        f->LostFocus = [this] { polar_focus = 0; };
+    }
+    Prox_feld->GotFocus = [this] {
+        prox_focus = -1;
+        select_all_pending = -1;
+    };
+    Prox_feld->LostFocus = [this] { prox_focus = 0; };
+    for (TextBox* f : {nam, kom}) f->GotFocus = [] { select_all_pending = -1; };
+    Massstab_feld->GotFocus = [this] {
+        // The thousands of the scale are selected once pending events ran: a click that gave
+        // the focus places the caret first and would undo the selection.
+        QTimer::singleShot(0, Massstab_feld, [this] {
+            if (!Massstab_feld->hasFocus()) return;
+            std::string t = Massstab_feld->Text();
+            int end = static_cast<int>(t.find(' ', 4));
+            if (end < 0) end = static_cast<int>(t.size());
+            Massstab_feld->SetSelStart(4);
+            Massstab_feld->SetSelLength(std::max(0, end - 4));
         });
-    connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
-    connect(Abbr, &QPushButton::clicked, this, [this] { Abbr_Click(); });
+    };
+    Massstab_feld->LostFocus = [this] {
+        set_text(Massstab_feld, massstab_text(scale_denominator));
+    };
+
+    f_naechst->Click = [this] { f_naechst_Click(); };
+    for (int k = 0; k < 6; ++k) {
+        naechst[k]->Click = [this, k] { naechst_Click(k); };
+        naechst[k]->DblClick = [this, k] { naechst_DblClick(k); };
+    }
 }
 
 // The text numbers of the window and its controls: caption, and after a blank the tool tip.
@@ -294,7 +327,7 @@ void WAYPOINT::lang_texts() {
         {Symbmode[2], "4180"},  {OK, "30"},
         {Abbr, "2350"}};
     for (const auto& [o, t] : tags) set_ctl_tag(o, t);
-    for (QLabel* l : naechst) set_ctl_tag(l, "4252 4252");
+    for (Label* l : naechst) l->SetTag("4252 4252");
     lang_set_form(this);
 }
 
@@ -329,8 +362,8 @@ void WAYPOINT::Form_Activate() {
     T_zone->hide();
     int fmt = format();
     bool grid = fmt > 2;
-    T_lon->setText(to_q(res_text(grid ? 2300 : 930)));
-    T_lat->setText(to_q(res_text(grid ? 2320 : 940)));
+    T_lon->SetCaption(res_text(grid ? 2300 : 930));
+    T_lat->SetCaption(res_text(grid ? 2320 : 940));
     // Degree formats show the latitude row first, the grids the easting row.
     bool lon_above = lon_feld->y() < lat_feld->y();
     if (grid != lon_above) {
@@ -369,7 +402,7 @@ void WAYPOINT::Form_Activate() {
     zone->setVisible(z);
     zone_halt->setVisible(zh);
     T_zone->setVisible(tz);
-    alt_m->setText(to_q(alt_unit_name));
+    alt_m->SetCaption(alt_unit_name);
     step([&] {
         prox->move(prox->x(), altitude_column_on ? f_naechst->y() : refp->y());
         int k = 1 + (altitude_column_on ? 1 : 0) + (receiver_proximity ? 1 : 0);
@@ -397,10 +430,10 @@ void WAYPOINT::Form_Activate() {
     symbol_changed = mode_changed = 0;
     prox_changed = false;
     OK->setEnabled(ok_was);
-    OK->setText(to_q(res_text(30)));
-    bool mm = Massstab_akt->isChecked();
-    dist_km->setText(mm ? "mm" : to_q(dist_unit_name));
-    prox_km->setText(mm ? "mm" : to_q(dist_unit_name));
+    OK->SetCaption(res_text(30));
+    bool mm = Massstab_akt->Value() == 1;
+    dist_km->SetCaption(mm ? "mm" : dist_unit_name);
+    prox_km->SetCaption(mm ? "mm" : dist_unit_name);
     Massstab_feld->setVisible(mm);
     set_text(lon_rel, "");
     set_text(lat_rel, "");
@@ -408,130 +441,68 @@ void WAYPOINT::Form_Activate() {
     bool can = !geo_cur.coord_preset_lat.empty() && !geo_cur.coord_preset_lon.empty();
     relativ->setVisible(can);
     if (!can) wayp_preset_shown = 0;
-    relativ->setChecked(wayp_preset_shown != 0);
+    relativ->SetValue(wayp_preset_shown != 0 ? 1 : 0);
     nam->selectAll();
 }
 
 // ---------------------------------------------------------------- keys, focus and clicks
 
-bool WAYPOINT::eventFilter(QObject* o, QEvent* e) {
-    switch (e->type()) {
-        case QEvent::KeyPress:
-            return key_press(o, static_cast<QKeyEvent*>(e));
-        case QEvent::KeyRelease:
-            if (o == lat || o == lon) preset_caret = static_cast<QLineEdit*>(o)->cursorPosition();
-            break;
-        case QEvent::FocusIn:
-            if (o == lat || o == lon || o == zone) {
-                coord_focus = -1;
-                set_bg(static_cast<QWidget*>(o), Qt::white);
-                if (relativ->isChecked()) set_fitting_text(relativ, to_q(res_text(4270)), 24);
-            } else if (o == lat_rel || o == lon_rel) {
-                select_all_pending = -1;
-                coord_focus = offset_focus = -1;
-            } else if (o == dist || o == bear) {
-                select_all_pending = -1;
-                polar_focus = -1;
-            } else if (o == Prox_feld) {
-                prox_focus = -1;
-                select_all_pending = -1;
-            } else if (o == nam || o == kom) {
-                select_all_pending = -1;
-            } else if (o == Massstab_feld) {
-                // The thousands of the scale are selected once pending events ran: a click that
-                // gave the focus places the caret first and would undo the selection.
-                QTimer::singleShot(0, Massstab_feld, [this] {
-                    if (!Massstab_feld->hasFocus()) return;
-                    std::string t = text(Massstab_feld);
-                    int end = static_cast<int>(t.find(' ', 4));
-                    if (end < 0) end = static_cast<int>(t.size());
-                    Massstab_feld->setSelection(4, std::max(0, end - 4));
-                });
-            }
-            break;
-        case QEvent::FocusOut:
-            if (o == lat || o == lon || o == zone) {
-                coord_focus = 0;
-                if (relativ->isChecked()) {
-                    set_bg(static_cast<QWidget*>(o), bgr_color(back_colour));
-                    set_fitting_text(relativ, to_q(res_text(4280)), 24);
-                }
-            } else if (o == lat_rel || o == lon_rel) {
-                coord_focus = offset_focus = 0;
-            } else if (o == dist || o == bear) {
-                polar_focus = 0;
-            } else if (o == Prox_feld) {
-                prox_focus = 0;
-            } else if (o == Massstab_feld) {
-                set_text(Massstab_feld, massstab_text(scale_denominator));
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            if (o == lat || o == lon) {
-                preset_caret = static_cast<QLineEdit*>(o)->cursorPosition();
-            } else if (auto* le = qobject_cast<QLineEdit*>(o)) {
-                if (select_all_pending == -1 && !le->hasSelectedText() && le != zone &&
-                    le != Massstab_feld) {
-                    le->selectAll();
-                    select_all_pending = 0;
-                }
-            } else if (o == f_naechst) {
-                f_naechst_Click();
-            } else {
-                for (int k = 0; k < 6; ++k)
-                    if (o == naechst[k]) {
-                        naechst_Click(k);
-                        return true;  // the frame around the labels must not take it as well
-                    }
-            }
-            break;
-        case QEvent::MouseButtonDblClick:
-            for (int k = 0; k < 6; ++k)
-                if (o == naechst[k]) {
-                    naechst_DblClick(k);
-                    return true;
-                }
-            break;
-        default:
-            break;
-    }
-    return QDialog::eventFilter(o, e);
+void WAYPOINT::coord_focus_in(TextBox* f) {
+    coord_focus = -1;
+    set_ctl_back_color(f, bg_white);
+    if (relativ->Value() == 1) set_fitting_text(relativ, res_text(4270), 24);
 }
 
-bool WAYPOINT::key_press(QObject* o, QKeyEvent* k) {
-    auto* le = qobject_cast<QLineEdit*>(o);
-    if (!le) return false;
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        // Enter presses OK while it is enabled; in a field with OK disabled it closes the
-        // dialog as Abbr does. The altitude and scale fields have no Enter of their own.
-        if (OK->isEnabled())
-            OK_Click();
-        else if (le != alt_feld && le != Massstab_feld)
-            Abbr_Click();
-        return true;
+void WAYPOINT::coord_focus_out(TextBox* f) {
+    coord_focus = 0;
+    if (relativ->Value() == 1) {
+        set_ctl_back_color(f, back_colour);
+        set_fitting_text(relativ, res_text(4280), 24);
     }
-    QString qt = k->text();
-    if (qt.size() != 1 || qt[0].unicode() < 32 || qt[0].unicode() == 127) return false;
-    char c = from_q_char(qt[0]);
+}
+
+// The caret of a coordinate field is where a preset splits it; a click into any other field
+// that just got the focus selects its whole text.
+void WAYPOINT::field_mouse_up(TextBox* f) {
+    if (f == lat || f == lon) {
+        preset_caret = f->cursorPosition();
+    } else if (select_all_pending == -1 && f->SelLength() == 0 && f != zone &&
+               f != Massstab_feld) {
+        f->selectAll();
+        select_all_pending = 0;
+    }
+}
+
+// Enter presses OK while it is enabled; in a field with OK disabled it closes the dialog as Abbr
+// does. The altitude and scale fields have no Enter of their own.
+void WAYPOINT::field_enter(TextBox* f, int& key) {
+    key = 0;
+    if (OK->isEnabled())
+        OK_Click();
+    else if (f != alt_feld && f != Massstab_feld)
+        Abbr_Click();
+}
+
+// Each field's rules for typed characters: replaced, dropped, or preceded by a first letter.
+void WAYPOINT::field_key(TextBox* f, int& ascii) {
+    if (ascii < 32 || ascii == 127) return;
+    char c = static_cast<char>(ascii);
     char r = c, first = 0;
     bool beep = false;
-    if (le == lat || le == lon) {
-        r = coord_key_filter(format(), le == lat, text(le), le->cursorPosition(), c, beep);
-    } else if (le == zone) {
+    if (f == lat || f == lon) {
+        r = coord_key_filter(format(), f == lat, f->Text(), f->cursorPosition(), c, beep);
+    } else if (f == zone) {
         r = zone_key_filter(c);
-    } else if (le == nam) {
+    } else if (f == nam) {
         r = name_key_filter(c, first);
-    } else if (le == kom) {
-        r = komm_key_filter(text(kom), c, first);
-    } else if (le == dist || le == bear || le == lat_rel || le == lon_rel || le == Prox_feld) {
+    } else if (f == kom) {
+        r = komm_key_filter(kom->Text(), c, first);
+    } else if (f == dist || f == bear || f == lat_rel || f == lon_rel || f == Prox_feld) {
         if (c == ',') r = '.';
     }
     if (beep) geo_beep();
-    if (first) le->insert(QString(to_q_char(first)));
-    if (r == 0) return true;
-    if (r == c && !first) return false;
-    le->insert(QString(to_q_char(r)));
-    return true;
+    if (first) f->SetSelText(std::string(1, first));
+    ascii = static_cast<unsigned char>(r);
 }
 
 // ---------------------------------------------------------------- coordinate fields
@@ -541,12 +512,12 @@ void WAYPOINT::zone_halt_update(int which) {
     if ((which == 1 && fmt != 5) || (which == 2 && fmt != 3 && fmt != 4 && fmt != 7)) return;
     bool shown = false;
     std::string cap = zone_halt_text(fmt, text(zone), text(lon), geo_cur.zone > 0, shown);
-    if (shown) zone_halt->setText(to_q(cap));
+    if (shown) zone_halt->SetCaption(cap);
 }
 
 void WAYPOINT::ok_changed(bool position) {
     OK->setEnabled(true);
-    if (position) OK->setText(to_q(res_text(30) + " !"));
+    if (position) OK->SetCaption(res_text(30) + " !");
 }
 
 bool WAYPOINT::typed_position(Position& p) const {
@@ -561,7 +532,7 @@ void WAYPOINT::coord_change(int which) {
         if (edit_state == -1) return;
         if (which == 2 && coord_focus != -1) return;
         if (coord_focus == -1) {
-            if (!relativ->isChecked()) {
+            if (relativ->Value() != 1) {
                 edit_state = 2;
                 bearing_from_reference();
                 nearest_waypoints();
@@ -599,13 +570,13 @@ void WAYPOINT::coord_change(int which) {
             }
         }
         if (which != 2)
-            Vorgabe->setEnabled(!text(lat).empty() && !text(lon).empty() && !relativ->isChecked());
+            Vorgabe->setEnabled(!text(lat).empty() && !text(lon).empty() && relativ->Value() != 1);
     } catch (const std::exception& e) {
         report_fault(e, procs[which]);
     }
 }
 
-void WAYPOINT::offset_change(QLineEdit* f, int16_t& busy, const char* proc) {
+void WAYPOINT::offset_change(TextBox* f, int16_t& busy, const char* proc) {
     try {
         if (busy == -1) return;
         std::string t = text(f);
@@ -613,7 +584,7 @@ void WAYPOINT::offset_change(QLineEdit* f, int16_t& busy, const char* proc) {
         if (fixed != t) {
             busy = -1;
             set_text(f, fixed);
-            f->setCursorPosition(static_cast<int>(fixed.size()));
+            f->SetSelStart(static_cast<int>(fixed.size()));
             busy = 0;
         }
         if (edit_state == -1 || offset_focus == 0) return;
@@ -636,20 +607,19 @@ void WAYPOINT::Vorgabe_Click() {
     geo_cur.coord_preset_zone = text(zone);
     bool can = !p.lon.empty() && !p.lat.empty();
     relativ->setVisible(can);
-    if (can) relativ->setChecked(true);
+    if (can) relativ->SetValue(1);
     preset_caret = 0;
 }
 
 void WAYPOINT::relativ_Click() {
-    bool on = relativ->isChecked();
+    bool on = relativ->Value() == 1;
     geo_cur.relativ = on ? 1 : 0;
     if (on) Massstab_feld->setVisible(true);
     Vorgabe->setEnabled(!text(lat).empty() && !text(lon).empty() && !on);
     for (QWidget* w : {static_cast<QWidget*>(lon_rel), static_cast<QWidget*>(lat_rel),
                        static_cast<QWidget*>(TT_lon_rel), static_cast<QWidget*>(TT_lat_rel)})
         w->setVisible(on);
-    QColor bg = on ? bgr_color(back_colour) : QColor(Qt::white);
-    for (QWidget* w : {lon, lat, zone}) set_bg(w, bg);
+    for (TextBox* w : {lon, lat, zone}) set_ctl_back_color(w, on ? back_colour : bg_white);
     int16_t saved = edit_state;
     edit_state = -1;
     try {
@@ -671,9 +641,9 @@ void WAYPOINT::relativ_Click() {
     }
     edit_state = saved == 3 ? 2 : saved;
     if (on) {
-        set_fitting_text(relativ, to_q(res_text(4280)), 24);
+        set_fitting_text(relativ, res_text(4280), 24);
     } else {
-        set_fitting_text(relativ, to_q(res_text(4210)), 24);
+        set_fitting_text(relativ, res_text(4210), 24);
         int16_t s2 = edit_state;
         edit_state = -1;
         set_text(lon_rel, "");
@@ -687,7 +657,7 @@ void WAYPOINT::relativ_Click() {
 void WAYPOINT::bearing_from_reference() {
     if (trim_blanks(wayp_dlg_ref.name).empty()) wayp_dlg_ref = ref_point;
     if (wayp_dlg_ref.name.empty()) return;
-    refp->setTitle(to_q(res_text(2610, wayp_dlg_ref.name)));
+    refp->SetCaption(res_text(2610, wayp_dlg_ref.name));
     if (text(lat).empty() || text(lon).empty()) return;
     Position p;
     if (!typed_position(p)) return;
@@ -697,13 +667,14 @@ void WAYPOINT::bearing_from_reference() {
     int16_t pf = polar_focus;
     polar_focus = 0;
     set_text(bear, d <= 0.003f ? "" : format_num(b, "0.0"));
-    set_text(dist, polar_dist_text(d, Massstab_akt->isChecked(), scale_denominator, dist_unit_m));
+    set_text(dist,
+             polar_dist_text(d, Massstab_akt->Value() == 1, scale_denominator, dist_unit_m));
     polar_focus = pf;
 }
 
 void WAYPOINT::nearest_waypoints() {
     if (text(lat).empty() || text(lon).empty()) {
-        for (QLabel* l : naechst) l->hide();
+        for (Label* l : naechst) l->hide();
         return;
     }
     if (nearest_run != 0) {
@@ -750,22 +721,21 @@ void WAYPOINT::nearest_waypoints() {
         }
         if (!restart) break;
     }
-    QColor back = bgr_color(back_colour);
     for (int j = 0; j < 3; ++j) {
         if (nearest_dist[j] >= 1000) {
             naechst[j]->hide();
             naechst[j + 3]->hide();
             continue;
         }
-        naechst[j]->setText(to_q(nearest_names[j]));
-        naechst[j + 3]->setText(to_q(dist_format(nearest_dist[j]) + " " + dist_unit_name));
-        QColor c = back;
+        naechst[j]->SetCaption(nearest_names[j]);
+        naechst[j + 3]->SetCaption(dist_format(nearest_dist[j]) + " " + dist_unit_name);
+        int32_t c = back_colour;
         if (nearest_dist[j] >= 100 || nearest_index[j] == wayp_current)
-            c = Qt::yellow;
+            c = bg_yellow;
         else if (nearest_dist[j] <= 0.01f)
-            c = Qt::red;
-        set_bg(naechst[j], c);
-        set_bg(naechst[j + 3], c);
+            c = bg_red;
+        set_ctl_back_color(naechst[j], c);
+        set_ctl_back_color(naechst[j + 3], c);
         naechst[j]->show();
         naechst[j + 3]->show();
     }
@@ -833,11 +803,11 @@ void WAYPOINT::load_waypoint(int w) {
     int16_t saved = edit_state;
     show_position(Position{rec.lat, rec.lon});
     edit_state = saved;
-    Prox_akt->setChecked(rec.proximity > 0);
+    Prox_akt->SetValue(rec.proximity > 0 ? 1 : 0);
     set_text(Prox_feld, format_num(std::abs(rec.proximity) / 10.0, "#0.0"));
     set_text(alt_feld, rec.altitude == -32768 ? "" : format_num(rec.altitude / alt_unit_m, "0"));
-    Dat->setText(to_q(zeit_text(rec.time, false)));
-    dat_type->setText(to_q(zeit_status(rec.time)));
+    Dat->SetCaption(zeit_text(rec.time, false));
+    dat_type->SetCaption(zeit_status(rec.time));
     wayp_symb_liste(symb, Symbmode, w);
     if (isVisible()) {
         prox_value = cint(val(komma_punkt(text(Prox_feld))) * 10);
@@ -845,10 +815,10 @@ void WAYPOINT::load_waypoint(int w) {
         edit_state = 1;
         symbol_changed = mode_changed = 0;
         prox_changed = false;
-        if (relativ->isChecked())
+        if (relativ->Value() == 1)
             pos_to_text(Position{rec.lat, rec.lon}, abs_zone, abs_lon, abs_lat, -1);
         OK->setEnabled(false);
-        OK->setText(to_q(res_text(30)));
+        OK->SetCaption(res_text(30));
         bearing_from_reference();
         nearest_waypoints();
         relativ->setVisible(!geo_cur.coord_preset_lon.empty() && !geo_cur.coord_preset_lat.empty());
@@ -860,10 +830,8 @@ void WAYPOINT::load_waypoint(int w) {
 void WAYPOINT::polar_change(bool is_dist) {
     if (is_dist) {
         try {
-            int c = dist_range_colour(text(dist), Massstab_akt->isChecked(), scale_denominator);
-            set_bg(dist, c == 2   ? QColor(Qt::red)
-                         : c == 1 ? QColor(Qt::yellow)
-                                  : QColor(Qt::white));
+            int c = dist_range_colour(text(dist), Massstab_akt->Value() == 1, scale_denominator);
+            set_ctl_back_color(dist, c == 2 ? bg_red : c == 1 ? bg_yellow : bg_white);
         } catch (const std::exception& e) {
             report_fault(e, "dist_change");
             return;
@@ -879,7 +847,7 @@ void WAYPOINT::polar_change(bool is_dist) {
 void WAYPOINT::get_dist() {
     try {
         double d =
-            polar_dist_units(text(dist), Massstab_akt->isChecked(), scale_denominator, dist_unit_m);
+            polar_dist_units(text(dist), Massstab_akt->Value() == 1, scale_denominator, dist_unit_m);
         float b = static_cast<float>(val(komma_punkt(text(bear))));
         Position p;
         dist_to_wgs(static_cast<float>(d), b, Position{wayp_dlg_ref.lat, wayp_dlg_ref.lon}, p,
@@ -898,9 +866,9 @@ void WAYPOINT::kom_change() {
     const bool tagged = !t.empty() && t[0] == '@';
     if (tagged) n -= 4;
     // A caption longer than its column (text 182 in some languages) gets a smaller font.
-    QString cap = to_q(res_text(tagged ? 182 : 180));
-    if (kom_b->text() != cap) set_fitting_text(kom_b, cap, 2);
-    komlen->setText(to_q("..." + std::to_string(std::max(n, 0))));
+    std::string cap = res_text(tagged ? 182 : 180);
+    if (kom_b->Caption() != cap) set_fitting_text(kom_b, cap, 2);
+    komlen->SetCaption("..." + std::to_string(std::max(n, 0)));
     komlen->setVisible(n > 0);
     OK->setEnabled(true);
 }
@@ -917,7 +885,7 @@ void WAYPOINT::nam_change() {
         nam_overflow_ = false;
         do_events();
         kom->setFocus();
-        kom->setCursorPosition(static_cast<int>(kom->text().size()));
+        kom->SetSelStart(static_cast<int>(kom->Text().size()));
     } else {
         QApplication::beep();
     }
@@ -928,11 +896,11 @@ void WAYPOINT::prox_feld_change() {
         OK->setEnabled(true);
         double a = 0;
         if (prox_focus == -1) {
-            a = prox_units_from_text(text(Prox_feld), Massstab_akt->isChecked(), scale_denominator,
-                                     dist_unit_m);
+            a = prox_units_from_text(text(Prox_feld), Massstab_akt->Value() == 1,
+                                     scale_denominator, dist_unit_m);
             prox_value = cint(a);
         }
-        set_bg(Prox_feld, (a > 999 || a < 0) ? QColor(Qt::red) : QColor(Qt::white));
+        set_ctl_back_color(Prox_feld, (a > 999 || a < 0) ? bg_red : bg_white);
         prox_changed = true;
     } catch (const std::exception& e) {
         report_fault(e, "prox_feld_change");
@@ -942,13 +910,21 @@ void WAYPOINT::prox_feld_change() {
 void WAYPOINT::prox_show() {
     if (!receiver_proximity) return;
     set_text(Prox_feld,
-             prox_text(prox_value, Massstab_akt->isChecked(), scale_denominator, dist_unit_m));
+             prox_text(prox_value, Massstab_akt->Value() == 1, scale_denominator, dist_unit_m));
+}
+
+void WAYPOINT::Prox_akt_Click() {
+    bool on = Prox_akt->Value() == 1;
+    Prox_feld->setVisible(on);
+    prox_km->setVisible(on);
+    prox_changed = true;
+    OK->setEnabled(true);
 }
 
 void WAYPOINT::Massstab_akt_Click() {
-    bool on = Massstab_akt->isChecked();
-    dist_km->setText(on ? "mm" : to_q(dist_unit_name));
-    prox_km->setText(on ? "mm" : to_q(dist_unit_name));
+    bool on = Massstab_akt->Value() == 1;
+    dist_km->SetCaption(on ? "mm" : dist_unit_name);
+    prox_km->SetCaption(on ? "mm" : dist_unit_name);
     Massstab_feld->setVisible(on);
     bearing_from_reference();
     prox_show();
@@ -958,7 +934,7 @@ void WAYPOINT::Massstab_feld_change() {
     int32_t n = massstab_zahl(text(Massstab_feld));
     if (n < 1 || n == scale_denominator) return;
     // Offsets typed so far belong to the old scale.
-    relativ->setChecked(false);
+    relativ->SetValue(0);
     scale_denominator = n;
     bearing_from_reference();
     prox_show();
@@ -972,8 +948,8 @@ void WAYPOINT::close_dialog() {
     do_events();
     edit_state = 0;
     wayp_dlg_ref.name = "";
-    wayp_preset_shown = relativ->isChecked() ? 1 : 0;
-    relativ->setChecked(false);
+    wayp_preset_shown = relativ->Value() == 1 ? 1 : 0;
+    relativ->SetValue(0);
     wayp_anz();
     done(QDialog::Accepted);
 }
@@ -983,8 +959,8 @@ void WAYPOINT::Abbr_Click() {
     hide();
     coord_focus = polar_focus = prox_focus = offset_focus = 0;
     edit_state = 0;
-    wayp_preset_shown = relativ->isChecked() ? 1 : 0;
-    relativ->setChecked(false);
+    wayp_preset_shown = relativ->Value() == 1 ? 1 : 0;
+    relativ->SetValue(0);
     if (wayp_current == wayp_last + 1) wayp_current = -1;
     done(QDialog::Rejected);
 }
@@ -1091,14 +1067,14 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
         // waypoint keeps the one it has (from a file or another receiver).
         if (receiver_proximity || is_new) {
             int16_t pv = std::clamp<int16_t>(prox_value, 0, 999);
-            rec.proximity = Prox_akt->isChecked() ? pv : static_cast<int16_t>(-pv);
+            rec.proximity = Prox_akt->Value() == 1 ? pv : static_cast<int16_t>(-pv);
         }
         rec.altitude = altitude;
         if (symbol_set != 0) {
-            rec.symbol = symb->currentIndex() >= 0
-                             ? static_cast<int16_t>(symb->currentData().toInt())
+            rec.symbol = symb->ListIndex() >= 0
+                             ? static_cast<int16_t>(symb->ItemData(symb->ListIndex()))
                              : int16_t{0};
-            rec.display = Symbmode[1]->isChecked() ? 1 : Symbmode[2]->isChecked() ? 2 : 0;
+            rec.display = Symbmode[1]->Value() ? 1 : Symbmode[2]->Value() ? 2 : 0;
         }
         if (edit_state >= 2 && readable) {
             rec.lat = p.lat;

@@ -11,15 +11,8 @@
 #include <string>
 
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "waypoints/wayp_store.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 // ---- Program-wide state of the dialog ----
 extern RefPointRecord wayp_dlg_ref;  // origin of the polar entry; empty name = ref_point
@@ -33,57 +26,57 @@ class WAYPOINT : public QDialog {
     explicit WAYPOINT(QWidget* parent = nullptr);
 
     // ---- Controls ----
-    QGroupBox* f_wp = nullptr;
-    QLabel* Bezeichnung1 = nullptr;
-    QLineEdit* nam = nullptr;
-    QLabel* kom_b = nullptr;
-    QLineEdit* kom = nullptr;
-    QLabel* komlen = nullptr;
-    QLabel* Dat = nullptr;
-    QLabel* dat_type = nullptr;
+    Frame* f_wp = nullptr;
+    Label* Bezeichnung1 = nullptr;
+    TextBox* nam = nullptr;
+    Label* kom_b = nullptr;
+    TextBox* kom = nullptr;
+    Label* komlen = nullptr;
+    Label* Dat = nullptr;
+    Label* dat_type = nullptr;
 
-    QGroupBox* Coord = nullptr;
-    QLabel* T_zone = nullptr;
-    QLineEdit* zone = nullptr;
-    QLabel* zone_halt = nullptr;
-    QWidget* lon_feld = nullptr;
-    QLabel* T_lon = nullptr;
-    QLineEdit* lon = nullptr;
-    QLineEdit* lon_rel = nullptr;
-    QLabel* TT_lon_rel = nullptr;
+    Frame* Coord = nullptr;
+    Label* T_zone = nullptr;
+    TextBox* zone = nullptr;
+    Label* zone_halt = nullptr;
+    QWidget* lon_feld = nullptr;  // holds the easting or longitude row (rows swap by format)
+    Label* T_lon = nullptr;
+    TextBox* lon = nullptr;
+    TextBox* lon_rel = nullptr;
+    Label* TT_lon_rel = nullptr;
     QWidget* lat_feld = nullptr;
-    QLabel* T_lat = nullptr;
-    QLineEdit* lat = nullptr;
-    QLineEdit* lat_rel = nullptr;
-    QLabel* TT_lat_rel = nullptr;
-    QPushButton* Vorgabe = nullptr;
-    QCheckBox* relativ = nullptr;
+    Label* T_lat = nullptr;
+    TextBox* lat = nullptr;
+    TextBox* lat_rel = nullptr;
+    Label* TT_lat_rel = nullptr;
+    CommandButton* Vorgabe = nullptr;
+    CheckBox* relativ = nullptr;
 
-    QGroupBox* refp = nullptr;
-    QLineEdit* bear = nullptr;
-    QLineEdit* dist = nullptr;
-    QLabel* dist_km = nullptr;
-    QCheckBox* Massstab_akt = nullptr;
-    QLineEdit* Massstab_feld = nullptr;
+    Frame* refp = nullptr;
+    TextBox* bear = nullptr;
+    TextBox* dist = nullptr;
+    Label* dist_km = nullptr;
+    CheckBox* Massstab_akt = nullptr;
+    TextBox* Massstab_feld = nullptr;
 
-    QGroupBox* alt = nullptr;
-    QLineEdit* alt_feld = nullptr;
-    QLabel* alt_m = nullptr;
+    Frame* alt = nullptr;
+    TextBox* alt_feld = nullptr;
+    Label* alt_m = nullptr;
 
-    QGroupBox* f_naechst = nullptr;
-    QLabel* naechst[6] = {};
+    Frame* f_naechst = nullptr;
+    Label* naechst[6] = {};
 
-    QGroupBox* prox = nullptr;
-    QCheckBox* Prox_akt = nullptr;
-    QLineEdit* Prox_feld = nullptr;
-    QLabel* prox_km = nullptr;
+    Frame* prox = nullptr;
+    CheckBox* Prox_akt = nullptr;
+    TextBox* Prox_feld = nullptr;
+    Label* prox_km = nullptr;
 
-    QGroupBox* symb_r = nullptr;
-    QComboBox* symb = nullptr;
-    QRadioButton* Symbmode[3] = {};
+    Frame* symb_r = nullptr;
+    ComboBox* symb = nullptr;
+    OptionButton* Symbmode[3] = {};
 
-    QPushButton* OK = nullptr;
-    QPushButton* Abbr = nullptr;
+    CommandButton* OK = nullptr;
+    CommandButton* Abbr = nullptr;
 
     // ---- Dialog state ----
     int16_t edit_state = 0;  // 0 closed, 1 shown, 2 position changed, 3 offsets changed, -1 busy
@@ -117,6 +110,7 @@ class WAYPOINT : public QDialog {
     void naechst_Click(int k);
     void naechst_DblClick(int k);
     void Massstab_akt_Click();
+    void Prox_akt_Click();
     // Fills the fields from a stored waypoint (edit command, double-click on a nearest one).
     void load_waypoint(int index);
     void show_position(const Position& p);
@@ -132,13 +126,12 @@ class WAYPOINT : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     void build();
     void lang_texts();
     void coord_change(int which);  // 0 lat, 1 lon, 2 zone
-    void offset_change(QLineEdit* f, int16_t& busy, const char* proc);
+    void offset_change(TextBox* f, int16_t& busy, const char* proc);
     void polar_change(bool is_dist);
     void kom_change();
     void nam_change();
@@ -146,7 +139,12 @@ class WAYPOINT : public QDialog {
     void Massstab_feld_change();
     void zone_halt_update(int which);
     void ok_changed(bool position);
-    bool key_press(QObject* o, class QKeyEvent* k);
+    void wire_events();
+    void field_enter(TextBox* f, int& key);
+    void field_key(TextBox* f, int& ascii);
+    void coord_focus_in(TextBox* f);
+    void coord_focus_out(TextBox* f);
+    void field_mouse_up(TextBox* f);
     void close_dialog();
     bool ok_store(const std::string& typed_name);
     void offer_to_marked();

@@ -1,11 +1,10 @@
 #include "waypoints/symbols.h"
 
-#include <QComboBox>
-#include <QRadioButton>
 #include <cstdio>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -256,24 +255,25 @@ std::string symb_disp_text(int16_t mode) {
     return "";
 }
 
-void wayp_symb_liste(QComboBox* symb, QRadioButton* const* Symbmode, int index) {
+void wayp_symb_liste(ComboBox* symb, OptionButton* const* Symbmode, int index) {
     if (symb && symbol_set != 0 && symb_ext_text(0, 4) != st.combo_key) {
         st.combo_key = symb_ext_text(0, 4);
-        symb->clear();
+        symb->Clear();
         for (int i = 0;; ++i) {
             std::string t = symb_ext_text(i, 11);
             if (t == "?") break;
-            symb->addItem(to_q(t), static_cast<int>(symb_ext_num(i, 31)));
+            symb->AddItem(t);
+            symb->SetItemData(symb->NewIndex(), symb_ext_num(i, 31));
         }
     }
     if (index < 0 || index > wayp_last) return;
     const WaypointRecord& r = waypoints[index];
     if (symb) {
         int p = symb_ext_num(r.symbol, 3);
-        symb->setCurrentIndex(p >= 0 && p < symb->count() ? p : -1);
+        symb->SetListIndex(p >= 0 && p < symb->ListCount() ? p : -1);
     }
     if (Symbmode && r.display >= 0 && r.display <= 2 && Symbmode[r.display])
-        Symbmode[r.display]->setChecked(true);
+        Symbmode[r.display]->SetValue(true);
 }
 
 const std::vector<SymbolEntry>& symbol_table() {

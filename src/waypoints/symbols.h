@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QRadioButton;
+class ComboBox;
+class OptionButton;
 
 struct SymbolEntry {
     std::string short_name;
@@ -33,7 +33,7 @@ int16_t symb_code_to_slot(int16_t code, int16_t attribute, const std::string& na
 std::string symb_disp_text(int16_t mode);
 // Fills the waypoint dialog's symbol chooser when the set or the table changed and, for
 // index >= 0, selects that waypoint's symbol and display mode.
-void wayp_symb_liste(QComboBox* symb, QRadioButton* const* Symbmode, int index);
+void wayp_symb_liste(ComboBox* symb, OptionButton* const* Symbmode, int index);
 
 // Table state (read-only views for the list and the tests).
 const std::vector<SymbolEntry>& symbol_table();

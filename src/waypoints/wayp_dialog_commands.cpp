@@ -1,10 +1,5 @@
 // The main window's commands that open the waypoint dialog: edit the current waypoint, new
 // waypoint, new waypoint from the mean of the marked ones, and the double click in the list.
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -60,12 +55,12 @@ void Edit_w_Click(int index) {
             set(d.zone, geo_cur.coord_preset_zone);
             set(d.lon, geo_cur.coord_preset_lon);
             set(d.lat, geo_cur.coord_preset_lat);
-            d.lon->setCursorPosition(static_cast<int>(d.lon->text().size()));
-            d.lat->setCursorPosition(static_cast<int>(d.lat->text().size()));
-            for (QLineEdit* e : {d.lat_rel, d.lon_rel, d.dist, d.bear}) set(e, "");
-            d.Dat->setText("");
-            d.dat_type->setText(to_q(res_text(980)));
-            d.Prox_akt->setChecked(false);
+            d.lon->SetSelStart(static_cast<int>(d.lon->Text().size()));
+            d.lat->SetSelStart(static_cast<int>(d.lat->Text().size()));
+            for (TextBox* e : {d.lat_rel, d.lon_rel, d.dist, d.bear}) set(e, "");
+            d.Dat->SetCaption("");
+            d.dat_type->SetCaption(res_text(980));
+            d.Prox_akt->SetValue(0);
             set(d.Prox_feld, "");
             set(d.alt_feld, "");
             wayp_current = wayp_last + 1;
@@ -127,10 +122,10 @@ void neu_mitt_Click() {
         set(d.zone, z);
         set(d.lon, e);
         set(d.lat, n);
-        d.Prox_akt->setChecked(false);
+        d.Prox_akt->SetValue(0);
         set(d.Prox_feld, "");
-        d.Dat->setText(to_q(zeit_text(m.time, false)));
-        d.dat_type->setText(to_q(zeit_status(m.time)));
+        d.Dat->SetCaption(zeit_text(m.time, false));
+        d.dat_type->SetCaption(zeit_status(m.time));
         wayp_symb_liste(d.symb, d.Symbmode, -1);
         d.OK->setEnabled(true);
         wayp_preset_shown = 0;

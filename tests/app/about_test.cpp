@@ -130,6 +130,17 @@ TEST(About, PictureClickSwitchesTheLogOn) {
     log_on = 0;
 }
 
+TEST(About, AClickOnThePictureReachesTheLogSwitch) {
+    log_on = 0;
+    about a;
+    dialogs_expect_msg(id_ok);
+    QTest::mouseClick(a.Bild, Qt::LeftButton);
+    EXPECT_EQ(log_on, -1);
+    EXPECT_EQ(dialogs_take_log().size(), 1u);
+    log_close();
+    log_on = 0;
+}
+
 namespace {
 std::string help_opened;  // the last URL the help asked the browser to open
 void help_record(const std::string& url) {

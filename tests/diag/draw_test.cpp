@@ -191,15 +191,15 @@ TEST_F(DiagTest, AChartThatCannotBeDrawnSaysWhy) {
     const Case cases[] = {
         {"speeds 12 and 12", diag_speed, diag_by_distance,
          {diag_point(0, 1000), diag_point(200, 1060), diag_point(400, 1120)},
-         {6502, 6500}},
+         {6502, 6503}},
         {"altitude by time without times", diag_alt, diag_by_elapsed,
          {diag_point(0, 0, 500), diag_point(200, 0, 600)},
          {6502, 4540}},
         {"speed by time without times", diag_speed, diag_by_clock,
          {diag_point(0), diag_point(200)},
-         {6502, 4540, 6500}},
-        {"one point", diag_slope, diag_by_distance, {diag_point(0, 0, 500)}, {6502, 6501}},
-        {"one timed point", diag_alt, diag_by_clock, {diag_point(0, 5000, 500)}, {6502, 6501}},
+         {6502, 4540, 6503}},
+        {"one point", diag_slope, diag_by_distance, {diag_point(0, 0, 500)}, {6502, 6504}},
+        {"one timed point", diag_alt, diag_by_clock, {diag_point(0, 5000, 500)}, {6502, 6504}},
     };
     for (const Case& c : cases) {
         track_store_reset();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "draw_fixture.h"
+#include "platform/helpers.h"
 #include "platform/system.h"
 #include "print/services.h"
 #include "frame/op.h"
@@ -84,6 +85,23 @@ TEST_F(DrawTest, PrintPassWritesTheSheetWithHeadingAndNames) {
     EXPECT_NE(text.find("BRAVO"), std::string::npos);
     EXPECT_NE(text.find("Isar walk 1 : "), std::string::npos);
     EXPECT_EQ(op2()->anz_text(), "");
+}
+
+TEST_F(DrawTest, APrinterThatCannotBeOpenedIsReportedAndNothingPrinted) {
+    PassWindow win;
+    add_waypoints({{"ALPHA", deg(48.01, 11.42)}});
+    zeich_st_values.zeigen_t = 0;
+    zeich_st_values.gesamt_t = 0;
+    const std::string pdf = prog_file("no such folder/drawing.pdf");
+    expect_print_choice_pdf(pdf);
+    modal_expect<Print_head>([](Print_head&) {}, "OKButton");
+    dialogs_take_log();
+    dialogs_expect_msg(id_ok);
+    zeich_zeichnen_do(1);
+    const std::vector<DialogQuestion> q = dialogs_take_log();
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q.back().prompt, res_text(2591));
+    EXPECT_FALSE(file_exists(pdf));
 }
 
 TEST_F(DrawTest, PrintingAnEmptySheetYieldsNoPaper) {

@@ -2,10 +2,9 @@
 // the lists and the waypoint dialog make, the chooser filled from it, and a receiver code the
 // file lacks appended to it. A bad line is skipped: no lookup throws, which would cut the table
 // at that line.
-#include <QComboBox>
-#include <QRadioButton>
 
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "support.h"
 #include "waypoints/symbols.h"
 
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         symb_ext_num(i, 31);
     }
     symb_ext_text(0, 4);
-    static QComboBox* chooser = new QComboBox;
+    static ComboBox* chooser = new ComboBox;
     wayp_symb_liste(chooser, nullptr, -1);
     for (int16_t attr : {int16_t{0}, int16_t{1}, int16_t{5}})
         symb_code_to_slot(code, attr, "WPT\x01\r\nNAME");

@@ -276,6 +276,36 @@ TEST(TextBox, KeyDownCanSwallowAKey) {
     EXPECT_EQ(ups.size(), 3u);
 }
 
+// Every key that types a character has a code, so that KeyDown and KeyUp see it: punctuation
+// by its US keyboard code, other characters (typed as text only) by one common code.
+TEST(TextBox, KeysOfEveryTypedCharacterHaveACode) {
+    Window win;
+    auto* t = new TextBox(win.get(), "t");
+    t->show();
+    t->setFocus();
+    std::vector<int> downs, ups;
+    t->KeyDown = [&](int& k, int) { downs.push_back(k); };
+    t->KeyUp = [&](int& k, int) { ups.push_back(k); };
+    struct Case {
+        Qt::Key key;
+        QString text;
+        int code;
+    };
+    const Case cases[] = {{Qt::Key_Apostrophe, "'", 222},
+                          {Qt::Key_QuoteDbl, "\"", 222},
+                          {Qt::Key_Slash, "/", 191},
+                          {Qt::Key_Exclam, "!", '1'},
+                          {Qt::Key_unknown, QString(QChar(0xB0)), 226}};
+    for (const Case& c : cases) {
+        downs.clear();
+        ups.clear();
+        QTest::sendKeyEvent(QTest::Click, t, c.key, c.text, Qt::NoModifier);
+        EXPECT_EQ(downs, std::vector<int>{c.code}) << c.text.toStdString();
+        EXPECT_EQ(ups, std::vector<int>{c.code}) << c.text.toStdString();
+    }
+    EXPECT_EQ(t->Text(), "'\"/!\xB0");
+}
+
 TEST(ScrollBar, ChangeFromCodeAndArrowsScrollWhileDragging) {
     Window win;
     auto* s = new ScrollBar(Qt::Horizontal, win.get(), "Hell");

@@ -86,20 +86,20 @@ TEST_F(WdialogTest, PresetShownAndHiddenGivesBackTheTexts) {
         EXPECT_EQ(txt(d.lon), geo_cur.coord_preset_lon);
         EXPECT_FALSE(txt(d.lat_rel).empty());
         EXPECT_TRUE(d.lat_rel->isVisible());
-        d.relativ->setChecked(false);
+        d.relativ->SetValue(0);
         EXPECT_EQ(txt(d.lat), lat0);
         EXPECT_EQ(txt(d.lon), lon0);
         EXPECT_EQ(txt(d.zone), zone0);
         EXPECT_EQ(txt(d.lat_rel), "");
         EXPECT_EQ(d.edit_state, 1);
         // Shown again, an offset typed: the position moves and counts as changed.
-        d.relativ->setChecked(true);
+        d.relativ->SetValue(1);
         clear(d.lat_rel);
         type(d.lat_rel, "20");
         EXPECT_EQ(txt(d.lat_rel), "+20");
         EXPECT_EQ(d.edit_state, 3);
         EXPECT_EQ(from_q(d.OK->text()), ok_marked());
-        d.relativ->setChecked(false);
+        d.relativ->SetValue(0);
         EXPECT_EQ(d.edit_state, 2);
         EXPECT_NE(txt(d.lat), lat0);
         QTest::mouseClick(d.OK, Qt::LeftButton);
@@ -120,7 +120,7 @@ TEST_F(WdialogTest, PolarEntryKmAndMapMillimetres) {
         modal_expect<WAYPOINT>([mm](WAYPOINT& d) {
             activate(d);
             EXPECT_EQ(from_q(d.refp->title()), res_text(2610, "REF"));
-            d.Massstab_akt->setChecked(mm);
+            d.Massstab_akt->SetValue(mm ? 1 : 0);
             EXPECT_EQ(from_q(d.dist_km->text()), mm ? "mm" : "km");
             type(d.dist, mm ? "40" : "2");
             type(d.bear, "90");
@@ -244,7 +244,7 @@ TEST_F(WdialogTest, AltitudeAndProximityStored) {
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         EXPECT_TRUE(d.prox->isVisibleTo(&d));
-        d.Prox_akt->setChecked(true);
+        d.Prox_akt->SetValue(1);
         clear(d.Prox_feld);
         type(d.Prox_feld, "0,5");
         EXPECT_EQ(d.prox_value, 5);
@@ -264,7 +264,7 @@ TEST_F(WdialogTest, EnterWithOkDisabledClosesOnlyFromTheEntryFields) {
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         activate(d);
         ASSERT_FALSE(d.OK->isEnabled());
-        d.Massstab_akt->setChecked(true);
+        d.Massstab_akt->SetValue(1);
         d.Massstab_feld->setFocus();
         QTest::keyClick(d.Massstab_feld, Qt::Key_Return);
         d.alt_feld->setFocus();
@@ -510,7 +510,7 @@ TEST_F(WdialogTest, ScaleAndProximityFields) {
         activate(d);
         EXPECT_EQ(d.prox_value, 5);
         EXPECT_EQ(txt(d.Prox_feld), "0.5");
-        d.Massstab_akt->setChecked(true);
+        d.Massstab_akt->SetValue(1);
         EXPECT_EQ(txt(d.Prox_feld), "10");
         EXPECT_EQ(from_q(d.prox_km->text()), "mm");
         EXPECT_EQ(d.prox_value, 5);
@@ -531,7 +531,7 @@ TEST_F(WdialogTest, ScaleAndProximityFields) {
         EXPECT_EQ(d.Massstab_feld->selectedText(), "50");
         d.nam->setFocus();
         QApplication::processEvents();
-        d.Massstab_akt->setChecked(false);
+        d.Massstab_akt->SetValue(0);
         EXPECT_EQ(txt(d.Prox_feld), "0.5");
         clear(d.Prox_feld);
         type(d.Prox_feld, "100");
@@ -612,7 +612,7 @@ TEST_F(WdialogTest, EditingThePresetKeepsThePosition) {
         EXPECT_LE(d.edit_state, 2);
         EXPECT_NE(from_q(d.OK->text()), ok_marked());
         EXPECT_FALSE(d.Vorgabe->isEnabled());
-        d.relativ->setChecked(false);
+        d.relativ->SetValue(0);
         EXPECT_EQ(txt(d.lat), lat0);
         QTest::mouseClick(d.Abbr, Qt::LeftButton);
     });
@@ -671,7 +671,7 @@ TEST_F(WdialogTest, SymbolOfferedToTheOtherMarkedWaypoints) {
     modal_expect<WAYPOINT>([](WAYPOINT& d) {
         EXPECT_TRUE(d.symb_r->isVisibleTo(&d));
         ASSERT_GT(d.symb->count(), 3);
-        d.symb->setCurrentIndex(3);
+        d.symb->SetListIndex(3);
         EXPECT_TRUE(d.OK->isEnabled());
         EXPECT_EQ(d.symbol_changed, -1);
         dialogs_expect_msg(id_yes);  // asked once for both others

@@ -31,8 +31,8 @@ class WdialogTest : public WaypTest {
         ref_point = RefPointRecord{};
         WAYPOINT& d = WAYPOINT_form();
         d.hemisphere_warned = 0;
-        d.Massstab_akt->setChecked(false);
-        d.relativ->setChecked(false);
+        d.Massstab_akt->SetValue(0);
+        d.relativ->SetValue(0);
     }
     void TearDown() override {
         WAYPOINT_form().hide();
