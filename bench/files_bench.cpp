@@ -39,7 +39,6 @@ void list_reset(bool on_view) {
     route_store_reset();
     if (on_view) {
         wayp_list_attach_form1();
-        wayp_sort_progress(WaypSortProgress{});
         wayp_rows().clear();
     } else {
         wayp_rows_attach(wayp_rows_memory());

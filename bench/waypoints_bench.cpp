@@ -44,7 +44,6 @@ void reset() {
     wayp_store_reset();
     if (on_view) {
         wayp_list_attach_form1();
-        wayp_sort_progress(WaypSortProgress{});
         wayp_rows().clear();
         // Sorted by name, as the list starts.
         form1()->sort->Clear();

@@ -338,10 +338,17 @@ void op2::mouseMoveEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- accessors, requests
 
+namespace {
+QPointer<class op> op_window;
+}
+
 class op* op() {
-    static QPointer<class op> w;
-    if (!w) w = new class op(form1());
-    return w;
+    if (!op_window) op_window = new class op(form1());
+    return op_window;
+}
+
+bool op_shown() {
+    return op_window && op_window->isVisible();
 }
 
 class op2* op2() {

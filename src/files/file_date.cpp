@@ -59,9 +59,24 @@ std::string locale_order() {
     return order.size() == 3 ? order : "dmy";
 }
 
-std::string two(int v) {
-    std::string s = std::to_string(v);
-    return s.size() < 2 ? "0" + s : s;
+// Appends a number of at least two digits (writers build a line's date once per point).
+void put_two(std::string& s, int v) {
+    if (v >= 0 && v < 10) {
+        s += '0';
+        s += static_cast<char>('0' + v);
+    } else {
+        s += std::to_string(v);
+    }
+}
+
+// "hh:mm" or "hh:mm:ss" of the parts.
+void put_clock(std::string& s, const FileDateParts& p, bool seconds) {
+    put_two(s, p.hour);
+    s += ':';
+    put_two(s, p.minute);
+    if (!seconds) return;
+    s += ':';
+    put_two(s, p.second);
 }
 
 const char* const month_abbr = "JanFebMarAprMayJunJulAugSepOctNovDec";
@@ -181,27 +196,42 @@ FileDateParts file_date_parts(int32_t t) {
 
 std::string file_date_yyyymmdd(int32_t t) {
     FileDateParts p = file_date_parts(t);
-    return std::to_string(p.year) + two(p.month) + two(p.day);
+    std::string s = std::to_string(p.year);
+    put_two(s, p.month);
+    put_two(s, p.day);
+    return s;
 }
 
 std::string file_time_hhmmss(int32_t t) {
     FileDateParts p = file_date_parts(t);
-    return two(p.hour) + two(p.minute) + two(p.second);
+    std::string s;
+    put_two(s, p.hour);
+    put_two(s, p.minute);
+    put_two(s, p.second);
+    return s;
 }
 
 std::string file_date_yy_mm_dd(int32_t t) {
     FileDateParts p = file_date_parts(t);
-    return two(p.year % 100) + "." + two(p.month) + "." + two(p.day);
+    std::string s;
+    put_two(s, p.year % 100);
+    s += '.';
+    put_two(s, p.month);
+    s += '.';
+    put_two(s, p.day);
+    return s;
 }
 
 std::string file_time_hh_mm(int32_t t) {
-    FileDateParts p = file_date_parts(t);
-    return two(p.hour) + ":" + two(p.minute);
+    std::string s;
+    put_clock(s, file_date_parts(t), false);
+    return s;
 }
 
 std::string file_time_hh_mm_ss(int32_t t) {
-    FileDateParts p = file_date_parts(t);
-    return file_time_hh_mm(t) + ":" + two(p.second);
+    std::string s;
+    put_clock(s, file_date_parts(t), true);
+    return s;
 }
 
 std::string file_date_short(int32_t t) {
@@ -211,6 +241,12 @@ std::string file_date_short(int32_t t) {
 
 std::string file_date_month_text(int32_t t) {
     FileDateParts p = file_date_parts(t);
-    return std::string(month_abbr + 3 * (p.month - 1), 3) + " " + two(p.day) + " " +
-           file_time_hh_mm_ss(t) + " " + std::to_string(p.year);
+    std::string s(month_abbr + 3 * (p.month - 1), 3);
+    s += ' ';
+    put_two(s, p.day);
+    s += ' ';
+    put_clock(s, p, true);
+    s += ' ';
+    s += std::to_string(p.year);
+    return s;
 }

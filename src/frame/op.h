@@ -115,6 +115,8 @@ class op2 : public QDialog {
 // The two windows, created on first use (and kept for the whole run).
 class op* op();
 class op2* op2();
+// An operation runs: op exists and is shown.
+bool op_shown();
 
 // Whether the operation code shows op2 before op (W_O, W_C, T_O, T_C, DRU, W_L, W_S, R_L, T_L,
 // T_S, T_R).

@@ -5,6 +5,7 @@
 #include <QTime>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -69,14 +70,19 @@ int instr(int start, const std::string& s, const std::string& what) {
 // A short field that reads as a whole number (blanks around it, a sign allowed), as typed dates
 // hold them; nullopt otherwise.
 std::optional<int> field_number(const std::string& s) {
-    std::string t = trim_blanks(s);
+    std::string_view t = s;
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
     if (t.empty() || t.size() > 9) return std::nullopt;
     size_t i = 0;
     if (t[0] == '-' || t[0] == '+') i = 1;
     if (i >= t.size()) return std::nullopt;
-    for (size_t k = i; k < t.size(); ++k)
+    int v = 0;  // at most eight digits
+    for (size_t k = i; k < t.size(); ++k) {
         if (t[k] < '0' || t[k] > '9') return std::nullopt;
-    return static_cast<int>(val(t));
+        v = v * 10 + (t[k] - '0');
+    }
+    return t[0] == '-' ? -v : v;
 }
 
 int weekday_of(int y, int m, int d) {

@@ -151,10 +151,16 @@ std::string grad_text(double value, const std::string& letter_in, int16_t& forma
     std::string t;
     switch (format) {
         case 0:
-            t = letter + format_num(std::fabs(value), pic_dec) + "\xB0";
+            t = letter;
+            t += format_num(std::fabs(value), pic_dec);
+            t += '\xB0';
             break;
         case 1:
-            t = letter + format_num(D, pic_deg) + "\xB0" + format_num(m, "00.000") + "'";
+            t = letter;
+            t += format_num(D, pic_deg);
+            t += '\xB0';
+            t += format_num(m, "00.000");
+            t += '\'';
             break;
         case 2: {
             double M = std::trunc(static_cast<double>(m));

@@ -176,7 +176,10 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
     if (format < 0 || format > 10 + static_cast<int>(user_grids.size())) return false;
     const DatumRecord& d = datums[static_cast<size_t>(datum)];
 
-    std::string zone = zone_in, east = east_in, north = north_in;
+    // The caller's texts are read in place; only the reference point makes texts of its own.
+    std::string zone = zone_in, east_org, north_org;
+    const std::string* east_p = &east_in;
+    const std::string* north_p = &north_in;
     if (zone == "org") {
         // The fixed point of each format: zone text (nullptr keeps the caller's) and the
         // prefixes put in front of the east and north texts.
@@ -191,15 +194,19 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
         if (format <= 10) {
             const Org& o = orgs[format];
             if (o.zone) zone = o.zone;
-            east = o.east + east;
-            north = o.north + north;
+            east_org = o.east + east_in;
+            north_org = o.north + north_in;
         } else {
             const UserGrid& g = user_grids[static_cast<size_t>(format - 11)];
-            east = format_num(g.false_easting, "0000000") + east;
+            east_org = format_num(g.false_easting, "0000000") + east_in;
             double fn = g.false_northing + (g.lat_origin < -45 ? 5000000.0 : 0.0);
-            north = format_num(fn, "0000000") + north;
+            north_org = format_num(fn, "0000000") + north_in;
         }
+        east_p = &east_org;
+        north_p = &north_org;
     }
+    const std::string& east = *east_p;
+    const std::string& north = *north_p;
     if (!field_ok(east) || !field_ok(north)) return false;
 
     try {

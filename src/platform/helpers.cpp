@@ -212,8 +212,17 @@ bool name_gleich(const std::string& a, const std::string& b) {
 }
 
 char locale_decimal() {
-    QString d = QLocale().decimalPoint();
-    return d.isEmpty() ? '.' : from_q_char(d[0]);
+    // The system locale answers by asking the platform on every call; its answer is kept for as
+    // long as the default locale stays the same (writers ask for every number they write).
+    static QLocale* const last = new QLocale;
+    static char dec = 0;
+    QLocale now;
+    if (dec == 0 || !(now == *last)) {
+        *last = now;
+        QString d = now.decimalPoint();
+        dec = d.isEmpty() ? '.' : from_q_char(d[0]);
+    }
+    return dec;
 }
 
 std::string localise(std::string s) {

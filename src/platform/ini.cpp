@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/text.h"
 
@@ -102,11 +101,25 @@ std::string newline_of(const std::vector<Line>& ls) {
 }  // namespace
 
 std::optional<std::string> read_file_bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    // One read into a buffer of the file's size (files of a million track points are tens of
+    // megabytes); what cannot be read ends the bytes there, as a stream would.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    // One byte more than the file holds, so that the read finding its end needs no new buffer.
+    std::string bytes(sized ? static_cast<size_t>(st.st_size) + 1 : 65536, '\0');
+    size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t r = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        used += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    bytes.resize(used);
+    return bytes;
 }
 
 bool write_file_atomic(const std::string& path, const std::string& data) {

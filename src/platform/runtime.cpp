@@ -1,7 +1,9 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -33,6 +35,12 @@ class NumberText {
 
 double val(std::string_view s) {
     NumberText buf;
+    // Up to 15 digits and no exponent: the digits as a whole number over a power of ten is the
+    // correctly rounded value itself (both exact in a double, one rounding in the division).
+    static const double p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t mantissa = 0;
+    int ndigits = 0, nfrac = 0;
     size_t i = 0;
     auto skip = [&] {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
@@ -48,6 +56,8 @@ double val(std::string_view s) {
         if (c >= '0' && c <= '9') {
             buf.push(c);
             digits = true;
+            if (++ndigits <= 15) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            if (dot) ++nfrac;
             ++i;
         } else if (c == '.' && !dot) {
             buf.push(c);
@@ -58,6 +68,7 @@ double val(std::string_view s) {
         }
     }
     if (!digits) return 0.0;
+    bool exponent = false;
     // Exponent: only taken when digits follow.
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
         size_t j = i + 1;
@@ -74,16 +85,23 @@ double val(std::string_view s) {
                 break;
             }
         }
-        if (ed)
+        if (ed) {
+            exponent = true;
             for (char c : ex) buf.push(c);
+        }
     }
-    // Correctly rounded, and always with "." whatever locale the process runs in. Values beyond
-    // the double range take the C library's infinity or underflow, read in the "C" locale.
     double v = 0;
-    auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
-    if (r.ec != std::errc()) {
-        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-        v = strtod_l(std::string(buf.data(), buf.size()).c_str(), nullptr, c_locale);
+    if (!exponent && ndigits <= 15) {
+        v = static_cast<double>(mantissa) / p10[nfrac];
+    } else {
+        // Correctly rounded, and always with "." whatever locale the process runs in. Values
+        // beyond the double range take the C library's infinity or underflow, read in the "C"
+        // locale.
+        auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+        if (r.ec != std::errc()) {
+            static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+            v = strtod_l(std::string(buf.data(), buf.size()).c_str(), nullptr, c_locale);
+        }
     }
     return minus ? -v : v;
 }
@@ -168,7 +186,7 @@ std::string format_num(double x, std::string_view pic) {
     size_t a = pic.find_first_of("0#.");
     if (a == std::string_view::npos) return std::string(pic);
     size_t b = pic.find_last_of("0#.");
-    std::string prefix(pic.substr(0, a)), suffix(pic.substr(b + 1));
+    std::string_view prefix = pic.substr(0, a), suffix = pic.substr(b + 1);
     std::string_view core = pic.substr(a, b - a + 1);
     size_t dot = core.find('.');
     std::string_view ip = core.substr(0, dot);
@@ -184,9 +202,10 @@ std::string format_num(double x, std::string_view pic) {
     // Pictures of "0" digits only, for values below 1e6 with up to 6 decimals (coordinates,
     // distances in files): the scaled value decides the rounding exactly as the decimal text
     // below would, unless it lies within 2e-3 of a half (the 15-digit text's own rounding and
-    // the product's can move it by less than 1e-3); then the decimal text decides.
+    // the product's can move it by less than 1e-3); then the decimal text decides. The text is
+    // put together in one buffer: files write this for every point.
     if (std::isfinite(x) && decimals <= 6 && core.find('#') == std::string_view::npos &&
-        std::fabs(x) < 1e6) {
+        std::fabs(x) < 1e6 && prefix.size() + suffix.size() + static_cast<size_t>(min_int) < 64) {
         static const uint64_t p10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
         const double y = std::fabs(x) * static_cast<double>(p10[decimals]);
         const double fl = std::floor(y);
@@ -194,21 +213,26 @@ std::string format_num(double x, std::string_view pic) {
         if (std::fabs(f - 0.5) > 2e-3) {
             const uint64_t n = static_cast<uint64_t>(fl) + (f > 0.5 ? 1 : 0);
             const uint64_t ipart = n / p10[decimals];
-            std::string r = prefix;
-            if (x < 0 && n != 0) r += '-';
-            std::string intd = ipart ? std::to_string(ipart) : std::string();
-            if (static_cast<int>(intd.size()) < min_int)
-                r.append(static_cast<size_t>(min_int) - intd.size(), '0');
-            r += intd;
+            char buf[128];
+            char* o = buf;
+            o = std::copy(prefix.begin(), prefix.end(), o);
+            if (x < 0 && n != 0) *o++ = '-';
+            char intd[24];
+            char* ie = ipart ? std::to_chars(intd, intd + sizeof intd, ipart).ptr : intd;
+            const int ilen = static_cast<int>(ie - intd);
+            if (ilen < min_int) o = std::fill_n(o, min_int - ilen, '0');
+            o = std::copy(intd, ie, o);
             if (decimals > 0) {
-                std::string fracd = std::to_string(n % p10[decimals]);
-                r += '.';
-                r.append(static_cast<size_t>(decimals) - fracd.size(), '0');
-                r += fracd;
+                char fracd[24];
+                char* fe = std::to_chars(fracd, fracd + sizeof fracd, n % p10[decimals]).ptr;
+                *o++ = '.';
+                o = std::fill_n(o, decimals - static_cast<int>(fe - fracd), '0');
+                o = std::copy(fracd, fe, o);
             } else if (dot != std::string_view::npos) {
-                r += '.';
+                *o++ = '.';
             }
-            return r + suffix;
+            o = std::copy(suffix.begin(), suffix.end(), o);
+            return std::string(buf, o);
         }
     }
     // Round half away from zero on the 15-significant-digit decimal value.
@@ -262,7 +286,7 @@ std::string format_num(double x, std::string_view pic) {
         fracd.pop_back();
     bool zero = (intd.find_first_not_of('0') == std::string::npos) &&
                 (fracd.find_first_not_of('0') == std::string::npos);
-    std::string r = prefix;
+    std::string r(prefix);
     if (neg && !zero) r += "-";
     r += intd;
     if (dot != std::string_view::npos && (!fracd.empty() || fp.empty())) r += "." + fracd;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/Form1.h"
 #include "frame/lang.h"
+#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
@@ -28,8 +30,10 @@ WaypListChoice wayp_choice{"", 0, "??????", ""};
 namespace {
 
 std::unique_ptr<WaypRows> rows_ptr;
-WaypListControls controls;
-WaypSortProgress progress;
+
+bool on_form1() {
+    return rows_ptr && rows_ptr->on_main_window();
+}
 
 struct HeaderMemory {
     std::string sort_text;
@@ -124,13 +128,13 @@ std::string shown(double x, int int_digits, int dec, const char* tail = "") {
 }
 
 int posform_index() {
-    return controls.posform_index ? controls.posform_index() : geo_cur.posform;
+    return on_form1() ? form1()->posform->ListIndex() : geo_cur.posform;
 }
 int zone_index() {
-    return controls.zone_index ? controls.zone_index() : geo_cur.zone;
+    return on_form1() ? form1()->zone->ListIndex() : geo_cur.zone;
 }
 int sort_oben() {
-    return controls.sort_oben ? controls.sort_oben() : wayp_choice.sort_oben;
+    return on_form1() ? form1()->sort_oben->Value() : wayp_choice.sort_oben;
 }
 
 void set_headers_names_only() {
@@ -220,33 +224,33 @@ void wayp_rows_attach(std::unique_ptr<WaypRows> rows) {
     if (rows_ptr) wayp_rows_release();
     rows_ptr = std::move(rows);
 }
-void wayp_list_controls(const WaypListControls& c) {
-    controls = c;
-}
-void wayp_sort_progress(const WaypSortProgress& p) {
-    progress = p;
-}
 bool op_face_visible() {
-    return progress.op_visible && progress.op_visible();
+    return op_shown();
 }
 void op_face_text(const std::string& text) {
-    if (progress.text) progress.text(text);
+    if (op_shown()) op()->anz->SetText(text);
 }
 void op_face_cancel_visible(bool on) {
-    if (progress.cancel_visible) progress.cancel_visible(on);
+    if (op_shown()) op()->Abbr->setVisible(on);
 }
 
 std::string wayp_sort_text() {
-    return controls.sort_text ? controls.sort_text() : wayp_choice.sort_text;
+    return on_form1() ? form1()->sort->Text() : wayp_choice.sort_text;
 }
 std::string wayp_refp_text() {
-    return controls.refp_text ? controls.refp_text() : wayp_choice.refp_text;
+    return on_form1() ? form1()->refp->Text() : wayp_choice.refp_text;
 }
 void wayp_set_refp_text(const std::string& s) {
-    if (controls.set_refp_text)
-        controls.set_refp_text(s);
-    else
+    if (!on_form1()) {
         wayp_choice.refp_text = s;
+        return;
+    }
+    ComboBox* r = form1()->refp;
+    if (r->ListCount() > 0)
+        r->SetList(0, s);
+    else
+        r->AddItem(s);
+    r->SetText(s);
 }
 
 void wayp_list_reset_headers() {
@@ -429,23 +433,22 @@ void wayp_list_row_replace(int32_t a) {
 
 void wayp_sort() {
     if (wayp_last < 0 || sort_hold == 2) return;
-    if (progress.op_visible && progress.op_visible()) {
+    if (on_form1() && !op_shown())
+        op_request("SOR");
+    else
         wayp_sort_do();
-    } else if (progress.run_sor) {
-        progress.run_sor();
-    } else {
-        wayp_sort_do();
-    }
 }
 
 void wayp_sort_do() {
     if (wayp_last < 0) return;
     wayp_rows_release();
-    auto text = [](const std::string& s) {
-        if (progress.text) progress.text(s);
-    };
+    auto text = [](const std::string& s) { op_face_text(s); };
     auto bar = [](double f) {
-        if (progress.bar) progress.bar(f);
+        if (!op_shown()) return;
+        if (f <= 0)
+            op()->face_clear();
+        else
+            op()->progress_bar(f);
     };
     try {
         WaypRows& rows = wayp_rows();
@@ -460,12 +463,12 @@ void wayp_sort_do() {
         do_events();
         if (!abort_requested) {
             text(res_text(2360));
-            if (progress.cancel_visible) progress.cancel_visible(false);
+            op_face_cancel_visible(false);
             bar(1.0);
         }
         rows.clear();
         bar(0);
-        if (progress.cancel_visible) progress.cancel_visible(true);
+        op_face_cancel_visible(true);
         wayp_list_busy = -1;
         rows.begin_update();
         int64_t last_step = -1;
@@ -552,8 +555,8 @@ void wayp_anz() {
         s = str_int(wayp_marked_count) + " /" + str_int(wayp_last + 1);
     else
         s = str_int(wayp_last + 1);
-    if (controls.set_anz)
-        controls.set_anz(s);
+    if (on_form1())
+        form1()->anz->SetCaption(s);
     else
         wayp_choice.anz_text = s;
     wayp_recount_time = 0;

@@ -67,6 +67,9 @@ class WaypRows {
     virtual void new_list_started() {}
     // A one-line result for the user (the main window shows it in op2).
     virtual void show_result(const std::string&) {}
+    // The rows are the main window's list: the list's settings are its controls' and re-sorts
+    // run through the operation window.
+    virtual bool on_main_window() const { return false; }
 };
 
 // The rows of the main list (an in-memory list until a view is attached).
@@ -78,9 +81,9 @@ std::unique_ptr<WaypRows> wayp_rows_memory();
 // The rows on a report list view with the main list's eight columns (Form1.Waypl2).
 class ListView;
 std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv);
-// The rows of the main window's list view Form1.Waypl2; also takes the sort criterion, format,
-// zone, marked-to-top, reference point and count label from the main window's controls and
-// runs re-sorts through the operation window. Done on first use when nothing is attached.
+// The rows of the main window's list view Form1.Waypl2; the list then takes the sort criterion,
+// format, zone, marked-to-top, reference point and count label from the main window's controls
+// and runs re-sorts through the operation window. Done on first use when nothing is attached.
 void wayp_list_attach_form1();
 
 // ---- List globals ----
@@ -90,7 +93,8 @@ extern int32_t wayp_marked_count;
 extern float wayp_recount_time;
 extern std::string sort_route_choice;  // "1" per route that takes part in the nearest-leg sort
 
-// The settings the list reads from the main window's controls.
+// The settings of a list that is not the main window's (the main window's list reads them from
+// its controls).
 struct WaypListChoice {
     std::string sort_text;  // Form1.sort's text
     int sort_oben = 0;      // marked rows to the top
@@ -100,18 +104,6 @@ struct WaypListChoice {
 extern WaypListChoice wayp_choice;
 // The list globals and the choices above as the program starts.
 void wayp_list_state_reset();
-// Called when the main window's controls exist: sort criterion, format, zone, marked-to-top,
-// reference point box and count label are then read and written there.
-struct WaypListControls {
-    std::string (*sort_text)() = nullptr;
-    int (*posform_index)() = nullptr;
-    int (*zone_index)() = nullptr;
-    int (*sort_oben)() = nullptr;
-    std::string (*refp_text)() = nullptr;
-    void (*set_refp_text)(const std::string&) = nullptr;
-    void (*set_anz)(const std::string&) = nullptr;
-};
-void wayp_list_controls(const WaypListControls& c);
 std::string wayp_sort_text();
 std::string wayp_refp_text();
 void wayp_set_refp_text(const std::string& s);
@@ -138,17 +130,9 @@ void wayp_list_reset_headers();
 // listed again to follow a language change).
 bool wayp_list_headers_stale();
 
-// Hooks of the operation window used by the rebuild (progress text, bar, cancel button).
-struct WaypSortProgress {
-    void (*text)(const std::string&) = nullptr;
-    void (*bar)(double fraction) = nullptr;
-    void (*cancel_visible)(bool) = nullptr;
-    bool (*op_visible)() = nullptr;
-    void (*run_sor)() = nullptr;  // shows op modally with "SOR"
-};
-void wayp_sort_progress(const WaypSortProgress& p);
-// The operation window through the same hooks, for other passes that run inside an operation
-// (the route tidying): whether it is shown, its text, its Cancel button.
+// The operation window while an operation runs, for the rebuild and other passes that run inside
+// one (the route tidying): whether it is shown, its text, its Cancel button; nothing while no
+// operation runs.
 bool op_face_visible();
 void op_face_text(const std::string& text);
 void op_face_cancel_visible(bool on);

@@ -18,6 +18,7 @@ namespace {
 
 class ViewRows : public WaypRows {
     ListView* lv_;
+    bool main_window_;
 
     // The view keys rows for good: the row is added again under the new key. By its item, so
     // that during an update this shifts no rows.
@@ -33,7 +34,9 @@ class ViewRows : public WaypRows {
     }
 
   public:
-    explicit ViewRows(ListView* lv) : lv_(lv) {}
+    explicit ViewRows(ListView* lv, bool main_window = false)
+        : lv_(lv), main_window_(main_window) {}
+    bool on_main_window() const override { return main_window_; }
     int count() const override { return lv_->Count(); }
     void clear() override { lv_->Clear(); }
     void add(const std::string& key, Cells cells, Tips tips) override {
@@ -113,36 +116,7 @@ std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv) {
 }
 
 void wayp_list_attach_form1() {
-    Form1* f = form1();
-    wayp_rows_attach(wayp_rows_view(f->Waypl2));
-    WaypListControls c;
-    c.sort_text = [] { return form1()->sort->Text(); };
-    c.posform_index = [] { return form1()->posform->ListIndex(); };
-    c.zone_index = [] { return form1()->zone->ListIndex(); };
-    c.sort_oben = [] { return form1()->sort_oben->Value(); };
-    c.refp_text = [] { return form1()->refp->Text(); };
-    c.set_refp_text = [](const std::string& s) {
-        ComboBox* r = form1()->refp;
-        if (r->ListCount() > 0)
-            r->SetList(0, s);
-        else
-            r->AddItem(s);
-        r->SetText(s);
-    };
-    c.set_anz = [](const std::string& s) { form1()->anz->SetCaption(s); };
-    wayp_list_controls(c);
-    WaypSortProgress p;
-    p.text = [](const std::string& s) { op()->anz->setText(to_q(s)); };
-    p.bar = [](double f) {
-        if (f <= 0)
-            op()->face_clear();
-        else
-            op()->progress_bar(f);
-    };
-    p.cancel_visible = [](bool on) { op()->Abbr->setVisible(on); };
-    p.op_visible = [] { return op()->isVisible(); };
-    p.run_sor = [] { op_request("SOR"); };
-    wayp_sort_progress(p);
+    wayp_rows_attach(std::make_unique<ViewRows>(form1()->Waypl2, true));
 }
 
 void wayp_sort_combo_fill() {

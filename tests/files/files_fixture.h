@@ -19,7 +19,6 @@ class FileTest : public WaypTest {
         WaypTest::SetUp();
         file_op_reset();
         wayp_list_attach_form1();
-        wayp_sort_progress(WaypSortProgress{});
         datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0),
                   datum_record_make("Potsdam", 739.845f, 0.10037483f, 582, 105, 414)};
         format_datums.assign(20, "WGS 84");
@@ -49,7 +48,6 @@ class FileTest : public WaypTest {
     void TearDown() override {
         op2()->OK_Click();
         wayp_rows_attach(wayp_rows_memory());
-        wayp_list_controls(WaypListControls{});
         WaypTest::TearDown();
     }
     static void add(const std::string& name, double lat, double lon,

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
 #include "platform/text.h"
 
 struct ValCase {
@@ -17,6 +22,28 @@ TEST(Runtime, LeadingNumberReader) {
         {"1D2", 100},   {"\t4\n2", 42},        {"12-3", 12},   {"6.02E+2x", 602},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.want) << c.text;
+}
+
+// The reader takes short numbers by its own exact route and long ones through the library: both
+// must give the correctly rounded double that the C library's reader gives, to the last bit.
+TEST(Runtime, LeadingNumberReaderRoundsLikeTheCLibrary) {
+    const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = i % 3 == 0 ? "-" : "";
+        const uint64_t int_digits = next() % 8, frac_digits = next() % 20;
+        for (uint64_t k = 0; k < int_digits; ++k) t += static_cast<char>('0' + next() % 10);
+        t += '.';
+        for (uint64_t k = 0; k < frac_digits; ++k) t += static_cast<char>('0' + next() % 10);
+        if (i % 7 == 0) t += "e" + std::to_string(static_cast<int>(next() % 40) - 20);
+        if (int_digits + frac_digits == 0) continue;
+        EXPECT_EQ(val(t), strtod_l(t.c_str(), nullptr, c_locale)) << t;
+    }
+    freelocale(c_locale);
 }
 
 TEST(Runtime, IntegerConversionRoundsHalvesToEvenAndChecksRange) {

@@ -73,7 +73,6 @@ class ListPrint : public ::testing::Test {
     void TearDown() override {
         op2()->OK_Click();
         wayp_rows_attach(wayp_rows_memory());
-        wayp_list_controls(WaypListControls{});
         selprinter_reset();
         printer_reset();
     }

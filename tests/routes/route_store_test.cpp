@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "frame/lang.h"
+#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "test_support.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -103,22 +105,24 @@ TEST_F(RouteTest, PruefRepeatsAndReversal) {
     EXPECT_EQ(log[1].prompt, res_text(1760) + "\r\nTWO, ONE, FOUR, THREE");
 }
 
-std::string op_text;
-bool op_cancel_shown = true;
 TEST_F(RouteTest, PruefInsideAnOperationHidesItsCancel) {
-    WaypSortProgress p;
-    p.op_visible = [] { return true; };
-    p.text = [](const std::string& t) { op_text = t; };
-    p.cancel_visible = [](bool on) { op_cancel_shown = on; };
-    wayp_sort_progress(p);
     add("R", "A$");
-    route_pruef();
+    std::string op_text;
+    bool op_cancel_shown = true;
+    {
+        OpFake fake("W_O", [&](const std::string&) {
+            route_pruef();
+            op_text = op()->anz->Text();
+            op_cancel_shown = op()->Abbr->isVisible();
+        });
+        op_request("W_O");
+    }
+    op2()->OK_Click();
     EXPECT_EQ(op_text, res_text(1741));
     EXPECT_FALSE(op_cancel_shown);
-    wayp_sort_progress(WaypSortProgress{});
-    op_text.clear();
+    op()->anz->SetText("");
     route_pruef();  // no operation running: nothing shown
-    EXPECT_EQ(op_text, "");
+    EXPECT_EQ(op()->anz->Text(), "");
 }
 
 TEST_F(RouteTest, PruefMakesSimilarNamesUnique) {

@@ -18,8 +18,7 @@ class ViewTest : public WaypTest {
   protected:
     void SetUp() override {
         WaypTest::SetUp();
-        wayp_list_attach_form1();
-        wayp_sort_progress(WaypSortProgress{});  // rebuild at once, without the operation window
+        wayp_list_attach_form1();  // re-sorts run through the operation window
         Form1* f = form1();
         f->Waypl2->Clear();
         f->sort_oben->SetValue(0);
@@ -31,7 +30,6 @@ class ViewTest : public WaypTest {
     }
     void TearDown() override {
         wayp_rows_attach(wayp_rows_memory());
-        wayp_list_controls(WaypListControls{});
         WaypTest::TearDown();
     }
     ListView* lv() { return form1()->Waypl2; }

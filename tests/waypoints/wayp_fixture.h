@@ -95,8 +95,6 @@ class WaypTest : public ::testing::Test {
         route_store_reset();
         wayp_rows_attach(wayp_rows_memory());
         wayp_list_reset_headers();
-        wayp_list_controls(WaypListControls{});
-        wayp_sort_progress(WaypSortProgress{});
         sort_hold = 0;
         abort_requested = 0;
         op_names_old.clear();

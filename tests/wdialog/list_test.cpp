@@ -28,16 +28,22 @@ class ListTest : public WdialogTest {
   protected:
     void SetUp() override {
         WdialogTest::SetUp();
-        g_rebuilds = 0;
-        WaypSortProgress p;
-        p.op_visible = [] { return false; };
-        p.run_sor = [] { ++g_rebuilds; };
-        wayp_sort_progress(p);
         f = form1();
+        // The main window's list, as the program has it: its settings are the controls' and a
+        // re-sort is an operation "SOR", counted here instead of run.
+        wayp_list_attach_form1();
+        f->Waypl2->Clear();
+        f->refp->Clear();
+        f->sort_oben->SetValue(0);
+        f->sort->Clear();
+        f->sort->AddItem(res_text(1650));
+        f->sort->SetListIndex(0);
         list_commands_connect();
+        sor_ = std::make_unique<OpFake>("SOR", [](const std::string&) { ++g_rebuilds; });
+        g_rebuilds = 0;
     }
     void TearDown() override {
-        wayp_sort_progress(WaypSortProgress{});
+        sor_.reset();
         WdialogTest::TearDown();
     }
     // The combos as start-up fills them: formats, two datums, sort criteria.
@@ -57,6 +63,7 @@ class ListTest : public WdialogTest {
         g_rebuilds = 0;
     }
     Form1* f = nullptr;
+    std::unique_ptr<OpFake> sor_;
 };
 }  // namespace
 
@@ -232,8 +239,6 @@ TEST_F(ListTest, RenameInPlaceFollowsInRoutes) {
 // Renaming the reference waypoint in place (a real edit in the main list) renames the reference
 // point and its box too.
 TEST_F(ListTest, RenamingTheReferenceWaypointRenamesTheReferenceBox) {
-    wayp_list_attach_form1();
-    wayp_sort_progress(WaypSortProgress{});
     f->refp->Clear();
     f->sort_oben->SetValue(0);
     f->Waypl2->Clear();
@@ -259,7 +264,6 @@ TEST_F(ListTest, RenamingTheReferenceWaypointRenamesTheReferenceBox) {
     f->refp->Clear();
     f->Waypl2->Clear();
     wayp_rows_attach(wayp_rows_memory());
-    wayp_list_controls(WaypListControls{});
 }
 
 TEST_F(ListTest, MarkingCommands) {
