@@ -5,7 +5,7 @@ PKGS=(cmake ninja-build ccache g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-liberation2 poppler-utils xvfb xauth
-      gpsbabel proj-bin geographiclib-tools
+      gpsbabel proj-bin geographiclib-tools qt6-translations-l10n
       clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -23,6 +23,8 @@
 #include "receiver/services.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
+#include "tracks/live_pos.h"
+#include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
@@ -71,6 +73,7 @@ void zeich_akt_and_pending() {
 }  // namespace
 
 void Track_Datei_lesen_Click() {
+    live_stop = -1;
     if (track_last >= 0 && track_modified) {
         int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
         if (a == id_cancel) return;
@@ -105,12 +108,15 @@ void Track_Datei_lesen_Click() {
             track_clear();
             track_modified = 0;
             track_datei = datei_wahl;
+        } else {
+            // Appended: the track has no file of its own; a save asks for one in this folder.
+            track_datei = datei_pfad_name(datei_pfad(datei_wahl), "");
         }
     } else {
         track_datei = datei_wahl;
     }
     track_format = s->format_key();
-    track_file_label = res_text(1820, datei_name(datei_wahl));
+    track_file_label = res_text(1820, datei_name(track_datei));
     op_request("T_O");
 }
 
@@ -269,23 +275,11 @@ void R_Garmin_Lesen_Click() {
 }
 
 void T_Garmin_Lesen_Click() {
-    if (track_last >= 0) {
-        int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
-                        mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
-        if (a == id_cancel) return;
-        if (a == id_no) {
-            if (track_modified) {
-                int b = msg_box(res_text(1060, datei_name(track_datei)),
-                                mb_yes_no_cancel | mb_exclamation);
-                if (b == id_cancel) return;
-                if (b == id_yes && !track_datei_speichern(0)) {
-                    msg_box(res_text(1070), mb_critical);
-                    return;
-                }
-            }
-            track_clear();
-            track_titel = "";
-        }
+    const int a = track_receiver_ask();
+    if (a == id_cancel) return;
+    if (a == id_no) {
+        track_clear();
+        track_titel = "";
     }
     zeich_akt_Click();
     op_request("T_L");

@@ -14,6 +14,8 @@ extern std::string wayp_datei;    // current waypoint/route file ("" = none)
 extern std::string wayp_format;   // format key of that file
 extern std::string track_datei;   // current track file ("" = none)
 extern std::string track_format;  // format key of that file
+extern std::string track_titel;       // title of the track (the drawing panel's title box)
+extern std::string track_file_label;  // text of the drawing panel's file label filnam
 
 // Runners of the operation window; the option letters are the code's text after its name.
 void D_W_Lesen();                                // "W_O": reads datei_wahl into the stores

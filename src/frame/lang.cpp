@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -141,6 +143,34 @@ bool command_line_is_res_gen() {
     return args.size() == 2 && args[1] == QStringLiteral("$$$res_gen$$$");
 }
 
+// Qt's own windows (the file chooser, the page set-up) speak the program's language: text 2537
+// names the Qt translation ("de" loads qtbase_de from Qt's translation folder). English, an
+// unknown code or a missing translation file leaves Qt's built-in English.
+void qt_translation_apply() {
+    static QTranslator* current = nullptr;
+    if (!QCoreApplication::instance()) return;
+    if (current) {
+        QCoreApplication::removeTranslator(current);
+        delete current;
+        current = nullptr;
+    }
+    // Read quietly: a language file without the text simply keeps Qt's English.
+    const std::string code = lang_texts.size() > 2537 ? lang_texts[2537] : std::string();
+    // The code comes from the language file and becomes part of a file name: letters and one
+    // underscore only, as Qt's locale names are.
+    if (code.empty() || code == "en" || code.size() > 8) return;
+    for (char c : code)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return;
+    auto* t = new QTranslator;
+    if (t->load(QString::fromStdString("qtbase_" + code),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        current = t;
+    } else {
+        delete t;
+    }
+}
+
 // Loads the texts of lang_index from pelmora.res; throws on a damaged file.
 void lang_load() {
     if (!lang_loaded && command_line_is_res_gen()) res_file_update();
@@ -187,6 +217,7 @@ void lang_load() {
     lang_texts.resize(static_cast<size_t>(lang_last_number) + 1);
     lang_loaded_index = lang_index;
     lang_loaded = -1;
+    qt_translation_apply();
 }
 
 bool is_caption_control(const QObject* o) {

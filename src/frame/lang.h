@@ -46,6 +46,8 @@ constexpr int res_version = 205;
 // Forgets the loaded table, the language names and the menu entries built from them (a fresh
 // run; used by tests and by start-up before the first load).
 void lang_reset();
+// Installs Qt's translation for the loaded language (text 2537 names it), removing the last one.
+void qt_translation_apply();
 // Called when pelmora.res cannot be found: the program cannot show a single text and ends.
 // Tests replace it.
 extern void (*lang_fatal_exit)();

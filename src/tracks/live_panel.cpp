@@ -10,6 +10,7 @@
 #include "tracks/live_pos.h"
 #include "tracks/playback.h"
 #include "tracks/services.h"
+#include "tracks/track_menu.h"
 #include "tracks/zeich_pu.h"
 
 namespace {
@@ -34,4 +35,5 @@ void zeich_st_live_load(class zeich_st* f) {
     f->play->Click = [] { play_click(); };
     f->play_speed->Click = [f] { play_speed_Click(f->play_speed->Text()); };
     if (f->play_speed->ListIndex() >= 0) play_speed_Click(f->play_speed->Text());
+    zeich_st_track_menu_load(f);
 }

@@ -20,6 +20,7 @@
 #include "tracks/live_rules.h"
 #include "tracks/mark_click.h"
 #include "tracks/services.h"
+#include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "tracks/zeich_pu.h"
 
@@ -95,19 +96,6 @@ void menu_check(bool on) {
 
 void live_frame_show(bool on) {
     if (class zeich_st* f = zeich_st_if_created()) f->zeich_pos->setVisible(on);
-}
-
-// Offers to save a changed track before it is emptied; false when the user cancelled or the save
-// failed (the track then stays).
-bool track_save_offer() {
-    if (track_last < 0 || !track_modified) return true;
-    int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
-    if (a == id_cancel) return false;
-    if (a == id_yes && !track_datei_speichern(0)) {
-        msg_box(res_text(1070), mb_critical);
-        return false;
-    }
-    return true;
 }
 
 void track_empty() {

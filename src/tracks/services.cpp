@@ -2,5 +2,3 @@
 
 // track_last and track_modified are the track store's (track_store.cpp); the live position's
 // state is live_pos.cpp's.
-
-void Track_Garmin_lesen_Click() {}

@@ -15,6 +15,7 @@
 #include "tracks/auswert.h"
 #include "tracks/loesch.h"
 #include "tracks/mark_click.h"
+#include "tracks/neu_WP.h"
 #include "tracks/services.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_clip.h"
@@ -170,6 +171,8 @@ void zeich_pu::build() {
     for (int k = 0; k < 3; ++k) {
         std::string name = "neu_WP" + std::to_string(k);
         neu_WP[k] = entry(nwp, name.c_str(), nwp_tags[k]);
+        QObject::connect(neu_WP[k], &QAction::triggered,
+                         [k] { neu_WP_click(static_cast<int16_t>(k)); });
     }
     g_mitt_menu = new QMenu(this);
     g_mitt_menu->setObjectName("g_mitt_menu");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -312,6 +313,27 @@ TEST_F(LangTest, DeliveredFileHasEveryLanguage) {
     EXPECT_EQ(res_text(11), "Deutsch");
     lang_index = 0;
     EXPECT_EQ(res_text(11), "English");
+}
+
+// Qt's own windows follow the language: the delivered German texts name Qt's German translation,
+// English removes it again; a code that is no locale name never reaches a file name.
+TEST_F(LangTest, QtWindowsSpeakTheProgramsLanguage) {
+    auto look_in = [] { return QCoreApplication::translate("QFileDialog", "Look in:").toStdString(); };
+    lang_reset();
+    lang_index = 1;
+    EXPECT_EQ(res_text(11), "Deutsch");
+    EXPECT_EQ(look_in(), "Suchen in:");
+    lang_index = 0;
+    EXPECT_EQ(res_text(11), "English");
+    EXPECT_EQ(look_in(), "Look in:");
+
+    for (const char* code : {"../de", "de/../de", "de de"}) {
+        install_res("205\tx\t&Deutsch\r\n11\tEnglish\tDeutsch\r\n2537\ten\t" + std::string(code) +
+                    "\r\n");
+        lang_index = 1;
+        EXPECT_EQ(res_text(11), "Deutsch");
+        EXPECT_EQ(look_in(), "Look in:") << code;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "tracks/track_menu.h"
+
+#include <QAction>
+
+#include "files/services.h"
+#include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
+#include "frame/zeich_st.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "platform/system.h"
+#include "receiver/services.h"
+#include "tracks/auswert.h"
+#include "tracks/live_pos.h"
+#include "tracks/services.h"
+#include "tracks/track_store.h"
+#include "tracks/zeich_pu.h"
+
+namespace {
+
+// After a receiver read: the PC clock from the receiver once per run, when the option is on.
+void pc_clock_step() {
+    if (!pc_clock_option || pc_clock_done) return;
+    const std::string r = garmin_uhr();
+    if (!r.empty()) op2()->show_second_line(r);
+}
+
+// The track emptied for the receiver's: no title, no file, the Edit Track frame closed.
+void track_empty_for_read() {
+    track_clear();
+    track_modified = 0;
+    track_titel.clear();
+    track_file_label = res_text(3730);
+    track_datei.clear();
+    if (class zeich_st* f = zeich_st_if_created()) {
+        f->track_titel->SetText("");
+        f->track_titel->show();
+        f->filnam->SetCaption(track_file_label);
+    }
+    track_set_point(0);
+    if (track_edit_on != 0 && zeich_pu_exists()) zeich_pu_form().schliess_pu_Click();
+}
+
+}  // namespace
+
+bool track_save_offer() {
+    if (track_last < 0 || !track_modified) return true;
+    int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
+    if (a == id_cancel) return false;
+    if (a == id_yes && !track_datei_speichern(0)) {
+        msg_box(res_text(1070), mb_critical);
+        return false;
+    }
+    return true;
+}
+
+int track_receiver_ask() {
+    if (track_last < 0) return id_yes;
+    const int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
+                          mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
+    if (a == id_no && !track_save_offer()) return id_cancel;
+    return a;
+}
+
+void Track_Garmin_lesen_Click() {
+    const int a = track_receiver_ask();
+    if (a == id_cancel) return;
+    if (a == id_no) track_empty_for_read();
+    live_stop = -1;
+    op_request("T_L");
+    pc_clock_step();
+}
+
+void Track_Garmin_Speichern_Click() {
+    live_stop = -1;
+    op_request("T_S");
+}
+
+void track_titel_GotFocus(class zeich_st* f) {
+    f->select_all_pending = -1;
+}
+
+void track_titel_Click(class zeich_st* f) {
+    if (f->select_all_pending != -1) return;
+    TextBox* t = f->track_titel;
+    const std::string s = t->Text();
+    if (!s.empty() && s[0] == '<') {
+        t->SetSelStart(0);
+        do_events();
+        const size_t end = s.find('>');
+        t->SetSelLength(end == std::string::npos ? 0 : static_cast<int>(end + 1));
+    }
+    f->select_all_pending = 0;
+}
+
+void zeich_st_track_menu_load(class zeich_st* f) {
+    QObject::connect(f->Track_Garmin_Speichern, &QAction::triggered, f,
+                     [] { Track_Garmin_Speichern_Click(); });
+    TextBox* t = f->track_titel;
+    t->GotFocus = [f] { track_titel_GotFocus(f); };
+    t->Click = [f] { track_titel_Click(f); };
+    t->KeyPress = [](int&) { track_modified = -1; };
+    t->Change = [t] { track_titel = t->Text(); };
+}

@@ -1,0 +1,31 @@
+// The drawing panel's track commands: the receiver menu's track read and send, the question
+// before a track is replaced, and the title box track_titel. Each stops a running live position
+// first and hands the work to the operation window ("T_L", "T_S"); the track file commands of
+// the file menu are the file side's (Track_Datei_lesen_Click, track_datei_speichern).
+//
+// The title box selects a "<placeholder>" title whole on the first click after it gets the
+// focus; every key typed in it marks the track as changed, and its text is the track's title
+// that the file writers use.
+#pragma once
+
+class zeich_st;
+
+// Offers to save a changed track before it is emptied (question 1060; a failed save shows 1070);
+// false when the user cancelled or the save failed: the track then stays as it is.
+bool track_save_offer();
+
+// Before the receiver's track arrives: with a track there, question 1290 (Yes appends, No
+// replaces, after the save offer for a changed track). Returns id_yes (append; also without a
+// track), id_no (replace: the caller empties the track) or id_cancel (nothing is to happen).
+int track_receiver_ask();
+
+// Send the track to the receiver ("T_S"). (The read is Track_Garmin_lesen_Click, declared with
+// the services of the track subsystem.)
+void Track_Garmin_Speichern_Click();
+
+// The title box's handlers.
+void track_titel_GotFocus(class zeich_st* f);
+void track_titel_Click(class zeich_st* f);
+
+// Connects the send entry and the title box of the panel (the panel's load, once).
+void zeich_st_track_menu_load(class zeich_st* f);

@@ -1,0 +1,214 @@
+// The drawing panel's track commands picked from its menus as a user does: the receiver's track
+// read and send (the operations themselves stand in as fakes), a track file opened to append or
+// to replace, the split option and the title box.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "app/services.h"
+#include "files/file_op.h"
+#include "files/selfil.h"
+#include "files/services.h"
+#include "files/t_codec.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
+#include "frame/zeich_st.h"
+#include "live_fixture.h"
+#include "mapwin/services.h"
+#include "platform/dialogs.h"
+#include "platform/helpers.h"
+#include "receiver/garmin_xfer.h"
+#include "test_support.h"
+#include "tracks/auswert.h"
+#include "tracks/live_pos.h"
+#include "tracks/services.h"
+#include "tracks/zeich_pu.h"
+
+namespace {
+
+class TrackMenu : public LiveTest {
+  protected:
+    class zeich_st* f = nullptr;
+    TempHome home;
+
+    void SetUp() override {
+        LiveTest::SetUp();
+        zeich_pu_destroy();
+        selfil_reset();
+        profile_name = "Standard";
+        zeich_akt_Click();
+        f = zeich_st();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        zeich_st_destroy();
+        zeich_pu_destroy();
+    }
+    // Opens the menu and clicks the entry; false when it was not offered.
+    static bool pick(QMenu* menu, QAction* entry) {
+        menu->popup(QPoint(10, 10));
+        QApplication::processEvents();
+        const bool offered = entry->isEnabled() && entry->isVisible();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        QApplication::processEvents();
+        if (menu->isVisible()) menu->hide();
+        return offered;
+    }
+    std::string track_file(const std::string& name) {
+        std::string t;
+        t_write_header(t, "Walk");
+        t_write_point(t, {semi(48.1), semi(11.5), 0, 0, "", 500});
+        t_write_point(t, {semi(48.2), semi(11.6), 0, 0, "", 510});
+        const std::string path = home.file(name);
+        write_all(path, t);
+        return path;
+    }
+    static std::vector<std::string> prompts() {
+        std::vector<std::string> r;
+        for (const DialogQuestion& q : dialogs_take_log()) r.push_back(q.prompt);
+        return r;
+    }
+};
+
+struct ReadCase {
+    const char* name;
+    int points;                 // track before the read
+    bool changed;               // and changed since saved
+    std::vector<int> answers;   // to the questions in turn
+    std::vector<int> asked;     // text numbers of the questions
+    bool read;                  // "T_L" ran
+    int points_after;           // the fake read adds one point
+    bool emptied;               // the track and its file name were dropped
+};
+
+TEST_F(TrackMenu, ReadingFromTheReceiverAsksWhatBecomesOfTheTrack) {
+    const ReadCase cases[] = {
+        {"no track: no question", 0, false, {}, {}, true, 1, false},
+        {"Yes appends", 2, true, {id_yes}, {1290}, true, 3, false},
+        {"No on a saved track replaces it", 2, false, {id_no}, {1290}, true, 1, true},
+        {"No on a changed track offers to save first", 2, true, {id_no, id_no}, {1290, 1060},
+         true, 1, true},
+        {"Cancel at the save question keeps all", 2, true, {id_no, id_cancel}, {1290, 1060},
+         false, 2, false},
+        {"Cancel keeps all", 2, true, {id_cancel}, {1290}, false, 2, false},
+    };
+    int reads = 0;
+    OpFake fake("T_L", [&](const std::string&) {
+        ++reads;
+        track_append(tp_at(500, 0, 2000));
+    });
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        track_store_reset();
+        for (int i = 0; i < c.points; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
+        track_modified = c.changed ? -1 : 0;
+        track_datei = "/data/walk.t";
+        track_titel = "Walk";
+        f->track_titel->SetText("Walk");
+        live_stop = 0;
+        reads = 0;
+        if (c.points > 0) {
+            f->zeigen_t->SetValue(1);
+            f->zeich_pu->Edit_t_Click();  // editing: a replaced track closes the frame
+        }
+        for (int a : c.answers) dialogs_expect_msg(a);
+        ASSERT_TRUE(pick(f->gar, f->Track_Garmin_lesen));
+        std::vector<std::string> want;
+        for (int n : c.asked)
+            want.push_back(n == 1290 ? res_text(1290, res_text(1291, "Garmin"))
+                                     : res_text(1060, "walk.t"));
+        EXPECT_EQ(prompts(), want);
+        EXPECT_EQ(reads, c.read ? 1 : 0);
+        EXPECT_EQ(live_stop, c.read ? -1 : 0);
+        EXPECT_EQ(track_last + 1, c.points_after);
+        EXPECT_EQ(track_datei, c.emptied ? "" : "/data/walk.t");
+        EXPECT_EQ(f->track_titel->Text(), c.emptied ? "" : "Walk");
+        if (c.emptied) {
+            EXPECT_EQ(f->filnam->Caption(), res_text(3730));
+            EXPECT_EQ(track_edit_on, 0);
+        }
+        if (track_edit_on) f->zeich_pu->schliess_pu_Click();
+    }
+}
+
+TEST_F(TrackMenu, SendingStopsTheLivePositionAndRunsTheSend) {
+    track_append(tp_at(0, 0, 1000));
+    std::vector<std::string> codes;
+    OpFake fake("T_S", [&](const std::string&) { codes.push_back("T_S"); });
+    live_stop = 0;
+    ASSERT_TRUE(pick(f->gar, f->Track_Garmin_Speichern));
+    EXPECT_EQ(codes, std::vector<std::string>{"T_S"});
+    EXPECT_EQ(live_stop, -1);
+    EXPECT_TRUE(dialogs_take_log().empty());
+}
+
+TEST_F(TrackMenu, AFileAppendedLeavesOnlyItsFolderAndAReplacedOneNamesTheTrack) {
+    const std::string path = track_file("walk.t");
+    struct Row {
+        int answer;
+        int points_after;
+        std::string datei, label;
+    } const rows[] = {
+        {id_yes, 3, home.path() + "/", res_text(1820, "")},
+        {id_no, 2, path, res_text(1820, "walk.t")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answer == id_yes ? "append" : "replace");
+        track_store_reset();
+        track_append(tp_at(0, 0, 1000));
+        track_datei = "";
+        live_stop = 0;
+        // A file handed over (dropped or named on the command line) opens without the chooser;
+        // the question about the existing track still comes.
+        track_file_pending = path;
+        dialogs_expect_msg(r.answer);
+        ASSERT_TRUE(pick(f->datei, f->Track_datei_lesen));
+        const std::vector<DialogQuestion> q = dialogs_take_log();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0].prompt, res_text(1290, "walk.t"));
+        EXPECT_EQ(q[0].title, res_text(3430));
+        EXPECT_EQ(track_last + 1, r.points_after);
+        EXPECT_EQ(track_datei, r.datei);
+        EXPECT_EQ(f->filnam->Caption(), r.label);
+        EXPECT_EQ(live_stop, -1);
+        EXPECT_TRUE(track_file_pending.empty());
+    }
+}
+
+TEST_F(TrackMenu, TheSplitOptionTogglesWithItsCheckMark) {
+    const int16_t before = split_at_pauses;
+    ASSERT_TRUE(pick(f->tr_menu, f->tr_split));
+    EXPECT_NE(split_at_pauses, before);
+    EXPECT_EQ(f->tr_split->isChecked(), split_at_pauses != 0);
+    ASSERT_TRUE(pick(f->tr_menu, f->tr_split));
+    EXPECT_EQ(split_at_pauses, before);
+    EXPECT_EQ(f->tr_split->isChecked(), split_at_pauses != 0);
+}
+
+TEST_F(TrackMenu, ThePlaceholderTitleIsSelectedByTheFirstClickAndTypingMarksTheTrack) {
+    track_append(tp_at(0, 0, 1000));
+    track_modified = 0;
+    f->track_titel->SetText("<title>");
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    QApplication::processEvents();
+    TextBox* t = f->track_titel;
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(20, t->height() / 2));
+    EXPECT_EQ(t->SelText(), "<title>");
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(20, t->height() / 2));
+    EXPECT_EQ(t->SelText(), "");  // the second click places the caret
+    EXPECT_EQ(track_modified, 0);
+    t->selectAll();
+    QTest::keyClicks(t, "Tour");
+    EXPECT_EQ(track_modified, -1);
+    EXPECT_EQ(track_titel, "Tour");  // the title the writers take
+    // A title of its own is not selected by the first click.
+    t->SetText("Alps <2>");
+    f->OK[0]->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(20, t->height() / 2));
+    EXPECT_EQ(t->SelText(), "");
+}
+
+}  // namespace
