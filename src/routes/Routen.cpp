@@ -79,7 +79,8 @@ void LineShape::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(bgr_color(colour_), 2));
     const double l = std::min(x1_, x2_) - 30, t = std::min(y1_, y2_) - 30;
-    p.drawLine(QPointF((x1_ - l) / 15.0, (y1_ - t) / 15.0), QPointF((x2_ - l) / 15.0, (y2_ - t) / 15.0));
+    p.drawLine(QPointF((x1_ - l) / twips_per_pixel, (y1_ - t) / twips_per_pixel),
+                QPointF((x2_ - l) / twips_per_pixel, (y2_ - t) / twips_per_pixel));
 }
 
 ColourBox::ColourBox(QWidget* parent, const char* name) : QWidget(parent) {
@@ -481,7 +482,7 @@ bool Routen::eventFilter(QObject* o, QEvent* e) {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseMove: {
                 auto* m = static_cast<QMouseEvent*>(e);
-                const double x = m->position().x() * 15.0, y = m->position().y() * 15.0;
+                const double x = m->position().x() * twips_per_pixel, y = m->position().y() * twips_per_pixel;
                 const int row = W_Liste2->HitTest(x, y);
                 if (e->type() == QEvent::MouseMove) {
                     Form_MouseMove();

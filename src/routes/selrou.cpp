@@ -210,7 +210,7 @@ bool selrou::eventFilter(QObject* o, QEvent* e) {
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);
-            const double x = m->position().x() * 15.0, y = m->position().y() * 15.0;
+            const double x = m->position().x() * twips_per_pixel, y = m->position().y() * twips_per_pixel;
             if (e->type() == QEvent::MouseMove) {
                 mouse_move(y);
                 return m->buttons() != Qt::NoButton;
