@@ -367,6 +367,10 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     // The start-up shows the file chooser for a waypoint file; the user cancels it.
     modal_expect("selfil", [](QDialog& d) { d.reject(); });
     Form1* f = form1();
+    // A first start meets the main window as a new process has it: the choices that start-up
+    // fills are empty (an earlier test in this process may have started the program already).
+    f->posform->Clear();
+    f->refp->Clear();
     EXPECT_TRUE(Form_Load_steps(f, ""));
     EXPECT_TRUE(asked);
     EXPECT_TRUE(dialogs_take_log().empty());

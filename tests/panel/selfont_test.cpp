@@ -18,6 +18,11 @@ class Selfont : public PanelTest {
     void SetUp() override {
         PanelTest::SetUp();
         panel = open_panel();
+        // The projection choice depends on the main window's position format, which outlives a
+        // test: start each one in degrees.
+        form1()->posform->Clear();
+        for (const std::string& n : posform_names()) form1()->posform->AddItem(n);
+        form1()->posform->SetListIndex(0);
     }
     // The menu entry Drawing properties, with the user's part in the dialog.
     void properties(std::function<void(selfont&)> script, const std::string& close) {
