@@ -57,8 +57,13 @@ void force_close(QDialog* d) {
 }
 
 void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
-    if (!d || !d->isVisible()) return;
+    if (!d) return;
     const std::string name = window_name(d);
+    if (!d->isVisible()) {
+        if (step.script && ends == ModalEnds::ByUser)
+            fail("window " + name + " closed before its script");
+        return;
+    }
     d->activateWindow();
     QApplication::setActiveWindow(d);
     QApplication::processEvents();
@@ -97,23 +102,22 @@ void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
     fail("window " + name + " is still open after its script");
     force_close(d);
 }
-// The script plays once exec() has shown the window. A window whose show runs pending events
-// (a long list filled on load) can meet the queued start before it is visible: wait for it
-// rather than drop the script, which would leave the window open for ever. A window that does
-// not show within a minute is a fault of its own and is closed with a failure. The wait ends
-// with the exec() it belongs to, so a hidden window never plays a script on its next showing.
-void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds ends, int tries,
-                     std::shared_ptr<bool> running) {
-    if (!d || !*running) return;
-    if (!d->isVisible()) {
-        if (tries < 6000) {
-            QTimer::singleShot(10, d, [d, step, ends, tries, running] {
-                play_when_shown(d, step, ends, tries + 1, running);
-            });
-        } else {
-            fail("window " + window_name(d) + " did not show");
-            force_close(d);
-        }
+// The script plays once the window is shown and its modal loop runs. It is queued before the
+// show, so it comes before any work the window queues for itself on showing (the reveal of the
+// about box), as the user's first action does. A window whose show handler lets events run (the
+// waypoint dialog's nearest-waypoint search over a long list) meets the script before it is
+// fully shown: the script then waits behind the show, never plays into a window half shown. The
+// wait ends with the modal show it belongs to, so a window never plays a script on its next
+// showing.
+struct Showing {
+    bool shown = false;    // the show handlers have run, the modal loop is next
+    bool running = true;   // the modal show is not over
+};
+void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds ends,
+                     std::shared_ptr<Showing> sh) {
+    if (!d || !sh->running) return;
+    if (!sh->shown) {
+        QTimer::singleShot(0, d, [d, step, ends, sh] { play_when_shown(d, step, ends, sh); });
         return;
     }
     play(d, *step, ends);
@@ -122,30 +126,52 @@ void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds 
 
 int modal_run(QDialog* d, ModalEnds ends) {
     Runner& r = runner();
-    if (!r.test) return d->exec();
+    std::shared_ptr<Step> step;
     const std::string name = window_name(d);
-    r.log.push_back(name);
-    Step step;
-    const bool matches = !r.steps.empty() && (r.steps.front().window == name ||
-                                              r.steps.front().window == d->metaObject()->className());
-    if (matches) {
-        step = std::move(r.steps.front());
-        r.steps.pop_front();
-    } else if (ends != ModalEnds::Itself) {
-        fail(r.steps.empty() ? "window " + name + " opened unexpectedly"
-                             : "window " + name + " opened where " + r.steps.front().window +
-                                   " was expected");
-        d->setResult(QDialog::Rejected);
-        return QDialog::Rejected;
+    if (r.test) {
+        r.log.push_back(name);
+        const bool matches =
+            !r.steps.empty() && (r.steps.front().window == name ||
+                                 r.steps.front().window == d->metaObject()->className());
+        if (matches) {
+            step = std::make_shared<Step>(std::move(r.steps.front()));
+            r.steps.pop_front();
+        } else if (ends != ModalEnds::Itself) {
+            fail(r.steps.empty() ? "window " + name + " opened unexpectedly"
+                                 : "window " + name + " opened where " + r.steps.front().window +
+                                       " was expected");
+            d->setResult(QDialog::Rejected);
+            return QDialog::Rejected;
+        } else {
+            step = std::make_shared<Step>();
+        }
     }
+    // exec() shows the window and then enters its loop, which only a hide of the visible window
+    // ends. A window whose show handler lets events run can be closed in that time (OK or
+    // Escape pressed while a long list is searched): exec() would then wait for ever on a window
+    // nobody sees. So the window is shown here, modal as exec() shows it, and exec() follows
+    // only while it is still open; its own show is then a no-op.
     QPointer<QDialog> guard(d);
-    auto shared = std::make_shared<Step>(std::move(step));
-    auto running = std::make_shared<bool>(true);
-    QTimer::singleShot(0, d, [guard, shared, ends, running] {
-        play_when_shown(guard, shared, ends, 0, running);
-    });
-    int result = d->exec();
-    *running = false;
+    auto sh = std::make_shared<Showing>();
+    const bool was_modal = d->testAttribute(Qt::WA_ShowModal);
+    d->setAttribute(Qt::WA_ShowModal, true);
+    d->setResult(0);
+    if (step)
+        QTimer::singleShot(0, d, [guard, step, ends, sh] {
+            play_when_shown(guard, step, ends, sh);
+        });
+    d->show();
+    int result = QDialog::Rejected;
+    if (guard && d->isVisible()) {
+        sh->shown = true;
+        result = d->exec();
+    } else if (guard) {
+        result = d->result();
+        if (step && step->script && ends == ModalEnds::ByUser)
+            fail("window " + name + " closed while it was shown, before its script");
+    }
+    sh->running = false;
+    if (guard) d->setAttribute(Qt::WA_ShowModal, was_modal);
     return result;
 }
 

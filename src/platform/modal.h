@@ -11,13 +11,17 @@
 //     }, "OK");                                        // how it closes: a click on OK
 //     suchen_Click();                                  // returns once the window has closed
 //
-// The runner shows the window with its real event loop (exec), activates it, plays the script,
-// then clicks the named button (it must be visible and enabled, as for a user). With no button
-// named the script itself must close the window. Whatever the way, a window still open afterwards
-// fails the test and is closed. Scripts are taken in order, across windows, so a dialog opened
+// The runner shows the window with its real event loop (exec), activates it, plays the script
+// once the window's show handlers have run, then clicks the named button (it must be visible
+// and enabled, as for a user). With no button named the script itself must close the window.
+// Whatever the way, a window still open afterwards fails the test and is closed; a scripted
+// window that closes before its script plays fails the test too. Scripts are taken in order, across windows, so a dialog opened
 // from inside another (the duplicate dialog from the waypoint dialog's OK) takes the next script.
 // A window that opens while no script waits for it, or another window than the one expected,
 // fails the test and is not shown.
+//
+// A window closed while it is still being shown (its show handler lets events run, and the user
+// is quick) ends its modal show there: exec() alone would wait for ever on the hidden window.
 //
 // Windows that close by themselves and ask nothing (the operation window, the start-up splash)
 // run with ModalEnds::Itself: they need no script; a queued script for them is still used.

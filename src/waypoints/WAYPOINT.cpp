@@ -353,7 +353,6 @@ void WAYPOINT::Form_Activate() {
         nam->setFocus();
     });
     step([&] { bearing_from_reference(); });
-    step([&] { nearest_waypoints(); });
     step([&] { zone_halt_update(2); });
     step([&] { zone_halt_update(1); });
     bool ok_was = OK->isEnabled();
@@ -443,6 +442,10 @@ void WAYPOINT::Form_Activate() {
     if (!can) wayp_preset_shown = 0;
     relativ->SetValue(wayp_preset_shown != 0 ? 1 : 0);
     nam->selectAll();
+    // Last, as the search over a long list lets events run: what the user types or clicks
+    // meanwhile (OK or Escape at once) meets a dialog whose state is set, not one that is half
+    // laid out and gets its state written over once it has closed.
+    step([&] { nearest_waypoints(); });
 }
 
 // ---------------------------------------------------------------- keys, focus and clicks
@@ -682,6 +685,7 @@ void WAYPOINT::nearest_waypoints() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool shown = isVisible();
     for (;;) {
         nearest_run = 1;
         Position p;
@@ -709,10 +713,12 @@ void WAYPOINT::nearest_waypoints() {
                     break;
                 }
             }
-            // Typing goes on during a long search; a newer position starts it over.
+            // Typing goes on during a long search; a newer position starts it over, a dialog
+            // closed meanwhile ends it.
             if (mono_ms() - last_events >= 50) {
                 do_events();
                 last_events = mono_ms();
+                if (shown && !isVisible()) break;
                 if (nearest_run == 2) {
                     restart = true;
                     break;

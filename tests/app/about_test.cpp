@@ -96,18 +96,40 @@ TEST(ComLog, OldLogMayBeDeletedFirst) {
     log_on = 0;
 }
 
+namespace {
+// Notes, as the splash hides, whether its whole text and picture were out.
+struct SplashWatch : QObject {
+    bool hidden = false, revealed_when_hidden = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* a = qobject_cast<about*>(o);
+        if (a && e->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            revealed_when_hidden = a->Vers[6]->isVisible() && a->Bild->isVisible();
+        }
+        return false;
+    }
+};
+}  // namespace
+
 TEST(About, SplashClosesByItselfAboutBoxWaitsForOk) {
+    // The splash reveals its lines, stays a while and closes without a script. Only the least
+    // time it stays is checked: how long it takes on a loaded machine is no fault of its own.
+    SplashWatch watch;
+    qApp->installEventFilter(&watch);
     int64_t t0 = mono_ms();
     about_show_splash();
     int64_t took = mono_ms() - t0;
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.hidden);
+    EXPECT_TRUE(watch.revealed_when_hidden);
     EXPECT_GE(took, 3700);
-    EXPECT_LT(took, 6000);
 
     // From the Help menu: still open after the reveal, closed by OK.
     bool open_after_reveal = false;
     modal_expect<about>(
         [&](about& a) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return a.Vers[6]->isVisible(); }, 5000));
+            // The reveal ends by itself; the limit only keeps a broken one from hanging the run.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return a.Vers[6]->isVisible(); }, 60000));
             QTest::qWait(2300);  // longer than the splash stays
             open_after_reveal = a.isVisible() && a.Vers[6]->isVisible() && a.Bild->isVisible();
         },

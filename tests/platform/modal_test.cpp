@@ -119,4 +119,71 @@ TEST_F(ModalRunner, AWindowThatClosesItselfNeedsNoScript) {
     EXPECT_EQ(modal_take_log(), std::vector<std::string>{"progress"});
 }
 
+// A dialog whose show handler lets events run, as a long search on showing does: whatever is
+// queued meanwhile (the user's OK, a script) arrives while the window is still being shown.
+class SlowShowProbe : public ModalProbe {
+  public:
+    using ModalProbe::ModalProbe;
+    bool show_done = false;
+    int shows = 0;
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        ModalProbe::showEvent(e);
+        show_done = false;
+        if (++shows == 1) QApplication::processEvents();
+        show_done = true;
+    }
+};
+
+// Should the modal show miss the close, only this ends it: the window shown and hidden once more
+// ends any loop that waits for it, and the test fails instead of hanging.
+void end_a_lost_show(SlowShowProbe& d, bool& lost) {
+    QTimer::singleShot(10000, &d, [&d, &lost] {
+        if (d.isVisible() || !QApplication::activeModalWidget()) return;
+        lost = true;
+        d.show();
+        d.hide();
+    });
+}
+
+TEST_F(ModalRunner, AWindowClosedWhileItIsShownEndsItsModalShow) {
+    for (int answer : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        SlowShowProbe d("progress");
+        bool lost = false;
+        end_a_lost_show(d, lost);
+        QTimer::singleShot(0, &d, [&] { d.done(answer); });
+        EXPECT_EQ(modal_run(&d, ModalEnds::Itself), answer);
+        EXPECT_FALSE(lost);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.shows, 1);
+        EXPECT_TRUE(faults.empty());
+    }
+}
+
+TEST_F(ModalRunner, AScriptPlaysOnceTheWindowIsFullyShown) {
+    SlowShowProbe d("probe");
+    bool lost = false;
+    end_a_lost_show(d, lost);
+    bool shown_when_played = false;
+    modal_expect("probe", [&](QDialog&) { shown_when_played = d.show_done; }, "OK");
+    EXPECT_EQ(modal_run(&d), QDialog::Accepted);
+    EXPECT_TRUE(shown_when_played);
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(ModalRunner, AScriptedWindowClosedBeforeItsScriptFailsTheTest) {
+    SlowShowProbe d("probe");
+    bool lost = false, played = false;
+    end_a_lost_show(d, lost);
+    modal_expect("probe", [&](QDialog&) { played = true; }, "OK");
+    QTimer::singleShot(0, &d, [&] { d.reject(); });
+    EXPECT_EQ(modal_run(&d), QDialog::Rejected);
+    EXPECT_FALSE(played);
+    EXPECT_FALSE(lost);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind("window probe closed while it was shown", 0), 0u) << faults[0];
+}
+
 }  // namespace
