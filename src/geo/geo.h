@@ -269,6 +269,11 @@ void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& 
 // Lambert conformal conic on the ellipsoid of datum `datum`. lat0 = 100.0 is the origin marker:
 // the parameters come from the extent (ext_min, ext_max) and are written back. The cone
 // constants are computed from the arguments at each call (a few logarithms and powers).
+// Accuracy: parameters, cone constants and radii are held in single precision, as the grids
+// always held them; a radius near 5000 km moves in steps of 0.5 m. Against PROJ over the French
+// zones and over drawing extents up to a country: within 0.6 m forward, 0.8 m back (the
+// inverse's single-precision x and y add 3 cm at 600 km from the origin; its iteration stops
+// within 1 mm).
 void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext_max, double lat,
                      double lon, double& x, double& y, float& lat0, float& phi1, float& phi2,
                      float& lon0);

@@ -25,16 +25,27 @@ inline int pos_in(const std::string& list, char c) {
 // The French Lambert zones 1 to 4: standard parallels and latitude of origin in degrees, false
 // origin in metres; the central meridian of Paris for all.
 struct LambertZone {
-    float phi1, phi2, lat0;
+    double phi1, phi2, lat0;
     double fe, fn;
 };
 inline const LambertZone lambert_zones[4] = {
-    {48.59852285f, 50.39591163f, 49.5f, 600000, 1200000},
-    {45.898918964419f, 47.696014502038f, 46.8f, 600000, 2200000},
-    {43.19929127f, 44.99609381f, 44.1f, 600000, 3200000},
-    {41.56038784f, 42.76766347f, 42.165f, 234, 4185861},
+    {48.59852285, 50.39591163, 49.5, 600000, 1200000},
+    {45.898918964419, 47.696014502038, 46.8, 600000, 2200000},
+    {43.19929127, 44.99609381, 44.1, 600000, 3200000},
+    {41.56038784, 42.76766347, 42.165, 234, 4185861},
 };
 constexpr double lambert_lon0 = 0.04079222306609154;  // 2.3372222 degrees
+
+// The projection parameters of a zone as the Lambert functions take them: radians in single
+// precision, each rounded once from the degrees (rounding the degrees to single precision first
+// moves zone 1's first parallel and zone 3's origin by one step of 6e-8 rad, 0.4 m).
+struct LambertParams {
+    float lat0, phi1, phi2, lon0;
+};
+inline LambertParams lambert_params(const LambertZone& z) {
+    return {static_cast<float>(z.lat0 * grad_faktor), static_cast<float>(z.phi1 * grad_faktor),
+            static_cast<float>(z.phi2 * grad_faktor), static_cast<float>(lambert_lon0)};
+}
 
 // The transverse Mercator grids with a latitude of origin: central meridian and latitude of
 // origin in degrees, scale factor, false origin in kilometres.

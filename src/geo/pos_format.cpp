@@ -365,13 +365,10 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
             }
             // A remembered zone of another grid has no parameters either: zone 2 again.
             const LambertZone& lz = lambert_zones[(z >= 1 && z <= 4) ? z - 1 : 1];
-            float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
-            float phi1 = static_cast<float>(lz.phi1 * grad_faktor);
-            float phi2 = static_cast<float>(lz.phi2 * grad_faktor);
-            float lon0 = static_cast<float>(lambert_lon0);
+            LambertParams lp = lambert_params(lz);
             double x, y;
-            lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lat0, phi1,
-                            phi2, lon0);
+            lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lp.lat0,
+                            lp.phi1, lp.phi2, lp.lon0);
             const double e = x + lz.fe, n = y + lz.fn;
             if (preset) {
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),

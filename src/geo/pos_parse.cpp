@@ -284,12 +284,9 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                               static_cast<long long>(lz.fe) + dist_feld(east);
                 long long n = static_cast<long long>(gitter_zahl(north, 7)) -
                               static_cast<long long>(lz.fn) + dist_feld(north);
-                float lat0 = static_cast<float>(lz.lat0 * grad_faktor);
-                float phi1 = static_cast<float>(lz.phi1 * grad_faktor);
-                float phi2 = static_cast<float>(lz.phi2 * grad_faktor);
-                float lon0 = static_cast<float>(lambert_lon0);
+                LambertParams lp = lambert_params(lz);
                 lambert_inverse(static_cast<int16_t>(datum), ch.extent_min, ch.extent_max, sum_f(e),
-                                sum_f(n), lon, lat, lat0, phi1, phi2, lon0);
+                                sum_f(n), lon, lat, lp.lat0, lp.phi1, lp.phi2, lp.lon0);
                 break;
             }
             case 8:

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QFileInfo>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "files/selfil.h"
 #include "files/services.h"
@@ -181,20 +183,30 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     zeigen_cal_t = show[1];
     zeigen_cal_g = show[2];
     zeigen_cal_w->SetValue(1);
-    zeigen_cal_w->Click = [this] {
-        panel_box_set(&zeich_st::zeigen_w, &ZeichStValues::zeigen_w,
-                      static_cast<int16_t>(zeigen_cal_w->Value()));
+    // A show box's drawing of a picture without calibration clears the waypoints, tracks and
+    // grid again; the boxes then say so instead of staying ticked.
+    auto show_click = [this](CheckBox* cal_box, CheckBox* zeich_st::*box,
+                             int16_t ZeichStValues::*field) {
+        panel_box_set(box, field, static_cast<int16_t>(cal_box->Value()));
         zeich_zeichnen(0);
+        const int16_t saved_state = map_window_state;
+        map_window_state = 0;  // the boxes' own clicks draw nothing
+        const std::array<std::pair<CheckBox*, int16_t>, 3> now{
+            {{zeigen_cal_w, zeich_st_values.zeigen_w},
+             {zeigen_cal_t, zeich_st_values.zeigen_t},
+             {zeigen_cal_g, zeich_st_values.zeigen_g}}};
+        for (const auto& [b, v] : now)
+            if (b->Value() != v) b->SetValue(v);
+        map_window_state = saved_state;
     };
-    zeigen_cal_t->Click = [this] {
-        panel_box_set(&zeich_st::zeigen_t, &ZeichStValues::zeigen_t,
-                      static_cast<int16_t>(zeigen_cal_t->Value()));
-        zeich_zeichnen(0);
+    zeigen_cal_w->Click = [this, show_click] {
+        show_click(zeigen_cal_w, &zeich_st::zeigen_w, &ZeichStValues::zeigen_w);
     };
-    zeigen_cal_g->Click = [this] {
-        panel_box_set(&zeich_st::zeigen_g, &ZeichStValues::zeigen_g,
-                      static_cast<int16_t>(zeigen_cal_g->Value()));
-        zeich_zeichnen(0);
+    zeigen_cal_t->Click = [this, show_click] {
+        show_click(zeigen_cal_t, &zeich_st::zeigen_t, &ZeichStValues::zeigen_t);
+    };
+    zeigen_cal_g->Click = [this, show_click] {
+        show_click(zeigen_cal_g, &zeich_st::zeigen_g, &ZeichStValues::zeigen_g);
     };
     const char* ok_tags[3] = {"30", "5610", "2350"};
     for (size_t i = 0; i < 3; ++i) {

@@ -119,10 +119,15 @@ void wayp_to_track(store_index w) {
         r.time = t.time;
         r.draw_x = 0;
         wayp_modified = -1;
+        wayp_index_invalidate();
+        get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon},
+                     r.ref_distance, r.ref_bearing);
         if (r.name == ref_point.name) {
             ref_point.lat = r.lat;
             ref_point.lon = r.lon;
             wayp_dist_all();
+        } else {
+            wayp_list_row_refresh(w);
         }
         if (x2 < 0 || x2 > drawing_width_mm || y2 > drawing_height_mm || y2 < 0) {
             msg_box(res_text(5510), mb_critical);
@@ -141,6 +146,7 @@ void wayp_to_track(store_index w) {
         if (msg_box(res_text(5499, r.name, old_alt, new_alt), mb_yes_no | mb_question) == id_yes) {
             r.altitude = t.alt;
             wayp_modified = -1;
+            wayp_list_row_refresh(w);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -101,6 +102,9 @@ void wayp_move_to(store_index w, const Position& p) {
     r.lon = p.lon;
     r.time = receiver_time_now();
     r.draw_x = 0;
+    // The store's position lookup and the waypoint's distance from the reference point follow.
+    wayp_index_invalidate();
+    get_dist_dir(p, Position{ref_point.lat, ref_point.lon}, r.ref_distance, r.ref_bearing);
     if (map_window_state != 0) route_zeichnen(1, w);
     if (r.name == ref_point.name) {
         ref_point.lat = p.lat;
@@ -168,6 +172,7 @@ bool wayp_release(float x, float y, int shift) {
                 surf().circle(nx, ny, 1);
             }
             const float ox = nx - wx, oy = ny - wy;
+            std::vector<store_index> moved{w};
             if (wayp_selected(w)) {
                 bool asked = false;
                 for (int row = 0; row <= wayp_last; ++row) {
@@ -185,6 +190,7 @@ bool wayp_release(float x, float y, int shift) {
                     Position q;
                     xy_to_wgs(kx + ox, ky + oy, q, 0);
                     wayp_move_to(k, q);
+                    moved.push_back(k);
                     float mx = 0, my = 0;
                     wayp_xy(k, mx, my);
                     if (in_drawing(mx, my)) {
@@ -193,6 +199,8 @@ bool wayp_release(float x, float y, int shift) {
                     }
                 }
             }
+            // The list shows the new positions and distances; the rows keep their marks.
+            for (const store_index k : moved) wayp_list_row_refresh(k);
             Route_set_W_Liste(1);
             wayp_modified = -1;
             map_canvas().update();

@@ -430,6 +430,17 @@ void wayp_list_row(int32_t a, int16_t marked) {
 void wayp_list_row_replace(int32_t a) {
     list_row(a, 0, true);
 }
+void wayp_list_row_refresh(int32_t a) {
+    WaypRows& rows = wayp_rows();
+    const std::string key = "I" + std::to_string(a);
+    const int row = rows.row_of_key(key);
+    if (row < 0) return;
+    const bool marked = rows.selected(row);
+    wayp_list_busy = -1;
+    list_row(a, 0, true);
+    if (marked) rows.select_key(key, true);
+    wayp_list_busy = 0;
+}
 
 void wayp_sort() {
     if (wayp_last < 0 || sort_hold == 2) return;

@@ -112,6 +112,9 @@ void wayp_set_refp_text(const std::string& s);
 void wayp_list_row(int32_t a, int16_t marked);
 // The row of waypoint a built again in place, unmarked (after the record changed).
 void wayp_list_row_replace(int32_t a);
+// The row of waypoint a shows the record as it is now and keeps its mark (nothing when the list
+// has no row for it).
+void wayp_list_row_refresh(int32_t a);
 void wayp_sort();
 void wayp_sort_do();
 // Refills Form1.sort for the current language and receiver and selects the previous choice.

@@ -1,8 +1,10 @@
 // Coordinate tables made once with PROJ and GeographicLib (tests/fixtures/geo/make_fixtures.py):
 // every grid is written and read back against them within the tolerance each table states.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "geo/grid_tables.h"
 #include "geo_test_util.h"
 #include "platform/runtime.h"
 #include "test_support.h"
@@ -162,4 +164,117 @@ TEST_F(GeoTest, DeliveredShiftsAgreeWithEpsg) {
         ++rows;
     }
     EXPECT_GE(rows, 25);
+}
+
+// The Lambert conformal conic alone (lambert_cone.tsv): the French zones as the program defines
+// them and the drawing's conic projection over an extent, both directions, against PROJ at points
+// spread over each zone and extent, without datum shift or the whole metres of texts.
+namespace {
+
+struct ConeRow {
+    int line = 0;
+    std::vector<std::string> f;  // datum, parameters, lat, lon, x, y, tolerance
+};
+
+void PrintTo(const ConeRow& r, std::ostream* os) {
+    *os << "lambert_cone line " << r.line << ": " << r.f.at(1) << " " << r.f.at(2) << " "
+        << r.f.at(3);
+}
+
+std::vector<ConeRow> cone_rows() {
+    std::vector<ConeRow> rows;
+    int data_line = 0;
+    for (auto& f : data_rows("lambert_cone.tsv")) rows.push_back({++data_line, f});
+    return rows;
+}
+
+// One row read: the datum, the parameters (a zone's own, or the origin marker over the row's
+// extent) and the point in both forms.
+struct Cone {
+    int16_t datum = 0;
+    float lat0 = 100.0f, phi1 = 0, phi2 = 0, lon0 = 0;
+    Position mn, mx;
+    double lat = 0, lon = 0, x = 0, y = 0, tol = 0;
+};
+
+class LambertCone : public GeoTest, public ::testing::WithParamInterface<ConeRow> {
+  protected:
+    Cone cone() {
+        const auto& f = GetParam().f;
+        Cone c;
+        EXPECT_EQ(f.size(), 7u);
+        if (f.size() != 7) return c;
+        c.datum = D(f[0].c_str());
+        std::istringstream p(f[1]);
+        std::string kind;
+        p >> kind;
+        if (kind == "zone") {
+            int z = 0;
+            p >> z;
+            EXPECT_TRUE(z >= 1 && z <= 4) << f[1];
+            const grid::LambertParams lp =
+                grid::lambert_params(grid::lambert_zones[std::clamp(z, 1, 4) - 1]);
+            c.lat0 = lp.lat0;
+            c.phi1 = lp.phi1;
+            c.phi2 = lp.phi2;
+            c.lon0 = lp.lon0;
+        } else {
+            double s, w, n, e;
+            p >> s >> w >> n >> e;
+            c.mn = pos_deg(s, w);
+            c.mx = pos_deg(n, e);
+        }
+        c.lat = val(f[2]);
+        c.lon = val(f[3]);
+        c.x = val(f[4]);
+        c.y = val(f[5]);
+        c.tol = val(f[6]);
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST_P(LambertCone, ForwardAgreesWithProj) {
+    Cone c = cone();
+    double x = 1e9, y = 1e9;
+    lambert_forward(c.datum, c.mn, c.mx, c.lat * grad_faktor, c.lon * grad_faktor, x, y, c.lat0,
+                    c.phi1, c.phi2, c.lon0);
+    EXPECT_LE(std::hypot(x - c.x, y - c.y), c.tol) << x << " " << y;
+}
+
+TEST_P(LambertCone, InverseAgreesWithProj) {
+    Cone c = cone();
+    double lon = 9, lat = 9;
+    lambert_inverse(c.datum, c.mn, c.mx, static_cast<float>(c.x), static_cast<float>(c.y), lon, lat,
+                    c.lat0, c.phi1, c.phi2, c.lon0);
+    EXPECT_LE(metres_apart(pos_deg(lat / grad_faktor, lon / grad_faktor), pos_deg(c.lat, c.lon)),
+              c.tol)
+        << lat / grad_faktor << " " << lon / grad_faktor;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LambertCone, ::testing::ValuesIn(cone_rows()),
+                         [](const ::testing::TestParamInfo<ConeRow>& i) {
+                             return "row" + std::to_string(i.param.line);
+                         });
+
+// Each zone's angles reach the projection as the single-precision radians nearest to the
+// published degrees: rounding the degrees to single precision on the way moves zone 1's first
+// parallel and zone 3's latitude of origin by a step (0.4 m), a wrong digit by more.
+TEST(LambertZones, ParametersAreTheNearestSinglePrecisionRadians) {
+    const double published[4][3] = {{49.5, 48.59852285, 50.39591163},
+                                    {46.8, 45.898918964419, 47.696014502038},
+                                    {44.1, 43.19929127, 44.99609381},
+                                    {42.165, 41.56038784, 42.76766347}};
+    for (int z = 0; z < 4; ++z) {
+        const grid::LambertParams p = grid::lambert_params(grid::lambert_zones[z]);
+        const float got[3] = {p.lat0, p.phi1, p.phi2};
+        for (int k = 0; k < 3; ++k) {
+            const double want = published[z][k] * grad_faktor;
+            EXPECT_LE(std::fabs(got[k] - want),
+                      (std::nextafter(got[k], 1.0f) - got[k]) / 2 * (1 + 1e-9))
+                << "zone " << z + 1 << " angle " << k;
+        }
+        EXPECT_EQ(p.lon0, static_cast<float>(2.3372222 * grad_faktor));
+    }
 }

@@ -60,6 +60,8 @@ class CalFlow : public testing::Test {
             m.corner_ll = extent_min;
             m.corner_ur = extent_max;
             cal_state = 2;
+            // Without a calibration only the picture is drawn.
+            zeich_st_values.zeigen_w = zeich_st_values.zeigen_t = zeich_st_values.zeigen_g = 0;
         }
     }
     static QPoint px(double x_mm, double y_mm) {
@@ -149,6 +151,38 @@ TEST_F(CalFlow, AMapIsCalibratedFromTwoWaypointsAndItsFileWritten) {
     // Nine lines: no projection was chosen.
     const std::string text = read_all(home.file("rhine.cal"));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
+}
+
+TEST_F(CalFlow, TheShowBoxesSayWhetherTheDrawingShowsWaypoints) {
+    const Position a = deg_pos(48.05, 11.45), b = deg_pos(48.15, 11.65);
+    add_waypoint("BRIDGE", a);
+    add_waypoint("TOWER", b);
+    modal_expect<class selfil>([&](class selfil& d) {
+        d.filnam->lineEdit()->setText(QString::fromStdString(picture));
+        QTest::mouseClick(d.OK[0], Qt::LeftButton);
+    });
+    karte_kalibrieren_Click();
+    CalPanel* p = cal_panel();
+    auto tick = [](CheckBox* c) {
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+    };
+    // Before a preview the picture has no calibration and its drawing shows the picture alone.
+    if (p->zeigen_cal_w->Value() == 1) tick(p->zeigen_cal_w);
+    const int before = drawings;
+    tick(p->zeigen_cal_w);
+    EXPECT_GT(drawings, before);
+    EXPECT_EQ(zeich_st_values.zeigen_w, 0);
+    EXPECT_EQ(p->zeigen_cal_w->Value(), 0);
+    click_picture(100, 100, 0);
+    choose(p->wayp[0], "BRIDGE");
+    click_picture(900, 700, 1);
+    choose(p->wayp[1], "TOWER");
+    QTest::mouseClick(p->cal_ok[1], Qt::LeftButton);  // preview
+    ASSERT_EQ(cal_state, 3);
+    tick(p->zeigen_cal_w);
+    EXPECT_EQ(zeich_st_values.zeigen_w, 1);
+    EXPECT_EQ(p->zeigen_cal_w->Value(), 1);
+    QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);  // cancel
 }
 
 TEST_F(CalFlow, ReadingAFileSetsTheStateAndTheRecordAndAMissingOneClearsTheBorders) {

@@ -19,6 +19,9 @@
 #include "render/services.h"
 #include "render/zeich_prim.h"
 #include "render/zeich_st_link.h"
+#include "platform/modal.h"
+#include "tracks/track_store.h"
+#include "waypoints/einfueg_q.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -111,6 +114,116 @@ TEST_F(MapWin, DraggingAWaypointMovesItAfterTheQuestionAndStampsTheTime) {
     EXPECT_EQ(wayp_modified, -1);
     EXPECT_EQ(hover_waypoint, -1);
     EXPECT_EQ(wayp_current, -1);
+}
+
+TEST_F(MapWin, AMovedWaypointsListRowLookupAndDistanceFollowItsNewPlace) {
+    add_waypoint("HOME", at(60, 60));
+    const store_index w = add_waypoint("HUT", at(100, 100));
+    ref_point = {"HOME", waypoints[0].lat, waypoints[0].lon};
+    wayp_dist_all();
+    WaypRows& rows = wayp_rows();
+    const std::string key = "I" + std::to_string(w);
+    rows.select_key(key, true);
+    const std::string old_dist = rows.cell(rows.row_of_key(key), 4);
+    pass();
+    float wx = 0, wy = 0;
+    wayp_xy(w, wx, wy);
+    dialogs_expect_msg(id_yes);
+    drag(Qt::LeftButton, px(wx, wy), px(wx + 30, wy + 10));
+    ASSERT_EQ(dialogs_pending(), 0u);
+    const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
+    float d = 0;
+    int16_t b = 0;
+    get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon}, d, b);
+    EXPECT_FLOAT_EQ(r.ref_distance, d);
+    EXPECT_EQ(r.ref_bearing, b);
+    // The row shows the record as it is now, distance and position, and keeps its mark.
+    int row = rows.row_of_key(key);
+    EXPECT_TRUE(rows.selected(row));
+    std::array<std::string, 8> shown_cells;
+    for (int c = 0; c < 8; ++c) shown_cells[static_cast<size_t>(c)] = rows.cell(row, c);
+    EXPECT_NE(shown_cells[4], old_dist);
+    wayp_list_row_replace(w);
+    row = rows.row_of_key(key);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(rows.cell(row, c), shown_cells[static_cast<size_t>(c)]) << c;
+    // Another waypoint entered at the new place is found there: the duplicate question comes.
+    modal_expect<einfueg_q>(
+        [](einfueg_q& f) {
+            QTest::mouseClick(f.wp_sel[2], Qt::LeftButton, {}, QPoint(6, f.wp_sel[2]->height() / 2));
+        },
+        "OK");
+    add_waypoint("SHED", Position{r.lat, r.lon});
+    EXPECT_EQ(modal_pending(), 0u);
+}
+
+TEST_F(MapWin, MoveToTheTrackAsksOnceAndOnlyYesMovesTheWaypointAndItsRow) {
+    struct Case {
+        int answer;
+        size_t questions;  // with Yes the differing altitude is asked about too
+    } const cases[] = {{id_no, 1}, {id_yes, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        wayp_store_reset();
+        wayp_rows_attach(wayp_rows_memory());
+        add_waypoint("HOME", at(60, 60));
+        const store_index w = add_waypoint("HUT", at(101, 104));
+        ref_point = {"HOME", waypoints[0].lat, waypoints[0].lon};
+        wayp_dist_all();
+        track_points.clear();
+        for (int i = 0; i < 5; ++i) {
+            TrackPoint t;
+            const Position q = at(70 + 15 * i, 100);
+            t.lat = q.lat;
+            t.lon = q.lon;
+            t.time = 5000 + i;
+            t.alt = 812;
+            track_points.push_back(t);
+        }
+        track_last = 4;
+        pass();
+        const WaypointRecord before = waypoints[static_cast<size_t>(w)];
+        const std::string row_before = wayp_rows().cell(wayp_rows().row_of_key("I1"), 5);
+        dialogs_take_log();
+        dialogs_expect_msg(c.answer);
+        if (c.questions == 2) dialogs_expect_msg(id_no);  // keep the altitude
+        // A click on a waypoint waits out the double click before its popup opens.
+        auto* poll = new QTimer(z);
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m) return;
+            poll->deleteLater();
+            QAction* a = z->m_wayp[2];
+            ASSERT_TRUE(a->isVisible());
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        });
+        poll->start(20);
+        float wx = 0, wy = 0;
+        wayp_xy(w, wx, wy);
+        QTest::mouseClick(z, Qt::LeftButton, {}, px(wx, wy));
+        EXPECT_EQ(dialogs_pending(), 0u);
+        EXPECT_EQ(dialogs_take_log().size(), c.questions);
+        const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
+        const std::string row_now = wayp_rows().cell(wayp_rows().row_of_key("I1"), 5);
+        if (c.answer == id_no) {
+            EXPECT_EQ(r.lat, before.lat);
+            EXPECT_EQ(r.lon, before.lon);
+            EXPECT_EQ(r.time, before.time);
+            EXPECT_EQ(r.altitude, before.altitude);
+            EXPECT_EQ(row_now, row_before);
+        } else {
+            const TrackPoint& t = track_points[2];  // the nearest point, 4 mm below
+            EXPECT_EQ(r.lat, t.lat);
+            EXPECT_EQ(r.lon, t.lon);
+            EXPECT_EQ(r.time, t.time);
+            EXPECT_EQ(r.altitude, before.altitude);
+            float d = 0;
+            int16_t b = 0;
+            get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon}, d, b);
+            EXPECT_FLOAT_EQ(r.ref_distance, d);
+            EXPECT_NE(row_now, row_before);  // the list shows the new position
+            EXPECT_EQ(wayp_modified, -1);
+        }
+    }
 }
 
 TEST_F(MapWin, DeclinedMoveLeavesTheWaypoint) {
