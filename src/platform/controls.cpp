@@ -953,6 +953,24 @@ void ScrollBar::SetMax(int v) {
     }
     if (value() != before) Change();
 }
+void ScrollBar::keyPressEvent(QKeyEvent* e) {
+    const bool sideways = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+    if (orientation() != Qt::Horizontal || !sideways || e->modifiers() != Qt::NoModifier) {
+        Ctl<QScrollBar>::keyPressEvent(e);
+        return;
+    }
+    if (KeyDown) {
+        int k = vb_key_code(e);
+        KeyDown(k, 0);
+        if (k == 0) {
+            e->accept();
+            return;
+        }
+    }
+    const bool add = (e->key() == Qt::Key_Right) != (layoutDirection() == Qt::RightToLeft);
+    triggerAction(add ? SliderSingleStepAdd : SliderSingleStepSub);
+    e->accept();
+}
 void ScrollBar::SetValue(int v) {
     if (v < minimum() || v > maximum()) throw std::out_of_range("Invalid property value");
     setValue(v);

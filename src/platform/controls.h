@@ -468,6 +468,11 @@ class ScrollBar : public Ctl<QScrollBar> {
     void SetLargeChange(int v) { setPageStep(v); }
     Event<> Change, Scroll;
 
+  protected:
+    // The arrow keys step as the arrows do: right and down add, left and up subtract (Qt's
+    // horizontal bar turns left and right round).
+    void keyPressEvent(QKeyEvent* e) override;
+
   private:
     int drag_start_ = 0;
 };

@@ -334,6 +334,30 @@ TEST(ScrollBar, ChangeFromCodeAndArrowsScrollWhileDragging) {
     EXPECT_THROW(s->SetValue(10), std::out_of_range);
 }
 
+TEST(ScrollBar, ArrowKeysStepLikeTheArrowsInEitherOrientation) {
+    Window win;
+    struct Case {
+        Qt::Orientation o;
+        Qt::Key add, sub;
+    } const cases[] = {{Qt::Horizontal, Qt::Key_Right, Qt::Key_Left},
+                       {Qt::Vertical, Qt::Key_Down, Qt::Key_Up}};
+    for (const Case& c : cases) {
+        auto* s = new ScrollBar(c.o, win.get(), "bar");
+        s->SetMin(0);
+        s->SetMax(100);
+        s->SetValue(50);
+        s->show();
+        int changes = 0;
+        s->Change = [&] { ++changes; };
+        QTest::keyClick(s, c.add);
+        EXPECT_EQ(s->Value(), 51) << c.o;
+        QTest::keyClick(s, c.sub);
+        QTest::keyClick(s, c.sub);
+        EXPECT_EQ(s->Value(), 49) << c.o;
+        EXPECT_EQ(changes, 3) << c.o;
+    }
+}
+
 TEST(Timer, TicksWhileEnabled) {
     Timer t(nullptr, "t", 10);
     int ticks = 0;
