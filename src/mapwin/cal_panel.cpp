@@ -318,9 +318,7 @@ void CalPanel::wayp_Click(int j) {
                 point_texts(*this, j, Position{r.lat, r.lon}, 0);
                 cal_panel_pos[jj] = Position{r.lat, r.lon};
             }
-            std::string c = r.comment;
-            for (char& ch : c) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            kom[jj]->SetCaption(amp_escape(c));
+            kom[jj]->SetCaption(amp_escape(::lower(r.comment)));
         }
         cal_wayp_busy = 0;
         cal_check();
@@ -628,6 +626,9 @@ void karte_kalibrieren_Click() {
                 p->T_lat->move(p->T_lat->x(), t);
             }
         }
+        // Tab goes down the rows: the zone, then the upper box, then the lower one.
+        QWidget::setTabOrder(p->zone[j], upper);
+        QWidget::setTabOrder(upper, lower);
         const int f = geo_cur.posform;
         const bool zoned = f == 3 || f == 4 || f == 7 || f == 8 || f == 9;
         p->zone[j]->setVisible(zoned);

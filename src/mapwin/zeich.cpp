@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -39,6 +40,37 @@ QAction* entry(QMenu* m, const char* name, int text) {
     return menu_entry(m, name, std::to_string(text), res_text(text));
 }
 
+// The hover label's own mouse events. A press on it leaves the gesture as it was, and moves over
+// it do not reach the window (so it stays while the mouse rests on it); a release completes the
+// gesture at the place of the last press, and a double click opens the waypoint it names.
+class WpPopupMouse : public QObject {
+  public:
+    explicit WpPopupMouse(zeich* z) : QObject(z), z_(z) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+                return true;
+            case QEvent::MouseButtonRelease: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                z_->Form_mouseup(vb_button(m->button()), vb_shift(m->modifiers()), cursor_x,
+                                 cursor_y);
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+                z_->Form_DblClick();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    zeich* z_;
+};
+
 // The leading number of a "value/size" label field (1 value, 2 size).
 double label_field(const Label* l, int field) {
     return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
@@ -59,12 +91,14 @@ zeich::zeich(QWidget* parent) : QWidget(parent) {
     pos = new Label(this, "pos");
     pos->setStyleSheet("background: rgb(224,224,224); border: 1px solid black;");
     pos->SetAlignment(1);
+    pos->setWordWrap(false);  // one line, as long as its text
     pos->hide();
     wp_popup = new Label(this, "wp_popup");
     wp_popup->setStyleSheet("background: palette(tool-tip-base); color: palette(tool-tip-text);"
                             " border: 1px solid black;");
     wp_popup->setWordWrap(true);
     wp_popup->hide();
+    wp_popup->installEventFilter(new WpPopupMouse(this));
     wp_line.colour = 0x0000FF;
     wp_line.width = 2;
     for (ZeichLine& b : borderline) {
