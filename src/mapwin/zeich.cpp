@@ -379,6 +379,9 @@ void zeich::blink_Timer() {
             c.karte_b_visible = blink_objects[0] == 1;
         update();
     } catch (const std::exception& e) {
+        // The pause holds while the message is open too: the ticks that come meanwhile only
+        // count down, so the fault is shown once, not once a second.
+        blink_pause = 30;
         msg_box(std::string(e.what()) + " Error: blinking suspended", mb_critical);
         blink_pause = 30;
     }

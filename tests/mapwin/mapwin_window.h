@@ -17,6 +17,7 @@
 #include "render/map_canvas.h"
 #include "render/services.h"
 #include "render/zeich_prim.h"
+#include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -63,6 +64,18 @@ class MapWin : public testing::Test {
         Position p;
         xy_to_wgs(static_cast<float>(x_mm), static_cast<float>(y_mm), p, 0);
         return p;
+    }
+    // A track of n points along y = 100 mm, 15 mm apart from x = 40 mm, with times.
+    static void track_along(int n) {
+        track_points.assign(static_cast<size_t>(n), TrackPoint{});
+        for (int i = 0; i < n; ++i) {
+            TrackPoint& p = track_points[static_cast<size_t>(i)];
+            const Position q = at(40 + 15 * i, 100);
+            p.lat = q.lat;
+            p.lon = q.lon;
+            p.time = 1000 + i;
+        }
+        track_last = n - 1;
     }
     store_index add_waypoint(const std::string& name, const Position& p) {
         return test_waypoint_add(name, p);
