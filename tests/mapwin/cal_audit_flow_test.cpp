@@ -246,4 +246,96 @@ TEST_F(CalAudit, StretchBarShowsSignedPercentAndDoubleClickResetsIt) {
     dialogs_take_log();
 }
 
+// A point whose waypoint moved keeps the waypoint's name in angle brackets, through a save and
+// the next calibration, without a second pair; an entry whose waypoint was renamed since the box
+// was filled empties the box and the comment and keeps the coordinates.
+TEST_F(CalAudit, WaypointNamesThatNoLongerMatchAreBracketedOnceAndStaleEntriesEmptied) {
+    calibrate_and_save();
+    waypoints[0].lat += 1000;  // BRIDGE moved
+    CalPanel* p = cal_panel();
+    calibrate(picture);
+    EXPECT_EQ(p->wayp[0]->Text(), "<BRIDGE>");
+    EXPECT_EQ(p->wayp[1]->Text(), "TOWER");
+    waypoints[1].name = "MAST";  // TOWER renamed after the box was filled
+    const std::string lat1 = p->lat[1]->Text();
+    choose(p->wayp[1], "TOWER");
+    EXPECT_EQ(p->wayp[1]->Text(), "");
+    EXPECT_EQ(p->kom[1]->Caption(), "");
+    EXPECT_EQ(p->lat[1]->Text(), lat1);
+    choose(p->wayp[1], "TOWER");
+    QTest::mouseClick(p->cal_ok[1], Qt::LeftButton);  // preview
+    QTest::mouseClick(p->cal_ok[0], Qt::LeftButton);  // OK
+    calibrate(picture);
+    EXPECT_EQ(p->wayp[0]->Text(), "<BRIDGE>");
+    EXPECT_EQ(cal_points[0].name, "<BRIDGE>");
+    QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);
+}
+
+// A typed scan resolution outside the list is taken as it stands; the projection chosen is
+// written as line 10 and offered to the other calibration files of the folder.
+TEST_F(CalAudit, TypedScanResolutionAndChosenProjectionAreSavedAndOfferedToTheFolder) {
+    CalData other;
+    other.title = "Lake";
+    other.width = 1000;
+    other.height = 800;
+    write_all(home.file("lake.cal"), cal_text_make(other, false));
+    calibrate_and_save();
+    calibrate(picture);
+    CalPanel* p = cal_panel();
+    p->scanres->setFocus();
+    p->scanres->lineEdit()->selectAll();
+    QTest::keyClicks(p->scanres->lineEdit(), "600");
+    EXPECT_EQ(cal_scan_dpi, 600);
+    EXPECT_FALSE(p->Tip[3]->Caption().empty());
+    EXPECT_NE(p->Tip[3]->Caption(), res_text(4760));
+    choose(p->Proj, "Mercator");
+    EXPECT_EQ(map_list[0].projection, "Mercator");
+    dialogs_expect_msg(id_yes);
+    QTest::mouseClick(p->cal_ok[0], Qt::LeftButton);
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(1225, "Mercator"));
+    const CalReadResult r = cal_parse(read_all(home.file("rhine.cal")));
+    EXPECT_EQ(r.data.dpi, 600);
+    EXPECT_EQ(r.data.projection, "Mercator");
+    EXPECT_EQ(cal_parse(read_all(home.file("lake.cal"))).data.projection, "Mercator");
+    EXPECT_EQ(ini_lesen(profile_name, "Scan"), "0.0 600");
+    // Outside calibration mode the two boxes do nothing.
+    p->Proj->SetListIndex(1);
+    p->scanres->SetText("75 dpi");
+    EXPECT_EQ(map_list[0].projection, "Mercator");
+    EXPECT_EQ(cal_scan_dpi, 600);
+}
+
+// A calibration file that ends early reports the fault and keeps what it held before it: the
+// title and the picture size at once, the state usable only once both points were read.
+TEST_F(CalAudit, AFileCutShortKeepsWhatWasReadBeforeTheFault) {
+    const std::string head = "Pelmora cal\r\n201\r\nCut map\r\n1200 900\r\n";
+    const std::string points = "10 20 1000 2000 A\r\n1100 880 5000 7000 B\r\n";
+    struct Case {
+        std::string bytes;
+        int16_t state;
+        float stretch;
+    } cases[] = {{head, 1, 9}, {head + points, 3, 9}, {head + points + "1.5\r\n", 3, 1.5f}};
+    CalPanel* p = cal_panel();
+    for (const Case& c : cases) {
+        map_list[0] = MapRecord{};
+        cal_stretch = 9;
+        cal_scan_dpi = 75;
+        write_all(home.file("cut.cal"), c.bytes);
+        dialogs_expect_msg(id_ok);
+        karte_cal_lesen(home.file("cut.cal"), 0);
+        const auto log = dialogs_take_log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].title, res_text(4780));
+        EXPECT_EQ(map_list[0].title, "Cut map");
+        EXPECT_EQ(p->karte_titel->Text(), "Cut map");
+        EXPECT_EQ(map_list[0].width, 1200);
+        EXPECT_EQ(map_list[0].height, 900);
+        EXPECT_EQ(cal_state, c.state);
+        EXPECT_FLOAT_EQ(cal_stretch, c.stretch);
+        EXPECT_EQ(cal_scan_dpi, 75);
+    }
+}
+
 }  // namespace
