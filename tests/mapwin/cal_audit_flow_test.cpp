@@ -338,4 +338,59 @@ TEST_F(CalAudit, AFileCutShortKeepsWhatWasReadBeforeTheFault) {
     }
 }
 
+// While point 1's coordinates are being retyped and do not yet read as a position, point 2
+// keeps its coordinates; it follows again once point 1 reads.
+TEST_F(CalAudit, PointTwoWaitsWhilePointOneDoesNotReadAsAPosition) {
+    calibrate_and_save();
+    geo_cur.posform = 0;
+    calibrate(picture);
+    CalPanel* p = cal_panel();
+    QTest::mouseClick(p->fest, Qt::LeftButton, {}, QPoint(6, p->fest->height() / 2));
+    ASSERT_EQ(p->fest->Value(), 1);
+    const std::string lat1 = p->lat[1]->Text(), lon1 = p->lon[1]->Text();
+    const Position two = cal_panel_pos[1];
+    type(p->lat[0], "N");
+    EXPECT_EQ(p->lat[1]->Text(), lat1);
+    EXPECT_EQ(p->lon[1]->Text(), lon1);
+    EXPECT_EQ(cal_panel_pos[1], two);
+    QTest::keyClicks(p->lat[0], "48.1");
+    EXPECT_NE(p->lat[1]->Text(), lat1);
+    float d0 = 0, dir0 = 0, d1 = 0, dir1 = 0;
+    dist_dir_sphere(b, a, d0, dir0);
+    dist_dir_sphere(cal_panel_pos[1], cal_panel_pos[0], d1, dir1);
+    EXPECT_NEAR(d1, d0, 1e-3 * d0);
+    QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);
+    dialogs_take_log();
+}
+
+// Ticking the automatic preview right after a change previews at once; with nothing changed
+// it does nothing.
+TEST_F(CalAudit, TickingTheAutomaticPreviewAfterAChangePreviewsAtOnce) {
+    calibrate_and_save();
+    calibrate(picture);
+    CalPanel* p = cal_panel();
+    auto tick = [p] {
+        QTest::mouseClick(p->zeigen_pend, Qt::LeftButton, {},
+                          QPoint(6, p->zeigen_pend->height() / 2));
+    };
+    int before = drawings;
+    tick();
+    ASSERT_EQ(p->zeigen_pend->Value(), 1);
+    EXPECT_EQ(drawings, before);
+    EXPECT_EQ(cal_edit_state, 0);
+    tick();  // off again
+    click_picture(300, 200, 0);
+    EXPECT_EQ(cal_edit_state, 1);
+    EXPECT_EQ(p->cal_ok[1]->Caption(), res_text(5190));
+    before = drawings;
+    tick();
+    EXPECT_GT(drawings, before);
+    EXPECT_EQ(cal_edit_state, 2);
+    EXPECT_DOUBLE_EQ(cal_points[0].x, val(p->x[0]->Caption()));
+    EXPECT_EQ(p->cal_ok[1]->Caption(), res_text(5610));
+    dialogs_expect_msg(id_ok);
+    QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);
+    dialogs_take_log();
+}
+
 }  // namespace
