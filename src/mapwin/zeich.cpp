@@ -92,6 +92,7 @@ zeich::zeich(QWidget* parent) : QWidget(parent) {
     pos->setStyleSheet("background: rgb(224,224,224); border: 1px solid black;");
     pos->SetAlignment(1);
     pos->setWordWrap(false);  // one line, as long as its text
+    pos->setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks on it are the map's
     pos->hide();
     wp_popup = new Label(this, "wp_popup");
     wp_popup->setStyleSheet("background: palette(tool-tip-base); color: palette(tool-tip-text);"

@@ -137,4 +137,26 @@ TEST_F(Hover, TheCursorLabelOfAMaximizedWindowFollowsTheMouseWithoutRedrawing) {
     z->resize(1120, 760);
 }
 
+// A click where the cursor label lies reaches the map beneath it, press and release alike, as a
+// click anywhere else does (here: the popup on empty ground).
+TEST_F(Hover, AClickOnTheCursorLabelIsAClickOnTheMap) {
+    cursor_display_mode = 1;
+    rest_on(z, px(250, 180));
+    ASSERT_TRUE(z->pos->isVisible());
+    const QPoint p = z->pos->geometry().center();
+    // The window system hands the press and the release to the widget under the mouse.
+    QWidget* under = z->childAt(p);
+    QWidget* target = under ? under : z;
+    const QPoint at = target->mapFrom(z, p);
+    bool popup = false;
+    popup_answer([&](QMenu& m) {
+        popup = &m == z->mm_wayp;
+        return static_cast<QAction*>(nullptr);
+    });
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(popup);
+    EXPECT_EQ(cursor_x, -1);
+}
+
 }  // namespace
