@@ -244,11 +244,15 @@ void zeich::Form_Load() {
     pos->setVisible(cursor_display_mode != 0);
 }
 
-void zeich::Form_Resize() {
+void zeich::pos_place() {
     pos->adjustSize();
     pos->move(width() - pos->width(), static_cast<int>(std::lround(
                                           drawing_height_mm * map_canvas().px_per_mm_y())) -
                                           pos->height());
+}
+
+void zeich::Form_Resize() {
+    pos_place();
     if (resize_busy != 0 || drawing_busy == -1) return;
     const int16_t now = WindowState();
     if (now == 2 || last_window_state == 2) {

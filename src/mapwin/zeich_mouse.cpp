@@ -280,8 +280,7 @@ void zeich::Form_mousemove(int button, int shift, double x, double y) {
                     }
                 }
                 pos->SetCaption(t);
-                pos->adjustSize();
-                Form_Resize();
+                pos_place();
                 pos->show();
             }
         }

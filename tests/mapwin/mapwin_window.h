@@ -18,6 +18,7 @@
 #include "render/services.h"
 #include "render/zeich_prim.h"
 #include "tracks/track_store.h"
+#include "tracks/zeich_pu.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -30,9 +31,12 @@ class MapWin : public testing::Test {
     void SetUp() override {
         layout_munich(2);
         map_window_state = 2;
+        // The Edit Track frame lives on from test to test: hand drawing left on would turn
+        // every left click into a new track point.
+        if (zeich_pu_exists()) zeich_pu_form().handz->SetValue(0);
         z = zeich_win();
         z->resize(1120, 760);
-        z->show();
+        z->showNormal();  // a test may have left it minimised or maximised
         QApplication::processEvents();
         pass();
         wayp_rows_attach(wayp_rows_memory());

@@ -118,4 +118,23 @@ TEST_F(Hover, TheCursorLabelIsOneLineOverTheMapAreaAndHiddenOverTheMargin) {
     EXPECT_FALSE(z->pos->isVisible());
 }
 
+// The cursor label follows the mouse in a maximized window without redrawing the map: only
+// maximizing and restoring redraw.
+TEST_F(Hover, TheCursorLabelOfAMaximizedWindowFollowsTheMouseWithoutRedrawing) {
+    cursor_display_mode = 1;
+    z->showMaximized();
+    QApplication::processEvents();
+    ASSERT_EQ(z->WindowState(), 2);
+    pass();
+    const int before = drawings;
+    rest_on(z, px(100, 100));
+    rest_on(z, px(120, 90));
+    EXPECT_TRUE(z->pos->isVisible());
+    EXPECT_EQ(drawings, before);
+    EXPECT_EQ(z->pos->x() + z->pos->width(), z->width());
+    z->showNormal();
+    QApplication::processEvents();
+    z->resize(1120, 760);
+}
+
 }  // namespace
