@@ -90,14 +90,7 @@ void Form1::build_controls() {
     Waypl2->setAcceptDrops(true);
     Waypl2->SetMultiSelect(true);
     Waypl2->SetLabelEdit(0);
-    {
-        // Eight columns; the eighth is the hidden sort key the rows are kept sorted by.
-        // Wide enough for an altitude, a position in the degree formats and a date.
-        const double widths[8] = {1300, 1500, wayp_col_alt_width, 0, 900, 2700, 1500, 0};
-        for (int c = 0; c < 8; ++c) Waypl2->ColumnAdd("", widths[c], c == 2 || c == 4 ? 1 : 0);
-        Waypl2->SetSortKey(7);
-        Waypl2->SetSorted(true);
-    }
+    form1_list_columns(this);
     Waypl2->raise();
 
     Bezeichnung3 = placed(new Label(Rahmen1, "Bezeichnung3"), 180, 2520, 1452, 192);
@@ -325,4 +318,14 @@ Form1* form1() {
 
 Form1* form1_if_created() {
     return g_form1;
+}
+
+void form1_list_columns(Form1* f) {
+    // Eight columns; the eighth is the hidden sort key the rows are kept sorted by.
+    // Wide enough for an altitude, a position in the degree formats and a date.
+    const double widths[8] = {1300, 1500, wayp_col_alt_width, 0, 900, 2700, 1500, 0};
+    f->Waypl2->ColumnsClear();
+    for (int c = 0; c < 8; ++c) f->Waypl2->ColumnAdd("", widths[c], c == 2 || c == 4 ? 1 : 0);
+    f->Waypl2->SetSortKey(7);
+    f->Waypl2->SetSorted(true);
 }

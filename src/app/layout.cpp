@@ -255,6 +255,8 @@ void form1_pristine_record(Form1* f) {
 
 void form1_pristine_restore(Form1* f) {
     Pristine& p = pristine();
+    f->Waypl2->Clear();
+    form1_list_columns(f);
     f->setMinimumSize(0, 0);
     f->resize(p.window);
     for (auto& [w, r] : p.controls)

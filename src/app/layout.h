@@ -54,8 +54,11 @@ std::vector<double> form1_column_widths_get(Form1* f);  // twips
 // exit and before a profile switch.
 void form1_column_widths_restore(Form1* f);
 void form1_column_widths_save(Form1* f);
+// The main list's columns as the window creates them; headers and widths come later, with the
+// language and the settings.
+void form1_list_columns(Form1* f);
 // The places of the main window's controls and its size as created, and putting them back (a
-// fresh start's window for each test).
+// fresh start's window for each test, its list empty with the columns it is created with).
 void form1_pristine_record(Form1* f);
 void form1_pristine_restore(Form1* f);
 // The main window's resize handling (after the design is recorded).

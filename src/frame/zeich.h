@@ -76,6 +76,8 @@ class zeich : public QWidget {
     void Form_mousemove(int button, int shift, double x, double y);
     void Form_mouseup(int button, int shift, double x, double y);
     void blink_Timer();
+    // Keeps the cursor label `pos` in the lower right corner of the drawing.
+    void pos_place();
     // The window state as the platform reports it: 0 normal, 1 minimized, 2 maximized.
     int16_t WindowState() const;
 

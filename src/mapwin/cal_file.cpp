@@ -63,15 +63,19 @@ void parse_text(const std::string& bytes, CalReadResult& r) {
     }
     CalData& d = r.data;
     d.title = l.get();
+    r.title_read = true;
     std::string size = l.get();
     d.width = clng(val(feld_next(size, ' ')));
     d.height = clng(val(size));
+    r.size_read = true;
     for (CalPoint& p : d.p) {
         read_point(l.get(), p);
         ++r.points;
     }
     d.stretch = static_cast<float>(val(l.get()));
+    r.stretch_read = true;
     d.dpi = cint(val(l.get()));
+    r.dpi_read = true;
     if (!l.eof()) {
         std::string b = l.get();
         for (double& x : d.borders) x = val(feld_next(b, ' '));
@@ -128,6 +132,7 @@ void parse_binary(const std::string& bytes, CalReadResult& r) {
     CalData& d = r.data;
     d.width = in.i32();
     d.height = in.i32();
+    r.size_read = true;
     for (CalPoint& p : d.p) {
         p.x = in.i32();
         p.y = in.i32();
@@ -137,8 +142,11 @@ void parse_binary(const std::string& bytes, CalReadResult& r) {
         ++r.points;
     }
     d.dpi = in.i16();
+    r.dpi_read = true;
     d.title = in.text(in.i16());
+    r.title_read = true;
     d.stretch = 0;
+    r.stretch_read = true;
     for (double& x : d.borders) x = 0;
     d.projection.clear();
     if (in.left() >= 2) {

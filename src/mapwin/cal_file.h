@@ -45,6 +45,8 @@ struct CalReadResult {
     CalStatus status = CalStatus::Fault;
     bool binary = false;
     int points = 0;     // reference points read completely (2 = the calibration is usable)
+    // How far a read that stopped came: each item counts once it was read whole.
+    bool title_read = false, size_read = false, stretch_read = false, dpi_read = false;
     std::string fault;  // the run-time error text for CalStatus::Fault
     CalData data;       // what was read up to the end or the fault
 };

@@ -109,23 +109,23 @@ void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
         msg_box(res_text(2390), mb_exclamation);
         return;
     }
+    // What was read before a fault stays applied, item by item in the file's order.
     const CalData& d = r.data;
-    if (r.points >= 1 || r.status == CalStatus::Ok) {
+    if (r.title_read) {
         const std::string title = d.title.empty() ? res_text(1330) : d.title;
         m.title = title;
         titles_set(title, path);
         if (log_on) log_item("titel read ", title);
+    }
+    if (r.size_read) {
         m.width = d.width;
         m.height = d.height;
     }
-    if (r.points == 2) {
-        cal_points[0] = d.p[0];
-        cal_points[1] = d.p[1];
-        cal_state = 3;
-    }
+    for (size_t j = 0; j < static_cast<size_t>(r.points); ++j) cal_points[j] = d.p[j];
+    if (r.points == 2) cal_state = 3;
+    if (r.stretch_read) cal_stretch = d.stretch;
+    if (r.dpi_read) cal_scan_dpi = d.dpi;
     if (r.status == CalStatus::Ok) {
-        cal_stretch = d.stretch;
-        cal_scan_dpi = d.dpi;
         for (size_t i = 0; i < 4; ++i) m.border[i] = d.borders[i];
         m.projection = d.projection;
     } else {

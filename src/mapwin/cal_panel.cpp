@@ -261,9 +261,11 @@ void CalPanel::key_filter(int, bool is_lat, int& key) {
 void CalPanel::lat_change(int j) {
     try {
         const auto jj = static_cast<size_t>(j);
-        if (j == 0 && fest->Value() == 1) {
-            Position p1;
-            koord_lesen(zone[0]->Text(), lon[0]->Text(), lat[0]->Text(), p1);
+        Position p1;
+        // Point 2 follows only a point 1 that reads as a position: while point 1 is being
+        // retyped, point 2 keeps its coordinates.
+        if (j == 0 && fest->Value() == 1 &&
+            koord_lesen(zone[0]->Text(), lon[0]->Text(), lat[0]->Text(), p1)) {
             Position p2 = p1;
             int16_t zm = 0;
             if (degree_format()) {

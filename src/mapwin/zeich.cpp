@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -39,6 +40,37 @@ QAction* entry(QMenu* m, const char* name, int text) {
     return menu_entry(m, name, std::to_string(text), res_text(text));
 }
 
+// The hover label's own mouse events. A press on it leaves the gesture as it was, and moves over
+// it do not reach the window (so it stays while the mouse rests on it); a release completes the
+// gesture at the place of the last press, and a double click opens the waypoint it names.
+class WpPopupMouse : public QObject {
+  public:
+    explicit WpPopupMouse(zeich* z) : QObject(z), z_(z) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+                return true;
+            case QEvent::MouseButtonRelease: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                z_->Form_mouseup(vb_button(m->button()), vb_shift(m->modifiers()), cursor_x,
+                                 cursor_y);
+                return true;
+            }
+            case QEvent::MouseButtonDblClick:
+                z_->Form_DblClick();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    zeich* z_;
+};
+
 // The leading number of a "value/size" label field (1 value, 2 size).
 double label_field(const Label* l, int field) {
     return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
@@ -59,12 +91,15 @@ zeich::zeich(QWidget* parent) : QWidget(parent) {
     pos = new Label(this, "pos");
     pos->setStyleSheet("background: rgb(224,224,224); border: 1px solid black;");
     pos->SetAlignment(1);
+    pos->setWordWrap(false);  // one line, as long as its text
+    pos->setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks on it are the map's
     pos->hide();
     wp_popup = new Label(this, "wp_popup");
     wp_popup->setStyleSheet("background: palette(tool-tip-base); color: palette(tool-tip-text);"
                             " border: 1px solid black;");
     wp_popup->setWordWrap(true);
     wp_popup->hide();
+    wp_popup->installEventFilter(new WpPopupMouse(this));
     wp_line.colour = 0x0000FF;
     wp_line.width = 2;
     for (ZeichLine& b : borderline) {
@@ -210,11 +245,15 @@ void zeich::Form_Load() {
     pos->setVisible(cursor_display_mode != 0);
 }
 
-void zeich::Form_Resize() {
+void zeich::pos_place() {
     pos->adjustSize();
     pos->move(width() - pos->width(), static_cast<int>(std::lround(
                                           drawing_height_mm * map_canvas().px_per_mm_y())) -
                                           pos->height());
+}
+
+void zeich::Form_Resize() {
+    pos_place();
     if (resize_busy != 0 || drawing_busy == -1) return;
     const int16_t now = WindowState();
     if (now == 2 || last_window_state == 2) {
@@ -345,6 +384,9 @@ void zeich::blink_Timer() {
             c.karte_b_visible = blink_objects[0] == 1;
         update();
     } catch (const std::exception& e) {
+        // The pause holds while the message is open too: the ticks that come meanwhile only
+        // count down, so the fault is shown once, not once a second.
+        blink_pause = 30;
         msg_box(std::string(e.what()) + " Error: blinking suspended", mb_critical);
         blink_pause = 30;
     }

@@ -268,19 +268,9 @@ void m_edit_Click(int index) {
         zeich_pu_form().auto_pan->SetValue(0);
         return;
     }
-    play_state = 0;
-    if (z && z->isVisible()) zeich_mark_pos(-1, 0, 0);
-    if (zeich_pu_exists()) zeich_pu_form().hide();
-    if (track_range_to > 0) {
-        track_range_from = -track_range_from;
-        track_range_to = -track_range_to;
-    }
-    track_edit_on = 0;
-    if (zeich_pu_exists()) {
-        zeich_pu_form().handz->SetValue(0);
-        zeich_pu_form().auto_pan->hide();
-    }
-    zeich_bereich(1, track_range_from, track_range_to);
+    // Ending track editing here is the Edit Track frame's own close: playback stops, the marks
+    // and the range are hidden, and the playback speed and follow boxes go.
+    zeich_pu_form().schliess_pu_Click();
 }
 
 void m_maus_Click(int index) {

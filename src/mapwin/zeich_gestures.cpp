@@ -94,6 +94,12 @@ void popup_show() {
     zeich_win()->mm_wayp->exec(QCursor::pos());
 }
 
+// A track point index taken at the press that the store no longer holds (points deleted since)
+// is a fault of the release.
+void track_index_check(int32_t i) {
+    if (i < 0 || i > track_last) throw Fault("Subscript out of range");
+}
+
 // Moves waypoint w to p now, with the routes through it redrawn.
 void wayp_move_to(store_index w, const Position& p) {
     if (map_window_state != 0) route_zeichnen(0, w);
@@ -266,6 +272,7 @@ bool hand_release(float x, float y) {
     if (!(a && b)) {
         if (drag_track_point < 0) return false;
         const int32_t p = drag_track_point;
+        track_index_check(p);
         Position np;
         xy_to_wgs(x, y, np, 0);
         TrackPoint& tp = track_points[static_cast<size_t>(p)];
@@ -389,6 +396,7 @@ bool hand_release(float x, float y) {
 }
 
 void track_point_release(float x, float y) {
+    track_index_check(drag_track_point);
     const int32_t j = zeich_nearest_trackpoint(x, y);
     rubber_line_off();
     if (j >= 0 && j != drag_track_point) {

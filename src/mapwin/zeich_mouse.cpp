@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTimer>
 #include <cmath>
@@ -68,12 +69,23 @@ void hover_show() {
     pos_to_text(Position{w.lat, w.lon}, zt, c1, c2, 0);
     std::string text = trim_blanks(w.name) + "\n" + wayp_comment_text(hover_waypoint).substr(0, 40) + "\n";
     text += geo_cur.posform <= 2 ? c2 + "  " + c1 : zt + "  " + c1 + "  " + c2;
-    z->wp_popup->SetCaption(text);
-    z->wp_popup->adjustSize();
+    Label* l = z->wp_popup;
+    l->SetCaption(text);
+    // As wide as its widest line and an "o", in whole millimetres, so that no line wraps.
+    const double kx = map_canvas().px_per_mm_x(), ky = map_canvas().px_per_mm_y();
+    const QFontMetrics fm(l->font());
+    int widest = 0;
+    for (const QString& line : to_q(text).split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    const int w_px = static_cast<int>(
+        std::lround(nint((fm.horizontalAdvance('o') + widest) / kx) * kx));
+    l->resize(w_px, l->height());
+    const QRect inner = l->contentsRect();
+    const QRect lines = fm.boundingRect(QRect(0, 0, inner.width(), 100000),
+                                        Qt::AlignLeft | Qt::TextWordWrap, to_q(text));
+    l->resize(w_px, lines.height() + l->height() - inner.height());
     float wx = 0, wy = 0;
     wayp_xy(hover_waypoint, wx, wy);
-    const double kx = map_canvas().px_per_mm_x(), ky = map_canvas().px_per_mm_y();
-    const double w_mm = z->wp_popup->width() / kx, h_mm = z->wp_popup->height() / ky;
+    const double w_mm = l->width() / kx, h_mm = l->height() / ky;
     const double left = wx + w_mm <= z->width() / kx ? wx : wx - w_mm;
     double top, line_y;
     if (wy + 10 + h_mm <= z->height() / ky) {
@@ -268,8 +280,7 @@ void zeich::Form_mousemove(int button, int shift, double x, double y) {
                     }
                 }
                 pos->SetCaption(t);
-                pos->adjustSize();
-                Form_Resize();
+                pos_place();
                 pos->show();
             }
         }

@@ -251,6 +251,10 @@ void zeich_st::build_option_frames() {
     Hell->SetLargeChange(1);
     karte_titel2 = place(new TextBox(rahmen_k, "karte_titel2"), 120, 1300, 5040, 285, nullptr);
     karte_titel3 = place(new TextBox(rahmen_k, "karte_titel3"), 120, 1620, 5040, 285, nullptr);
+    // The title lines show what the map commands and the calibration file put there; they can
+    // be selected and copied, never edited.
+    karte_titel2->setReadOnly(true);
+    karte_titel3->setReadOnly(true);
 }
 
 void zeich_st::build_rahmen4() {

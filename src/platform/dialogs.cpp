@@ -22,6 +22,7 @@ struct Script {
     std::deque<int> msgs;
     std::deque<std::string> inputs, files;
     std::vector<DialogQuestion> log;
+    std::function<void()> while_next_msg;
 };
 Script& script() {
     static Script s;
@@ -150,6 +151,11 @@ int msg_box(const std::string& prompt, int style, const std::string& title) {
     if (s.active) {
         DialogQuestion q{DialogQuestion::Msg, prompt, title, style};
         s.log.push_back(q);
+        if (s.while_next_msg) {
+            const std::function<void()> f = std::move(s.while_next_msg);
+            s.while_next_msg = nullptr;
+            f();
+        }
         if (s.msgs.empty()) {
             // A plain message with only OK needs no answer.
             if ((style & 7) == mb_ok) return id_ok;
@@ -303,8 +309,12 @@ size_t dialogs_pending() {
     Script& s = script();
     return s.msgs.size() + s.inputs.size() + s.files.size();
 }
+void dialogs_while_next_msg(std::function<void()> f) {
+    script().while_next_msg = std::move(f);
+}
 void dialogs_reset() {
     Script& s = script();
+    s.while_next_msg = nullptr;
     s.msgs.clear();
     s.inputs.clear();
     s.files.clear();

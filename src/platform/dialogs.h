@@ -79,6 +79,9 @@ void dialogs_test_mode(std::function<void(const DialogQuestion&)> unexpected);
 void dialogs_expect_msg(int answer);
 void dialogs_expect_input(const std::string& answer);
 void dialogs_expect_file(const std::string& answer);
+// Runs f once while the next message is open, standing for the events (timer ticks, ...) that
+// arrive while a real message box waits for the user.
+void dialogs_while_next_msg(std::function<void()> f);
 // Questions asked since the last call (and forgets them).
 std::vector<DialogQuestion> dialogs_take_log();
 // Answers still queued (a test ends with none left over).

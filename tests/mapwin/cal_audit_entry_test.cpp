@@ -2,6 +2,7 @@
 // which Tab walks the coordinate boxes in degree and grid formats, and the comment of a chosen
 // waypoint.
 #include "cal_flow_fixture.h"
+#include "platform/helpers.h"
 
 namespace {
 
@@ -48,6 +49,47 @@ TEST_F(CalFlow, AChosenWaypointsCommentIsShownInLowerCase) {
     choose(p->wayp[0], "BRIDGE");
     EXPECT_EQ(p->kom[0]->Caption(), "br\xFC" "cke \xE4ussere && alte");
     QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);
+}
+
+// The check's rotation: point 2 straight above point 1 on the picture and 10 km away on the
+// ground at a bearing; the picture is turned against the ground by minus that bearing. Beyond
+// 20 degrees the label turns yellow, from 45 degrees on OK is refused.
+TEST_F(CalFlow, CheckFlagsLargeRotationsAndRefusesOkFrom45Degrees) {
+    struct Case {
+        float bearing;
+        const char* shown;  // the rotation as the label writes it, "" for 0
+        int side;           // text 4730 (R >= 0) or 4720 (R < 0)
+        bool yellow, ok;
+    } cases[] = {{0.02f, "", 0, false, true},      {-19.9f, "19.9", 4730, false, true},
+                 {30, "30.0", 4720, true, true},   {-44.9f, "44.9", 4730, true, true},
+                 {45, "45.0", 4720, true, false},  {120, "120.0", 4720, true, false}};
+    map_list[0].width = 1000;
+    map_list[0].height = 800;
+    extent_max = extent_min;  // the sphere
+    cal_stretch = 0;
+    cal_state = 3;
+    CalPanel* p = cal_panel();
+    p->x[0]->SetCaption("300/1000");
+    p->y[0]->SetCaption("100/800");
+    p->x[1]->SetCaption("300/1000");
+    p->y[1]->SetCaption("500/800");
+    const Position a = deg_pos(48.0, 11.5);
+    for (const Case& c : cases) {
+        Position b;
+        dist_to_wgs(10, c.bearing, a, b, 1000);
+        for (size_t j = 0; j < 2; ++j) {
+            std::string z, t1, t2;
+            pos_to_text(j == 0 ? a : b, z, t1, t2, 0);
+            p->lon[j]->SetText(t1);
+            p->lat[j]->SetText(t2);
+        }
+        const std::string want = res_text(4700) + " " +
+                                 (c.side == 0 ? std::string("0\xB0")
+                                              : localise(c.shown) + res_text(c.side));
+        EXPECT_EQ(p->Tip[1]->Caption(), want) << c.bearing;
+        EXPECT_EQ(ctl_back_color(p->Tip[1]) == 0x00FFFF, c.yellow) << c.bearing;
+        EXPECT_EQ(p->cal_ok[0]->isEnabled(), c.ok) << c.bearing;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "render/map_canvas.h"
 #include "render/services.h"
 #include "render/zeich_prim.h"
+#include "tracks/track_store.h"
+#include "tracks/zeich_pu.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -29,9 +31,12 @@ class MapWin : public testing::Test {
     void SetUp() override {
         layout_munich(2);
         map_window_state = 2;
+        // The Edit Track frame lives on from test to test: hand drawing left on would turn
+        // every left click into a new track point.
+        if (zeich_pu_exists()) zeich_pu_form().handz->SetValue(0);
         z = zeich_win();
         z->resize(1120, 760);
-        z->show();
+        z->showNormal();  // a test may have left it minimised or maximised
         QApplication::processEvents();
         pass();
         wayp_rows_attach(wayp_rows_memory());
@@ -63,6 +68,18 @@ class MapWin : public testing::Test {
         Position p;
         xy_to_wgs(static_cast<float>(x_mm), static_cast<float>(y_mm), p, 0);
         return p;
+    }
+    // A track of n points along y = 100 mm, 15 mm apart from x = 40 mm, with times.
+    static void track_along(int n) {
+        track_points.assign(static_cast<size_t>(n), TrackPoint{});
+        for (int i = 0; i < n; ++i) {
+            TrackPoint& p = track_points[static_cast<size_t>(i)];
+            const Position q = at(40 + 15 * i, 100);
+            p.lat = q.lat;
+            p.lon = q.lon;
+            p.time = 1000 + i;
+        }
+        track_last = n - 1;
     }
     store_index add_waypoint(const std::string& name, const Position& p) {
         return test_waypoint_add(name, p);
