@@ -245,7 +245,7 @@ void zeich_view_wire(class zeich_st* f) {
             f->best_plac[static_cast<size_t>(i)]->setChecked(best_map_flags[i] != 0);
             prof_karte_schreiben();
         });
-    // The map title lines of the drawing's information block, as typed.
+    // The map title lines of the drawing's information block, as the program sets them.
     f->karte_titel2->Change = [f] { zeich_st_values.karte_titel2 = f->karte_titel2->Text(); };
     f->karte_titel3->Change = [f] { zeich_st_values.karte_titel3 = f->karte_titel3->Text(); };
 }
