@@ -9,11 +9,7 @@ TEST_F(CalFlow, AMapIsCalibratedFromTwoWaypointsAndItsFileWritten) {
     const Position a = deg_pos(48.05, 11.45), b = deg_pos(48.15, 11.65);
     add_waypoint("BRIDGE", a);
     add_waypoint("TOWER", b);
-    modal_expect<class selfil>([&](class selfil& d) {
-        d.filnam->lineEdit()->setText(QString::fromStdString(picture));
-        QTest::mouseClick(d.OK[0], Qt::LeftButton);
-    });
-    karte_kalibrieren_Click();
+    calibrate(picture);
     ASSERT_EQ(calibrating, -1);
     CalPanel* p = cal_panel();
     EXPECT_TRUE(p->isVisible());
@@ -61,11 +57,7 @@ TEST_F(CalFlow, TheShowBoxesSayWhetherTheDrawingShowsWaypoints) {
     const Position a = deg_pos(48.05, 11.45), b = deg_pos(48.15, 11.65);
     add_waypoint("BRIDGE", a);
     add_waypoint("TOWER", b);
-    modal_expect<class selfil>([&](class selfil& d) {
-        d.filnam->lineEdit()->setText(QString::fromStdString(picture));
-        QTest::mouseClick(d.OK[0], Qt::LeftButton);
-    });
-    karte_kalibrieren_Click();
+    calibrate(picture);
     CalPanel* p = cal_panel();
     auto tick = [](CheckBox* c) {
         QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
