@@ -23,17 +23,8 @@ class TrackGestures : public MapWin {
     }
     // A track of n points along y = 100 mm, 15 mm apart from x = 40 mm, with times.
     static void straight_track(int n) {
-        track_points.clear();
-        for (int i = 0; i < n; ++i) {
-            TrackPoint p;
-            const Position q = at(40 + 15 * i, 100);
-            p.lat = q.lat;
-            p.lon = q.lon;
-            p.time = 1000 + i;
-            p.alt = 500;
-            track_points.push_back(p);
-        }
-        track_last = n - 1;
+        track_along(n);
+        for (TrackPoint& p : track_points) p.alt = 500;
         track_range_from = track_range_to = 0;
         track_set_point(0);
     }

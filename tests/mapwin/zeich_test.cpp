@@ -169,17 +169,8 @@ TEST_F(MapWin, MoveToTheTrackAsksOnceAndOnlyYesMovesTheWaypointAndItsRow) {
         const store_index w = add_waypoint("HUT", at(101, 104));
         ref_point = {"HOME", waypoints[0].lat, waypoints[0].lon};
         wayp_dist_all();
-        track_points.clear();
-        for (int i = 0; i < 5; ++i) {
-            TrackPoint t;
-            const Position q = at(70 + 15 * i, 100);
-            t.lat = q.lat;
-            t.lon = q.lon;
-            t.time = 5000 + i;
-            t.alt = 812;
-            track_points.push_back(t);
-        }
-        track_last = 4;
+        track_along(5);  // x = 40 .. 100 mm along y = 100 mm
+        for (TrackPoint& t : track_points) t.alt = 812;
         pass();
         const WaypointRecord before = waypoints[static_cast<size_t>(w)];
         const std::string row_before = wayp_rows().cell(wayp_rows().row_of_key("I1"), 5);
@@ -211,7 +202,7 @@ TEST_F(MapWin, MoveToTheTrackAsksOnceAndOnlyYesMovesTheWaypointAndItsRow) {
             EXPECT_EQ(r.altitude, before.altitude);
             EXPECT_EQ(row_now, row_before);
         } else {
-            const TrackPoint& t = track_points[2];  // the nearest point, 4 mm below
+            const TrackPoint& t = track_points[4];  // the nearest point, 4 mm below
             EXPECT_EQ(r.lat, t.lat);
             EXPECT_EQ(r.lon, t.lon);
             EXPECT_EQ(r.time, t.time);
