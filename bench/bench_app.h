@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "geo/geo.h"
 #include "platform/dialogs.h"
@@ -14,7 +16,8 @@
 inline int bench_app_main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char home[] = "/tmp/pelmora-bench-XXXXXX";
-    if (mkdtemp(home)) setenv("PELMORA_HOME", home, 1);
+    const bool own_home = mkdtemp(home) != nullptr;
+    if (own_home) setenv("PELMORA_HOME", home, 1);
     QApplication app(argc, argv);
     dialogs_test_mode([](const DialogQuestion& q) {
         std::fprintf(stderr, "unexpected question: %s\n", q.prompt.c_str());
@@ -25,5 +28,9 @@ inline int bench_app_main(int argc, char** argv) {
     geo_cur.datum = 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The program folder holds the files the benchmarks wrote (up to a hundred megabytes).
+    std::error_code ignored;
+    if (own_home) std::filesystem::remove_all(home, ignored);
     return 0;
 }
