@@ -142,9 +142,8 @@ void FmtChoiceKeep::restore_datum() const {
     if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
 }
 
-namespace {
 // The order of day, month and year in the locale's short date: "dmy", "mdy" or "ymd".
-std::string locale_date_order() {
+std::string fmt_locale_date_order() {
     std::string f = QLocale().dateFormat(QLocale::ShortFormat).toStdString();
     std::string order;
     for (char c : f) {
@@ -153,6 +152,8 @@ std::string locale_date_order() {
     }
     return order.size() == 3 ? order : "mdy";
 }
+
+namespace {
 
 // Reads unsigned numbers separated by any of 'seps'; false on any other character.
 bool numbers_of(const std::string& s, const char* seps, std::vector<int>& out,
@@ -197,7 +198,7 @@ bool fmt_date_in_order(const std::string& text, const std::string& given, double
     std::vector<int> n;
     std::vector<size_t> w;
     if (!numbers_of(date, "/.-", n, &w) || n.size() != 3) return false;
-    std::string order = w[0] == 4 ? "ymd" : !given.empty() ? given : locale_date_order();
+    std::string order = w[0] == 4 ? "ymd" : !given.empty() ? given : fmt_locale_date_order();
     int y = n[order.find('y')], m = n[order.find('m')], d = n[order.find('d')];
     if (w[order.find('y')] <= 2) y += y < 30 ? 2000 : 1900;
     if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m) || y < 100 || y > 9999) return false;

@@ -33,6 +33,7 @@ int16_t mapsource_alt(const std::string& field, FileFieldBits& bad) {
 }
 
 std::string mapsource_date_order(const std::vector<TxtLine>& lines) {
+    std::string_view last;  // a track's points mostly share their date: each is looked at once
     for (const TxtLine& l : lines) {
         std::string_view s = l.text;
         size_t tab = s.find('\t');
@@ -44,7 +45,11 @@ std::string mapsource_date_order(const std::vector<TxtLine>& lines) {
         tab = s.find('\t');
         if (tab == std::string_view::npos) continue;
         s.remove_prefix(tab + 1);
-        std::string order = fmt_date_order_of(s.substr(0, s.find('\t')));
+        std::string_view date = s.substr(0, s.find('\t'));
+        date = date.substr(0, date.find(' ', date.find_first_not_of(' ')));
+        if (date == last) continue;
+        last = date;
+        std::string order = fmt_date_order_of(date);
         if (!order.empty()) return order;
     }
     return {};

@@ -102,8 +102,10 @@ void mapsource_track_read_branch(TrackReadOp& op) {
         op.stopped_early = true;
         return;
     }
-    // Dates are read in the notation the file was written in, whatever the user's is.
-    const std::string order = mapsource_date_order(lines);
+    // Dates are read in the notation the file was written in, whatever the user's is; the
+    // user's decides only where no date of the file shows its order.
+    std::string order = mapsource_date_order(lines);
+    if (order.empty()) order = fmt_locale_date_order();
     bool after_point = false;
     int32_t last_time = 0;
     for (size_t i = 2; i < lines.size(); ++i) {
