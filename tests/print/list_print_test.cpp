@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
@@ -137,11 +138,37 @@ TEST_F(ListPrint, CancellingThePrinterChoicePrintsNothing) {
     done();
     selwp_choice = SendChoice{};
     modal_expect<Selprinter>([](Selprinter&) {}, "CancelButton");
-    // The page check still comes after a cancelled choice when the page does not fit; A4
-    // portrait fits, so no question follows.
     op_Druck();
     EXPECT_EQ(from_q(op2()->anz->text()), res_text(2590));
     EXPECT_FALSE(file_exists(pdf));
+}
+
+// Cancel leaves the printer as it was and asks nothing, even when its page would not pass the
+// check (too small, and lying the other way than a list wants): the guard fails on a question.
+TEST_F(ListPrint, CancelInThePrinterChoiceChangesNothingAndAsksNothing) {
+    add("ALPHA", "", 47.5, 11.25);
+    done();
+    printer_set_current(pdf_printer_name);
+    QPrinter* p = printer_get();
+    p->setPageSize(QPageSize(QPageSize::A5));
+    p->setPageOrientation(QPageLayout::Landscape);
+    const QPageLayout before = p->pageLayout();
+    for (bool map : {false, true}) {
+        SCOPED_TRACE(map ? "map printing" : "list printing");
+        modal_expect<Selprinter>([](Selprinter&) {}, "CancelButton");
+        if (map) {
+            EXPECT_FALSE(druck_setup(0, true));
+        } else {
+            selwp_choice = SendChoice{};
+            op_Druck();
+            EXPECT_EQ(from_q(op2()->anz->text()), res_text(2590));
+        }
+        EXPECT_TRUE(dialogs_take_log().empty());
+        EXPECT_EQ(printer_get(), p);
+        EXPECT_TRUE(p->pageLayout().isEquivalentTo(before));
+        EXPECT_EQ(p->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_FALSE(file_exists(pdf));
+    }
 }
 
 TEST_F(ListPrint, APdfFileNamedWithoutItsExtensionGetsIt) {
