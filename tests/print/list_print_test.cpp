@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
+#include "app/program_reset.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op.h"
@@ -22,16 +25,16 @@
 #include "platform/text.h"
 #include "print/Print_head.h"
 #include "print/Selprinter.h"
+#include "print/op_Druck_job.h"
 #include "print/printer.h"
 #include "print/services.h"
-#include "render/drawing_state.h"
-#include "receiver/garmin_xfer.h"
-#include "routes/route_store.h"
-#include "tracks/track_store.h"
-#include "routes/services.h"
 #include "print_script.h"
-#include "app/program_reset.h"
+#include "receiver/garmin_xfer.h"
+#include "render/drawing_state.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 #include "test_support.h"
+#include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -43,6 +46,8 @@ std::string pdf_text(const std::string& pdf) {
     p.waitForFinished(30000);
     return p.readAllStandardOutput().toStdString();
 }
+
+std::string line_with(const std::string& t, const std::string& what);
 
 class ListPrint : public ::testing::Test {
   protected:
@@ -119,6 +124,112 @@ TEST_F(ListPrint, TheWaypointListComesOutInMeasuredColumns) {
     EXPECT_LT(row.find("N 47.50000"), row.find("E011.25000")) << "latitude first";
     EXPECT_EQ(t.find(res_text(2630, "2")), std::string::npos) << "one page has no page heading";
     EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 2", " 0"));
+}
+
+// The words of a PDF with their right edges (pdftotext -bbox), and the width of its first page,
+// in points.
+struct PdfWords {
+    double page_width = 0;
+    std::vector<std::pair<std::string, double>> right_edges;
+};
+PdfWords pdf_words(const std::string& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", to_q(pdf), "-"});
+    p.waitForFinished(30000);
+    const std::string html = p.readAllStandardOutput().toStdString();
+    PdfWords r;
+    const size_t k = html.find("<page width=\"");
+    if (k != std::string::npos) r.page_width = val(html.substr(k + 13));
+    for (size_t w = html.find("<word "); w != std::string::npos; w = html.find("<word ", w + 1)) {
+        const size_t gt = html.find('>', w), end = html.find("</word>", w);
+        const size_t x = html.find("xMax=\"", w);
+        r.right_edges.emplace_back(html.substr(gt + 1, end - gt - 1), val(html.substr(x + 6)));
+    }
+    return r;
+}
+
+// A description longer than the room the page leaves: every column stays on the sheet, and the
+// description's words all come out, wrapped within its column.
+TEST_F(ListPrint, ALongDescriptionKeepsEveryColumnOnThePage) {
+    const std::string desc =
+        "Hut above the lake with a view over the whole valley and the peaks beyond it, open in "
+        "summers.";
+    ASSERT_EQ(desc.size(), 94u);
+    geo_cur.posform = 3;
+    form1()->posform->SetListIndex(3);
+    add("ALPHA", desc, 47.5, 11.25);
+    add("BRAVO", "Short", 47.6, 11.30);
+    done();
+    waypoints[0].ref_distance = 12.5f;
+    waypoints[0].ref_bearing = 123;
+    std::string zone, east, north;
+    pos_to_text(Position{waypoints[0].lat, waypoints[0].lon}, zone, east, north, 0, -1);
+    selwp_choice = SendChoice{};
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    ASSERT_FALSE(t.empty()) << "no PDF written";
+    // The row of a waypoint: the line that begins with its name.
+    auto row_of = [&t](const std::string& name) {
+        const size_t a = t.find("\n" + name + " ");
+        return a == std::string::npos ? std::string()
+                                      : t.substr(a + 1, t.find('\n', a + 1) - a - 1);
+    };
+    const std::string row = row_of("ALPHA");
+    for (const std::string& cell : {trim_blanks(zone), trim_blanks(east), trim_blanks(north),
+                                    std::string("12.5 km"), std::string("123\xC2\xB0")})
+        EXPECT_NE(row.find(cell), std::string::npos) << cell << " in: " << row;
+    EXPECT_NE(row_of("BRAVO").find("short"), std::string::npos) << t;
+    const PdfWords words = pdf_words(pdf);
+    ASSERT_GT(words.page_width, 500);
+    for (const auto& [word, right] : words.right_edges)
+        EXPECT_LE(right, words.page_width) << word << " runs off the sheet";
+    // Every word of the description is printed, in its order.
+    std::string rest = druck_lower(desc);
+    size_t at = t.find("\nALPHA ");
+    for (std::string w; !(w = feld_next(rest, ' ')).empty();) {
+        const size_t f = t.find(w, at);
+        EXPECT_NE(f, std::string::npos) << w << " is missing:\n" << t;
+        if (f != std::string::npos) at = f + w.size();
+    }
+}
+
+// Wrapping keeps every character but the blanks it breaks at, and no line is wider than asked
+// unless it is one character (a width below a character still ends).
+TEST(DruckWrap, LinesFitAndTogetherHoldTheWholeText) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("wrap.pdf"));
+    PrintDoc d(&printer);
+    ASSERT_TRUE(d.ok());
+    const std::string text = "hut above the lake   with a view  Obersalzbergtunnelportal end";
+    for (double width : {0.1, 5.0, 20.0, 40.0, 200.0}) {
+        SCOPED_TRACE(width);
+        const std::vector<std::string> lines = druck_wrap(d, text, width);
+        std::string joined, squeezed;
+        for (const std::string& l : lines) {
+            EXPECT_TRUE(d.text_width(l) <= width || l.size() == 1) << l;
+            joined += l;
+        }
+        for (char c : text)
+            if (c != ' ') squeezed += c;
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, squeezed);
+        // Lines break at blanks; only the word wider than a line is cut.
+        const std::string long_word = "Obersalzbergtunnelportal";
+        if (width < 20) continue;  // narrower than the other words too
+        for (const std::string& l : lines) {
+            std::string rest = l;
+            for (std::string w; !(w = feld_next(rest, ' ')).empty();)
+                if (long_word.find(w) == std::string::npos) {
+                    EXPECT_NE((" " + text + " ").find(" " + w + " "), std::string::npos) << l;
+                }
+        }
+    }
+    EXPECT_EQ(druck_wrap(d, text, 200), std::vector<std::string>{text});
+    EXPECT_EQ(druck_wrap(d, "", 10), std::vector<std::string>{""});
+    d.kill();
 }
 
 TEST_F(ListPrint, PagesAfterTheFirstCarryTheirHeading) {
