@@ -61,6 +61,15 @@ class RouteFromTrack : public LiveTest {
         wayp_list_row(wayp_last, 0);
         return wayp_last;
     }
+    // The one route there was before the run, named OLD and current.
+    static void old_route(const std::string& points) {
+        routes.clear();
+        route_ensure(0);
+        routes[0].name = route_name16("OLD");
+        routes[0].points = points;
+        route_last = 0;
+        route_current = 0;
+    }
     // A zig-zag whose every point must become a route point at a distance of 50 m.
     static void zigzag(int32_t n) {
         for (int32_t i = 0; i < n; ++i) track_append(tp_at(100.0 * i, (i % 2) * 200.0));
@@ -252,12 +261,7 @@ TEST_F(RouteFromTrack, CancelDuringThePreparationLeavesListMarksAndRoutes) {
     add_waypoint("C", tp_at(900, 10));
     wayp_rows().select_key("I0", true);
     wayp_rows().select_key("I2", true);
-    routes.clear();
-    route_ensure(0);
-    routes[0].name = route_name16("OLD");
-    routes[0].points = "A$B$";
-    route_last = 0;
-    route_current = 0;
+    old_route("A$B$");
     mark(0, 10);
     QTimer::singleShot(0, [] { abort_requested = -1; });
     run("W0.1 R");
@@ -326,11 +330,7 @@ TEST_F(RouteFromTrack, AnErrorAfterACancelStillRemovesWhatTheRunMade) {
     wayp_rows_attach(std::make_unique<RowsFailingOnAdd>(3));
     add_waypoint("KEEP", tp_at(0, 5000));  // the first row
     wayp_rows().select_key("I0", true);
-    routes.clear();
-    route_ensure(0);
-    routes[0].name = route_name16("OLD");
-    routes[0].points = "KEEP$";
-    route_current = 0;
+    old_route("KEEP$");
     zigzag(10);
     mark(0, 9);
     dialogs_expect_msg(id_ok);
@@ -354,11 +354,7 @@ TEST_F(RouteFromTrack, AnErrorAfterACancelStillRemovesWhatTheRunMade) {
 TEST_F(RouteFromTrack, ANewRouteIsListedSelectedAndDrawnOnTheShownMap) {
     for (int i = 0; i <= 10; ++i) track_append(tp_at(100.0 * i, 0, 1000 + 10 * i));
     add_waypoint("KEEP", tp_at(0, 5000));
-    routes.clear();
-    route_ensure(0);
-    routes[0].name = route_name16("OLD");
-    routes[0].points = "KEEP$";
-    route_current = 0;
+    old_route("KEEP$");
     profile_name = "Standard";
     zeich_pu_destroy();
     zeich_akt_Click();
