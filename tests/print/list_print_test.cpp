@@ -450,6 +450,33 @@ TEST_F(RoutePrint, ALongTextIsCutAtABlankAndItsRestEndsAtThePageEdge) {
     EXPECT_EQ(first_word.rfind("Longword", 0), 0u) << rest;
 }
 
+// A point's description longer than the page leaves wraps at the page edge: nothing runs off
+// the sheet, nothing is lost, and the leg values follow on their own line.
+TEST_F(RoutePrint, ALongDescriptionWrapsAtThePageEdge) {
+    const std::string desc =
+        "Hut above the lake with a view over the whole valley and the peaks beyond it, open in "
+        "summers.";
+    waypoints[static_cast<size_t>(wayp_find_name("BRAVO", "", -1, wayp_last))].comment = desc;
+    put_route("Long", "ALPHA$BRAVO$CHARLY$", "", "", "");
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    const PdfWords words = pdf_words(pdf);
+    ASSERT_GT(words.page_width, 500);
+    for (const auto& [word, right] : words.right_edges)
+        EXPECT_LE(right, words.page_width) << word << " runs off the sheet";
+    std::string rest = druck_lower(desc);
+    size_t at = t.find("BRAVO");
+    for (std::string w; !(w = feld_next(rest, ' ')).empty();) {
+        const size_t f = t.find(w, at);
+        EXPECT_NE(f, std::string::npos) << w << " is missing:\n" << t;
+        if (f != std::string::npos) at = f + w.size();
+    }
+    const size_t leg = t.find("11.1 km", t.find("BRAVO"));
+    EXPECT_GT(leg, t.find("summers.")) << t;
+    EXPECT_NE(line_with(t, "CHARLY").find("11.1 km"), std::string::npos) << t;
+}
+
 TEST_F(RoutePrint, MissingWaypointsAndEmptyRoutesPrintClearLines) {
     put_route("Gap", "ALPHA$GHOST$BRAVO$", "$$$", "", "");
     put_route("Empty", "", "", "", "");
