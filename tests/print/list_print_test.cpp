@@ -148,6 +148,22 @@ PdfWords pdf_words(const std::string& pdf) {
     return r;
 }
 
+// No word of the PDF runs off its sheet, and every word of 'words' is in the text 't' (the PDF's
+// text) in its order, from 'from' on.
+void expect_on_the_sheet_whole(const std::string& pdf, const std::string& t, size_t from,
+                               std::string words) {
+    const PdfWords w = pdf_words(pdf);
+    ASSERT_GT(w.page_width, 500);
+    for (const auto& [word, right] : w.right_edges)
+        EXPECT_LE(right, w.page_width) << word << " runs off the sheet";
+    ASSERT_NE(from, std::string::npos) << t;
+    for (std::string word; !(word = feld_next(words, ' ')).empty();) {
+        const size_t f = t.find(word, from);
+        EXPECT_NE(f, std::string::npos) << word << " is missing:\n" << t;
+        if (f != std::string::npos) from = f + word.size();
+    }
+}
+
 // A description longer than the room the page leaves: every column stays on the sheet, and the
 // description's words all come out, wrapped within its column.
 TEST_F(ListPrint, ALongDescriptionKeepsEveryColumnOnThePage) {
@@ -180,18 +196,7 @@ TEST_F(ListPrint, ALongDescriptionKeepsEveryColumnOnThePage) {
                                     std::string("12.5 km"), std::string("123\xC2\xB0")})
         EXPECT_NE(row.find(cell), std::string::npos) << cell << " in: " << row;
     EXPECT_NE(row_of("BRAVO").find("short"), std::string::npos) << t;
-    const PdfWords words = pdf_words(pdf);
-    ASSERT_GT(words.page_width, 500);
-    for (const auto& [word, right] : words.right_edges)
-        EXPECT_LE(right, words.page_width) << word << " runs off the sheet";
-    // Every word of the description is printed, in its order.
-    std::string rest = druck_lower(desc);
-    size_t at = t.find("\nALPHA ");
-    for (std::string w; !(w = feld_next(rest, ' ')).empty();) {
-        const size_t f = t.find(w, at);
-        EXPECT_NE(f, std::string::npos) << w << " is missing:\n" << t;
-        if (f != std::string::npos) at = f + w.size();
-    }
+    expect_on_the_sheet_whole(pdf, t, t.find("\nALPHA "), druck_lower(desc));
 }
 
 // Wrapping keeps every character but the blanks it breaks at, and no line is wider than asked
@@ -461,17 +466,7 @@ TEST_F(RoutePrint, ALongDescriptionWrapsAtThePageEdge) {
     choose_pdf();
     op_Druck();
     const std::string t = pdf_text(pdf);
-    const PdfWords words = pdf_words(pdf);
-    ASSERT_GT(words.page_width, 500);
-    for (const auto& [word, right] : words.right_edges)
-        EXPECT_LE(right, words.page_width) << word << " runs off the sheet";
-    std::string rest = druck_lower(desc);
-    size_t at = t.find("BRAVO");
-    for (std::string w; !(w = feld_next(rest, ' ')).empty();) {
-        const size_t f = t.find(w, at);
-        EXPECT_NE(f, std::string::npos) << w << " is missing:\n" << t;
-        if (f != std::string::npos) at = f + w.size();
-    }
+    expect_on_the_sheet_whole(pdf, t, t.find("BRAVO"), druck_lower(desc));
     const size_t leg = t.find("11.1 km", t.find("BRAVO"));
     EXPECT_GT(leg, t.find("summers.")) << t;
     EXPECT_NE(line_with(t, "CHARLY").find("11.1 km"), std::string::npos) << t;
