@@ -1,5 +1,6 @@
 // The route menu and its commands, the route chooser, the print and send selection, reordering
 // and route to track.
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include "frame/zeich_st.h"
@@ -136,7 +137,10 @@ TEST_F(RouteMenu, ThePanelListsEveryRouteAlsoAfterOneWithoutAName) {
     ASSERT_EQ(w.nam->Text(), "LOISACH");
     w.nam->setFocus();
     w.nam->selectAll();
-    QTest::keyClick(w.nam, Qt::Key_Delete);
+    // Delete as the X server delivers it: with the DEL character as its text.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+    QApplication::sendEvent(w.nam, &del);
+    EXPECT_EQ(w.nam->Text(), "");
     EXPECT_EQ(trim_blanks(routes[1].name), "");
     ASSERT_EQ(p->Routen_m->ListCount(), 3);
     EXPECT_EQ(p->Routen_m->List(0), "ISAR");
