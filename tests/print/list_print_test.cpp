@@ -18,6 +18,7 @@
 #include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
@@ -536,6 +537,40 @@ TEST_F(ListPrint, ThePrinterPropertiesOpenBehindTheirMarker) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].prompt, res_text(3834));
     EXPECT_EQ(ini_lesen("Main", key), "crash");
+}
+
+// Records Qt's warnings about font sizes while it lives, and passes every message on.
+class FontWarnings {
+  public:
+    FontWarnings() { previous_ = qInstallMessageHandler(record); }
+    ~FontWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& seen() {
+        static std::vector<std::string> s;
+        return s;
+    }
+
+  private:
+    static inline QtMessageHandler previous_ = nullptr;
+    static void record(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+        if (msg.contains("Point size") || msg.contains("Pixel size"))
+            seen().push_back(msg.toStdString());
+        if (previous_) previous_(type, ctx, msg);
+    }
+};
+
+TEST_F(ListPrint, ThePrinterPropertiesDrawTheirPagePreviewWithAValidFontSize) {
+    FontWarnings::seen().clear();
+    FontWarnings warnings;
+    modal_expect<Selprinter>(press_properties, "CancelButton");
+    modal_expect("printer_properties", [](QDialog& d) {
+        d.grab();  // every part of the dialog drawn, the page preview with its small text too
+        d.accept();
+    });
+    selprinter()->Form_Activate();
+    modal_run(selprinter());
+    EXPECT_EQ(FontWarnings::seen(), std::vector<std::string>{});
+    // The program's windows keep their font sized in pixels.
+    EXPECT_EQ(QApplication::font().pixelSize(), design_font().pixelSize());
 }
 
 TEST_F(ListPrint, UnsavedDataLetTheUserCancelThePrintingBeforeTheProperties) {
