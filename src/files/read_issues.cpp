@@ -27,7 +27,17 @@ int field_text(FileField f) {
 void FileReadIssues::note(size_t line, bool skipped, FileField field) {
     ++total_;
     if (skipped) ++skipped_;
-    if (listed_.size() < listed_max) listed_.push_back({line, skipped, field});
+    // The next line losing the same as the run before it lengthens that run.
+    for (auto it = listed_.rbegin(); it != listed_.rend() && it->last + 1 >= line; ++it)
+        if (it->last + 1 == line && it->skipped == skipped && it->field == field) {
+            it->last = line;
+            ++listed_lines_;
+            return;
+        }
+    if (listed_.size() < listed_max) {
+        listed_.push_back({line, line, skipped, field});
+        ++listed_lines_;
+    }
 }
 
 void FileReadIssues::skipped(size_t line, FileField field) {
@@ -42,13 +52,15 @@ void FileReadIssues::without(size_t line, FileFieldBits bad) {
 std::string FileReadIssues::report(const std::string& path) const {
     if (total_ == 0) return {};
     std::string list;
-    for (const Item& i : listed_) {
+    for (const Run& r : listed_) {
         if (!list.empty()) list += ", ";
-        const std::string line = std::to_string(i.line);
-        list += i.skipped ? res_text(2542, line, res_text(field_text(i.field)))
-                          : res_text(2543, line, res_text(field_text(i.field)));
+        const std::string first = std::to_string(r.first), field = res_text(field_text(r.field));
+        if (r.first == r.last)
+            list += res_text(r.skipped ? 2542 : 2543, first, field);
+        else
+            list += res_text(r.skipped ? 2539 : 2551, first, std::to_string(r.last), field);
     }
-    if (total_ > listed_.size())
-        list += " " + res_text(2544, std::to_string(total_ - listed_.size()));
+    if (total_ > listed_lines_)
+        list += " " + res_text(2544, std::to_string(total_ - listed_lines_));
     return res_text(2541, datei_name(path), list);
 }

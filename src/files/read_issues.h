@@ -43,19 +43,21 @@ class FileReadIssues {
     size_t total() const { return total_; }
     // How many records were skipped.
     size_t skipped_count() const { return skipped_; }
-    // The report of the lines: the file's name, the first lines with what each lost, and how
-    // many more there were; "" when every line was read whole.
+    // The report of the lines: the file's name, the first lines with what each lost (a run of
+    // lines that lost the same as one range), and how many more lines there were; "" when every
+    // line was read whole.
     std::string report(const std::string& path) const;
 
   private:
-    struct Item {
-        size_t line;
+    struct Run {
+        size_t first, last;  // lines
         bool skipped;
         FileField field;
     };
     static constexpr size_t listed_max = 8;
     void note(size_t line, bool skipped, FileField field);
-    std::vector<Item> listed_;
+    std::vector<Run> listed_;
+    size_t listed_lines_ = 0;  // lines the listed runs hold
     size_t total_ = 0;
     size_t skipped_ = 0;
 };

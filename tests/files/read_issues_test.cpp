@@ -76,25 +76,28 @@ struct BadLine {
 
 class EveryFormat : public ReadIssues, public ::testing::WithParamInterface<BadLine> {};
 
-// "s5 a7" as the report's list of lines.
+// "s5 a7" as the report's list of lines; "s3-4" a range.
 std::string expected_list(const std::string& codes) {
     std::string list, rest = codes;
     while (!rest.empty()) {
         std::string c = feld_next(rest, ' ');
         if (c.empty()) continue;
-        int line = std::stoi(c.substr(1));
-        FileField f = c[0] == 'a'   ? FileField::altitude
-                      : c[0] == 'y' ? FileField::symbol
-                      : c[0] == 't' ? FileField::time
-                      : c[0] == 'p' ? FileField::proximity
-                                    : FileField::position;
+        std::string first = c.substr(1), last = first;
+        if (size_t dash = first.find('-'); dash != std::string::npos) {
+            last = first.substr(dash + 1);
+            first.resize(dash);
+        }
+        const int field = c[0] == 'a'   ? 2546
+                          : c[0] == 'y' ? 2548
+                          : c[0] == 't' ? 2547
+                          : c[0] == 'p' ? 2549
+                                        : 2545;
+        const bool skipped = c[0] == 's';
         if (!list.empty()) list += ", ";
-        list += c[0] == 's' ? res_text(2542, std::to_string(line), res_text(2545))
-                            : res_text(2543, std::to_string(line),
-                                       res_text(f == FileField::altitude ? 2546
-                                                : f == FileField::symbol ? 2548
-                                                : f == FileField::time   ? 2547
-                                                                         : 2549));
+        if (first == last)
+            list += res_text(skipped ? 2542 : 2543, first, res_text(field));
+        else
+            list += res_text(skipped ? 2539 : 2551, first, last, res_text(field));
     }
     return list;
 }
@@ -112,11 +115,25 @@ TEST(FileReadIssuesReport, NamesTheFileTheFirstLinesAndCountsTheRest) {
                                                 res_text(2542, "5", res_text(2545)) + ", " +
                                                     res_text(2543, "7", res_text(2546)) + ", " +
                                                     res_text(2543, "7", res_text(2548))));
-    // Many lines: the first eight, and how many more.
+    // A run of lines that lost the same is one range, also beside another field of its lines.
+    FileReadIssues runs;
+    for (size_t i = 10; i <= 1000; ++i) runs.skipped(i, FileField::position);
+    for (size_t i = 1001; i <= 1003; ++i)
+        runs.without(i, file_field_bit(FileField::altitude) | file_field_bit(FileField::time));
+    EXPECT_EQ(runs.report("b.txt"),
+              res_text(2541, "b.txt",
+                       res_text(2539, "10", "1000", res_text(2545)) + ", " +
+                           res_text(2551, "1001", "1003", res_text(2546)) + ", " +
+                           res_text(2551, "1001", "1003", res_text(2547))));
+    // Many scattered lines: the first eight, and how many more.
     FileReadIssues many;
-    for (int i = 1; i <= 1000; ++i) many.skipped(static_cast<size_t>(i), FileField::position);
+    for (size_t i = 1; i <= 1000; ++i)
+        if (i % 2)
+            many.skipped(i, FileField::position);
+        else
+            many.without(i, file_field_bit(FileField::altitude));
     std::string r = many.report("b.txt");
-    EXPECT_NE(r.find(res_text(2542, "8", res_text(2545))), std::string::npos) << r;
+    EXPECT_NE(r.find(res_text(2543, "8", res_text(2546))), std::string::npos) << r;
     EXPECT_EQ(r.find(res_text(2542, "9", res_text(2545))), std::string::npos) << r;
     EXPECT_NE(r.find(res_text(2544, "992")), std::string::npos) << r;
     EXPECT_LT(r.size(), 400u);
@@ -179,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"WaypointPlusTrack", "Waypoint+", true,
                 "Datum,WGS84\r\nTP,D,48.1,11.5,01/01/2000,00:00:00, 0 \r\nTP,X,2,2,,,\r\n"
                 "TP,D,,,01/01/2000,00:00:00, 0 \r\nTP,D,48.3,11.7,01/01/2000,00:00:00, 0 \r\n",
-                2, "s3 s4"},
+                2, "s3-4"},
         BadLine{"FugawiCutLine", "Fugawi", false,
                 "A,,48.1,11.5,20020615\r\nB,,48.2\r\nC,,48.3,11.7,20020615\r\n", 2, "s2"},
         BadLine{"FugawiTrackWordsForDegrees", "Fugawi", true,
@@ -268,7 +285,7 @@ TEST_F(ReadIssues, AFugawiFileOfGpsbabelGivesNoPointAtZeroButNamesItsLines) {
     // gpsbabel writes its own columns; read as a Fugawi track none of its lines is a position.
     std::string report = read("Fugawi", true, read_all(fixture_path("files/fugawi/gpsbabel.txt")));
     EXPECT_EQ(track_last, -1);
-    EXPECT_EQ(report, report_of(skipped(11) + ", " + skipped(12) + ", " + skipped(13)));
+    EXPECT_EQ(report, report_of(res_text(2539, "11", "13", res_text(2545))));
 }
 
 TEST_F(ReadIssues, ASkippedRecordLeavesTheListsChoiceAsItWas) {
