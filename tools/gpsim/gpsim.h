@@ -58,6 +58,13 @@ struct Fixture {
     std::vector<Wpt> waypoints, proximity;
     std::vector<Route> routes;
     std::vector<Track> tracks;
+    // A unit that holds to the published protocols and nothing more (--strict or "STRICT yes"):
+    // Garmin: while it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's
+    // Xfer_Cmplt or any other packet is dropped unanswered), an ACK must name the id of the packet
+    // it acknowledges, an unacknowledged packet comes again after 2 s. Magellan: a sentence
+    // confirmed with another checksum comes again at once; one not confirmed at all is not sent
+    // again.
+    bool strict = false;
 };
 
 bool fixture_load(const std::string& path, Fixture& f, std::string& error);
