@@ -1,6 +1,7 @@
 // The track log between the track store and a Garmin receiver (A300 with D300 points, A301 with
 // D310 headers and D301 points): the download G_T_Lesen with its sections, splitting, depth texts
 // and the choice of tracks to keep, and the upload G_T_schreiben with a header per section.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -192,38 +193,16 @@ void read_track() {
             msg_box(res_text(2720, lead_blank(proto)), mb_critical);
             protocol_ok = false;
         } else {
-            count = garmin_records_count(
-                garmin_comm(pid_command_data, cmd_transfer_trk, pid_records, 0));
-            if (count <= 0) {
-                garmin_xfer_none(wait_any);
-                xfer_result(res_text(2670, receiver_brand));
-            } else {
-                xfer_status(res_text(2660, ident, std::to_string(count)));
-                xfer_progress(0);
+            std::string records;
+            count = std::max(0, garmin_list_open(cmd_transfer_trk, 2660, ident, records));
+            if (count > 0) {
                 track_points.reserve(static_cast<size_t>(start + count + 2));
-                int last = pid_records;
-                for (;;) {
-                    xfer_progress(static_cast<double>(handled) / count);
-                    if (abort_requested)
-                        garmin_comm(pid_xfer_cmplt, cmd_transfer_trk, wait_any, -1);
-                    std::string r = garmin_comm(pid_ack, std::string{static_cast<char>(last), '\0'},
-                                                wait_any, -1);
-                    if (reply_id(r) == garmin_pid_map(pid_xfer_cmplt)) {
-                        garmin_ack(r);
-                        break;
-                    }
-                    if (r.empty()) {
-                        xfer_result(res_text(2680));
-                        break;
-                    }
-                    if (handled >= count) {
-                        msg_box(res_text(2690), mb_critical);
-                        break;
-                    }
-                    int got = garmin_track_packet(r, d);
-                    if (got > 0) last = got;
-                    ++handled;
-                }
+                XferEnd end = garmin_receive_list(
+                    count, records, true, [&](const std::string& r) { garmin_track_packet(r, d); },
+                    handled);
+                // The points received stay in the track, whatever ended the transfer.
+                if (end == XferEnd::silent)
+                    xfer_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
             }
         }
     }
@@ -266,6 +245,12 @@ void send_track() {
         return;
     std::string ident = xfer_ident();
     if (ident.empty()) {
+        return;
+    }
+    // A unit without a track protocol acknowledges track packets and keeps none of them.
+    const int proto = garmin_protocols[4][0];
+    if (proto != 300 && proto != 301) {
+        msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
     std::string r = garmin_comm(

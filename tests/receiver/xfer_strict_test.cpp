@@ -1,0 +1,209 @@
+// Transfers against a unit that takes nothing the published protocols do not allow (gpsim
+// --strict): its list is ended only by Cmnd_Abort_Transfer, an ACK must name the packet it
+// acknowledges, a lost acknowledgement brings a packet again, and while it sends a list it drops
+// every other packet. Each case here once went wrong against such a unit.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "platform/modal.h"
+#include "receiver/garmin_ident.h"
+#include "sim_xfer.h"
+#include "tracks/SelTrack.h"
+
+namespace {
+
+// How often a line occurs in a text.
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+class StrictXfer : public SimXfer {
+  protected:
+    // A copy of a fixture with more lines at its end.
+    std::string fixture_plus(const char* name, const std::string& lines) {
+        std::string f = prog_dir() + "/plus_" + name;
+        write_all(f, read_all(fx(name)) + lines);
+        return f;
+    }
+    // After an operation the unit must take the next command at once: the identification
+    // answers (no packet of an unfinished list stands in the way).
+    void expect_unit_ready(SimProcess& sim) {
+        garmin().set_PortOpen(false);
+        std::memset(garmin_protocols, 0, sizeof garmin_protocols);
+        EXPECT_FALSE(garmin_ident(0).empty());
+        sim.stop();
+        EXPECT_EQ(dump().find("IGNORED"), std::string::npos) << dump();
+    }
+};
+
+// The counts before and after an upload are read from lists the unit starts to send; the upload
+// itself and the route and track uploads after it must still arrive.
+TEST_F(StrictXfer, UploadsAfterTheCountRequestsArrive) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0, "Haus");
+    add("WORK", 48.25, 11.5, -32768, 5);
+    route_ensure(0);
+    routes[0].name = route_name16("COMMUTE");
+    routes[0].points = "HOME$WORK$";
+    selwp_choice.ausw_w = true;
+    selwp_choice.ausw_r = true;
+    G_W_schreiben();
+    G_R_Schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "6", "2"));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+    TrackPoint p;
+    p.lat = semi(48.5);
+    p.lon = semi(11.25);
+    p.section = 1;
+    p.text = "WALK";
+    track_append(p);
+    G_T_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2830, "1"));
+    expect_unit_ready(sim);
+    const std::string d = dump();
+    for (const char* line : {"PRX WORK|", "WPT HOME|", "WPT WORK|", "RPT HOME|", "RPT WORK|",
+                             "TRK WALK", "TPT 48.500000|11.250000|"})
+        EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
+    // Two waypoint lists were begun for their counts and ended by the abort command.
+    EXPECT_EQ(count_of(d, "ABORTED"), 2) << d;
+}
+
+// An L002 unit numbers its packets differently: every ACK names the id as it arrived.
+TEST_F(StrictXfer, L002UnitTakesAcknowledgementsOfItsOwnPacketIds) {
+    SimProcess sim("garmin",
+                   fixture_plus("garmin_l002.sim",
+                                "PRX ALPHA|48.117300|11.516700|519|first point|0||500\n"
+                                "RTE 1|LTOUR\n"
+                                "RPT ALPHA|48.117300|11.516700|519|first point|0\n"
+                                "RPT BRAVO|47.421300|10.985100|2962|Zugspitze|0\n"),
+                   {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_msg(id_yes);  // take over the proximity distances
+    dialogs_expect_msg(id_yes);  // read the routes as well
+    G_W_lesen();
+    int32_t a = find("ALPHA");
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(waypoints[a].proximity, 5);
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].name, route_name16("LTOUR"));
+    EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$");
+    EXPECT_EQ(op2()->anz_text(), res_text(2740, "1"));
+    expect_unit_ready(sim);
+    EXPECT_EQ(dump().find("REFUSED ACK"), std::string::npos) << dump();
+}
+
+// The three downloads, for the cases that run each of them.
+struct Download {
+    const char* name;
+    void (*run)();
+    bool asks_for_routes;  // a complete waypoint download offers the routes
+    // What a complete download of garmin_d108.sim leaves.
+    void (*expect_complete)();
+};
+
+const Download downloads[] = {
+    {"waypoints", G_W_lesen, true, [] { EXPECT_EQ(wayp_last, 3); }},
+    {"routes", G_R_Lesen, false,
+     [] {
+         ASSERT_EQ(route_last, 0);
+         EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$CHARLIE$");
+         EXPECT_EQ(op2()->anz_text(), res_text(2740, "1"));
+     }},
+    {"track", G_T_Lesen, false,
+     [] {
+         EXPECT_EQ(track_last, 3);
+         EXPECT_EQ(op2()->anz_text(), "4 track points read");
+     }},
+};
+
+void PrintTo(const Download& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class StrictDownload : public StrictXfer, public ::testing::WithParamInterface<Download> {};
+
+// The unit's Records packet comes again as if our ACK of it had been lost: it is acknowledged
+// again and counts as no data.
+TEST_P(StrictDownload, RepeatedRecordsPacketIsNoData) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "resend:27"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    if (GetParam().asks_for_routes) dialogs_expect_msg(id_no);
+    GetParam().run();
+    GetParam().expect_complete();
+    expect_unit_ready(sim);
+}
+
+// A damaged Records packet is a line fault, not an empty unit: the time-out message, and the
+// unit's list ended so that the next command is answered.
+TEST_P(StrictDownload, DamagedRecordsPacketIsATimeOutAndEndsTheUnitsList) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "badsum:27"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    GetParam().run();
+    EXPECT_EQ(op2()->anz_text(), res_text(2680));
+    EXPECT_EQ(wayp_last, -1);
+    EXPECT_EQ(route_last, -1);
+    EXPECT_EQ(track_last, -1);
+    expect_unit_ready(sim);
+    EXPECT_NE(dump().find("ABORTED"), std::string::npos) << dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, StrictDownload, ::testing::ValuesIn(downloads),
+                         [](const ::testing::TestParamInfo<Download>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// A fixture of a D108 unit holding n waypoints.
+std::string many_waypoints(const std::string& path, int n) {
+    std::string f =
+        "DEVICE 73|350\nDESCRIPTION GPSMAP SIM Software Version 3.50\n"
+        "PROTOCOLS L001 A010 A100 D108 A201 D202 D108 D210 A301 D310 D301\n";
+    char b[160];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "WPT W%05d|%.6f|%.6f|%d.0|point %d|18||\n", i, 47.0 + i * 0.001,
+                      11.0 + i * 0.0013, 400 + i % 900, i);
+        f += b;
+    }
+    write_all(path, f);
+    return path;
+}
+
+// Cancel in the operation window during a long download at 9600 baud: the unit's list is ended
+// with Cmnd_Abort_Transfer at once and the operation ends with its cancel message, nothing merged.
+TEST_F(StrictXfer, CancelEndsALongDownloadAtOnce) {
+    SimProcess sim("garmin", many_waypoints(prog_dir() + "/many.sim", 1000),
+                   {"--baud-pace", "9600"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    int64_t clicked = 0;
+    QTimer::singleShot(1500, [&] {
+        clicked = mono_ms();
+        QTest::mouseClick(op()->Abbr, Qt::LeftButton);
+    });
+    // Without the abort the download would run on for minutes: a unit that stops answering
+    // ends it after 15 s.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { sim.stop(); });
+    watchdog.start(15000);
+    op_request("W_L");
+    const int64_t took = mono_ms() - clicked;
+    watchdog.stop();
+    ASSERT_GT(clicked, 0);
+    EXPECT_LT(took, 2000);
+    EXPECT_EQ(op2()->anz_text(), res_text(2730));
+    EXPECT_EQ(wayp_last, -1);
+    EXPECT_FALSE(garmin().PortOpen());  // the operation closed it
+    expect_unit_ready(sim);
+    EXPECT_NE(dump().find("ABORTED"), std::string::npos) << dump();
+}
+
+}  // namespace
