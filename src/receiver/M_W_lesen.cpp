@@ -318,7 +318,7 @@ void M_T_Lesen() {
         int32_t last_time = 0;
         int kept = 0;
         bool first = true;
-        mag_download(
+        bool answered = mag_download(
             "CMD,TRACK", "TRK", 2660, "Track",
             [&](const std::string& l) {
                 TrackPoint p;
@@ -348,6 +348,8 @@ void M_T_Lesen() {
                 ++kept;
             },
             ident, false);
+        // The points received stay in the track.
+        if (!answered) xfer_result(res_text(2681, res_count(kept, 2535, 2536)));
     }
     int32_t n = track_last - start;
     if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))

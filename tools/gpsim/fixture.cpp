@@ -187,6 +187,11 @@ Fault* fault_take(std::vector<Fault>& faults, const std::string& kind, const std
     for (auto& f : faults)
         if (!f.used && f.kind == kind &&
             (f.target == "*" || f.target == "all" || f.target == target)) {
+            // A silence lets its first ARG packets pass: the unit stops answering mid-way.
+            if (kind == "silence" && f.arg > 0) {
+                --f.arg;
+                return nullptr;
+            }
             if (f.target != "all") f.used = true;
             return &f;
         }

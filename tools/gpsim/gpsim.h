@@ -78,7 +78,8 @@ std::string garmin_time_text(uint32_t t);
 int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
-// One fault: kind (silence, badsum, split, double, nak, delay) on an id or sentence tag.
+// One fault: kind (silence, badsum, split, double, nak, delay, resend) on an id or sentence tag;
+// ARG: milliseconds (split, delay) or the packets let pass first (silence).
 struct Fault {
     std::string kind, target;
     int arg = 0;
