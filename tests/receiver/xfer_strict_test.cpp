@@ -29,6 +29,16 @@ class StrictXfer : public SimXfer {
         write_all(f, read_all(fx(name)) + lines);
         return f;
     }
+    // Two waypoints (WORK with a proximity) and a route through them, both chosen to send.
+    void two_waypoints_and_a_route() {
+        add("HOME", 48.5, 11.25, 520, 0, "Haus");
+        add("WORK", 48.25, 11.5, -32768, 5);
+        route_ensure(0);
+        routes[0].name = route_name16("COMMUTE");
+        routes[0].points = "HOME$WORK$";
+        selwp_choice.ausw_w = true;
+        selwp_choice.ausw_r = true;
+    }
     // After an operation the unit must take the next command at once: the identification
     // answers (no packet of an unfinished list stands in the way).
     void expect_unit_ready(SimProcess& sim) {
@@ -39,19 +49,23 @@ class StrictXfer : public SimXfer {
     }
 };
 
+// The same with a Magellan receiver on the port.
+class StrictMagXfer : public StrictXfer {
+  protected:
+    void SetUp() override {
+        StrictXfer::SetUp();
+        transfer_protocol = 1;
+        receiver_brand = "Magellan";
+    }
+};
+
 // The counts before and after an upload are read from lists the unit starts to send; the upload
 // itself and the route and track uploads after it must still arrive.
 TEST_F(StrictXfer, UploadsAfterTheCountRequestsArrive) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
-    add("HOME", 48.5, 11.25, 520, 0, "Haus");
-    add("WORK", 48.25, 11.5, -32768, 5);
-    route_ensure(0);
-    routes[0].name = route_name16("COMMUTE");
-    routes[0].points = "HOME$WORK$";
-    selwp_choice.ausw_w = true;
-    selwp_choice.ausw_r = true;
+    two_waypoints_and_a_route();
     G_W_schreiben();
     G_R_Schreiben();
     EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "6", "2"));
@@ -200,9 +214,7 @@ TEST_F(StrictXfer, InterruptedTrackDownloadSaysWhatWasKept) {
     expect_unit_ready(sim);
 }
 
-TEST_F(StrictXfer, InterruptedMagellanTrackDownloadSaysWhatWasKept) {
-    transfer_protocol = 1;
-    receiver_brand = "Magellan";
+TEST_F(StrictMagXfer, InterruptedMagellanTrackDownloadSaysWhatWasKept) {
     // Confirmed: the version answer and three track lines.
     SimProcess sim("magellan", fx("garmin_d108.sim"), {"--fault", "silence:CSM:3"}, dump_path);
     ASSERT_TRUE(sim.ok());
@@ -211,6 +223,35 @@ TEST_F(StrictXfer, InterruptedMagellanTrackDownloadSaysWhatWasKept) {
     G_T_Lesen();
     EXPECT_EQ(track_last, 2);
     EXPECT_EQ(op2()->anz_text(), res_text(2681, "3 track points"));
+}
+
+// A Magellan line that arrives damaged is answered with a confirmation that does not match, and
+// the unit sends it again: the download goes on and loses nothing.
+TEST_F(StrictMagXfer, DamagedMagellanLineIsSentAgain) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {"--fault", "badsum:WPL"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_msg(id_no);  // no routes
+    G_W_lesen();
+    EXPECT_EQ(wayp_last, 3);
+    EXPECT_GE(find("ALPHA"), 0);
+    sim.stop();
+    EXPECT_NE(dump().find("RESEND"), std::string::npos) << dump();
+}
+
+// A Magellan waypoint upload that stops midway keeps the routes of the same operation from
+// going out: they would name waypoints the unit does not hold.
+TEST_F(StrictMagXfer, MagellanRoutesWaitForTheirWaypoints) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {"--fault", "silence:WPL:1"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    two_waypoints_and_a_route();
+    G_W_schreiben();
+    G_R_Schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2970, "1"));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2812));
+    sim.stop();
+    EXPECT_EQ(dump().find("RTE "), std::string::npos) << dump();
 }
 
 // The unit stops answering in the middle of a route: the routes received whole are kept, the
