@@ -9,8 +9,10 @@
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
+#include "frame/zeich_st.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -22,7 +24,11 @@
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
+#include "render/drawing_state.h"
+#include "render/services.h"
+#include "render/zeich_st_link.h"
 #include "tracks/SelTrack.h"
+#include "tracks/services.h"
 #include "tracks/track_store.h"
 
 int16_t split_at_pauses = 0;
@@ -105,6 +111,33 @@ int garmin_track_packet(const std::string& packet, GarminTrackDownload& d) {
         return pid_trk_hdr;
     }
     return 0;
+}
+
+void track_download_shown() {
+    const int16_t layer = track_last >= 0 ? 1 : 0;
+    zeich_st_values.zeigen_t = layer;
+    class zeich_st* p = zeich_st_if_created();
+    if (p) {
+        // Ticking the layer runs its Click, which opens nothing while the track has points.
+        if (p->zeigen_t->Value() != layer) p->zeigen_t->SetValue(layer);
+        if (p->quer_auto->Value() == 1 && p->quer->Value() != 2) p->quer->SetValue(2);
+        // The track has to be drawn before it can be printed.
+        p->OK[1]->hide();
+        p->OK_alle->hide();
+    }
+    track_range_from = track_range_to = 0;
+    if (map_window_state != 0) {
+        zeich_mark_pos(-1, 0, 0, -1, 0);
+        mark_bereich(1, 0, 0);
+    }
+    drawing_settings_changed = -1;
+    if (track_last < 0) return;
+    if (track_titel.empty())
+        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    if (p) {
+        p->track_titel->SetText(track_titel);
+        p->track_titel->show();
+    }
 }
 
 int garmin_track_depth_mode(const std::string& key) {
@@ -215,9 +248,7 @@ void read_track() {
             if (removed > 0) t += " " + res_text(2030, std::to_string(removed));
             xfer_result(t);
         }
-        track_range_from = track_range_to = 0;
-        if (track_last >= 0 && track_titel.empty())
-            track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+        track_download_shown();
     }
     track_set_point(get_punkt_index());
 }

@@ -369,9 +369,7 @@ void M_T_Lesen() {
     if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))
         track_titel = track_points[0].text;
     if (xfer_result_text().empty()) xfer_result(res_text(2410, res_count(n, 2535, 2536)));
-    track_range_from = track_range_to = 0;
-    if (track_last >= 0 && track_titel.empty())
-        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    track_download_shown();
     track_set_point(get_punkt_index());
     handoff();
 }

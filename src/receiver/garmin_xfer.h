@@ -89,5 +89,11 @@ int garmin_track_depth_mode(const std::string& key);
 // Returns the packet id to acknowledge, 0 for a packet that is neither.
 int garmin_track_packet(const std::string& packet, GarminTrackDownload& d);
 
+// What the drawing panel and the map window show after a track download: the track layer
+// ticked when the track has points, the orientation chosen afresh when automatic, no marked
+// range, the print buttons hidden until the next drawing, and the track's title (text 1330 and
+// the date of its first point when it had none).
+void track_download_shown();
+
 // The working state of the last download, for the tests: waypoint and proximity packets.
 const std::vector<std::string>& garmin_last_packets();

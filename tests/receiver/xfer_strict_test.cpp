@@ -4,9 +4,14 @@
 // every other packet. Each case here once went wrong against such a unit.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
+#include "frame/zeich_st.h"
+#include "frame/zeit.h"
+#include "mapwin/services.h"
 #include "platform/modal.h"
 #include "receiver/garmin_ident.h"
 #include "sim_xfer.h"
@@ -274,6 +279,46 @@ TEST_F(StrictXfer, InterruptedRouteDownloadLeavesOutTheRouteNotReceivedWhole) {
     EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$CHARLIE$");
     EXPECT_EQ(op2()->anz_text(), res_text(2741));
     expect_unit_ready(sim);
+}
+
+// The track read through the drawing panel's menu shows on the panel: its layer ticked, its
+// title in the title box, the orientation chosen afresh, the print buttons gone until the next
+// drawing (Garmin and Magellan).
+TEST_F(StrictXfer, TrackFromTheReceiverShowsOnThePanel) {
+    for (int protocol : {0, 1}) {
+        SCOPED_TRACE(protocol);
+        track_store_reset();
+        track_titel.clear();
+        op2()->set_anz("");
+        transfer_protocol = static_cast<int16_t>(protocol);
+        receiver_brand = protocol ? "Magellan" : "Garmin";
+        SimProcess sim(protocol ? "magellan" : "garmin", fx("garmin_d108.sim"), {}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        zeich_akt_Click();
+        class zeich_st* panel = zeich_st();
+        QApplication::processEvents();
+        panel->zeigen_t->SetValue(0);
+        panel->track_titel->SetText("");
+        panel->track_titel->hide();
+        panel->quer_auto->SetValue(1);
+        panel->quer->SetValue(1);
+        panel->OK[1]->show();
+        if (protocol) dialogs_expect_input("2024-05-01");
+        panel->Track_Garmin_lesen->trigger();
+        ASSERT_EQ(track_last, 3);
+        EXPECT_EQ(panel->zeigen_t->Value(), 1);
+        // A Garmin track is titled by its date, a Magellan one by the text of its first line.
+        EXPECT_EQ(track_titel, protocol
+                                   ? track_points[0].text
+                                   : res_text(1330) + " " + zeit_text(track_points[0].time, true));
+        EXPECT_EQ(panel->track_titel->Text(), track_titel);
+        EXPECT_FALSE(panel->track_titel->isHidden());
+        EXPECT_EQ(panel->quer->Value(), 2);
+        EXPECT_TRUE(panel->OK[1]->isHidden());
+        EXPECT_FALSE(garmin().PortOpen());
+        panel->hide();
+    }
 }
 
 // A fixture of a D108 unit holding n waypoints.
