@@ -321,6 +321,21 @@ TEST_F(StrictXfer, TrackFromTheReceiverShowsOnThePanel) {
     }
 }
 
+// The acknowledgement that ends one operation reaches the unit although the next operation
+// opens the port at once; lost, it would leave the unit sending its answer again and deaf to the
+// next request.
+TEST_F(StrictXfer, TheLastAcknowledgementOfAnOperationReachesTheUnit) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(garmin_ident(0).empty()) << i;
+        garmin().set_PortOpen(false);
+    }
+    sim.stop();
+    EXPECT_EQ(dump().find("IGNORED"), std::string::npos) << dump();
+}
+
 // A fixture of a D108 unit holding n waypoints.
 std::string many_waypoints(const std::string& path, int n) {
     std::string f =
