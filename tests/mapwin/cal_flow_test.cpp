@@ -1,9 +1,8 @@
 // Calibrating a generated map picture from two waypoints through the calibration panel and the
 // map window with real events, the calibration file reader's effect on the program state, the
 // live check's texts, and the coordinate key filter typed into the panel.
-#include <QMenu>
-
 #include "cal_flow_fixture.h"
+#include "frame/Form1.h"
 #include "platform/helpers.h"
 
 namespace {
@@ -219,8 +218,9 @@ void write_calibration(const std::string& path, float stretch) {
 // still after a change of language.
 TEST_F(CalFlow, AStretchedCalibrationShowsItsStretchAlsoAfterALanguageChange) {
     write_calibration(home.file("rhine.cal"), 36.1f);
-    QMenu languages;
-    lang_menu_attach(&languages, languages.addAction("&English"));
+    // The main window's language menu, as the start-up fills it.
+    Form1* f = form1();
+    lang_menu_attach(f->m_lang, f->m_lang_sel[0], &f->m_lang_sel);
     CalPanel* p = cal_panel();
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
