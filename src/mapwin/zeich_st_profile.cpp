@@ -8,6 +8,7 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "frame/zeich.h"
 #include "frame/zeich_st.h"
 #include "mapwin/services.h"
 #include "mapwin/zeich_st_internal.h"
@@ -142,6 +143,8 @@ void prof_karte_lesen() {
     set_index(f->zeigen_diag_y, d / 972);
     f->Rahmen_diag->hide();
     set_ctl_back_color(f->zeigen_diag, back_colour);
+    // 6. The map window's popup and cursor label follow the mode.
+    if (zeich* z = zeich_if_loaded()) z->pos_zeig_show();
     // 7. Speed labels and map.
     f->zeigen_mg->SetValue(packed("Map_t2", 135) % 3);
     set_digits(packed("Map_k", 135) % 243, map_k(f));

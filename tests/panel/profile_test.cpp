@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "app/Form1_menus.h"
+#include "app/settings_menus.h"
 #include "frame/Form1.h"
 #include "frame/settings.h"
+#include "frame/zeich.h"
 #include "panel_fixture.h"
 #include "platform/ini.h"
 #include "receiver/garmin_xfer.h"
@@ -298,6 +300,44 @@ TEST_F(ProfileTest, AValueNoControlTakesCountsAsAMissingKey) {
         }
     }
     main->hide();
+}
+
+// A profile chosen from the main window's menu while the map window is open: the map window's
+// popup ticks the profile's cursor label choice, and the label shows exactly while one is chosen.
+TEST_F(ProfileTest, AProfileChosenWithTheMapOpenSetsTheCursorLabelChoiceAndTheLabel) {
+    open_panel();
+    zeich* z = zeich_win();
+    z->show();
+    map_window_state = 2;
+    // Map_t: 135 - 81 + 81 x mode, the cursor display being the digit of weight 81.
+    ini_schreiben("Main", "Pr_act", "Standard");
+    ini_schreiben("Main", "Pr_0", "Standard");
+    ini_schreiben("Main", "Pr_1", "Maps");
+    ini_schreiben("Maps", "Map_t", "216");
+    ini_schreiben("Main", "Pr_2", "Plain");
+    ini_schreiben("Plain", "Map_t", "54");
+    static bool connected = false;  // the start-up connects the menus once
+    if (!connected) settings_menus_connect(*form1());
+    connected = true;
+    prof_list_lesen();
+    struct Case {
+        int profile, mode;
+        bool coordinates, map, label;
+    } const cases[] = {
+        {1, 2, false, true, true}, {2, 0, false, false, false}, {0, 1, true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        QAction* entry =
+            form1()->prof_menu->findChild<QAction*>(QStringLiteral("prof_%1").arg(c.profile));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        EXPECT_EQ(cursor_display_mode, c.mode);
+        EXPECT_EQ(z->pos_zeig[0]->isChecked(), c.coordinates);
+        EXPECT_EQ(z->pos_zeig[1]->isChecked(), c.map);
+        EXPECT_EQ(z->pos->isVisible(), c.label);
+    }
+    z->hide();
+    map_window_state = 0;
 }
 
 }  // namespace
