@@ -259,11 +259,7 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
                pos_columns(pf, w.lat, w.lon, sep) + txt_number_item(w.time) + sep +
                txt_number_item(w.display * 256 + w.symbol) + txt_alt_item(w.altitude, sep) + "\r\n";
         ++op.wcount;
-        if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
-            // A cancelled export keeps the rows written; no route blocks follow.
-            op.cancelled = false;
-            return;
-        }
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
     if (op.letters.find('R') == std::string::npos) return;
     std::unordered_map<std::string, int32_t> by_name;
@@ -308,7 +304,7 @@ void txt_track_read_branch(TrackReadOp& op) {
         p.time = file_field_or(bad, FileField::time, 0, [&] { return txt_track_time(time); });
         int32_t flag = file_field_or(bad, FileField::flag, 0, [&] { return txt_int(flag_text); });
         p.pause = flag % 2 != 0;
-        p.section = static_cast<int16_t>(flag / 2);
+        p.section = flag / 2;
         p.text = trim_blanks(feld_next(rest, sep));
         p.alt =
             file_field_or(bad, FileField::altitude, int16_t{-32768}, [&] { return txt_alt(rest); });
@@ -338,9 +334,6 @@ void txt_track_write_branch(TrackWriteOp& op) {
                txt_number_item(txt_point_flag(t.section, t.pause != 0)) + sep +
                txt_field_safe(t.text, sep) + txt_alt_item(t.alt, sep) + "\r\n";
         ++op.count;
-        if (!op.tick(k)) {
-            op.cancelled = false;  // the rows written so far are kept
-            return;
-        }
+        if (!op.tick(k)) return;
     }
 }

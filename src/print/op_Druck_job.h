@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
 #include "print/printer.h"
 
 constexpr double druck_left_margin = 15;
@@ -16,8 +17,8 @@ struct DruckCancelled {};
 struct DruckJob {
     PrintDoc& doc;
     double u = 0, line = 0, page_end = 0, route_break = 0;
-    int16_t printed = 0;         // waypoints
-    int16_t routes_printed = 0;  // route lists
+    store_index printed = 0;         // waypoints
+    store_index routes_printed = 0;  // route lists
     int64_t clock = 0;           // time of the last progress refresh (ms)
 
     // New page with its heading: the page number and one empty line.

@@ -103,7 +103,7 @@ void route_list(DruckJob& j, Columns& c, size_t i, int fmt) {
 
     double total = 0, total_time = 0;
     store_index first = -1, prev = -1, last = -1;
-    int16_t leg = 1;
+    store_index leg = 1;
     const RoutePoints pts = route_lists_of(r);
     for (size_t k = 0; k < pts.points(); ++k, ++leg) {
         const std::string& name = pts.p[k];

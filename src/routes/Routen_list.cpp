@@ -88,7 +88,7 @@ void Routen::W_Liste2_MouseMove(double x, double y) {
     const bool marked = W_Liste2->Selected(r);
     int d = r;
     if (r == route_mark_to + 1 && r < rows - 1) d = r + 1;
-    route_arrow_set(static_cast<int16_t>(marked ? -2 : d));
+    route_arrow_set(marked ? -2 : d);
     set_pointer(route_mark_from < 0 ? 12 : marked ? 7 : 99);
     const int top = W_Liste2->TopRow();
     if (y > last_y && r + 1 < rows)
