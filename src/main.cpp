@@ -1,12 +1,15 @@
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/startup.h"
 #include "frame/Form1.h"
 #include "frame/comlog.h"
-#include "app/startup.h"
+#include "frame/zeich_st.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/fault_guard.h"
@@ -37,6 +40,17 @@ void test_answers(const char* answers) {
                                                : id_ok);
     }
 }
+
+// A click of the left mouse button in the middle of a widget, as the window system hands it in.
+void test_click(QWidget* w) {
+    const QPointF c = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +68,14 @@ int main(int argc, char** argv) {
     w->Form_Load();
     int rc = 0;
     if (!startup_program_ends) {
+        // For tests: draws the map (the main window's map button, then the panel's Draw button)
+        // once the start-up is done.
+        if (std::getenv("PELMORA_TEST_MAP"))
+            QTimer::singleShot(0, w, [w] {
+                test_click(w->zeich_akt);
+                if (zeich_st_form) test_click(zeich_st()->OK[0]);
+                if (zeich_form && zeich_form->isVisible()) frame_test_trace("map shown");
+            });
         // For tests: chooses File / Exit once the start-up is done.
         if (std::getenv("PELMORA_TEST_EXIT")) QTimer::singleShot(0, w, [w] { w->Ende->trigger(); });
         rc = QApplication::exec();

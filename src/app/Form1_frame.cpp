@@ -15,9 +15,11 @@ void Form1::Form_Load() {
 
 bool Form1::Form_QueryUnload() {
     if (!Form_QueryUnload_steps(this)) return true;
-    // The shutdown has run to its end: the program ends (also with op2 still up).
+    // The shutdown has run to its end: the program ends, whatever windows are open. The event
+    // loop is left directly: a quit would first ask every window to close, and the map window,
+    // which only minimises on close, would cancel it.
     op2()->hide();
-    if (startup_finished) QCoreApplication::quit();
+    if (startup_finished) QCoreApplication::exit(0);
     return false;
 }
 

@@ -78,6 +78,9 @@ class zeich : public QWidget {
     void blink_Timer();
     // Keeps the cursor label `pos` in the lower right corner of the drawing.
     void pos_place();
+    // Ticks the popup's cursor label choice pos_zeig by cursor_display_mode and shows the label
+    // exactly while a mode is chosen.
+    void pos_zeig_show();
     // The window state as the platform reports it: 0 normal, 1 minimized, 2 maximized.
     int16_t WindowState() const;
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
+
 extern int16_t map_window_state;      // 0 not shown, 1 loaded or panel active, 2 map active
 extern int16_t map_window_loaded;     // -1 once the map window was loaded, never cleared
 extern int16_t drawing_panel_open;    // -1 while the panel is open with its settings loaded
@@ -20,12 +22,9 @@ extern int16_t calibrating;           // -1 while a map calibration runs
 extern float cursor_x;                // drawing x (mm) of the last mouse-down on the map; -1 none
 extern float cursor_y;                // drawing y (mm) of the last mouse-down on the map
 // Waypoint under the mouse on the map: index, -1 none, -2 a selection box is being drawn.
-extern int16_t hover_waypoint;
-// Raising of windows when the mouse rests on them: 0 by click only, 1 the drawing panel and the
-// map window, 2 all; panel_raise_always: the panel comes back during track editing and
-// calibration.
-extern int16_t panel_raise_mode;
-extern int16_t panel_raise_always;
+extern store_index hover_waypoint;
+// The raising of windows (when the mouse rests on them, and the panel coming back during track
+// editing and calibration) follows the profile's window_raise_mode and window_raise_edit.
 extern int16_t blink_objects[2];  // [0] != 0 while the object layer blinks; 3 restarts its cycle
 
 // The two windows once their load event ran (null before): the main window shows, hides, places

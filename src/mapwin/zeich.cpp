@@ -240,6 +240,10 @@ void zeich::Form_Load() {
     resize_busy = -1;
     resize(tw_to_px(long_side), tw_to_px(map_window_short));
     resize_busy = 0;
+    pos_zeig_show();
+}
+
+void zeich::pos_zeig_show() {
     pos_zeig[0]->setChecked(cursor_display_mode == 1);
     pos_zeig[1]->setChecked(cursor_display_mode == 2);
     pos->setVisible(cursor_display_mode != 0);

@@ -284,11 +284,7 @@ void pos_zeig_Click(int index) {
     const int16_t m = cursor_display_mode;
     if (index == 0) cursor_display_mode = m == 1 ? 0 : 1;
     else cursor_display_mode = m == 2 ? 0 : 2;
-    if (zeich* z = zeich_if_loaded()) {
-        z->pos_zeig[0]->setChecked(cursor_display_mode == 1);
-        z->pos_zeig[1]->setChecked(cursor_display_mode == 2);
-        z->pos->setVisible(cursor_display_mode > 0);
-    }
+    if (zeich* z = zeich_if_loaded()) z->pos_zeig_show();
 }
 
 void m_pan_Click(int index) {

@@ -55,15 +55,15 @@ void hover_show() {
     if (!z) return;
     const int32_t gx = nint(hover_x), gy = nint(hover_y);
     if (gx > drawing_grid.x_max() || gy > drawing_grid.y_max()) return;
-    const int16_t v = drawing_grid.value_at(hover_x, hover_y, 1);
-    if (v == 0 || v - 1 > wayp_last) {
+    const store_index v = drawing_grid.value_at(hover_x, hover_y, 1);
+    if (v <= 0 || v - 1 > wayp_last) {
         z->wp_popup->hide();
         z->wp_line.visible = false;
         hover_waypoint = -1;
         z->update();
         return;
     }
-    hover_waypoint = static_cast<int16_t>(v - 1);
+    hover_waypoint = v - 1;
     const WaypointRecord& w = waypoints[static_cast<size_t>(hover_waypoint)];
     std::string zt, c1, c2;
     pos_to_text(Position{w.lat, w.lon}, zt, c1, c2, 0);
@@ -119,7 +119,7 @@ void cal_popup(zeich& z) {
     z.calp[2]->setVisible(items != 0);
     z.m_calp->exec(QCursor::pos());
     cursor_x = -1;
-    if ((track_edit_on != 0 || calibrating != 0) && panel_raise_always != 0 && zeich_st_form)
+    if ((track_edit_on != 0 || calibrating != 0) && window_raise_edit != 0 && zeich_st_form)
         fenster_vor(zeich_st_form, 1);
 }
 
@@ -129,7 +129,7 @@ bool shows_wayp_or_routes() {
 
 }  // namespace
 
-int16_t hover_waypoint = -1;
+store_index hover_waypoint = -1;
 float cursor_y = 0;
 
 int32_t zeich_nearest_trackpoint(float x, float y) {
@@ -173,8 +173,8 @@ void zeich::Form_mousedown(int button, int shift, double x, double y) {
         const bool hit_test = shows_wayp_or_routes() && track_edit_on == 0 &&
                               nint(x) <= drawing_grid.x_max() && nint(y) <= drawing_grid.y_max();
         if (hit_test)
-            hover_waypoint = static_cast<int16_t>(
-                drawing_grid.value_at(static_cast<float>(x), static_cast<float>(y), 1) - 1);
+            hover_waypoint =
+                drawing_grid.value_at(static_cast<float>(x), static_cast<float>(y), 1) - 1;
         int16_t start = -1;
         if (button == 1) {
             if (hit_test) {
@@ -239,10 +239,10 @@ void zeich::Form_mousemove(int button, int shift, double x, double y) {
         if (x == last_mouse_x && y == last_mouse_y) return;
         last_mouse_x = x;
         last_mouse_y = y;
-        if (play_state == 0 && (track_edit_on != 0 || calibrating != 0) &&
-            live_position_on == 0 && panel_raise_always != 0)
+        if (play_state == 0 && (track_edit_on != 0 || calibrating != 0) && live_position_on == 0 &&
+            window_raise_edit != 0)
             fenster_vor(1, 0.5);
-        else if (panel_raise_mode >= 1)
+        else if (window_raise_mode >= 1)
             fenster_vor(this, 0.5);
         if (blink_objects[0] != 0) {
             blink_objects[0] = 3;
@@ -415,7 +415,7 @@ void zeich::Form_mouseup(int button, int shift, double x, double y) {
             }
         }
         cursor_x = -1;
-        if ((calibrating != 0 || track_edit_on != 0) && panel_raise_always != 0 && zeich_st_form)
+        if ((calibrating != 0 || track_edit_on != 0) && window_raise_edit != 0 && zeich_st_form)
             fenster_vor(zeich_st_form, 1);
     } catch (const std::exception& e) {
         report_fault(e, "Form_mouseup");

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/runtime.h"
 #include "print/printer.h"
 
 constexpr double druck_left_margin = 15;
@@ -15,8 +17,8 @@ struct DruckCancelled {};
 struct DruckJob {
     PrintDoc& doc;
     double u = 0, line = 0, page_end = 0, route_break = 0;
-    int16_t printed = 0;         // waypoints
-    int16_t routes_printed = 0;  // route lists
+    store_index printed = 0;         // waypoints
+    store_index routes_printed = 0;  // route lists
     int64_t clock = 0;           // time of the last progress refresh (ms)
 
     // New page with its heading: the page number and one empty line.
@@ -31,6 +33,9 @@ struct DruckJob {
 
 // Descriptions are printed in lower case.
 std::string druck_lower(std::string s);
+// The text in lines no wider than 'width' (mm) in the document's font: broken at blanks, a word
+// longer than the width cut where it reaches it. At least one line (empty for an empty text).
+std::vector<std::string> druck_wrap(const PrintDoc& d, std::string text, double width);
 
 // The lists, printed into the job.
 void druck_wayp_list(DruckJob& j, int fmt);

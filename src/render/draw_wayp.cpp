@@ -54,8 +54,7 @@ bool dots(DrawPass& pass, int16_t s1, int16_t s2) {
                 if (pass.paper) pass.paper->circle(x, y, 0.5, 0);
                 const int32_t cx = nint(x), cy = nint(y);
                 drawing_grid.at(cx, cy, 0) = 1000;
-                grid_block_set(static_cast<int16_t>(cx), static_cast<int16_t>(cy),
-                               static_cast<int16_t>(i + 1));
+                grid_block_set(cx, cy, i + 1);
             }
         }
         if (pass_progress(pass, share(i))) return false;

@@ -42,10 +42,13 @@ int32_t nint(double v) {
 void DrawingGrid::create(float width_mm, float height_mm) {
     x_max_ = std::max(nint(width_mm + 2.0), -2);
     y_max_ = std::max(nint(height_mm + 2.0), -2);
-    cells_.assign(static_cast<size_t>(x_max_ + 3) * static_cast<size_t>(y_max_ + 3) * 3, 0);
+    const size_t n = static_cast<size_t>(x_max_ + 3) * static_cast<size_t>(y_max_ + 3);
+    cost_.assign(n, 0);
+    maps_.assign(n, 0);
+    hits_.assign(n, 0);
 }
 
-int16_t DrawingGrid::value_at(float x, float y, int layer) const {
+int32_t DrawingGrid::value_at(float x, float y, int layer) const {
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f)
         return 0;
     const int32_t cx = nint(x), cy = nint(y);

@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ extern store_index map_last;  // last valid element; -1 when the best-map search
 // 1-mm cells over the drawing in three layers, x from -2 to nint(width + 2), y from -2 to
 // nint(height + 2): 0 label cost, 1 waypoint index + 1, 2 map index + 1 (-1 a listed map whose
 // picture is not painted). A drawing point (x, y) belongs to cell (nint(x), nint(y)).
+// The waypoint layer holds store indexes (a list may hold far more than 32 767 waypoints); the
+// cost and map layers stay 16-bit: 8 bytes a cell in all, about 0.45 MB for an A4 sheet and
+// 8 MB for an A0 plot.
 class DrawingGrid {
   public:
     DrawingGrid() { create(0, 0); }
@@ -98,22 +102,29 @@ class DrawingGrid {
     int32_t x_max() const { return x_max_; }  // upper bounds (the lower are -2)
     int32_t y_max() const { return y_max_; }
     bool inside(int32_t x, int32_t y) const { return x >= -2 && x <= x_max_ && y >= -2 && y <= y_max_; }
-    // Cell access; the cell must be inside.
+    // A cell of the cost layer (0) or the map layer (2); the cell must be inside. The waypoint
+    // layer is hit().
     int16_t& at(int32_t x, int32_t y, int layer) {
-        return cells_[index(x, y, layer)];
+        if (layer == 1) throw std::invalid_argument("drawing_grid: the waypoint layer is hit()");
+        return (layer == 2 ? maps_ : cost_)[index(x, y)];
     }
-    int16_t get(int32_t x, int32_t y, int layer) const { return cells_[index(x, y, layer)]; }
+    // A cell of the waypoint layer: waypoint index + 1, 0 none; the cell must be inside.
+    store_index& hit(int32_t x, int32_t y) { return hits_[index(x, y)]; }
+    int32_t get(int32_t x, int32_t y, int layer) const {
+        const size_t i = index(x, y);
+        return layer == 1 ? hits_[i] : layer == 2 ? maps_[i] : cost_[i];
+    }
     // The cell value at a drawing point, 0 outside the grid.
-    int16_t value_at(float x, float y, int layer) const;
+    int32_t value_at(float x, float y, int layer) const;
 
   private:
-    size_t index(int32_t x, int32_t y, int layer) const {
-        return (static_cast<size_t>(layer) * static_cast<size_t>(y_max_ + 3) +
-                static_cast<size_t>(y + 2)) * static_cast<size_t>(x_max_ + 3) +
+    size_t index(int32_t x, int32_t y) const {
+        return static_cast<size_t>(y + 2) * static_cast<size_t>(x_max_ + 3) +
                static_cast<size_t>(x + 2);
     }
     int32_t x_max_ = 0, y_max_ = 0;
-    std::vector<int16_t> cells_;
+    std::vector<int16_t> cost_, maps_;
+    std::vector<store_index> hits_;
 };
 extern DrawingGrid drawing_grid;
 

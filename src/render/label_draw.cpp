@@ -14,14 +14,21 @@
 #include "render/zeich_prim.h"
 
 namespace {
-GridLayer grid_layer(int layer) {
-    GridLayer g;
-    g.origin = &drawing_grid.at(0, 0, layer);
+template <class Cell>
+GridCells<Cell> grid_layer(Cell& origin) {
+    GridCells<Cell> g;
+    g.origin = &origin;
     g.step_x = 1;
     g.step_y = drawing_grid.x_max() + 3;
     g.x_hi = drawing_grid.x_max();
     g.y_hi = drawing_grid.y_max();
     return g;
+}
+GridLayer cost_layer() {
+    return grid_layer(drawing_grid.at(0, 0, 0));
+}
+HitLayer hit_layer() {
+    return grid_layer(drawing_grid.hit(0, 0));
 }
 
 struct LabelEntry {
@@ -32,8 +39,8 @@ struct LabelEntry {
 std::vector<LabelEntry> label_queue_entries;
 }  // namespace
 
-int16_t wayp_label_place(const std::string& name_in, const std::string& descr_in, float x,
-                         float y, int16_t mode, int32_t wayp, DrawSurface* paper) {
+int16_t wayp_label_place(const std::string& name_in, const std::string& descr_in, float x, float y,
+                         int16_t mode, store_index wayp, DrawSurface* paper) {
     if (name_in.empty() && descr_in.empty()) return 0;
     const std::string name = trim_blanks(name_in);
     const std::string descr = trim_blanks(descr_in);
@@ -62,11 +69,11 @@ int16_t wayp_label_place(const std::string& name_in, const std::string& descr_in
         h += static_cast<float>(lines * target.text_height("A"));
         name_font();
     }
-    const LabelSpot s = label_search(grid_layer(0), x, y, w, h, hl, mode, drawing_height_mm,
-                                     draw_opt.ueber != 0);
+    const LabelSpot s =
+        label_search(cost_layer(), x, y, w, h, hl, mode, drawing_height_mm, draw_opt.ueber != 0);
     if (!s.drawn) return 0;
     const int32_t background = s.forced ? 0x00FFFF : 0xFFFFFF;
-    label_grid_enter(grid_layer(0), grid_layer(1), s.bx, s.by, w, h, wayp);
+    label_grid_enter(cost_layer(), hit_layer(), s.bx, s.by, w, h, wayp);
     float ny = s.by;
     if (!name.empty()) {
         const float nx = s.left && lines > 0 ? s.bx + w - name_w : s.bx;

@@ -115,8 +115,8 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
     return s;
 }
 
-void label_grid_enter(const GridLayer& cost, const GridLayer& hit, float bx, float by, float w,
-                      float h, int32_t wayp) {
+void label_grid_enter(const GridLayer& cost, const HitLayer& hit, float bx, float by, float w,
+                      float h, store_index wayp) {
     const int xmax = cost.x_hi - 2, ymax = cost.y_hi - 2;
     for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
         const int cx = cell(xx);
@@ -125,7 +125,7 @@ void label_grid_enter(const GridLayer& cost, const GridLayer& hit, float bx, flo
             const int cy = cell(yy);
             if (cy < 0 || cy > ymax) continue;
             cost.at(cx, cy) = static_cast<int16_t>(cost.at(cx, cy) + 1);
-            if (wayp >= 0) hit.at(cx, cy) = static_cast<int16_t>(wayp + 1);
+            if (wayp >= 0) hit.at(cx, cy) = wayp + 1;
         }
     }
 }

@@ -16,14 +16,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime.h"
+
 // One layer of the 1-mm grid: cell (x, y) for x in -2..x_hi and y in -2..y_hi lies at
 // origin[x * step_x + y * step_y] (origin is cell (0, 0)).
-struct GridLayer {
-    int16_t* origin = nullptr;
+template <class Cell>
+struct GridCells {
+    Cell* origin = nullptr;
     std::ptrdiff_t step_x = 0, step_y = 0;
     int x_hi = 0, y_hi = 0;  // upper bounds of the grid (the drawing's size rounded, plus 2)
-    int16_t& at(int x, int y) const { return origin[x * step_x + y * step_y]; }
+    Cell& at(int x, int y) const { return origin[x * step_x + y * step_y]; }
 };
+using GridLayer = GridCells<int16_t>;     // label cost
+using HitLayer = GridCells<store_index>;  // waypoint index + 1
 
 // The outcome of a search.
 struct LabelSpot {
@@ -42,8 +47,8 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
                        int mode, float drawing_height, bool overlap);
 // Enters a drawn box: 1 added to the cost of every cell from column bx - 1 to bx + w + 1 and row
 // by to by + h + 1 inside the drawing; the hit layer gets wayp + 1 there when wayp >= 0.
-void label_grid_enter(const GridLayer& cost, const GridLayer& hit, float bx, float by, float w,
-                      float h, int32_t wayp);
+void label_grid_enter(const GridLayer& cost, const HitLayer& hit, float bx, float by, float w,
+                      float h, store_index wayp);
 
 // A description of 20 characters or more split near its middle at a blank (TAB between the
 // lines); shorter ones unchanged. Only blanks at positions 6 .. 2m - 6 (m = length / 2) count.
@@ -62,7 +67,7 @@ struct DrawPass;
 // clicks), -1 otherwise. paper: the printer's page while printing, else null. -1 when placed on a
 // free spot; 0 when left out or forced over other content (mode 2 with the overlap option).
 int16_t wayp_label_place(const std::string& name, const std::string& descr, float x, float y,
-                         int16_t mode, int32_t wayp, DrawSurface* paper);
+                         int16_t mode, store_index wayp, DrawSurface* paper);
 
 // Queues a route label (name and description at (x, y) in the route's colour) until the waypoint
 // phase has entered the symbols; entries with both texts empty are not queued.

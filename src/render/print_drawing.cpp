@@ -41,7 +41,7 @@ int test_strip_choose(const DrawingGrid& grid, bool landscape, float w, float h)
                 if (!grid.inside(x, y)) continue;
                 if (grid.get(x, y, 2) > 0) score += 1;
                 if (grid.get(x, y, 1) > 0) score += 1;
-                score += grid.get(x, y, 0);
+                score += static_cast<float>(grid.get(x, y, 0));
             }
         }
         if (score > best_score) {

@@ -38,10 +38,10 @@ bool wild(float v) {
 
 }  // namespace
 
-void grid_block_set(int16_t x, int16_t y, int16_t value) {
+void grid_block_set(int32_t x, int32_t y, store_index value) {
     for (int32_t i = x - 2; i <= x + 2; ++i)
         for (int32_t j = y - 2; j <= y + 2; ++j)
-            if (drawing_grid.inside(i, j)) drawing_grid.at(i, j, 1) = value;
+            if (drawing_grid.inside(i, j)) drawing_grid.hit(i, j) = value;
 }
 
 void zeich_marker(float x, float y, DrawSurface* paper) {

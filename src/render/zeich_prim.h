@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime.h"
 #include "render/surface.h"
 
 // Gesture state of the map window that the overlays read.
@@ -16,8 +17,8 @@ extern int16_t blink_phase;       // 1 or 2; 0 when the mark does not blink
 extern int32_t drag_track_point;  // track point dragged; -1 none, -2 rubber box, -3 diagram cursor
 extern int16_t right_drag[2];     // [0] 0 none, 1 zoom box, 2 pan; [1] Shift at mouse-down
 
-// Layer 1 of the 5 x 5 cells around (x, y) := value.
-void grid_block_set(int16_t x, int16_t y, int16_t value);
+// Layer 1 (waypoint index + 1) of the 5 x 5 cells around (x, y) := value.
+void grid_block_set(int32_t x, int32_t y, store_index value);
 
 // Route point marker: a triangle 4 mm wide with its apex up on the map window (its pen), and at
 // half the size on the paper in printer_line_colour when paper is given.

@@ -321,7 +321,7 @@ void Route_set_W_Liste(int16_t mode) {
     }
 }
 
-void route_arrow_set(int16_t row) {
+void route_arrow_set(store_index row) {
     Routen* f = Routen_if_created();
     if (!f) return;
     ListView* lv = f->W_Liste2;
@@ -330,7 +330,7 @@ void route_arrow_set(int16_t row) {
         f->Pfeil[1]->hide();
         return;
     }
-    if (row == -1) row = static_cast<int16_t>(std::clamp<store_index>(route_point_current, -1, 32767));
+    if (row == -1) row = std::max<store_index>(route_point_current, -1);
     if (row < 0 || row >= lv->Count()) return;
     // The top of the row in the list's own coordinates: the header above the rows included.
     QRect rr = lv->visualRect(lv->model()->index(row, 0));

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "platform/controls.h"
+#include "platform/runtime.h"
 
 class selwp : public QDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ class selwp : public QDialog {
     CommandButton* OK = nullptr;
     CommandButton* Abbr = nullptr;
 
-    int16_t routes_to_send = 0;
+    store_index routes_to_send = 0;
     void Form_Activate();
     bool sending() const;
     void label_rule();

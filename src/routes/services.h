@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
+
 // The route window once its load event ran (null before).
 extern QPointer<QWidget> Routen_form;
 // Widths in twips of the route window's point table W_Liste2, in column order.
@@ -51,7 +53,7 @@ void route_liste_zeich();
 void route_menu();
 void route_farben_zeich();
 // Puts the route window's arrow beside a row of its point list (-1 the current route point).
-void route_arrow_set(int16_t row);
+void route_arrow_set(store_index row);
 
 // Runner of "T_R": a new route from the marked track range. 'params': an optional "W", the
 // maximum distance, a blank, the route name.

@@ -65,8 +65,8 @@ void mark_inv_Click() {
 void mark_g_Click() {
     std::string a = input_box(res_text(1170), "Pelmora", str_int(list_state.group_size));
     double v = val(a);
-    if (v < -32768 || v > 32767) v = 0;  // a size beyond any list
-    list_state.group_size = static_cast<int16_t>(v);
+    if (v < INT32_MIN || v > INT32_MAX) v = 0;  // a size beyond any list
+    list_state.group_size = static_cast<store_index>(v);
     if (list_state.group_size == 0) return;
     WaypRows& rows = wayp_rows();
     int j = -1;
@@ -79,7 +79,7 @@ void mark_g_Click() {
         QApplication::beep();
         return;
     }
-    int size = list_state.group_size;
+    const int64_t size = list_state.group_size;
     marking([&](WaypRows& rw) {
         for (int r = 0; r < rw.count(); ++r) rw.set_selected(r, size > 0 && r >= j && r < j + size);
     });

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime.h"
+
 class QWidget;
 
 // Handler state of the main window for the whole run.
 struct ListCommandState {
-    int16_t group_size = 100;  // last size typed for the group marking
+    store_index group_size = 100;  // last size typed for the group marking
     double list_mouse_x = 0;   // twips, from the list's last MouseMove
     int panel_list_top = 0;    // last top row of the drawing panel's route list
 };

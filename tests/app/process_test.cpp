@@ -21,7 +21,8 @@ const QString program = QStringLiteral(PELMORA_BINARY_DIR "/pelmora");
 class ProgramRun {
   public:
     ProgramRun(const std::string& home, const std::string& data, const std::string& answers,
-               const QStringList& args = {}, bool exit_after_start = false) {
+               const QStringList& args = {}, bool exit_after_start = false,
+               bool map_first = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("PELMORA_HOME", QString::fromStdString(home));
@@ -29,6 +30,7 @@ class ProgramRun {
         env.insert("PELMORA_TEST_ANSWERS", QString::fromStdString(answers));
         env.insert("PELMORA_TEST_TRACE", "1");
         if (exit_after_start) env.insert("PELMORA_TEST_EXIT", "1");
+        if (map_first) env.insert("PELMORA_TEST_MAP", "1");
         p.setProcessEnvironment(env);
         p.start(program, args);
         p.waitForStarted(10000);
@@ -124,6 +126,30 @@ TEST(Process, SavedPlaceAndColumnWidthsComeBack) {
                          0),
               0u)
         << read_all(ini);
+}
+
+// Ending the program ends it whatever windows are open: with the map window shown, File / Exit
+// ends the process, and the next start comes up as the only instance.
+TEST(Process, ExitWithTheMapWindowShownEndsTheProgramAndTheNextStartComesUp) {
+    std::string home = prog_dir();
+    TempHome delivery;
+    std::string data = make_delivery(delivery, true);
+    setenv("PELMORA_HOME", home.c_str(), 1);
+    ini_write(home + "/pelmora.ini", "Main", "Lang3", " 0");
+
+    ProgramRun first(home, data, "", {}, true, true);
+    ASSERT_TRUE(first.finish()) << first.err();
+    EXPECT_NE(first.err().find("trace: map shown"), std::string::npos) << first.err();
+    EXPECT_EQ(first.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.p.exitCode(), 0);
+    EXPECT_NE(ini_get(home + "/pelmora.ini", "Main", "pos_map"), "");
+
+    ProgramRun next(home, data, "", {}, true);
+    ASSERT_TRUE(next.finish()) << next.err();
+    EXPECT_EQ(next.p.exitCode(), 0);
+    EXPECT_NE(next.err().find("trace: listening"), std::string::npos) << next.err();
+    EXPECT_EQ(next.err().find("handed over"), std::string::npos) << next.err();
+    EXPECT_EQ(next.err().find("question: "), std::string::npos) << next.err();
 }
 
 TEST(Process, WithoutDatumIniTheProgramEndsBeforeTheWindowShows) {

@@ -10,13 +10,15 @@ namespace {
 // A bare two-layer grid for a drawing of w x h mm (cells -2 .. round(size + 2)).
 struct TestGrid {
     int x_hi, y_hi;
-    std::vector<int16_t> cost, hit;
+    std::vector<int16_t> cost;
+    std::vector<store_index> hit;
     TestGrid(int w, int h)
         : x_hi(w + 2), y_hi(h + 2),
           cost(static_cast<size_t>((x_hi + 3) * (y_hi + 3))),
           hit(static_cast<size_t>((x_hi + 3) * (y_hi + 3))) {}
-    GridLayer layer(std::vector<int16_t>& v) {
-        GridLayer g;
+    template <class Cell>
+    GridCells<Cell> layer(std::vector<Cell>& v) {
+        GridCells<Cell> g;
         g.step_x = y_hi + 3;
         g.step_y = 1;
         g.origin = v.data() + 2 * g.step_x + 2;
@@ -25,7 +27,7 @@ struct TestGrid {
         return g;
     }
     GridLayer c() { return layer(cost); }
-    GridLayer h() { return layer(hit); }
+    HitLayer h() { return layer(hit); }
 };
 }  // namespace
 
@@ -136,7 +138,8 @@ TEST(LabelPlace, DistancesGrowByAboutAThird) {
 
 TEST(LabelPlace, PlacedLabelEntersCostAndHitCells) {
     TestGrid g(100, 60);
-    label_grid_enter(g.c(), g.h(), 10, 20, 3, 2, 7);
+    // A waypoint index beyond 16 bits answers clicks as itself.
+    label_grid_enter(g.c(), g.h(), 10, 20, 3, 2, 70000);
     int cells = 0;
     for (int x = -2; x <= 102; ++x)
         for (int y = -2; y <= 62; ++y)
@@ -146,7 +149,7 @@ TEST(LabelPlace, PlacedLabelEntersCostAndHitCells) {
                 EXPECT_LE(x, 14);
                 EXPECT_GE(y, 20);
                 EXPECT_LE(y, 23);
-                EXPECT_EQ(g.h().at(x, y), 8);
+                EXPECT_EQ(g.h().at(x, y), 70001);
             }
     EXPECT_EQ(cells, 6 * 4);
     label_grid_enter(g.c(), g.h(), 0, 58, 3, 2, -1);  // clipped at the edges, no hit entries

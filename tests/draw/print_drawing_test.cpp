@@ -152,7 +152,7 @@ TEST_F(PrintSheet, TestStripKeepsTheTenthWithTheMostContent) {
     std::vector<std::string> paper_record;
     sheet.paper->record = &paper_record;
     for (int x = 90; x < 110; ++x) drawing_grid.at(x, 50, 0) = 1;  // strip 3 of 28 mm each
-    drawing_grid.at(10, 10, 1) = 1;                                   // strip 0: less
+    drawing_grid.hit(10, 10) = 1;                                  // strip 0: less
     paper_long_mm = static_cast<float>(sheet.paper->scale_width());
     paper_short_mm = static_cast<float>(sheet.paper->scale_height());
     zeich_druck(pass);
@@ -171,13 +171,13 @@ TEST(TestStrip, EqualScoresKeepTheFirstAndNothingKeepsStripZero) {
     DrawingGrid g;
     g.create(100, 50);
     EXPECT_EQ(test_strip_choose(g, true, 100, 50), 0);
-    g.at(25, 10, 1) = 1;  // strip 2
+    g.hit(25, 10) = 1;    // strip 2
     g.at(75, 10, 2) = 1;  // strip 7
     EXPECT_EQ(test_strip_choose(g, true, 100, 50), 2);
     // Portrait: the tenths run down the height; row 45 lies in the last one.
     g.at(10, 45, 2) = 1;
     g.at(30, 45, 2) = 1;
-    g.at(50, 45, 1) = 1;
+    g.hit(50, 45) = 1;
     EXPECT_EQ(test_strip_choose(g, false, 100, 50), 9);
 }
 

@@ -50,8 +50,7 @@ class MapWin : public testing::Test {
             waypoints[static_cast<size_t>(i)].draw_x = 0;
             float x = 0, y = 0;
             wayp_xy(i, x, y);
-            if (drawing_grid.inside(nint(x), nint(y)))
-                drawing_grid.at(nint(x), nint(y), 1) = static_cast<int16_t>(i + 1);
+            if (drawing_grid.inside(nint(x), nint(y))) drawing_grid.hit(nint(x), nint(y)) = i + 1;
         }
     }
     static QPoint px(double x_mm, double y_mm) {
