@@ -377,15 +377,14 @@ void op_request(const std::string& code) {
         if (OpCode* row = op_code_find(code)) row->run(code.size() > 3 ? code.substr(3) : "");
         return;
     }
-    // The window the request came from. op and op2 belong to it rather than to the main window:
-    // the window manager raises the owner of a modal window with it, and a drawing or a track
-    // read asked for in the drawing panel or the map window must not bring the main window over
-    // them.
+    // The window the request came from. op (through the modal run) and op2 belong to it rather
+    // than to the main window: the window manager raises the owner of a modal window with it,
+    // and a drawing or a track read asked for in the drawing panel or the map window must not
+    // bring the main window over them.
     class op2* o2 = op2();
     QPointer<QWidget> requester = working_window();
     if (requester == o2) requester = dialog_owner(o2);
     if (!requester && o->parentWidget()) requester = o->parentWidget()->window();
-    dialog_owner_set(o, requester);
     dialog_owner_set(o2, requester);
     // op takes the activation while it runs and hides by itself, often before the window system
     // has even seen it shown. Nothing then activates the requester again, and the application

@@ -117,6 +117,13 @@ void dialog_owner_set(QWidget* dialog, QWidget* owner) {
     h->setTransientParent(top ? top->windowHandle() : nullptr);
 }
 
+void dialog_owner_choose(QWidget* dialog) {
+    if (!dialog || !dialog->isWindow()) return;
+    QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!parent || parent != parent_widget()) return;  // a window of its own owner keeps it
+    dialog_owner_set(dialog, working_window());
+}
+
 QWidget* dialog_owner(const QWidget* dialog) {
     const QWindow* h = dialog ? dialog->windowHandle() : nullptr;
     const QWindow* t = h ? h->transientParent() : nullptr;

@@ -3,15 +3,18 @@
 // front while editing" is on; a drawing with a result shows it for a second before anything else.
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWindow>
 #include <string>
 #include <vector>
 
+#include "frame/Form1.h"
 #include "frame/fenster_vor.h"
 #include "frame/op.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
 #include "mapwin_window.h"
 #include "tracks/auswert.h"
+#include "waypoints/WAYPOINT.h"
 
 namespace {
 
@@ -86,6 +89,59 @@ TEST_F(DrawFront, AResultStaysInViewForASecondAndTheMapIgnoresTheMouseUntilAnoth
                    }};
     draw();
     EXPECT_FALSE(op2()->isVisible());
+}
+
+// What the drawing panel and the map window ask for belongs to them, never to the main window:
+// the window manager raises the owner of a modal window with it, so a drawing or a dialog over
+// the map would bring the main window over the map. The operation window of a drawing asked for
+// in the panel belongs to the panel, which is active again afterwards; the waypoint dialog of a
+// new waypoint picked on the map belongs to the map window, and one asked for in the main window
+// to the main window.
+TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
+    auto owner_of = [](QWidget* w) -> QWindow* {
+        return w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    };
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+    };
+    Form1* f = form1();
+    f->show();
+    QWindow* op_owner = nullptr;
+    OpFake watch{"ZEI", [&](const std::string&) {
+                     op_owner = owner_of(op());
+                     pass();
+                 }};
+    activate(panel);
+    draw();
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_EQ(op_owner, panel->windowHandle());
+    EXPECT_FALSE(f->isActiveWindow());
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0], z);
+
+    struct Case {
+        QWidget* from;
+        const char* what;
+    } const cases[] = {{z, "map window"}, {f, "main window"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(c.from);
+        QWindow* dialog_owner = nullptr;
+        modal_expect<WAYPOINT>([&](WAYPOINT& d) {
+            dialog_owner = owner_of(&d);
+            d.reject();
+        });
+        if (c.from == z) {
+            // A click on empty ground offers a new waypoint there.
+            popup_answer([this](QMenu&) { return z->m_nwp; });
+            QTest::mouseClick(z, Qt::LeftButton, {}, px(250, 180));
+        } else {
+            QTest::mouseClick(f->Edit_w[1], Qt::LeftButton);  // new waypoint
+        }
+        EXPECT_EQ(modal_pending(), 0u);
+        EXPECT_EQ(dialog_owner, c.from->windowHandle());
+    }
 }
 
 }  // namespace
