@@ -120,8 +120,9 @@ void dialog_owner_set(QWidget* dialog, QWidget* owner) {
 void dialog_owner_choose(QWidget* dialog) {
     if (!dialog || !dialog->isWindow()) return;
     QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    if (!parent || parent != parent_widget()) return;  // a window of its own owner keeps it
-    dialog_owner_set(dialog, working_window());
+    if (!parent) return;  // a window without a parent is the window manager's to place
+    QWidget* work = working_window();
+    dialog_owner_set(dialog, work && work != dialog ? work : parent);
 }
 
 QWidget* dialog_owner(const QWidget* dialog) {

@@ -73,9 +73,8 @@ QWidget* working_window();
 // Makes 'dialog' (a top-level window) a transient of 'owner' for the window manager, whatever
 // its parent object: placed over the owner and raised with it, never with another window.
 void dialog_owner_set(QWidget* dialog, QWidget* owner);
-// A window of the main window's shown while the user works in another window (the map window,
-// the drawing panel, a dialog over them) belongs to that window for this showing; any other
-// window keeps its owner.
+// A window with a parent (most have the main window) belongs to the window the user works in
+// (the map window, the drawing panel, a dialog over them) for this showing, not to its parent.
 void dialog_owner_choose(QWidget* dialog);
 // The window 'dialog' is a transient of, or nullptr.
 QWidget* dialog_owner(const QWidget* dialog);

@@ -2,6 +2,7 @@
 // window, or the panel while a track is edited or a map calibrated and the panel's option "to the
 // front while editing" is on; a drawing with a result shows it for a second before anything else.
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
 #include <QWindow>
 #include <string>
@@ -13,8 +14,9 @@
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
 #include "mapwin_window.h"
+#include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "tracks/auswert.h"
-#include "waypoints/WAYPOINT.h"
 
 namespace {
 
@@ -92,17 +94,19 @@ TEST_F(DrawFront, AResultStaysInViewForASecondAndTheMapIgnoresTheMouseUntilAnoth
 }
 
 // What the drawing panel and the map window ask for belongs to them, never to the main window:
-// the window manager raises the owner of a modal window with it, so a drawing or a dialog over
-// the map would bring the main window over the map. The operation window of a drawing asked for
-// in the panel belongs to the panel, which is active again afterwards; the waypoint dialog of a
-// new waypoint picked on the map belongs to the map window, and one asked for in the main window
-// to the main window.
+// the window manager raises the owner of a modal window with it, so a drawing or a question over
+// the map would bring the main window over the map. The operation window and the result window
+// of a drawing asked for in the panel belong to the panel, and the map window comes to the front; a
+// question asked while the map window is active belongs to the map window, one asked in the main
+// window to the main window.
 TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
     auto owner_of = [](QWidget* w) -> QWindow* {
         return w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
     };
     auto activate = [](QWidget* w) {
+        // The window system's activation, as a click on the window's frame gives it.
         w->activateWindow();
+        QApplication::setActiveWindow(w);
         QTRY_VERIFY(w->isActiveWindow());
     };
     Form1* f = form1();
@@ -111,36 +115,23 @@ TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
     OpFake watch{"ZEI", [&](const std::string&) {
                      op_owner = owner_of(op());
                      pass();
+                     op2()->set_anz("3 labels found no place");
                  }};
     activate(panel);
     draw();
     ASSERT_NE(panel->windowHandle(), nullptr);
     EXPECT_EQ(op_owner, panel->windowHandle());
-    EXPECT_FALSE(f->isActiveWindow());
+    EXPECT_TRUE(op2()->isVisible());
+    EXPECT_EQ(owner_of(op2()), panel->windowHandle());
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0], z);
+    QTest::mouseClick(op2()->OK, Qt::LeftButton);
 
-    struct Case {
-        QWidget* from;
-        const char* what;
-    } const cases[] = {{z, "map window"}, {f, "main window"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        activate(c.from);
-        QWindow* dialog_owner = nullptr;
-        modal_expect<WAYPOINT>([&](WAYPOINT& d) {
-            dialog_owner = owner_of(&d);
-            d.reject();
-        });
-        if (c.from == z) {
-            // A click on empty ground offers a new waypoint there.
-            popup_answer([this](QMenu&) { return z->m_nwp; });
-            QTest::mouseClick(z, Qt::LeftButton, {}, px(250, 180));
-        } else {
-            QTest::mouseClick(f->Edit_w[1], Qt::LeftButton);  // new waypoint
-        }
-        EXPECT_EQ(modal_pending(), 0u);
-        EXPECT_EQ(dialog_owner, c.from->windowHandle());
+    for (QWidget* from : {static_cast<QWidget*>(z), static_cast<QWidget*>(f)}) {
+        SCOPED_TRACE(from == z ? "map window" : "main window");
+        activate(from);
+        std::unique_ptr<QMessageBox> box = msg_box_window("Overview?", mb_yes_no | mb_question, "");
+        EXPECT_EQ(owner_of(box.get()), from->windowHandle());
     }
 }
 
