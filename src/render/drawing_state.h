@@ -19,6 +19,7 @@
 
 #include "geo/geo.h"
 #include "platform/runtime.h"
+#include "render/label_place.h"
 
 // The drawing position of a position that has none (beyond a Mercator pole, outside a grid).
 constexpr float no_xy = -1e20f;
@@ -108,6 +109,14 @@ class DrawingGrid {
         if (layer == 1) throw std::invalid_argument("drawing_grid: the waypoint layer is hit()");
         return (layer == 2 ? maps_ : cost_)[index(x, y)];
     }
+    // Sets a cell of the cost layer (the cell must be inside) and its busy bit: every write of
+    // the cost layer goes through here or through a label's entry (label_grid_enter).
+    void cost_set(int32_t x, int32_t y, int16_t v) {
+        cost_[index(x, y)] = v;
+        if (v != 0) busy().mark(x, y);
+    }
+    // The busy bits of the cost layer (see BusyRows).
+    BusyRows busy() { return BusyRows{busy_.data(), busy_words_}; }
     // A cell of the waypoint layer: waypoint index + 1, 0 none; the cell must be inside.
     store_index& hit(int32_t x, int32_t y) { return hits_[index(x, y)]; }
     int32_t get(int32_t x, int32_t y, int layer) const {
@@ -119,7 +128,7 @@ class DrawingGrid {
     // The memory the cells take.
     size_t bytes() const {
         return cost_.size() * sizeof(int16_t) + maps_.size() * sizeof(int16_t) +
-               hits_.size() * sizeof(store_index);
+               hits_.size() * sizeof(store_index) + busy_.size() * sizeof(uint64_t);
     }
 
   private:
@@ -130,6 +139,8 @@ class DrawingGrid {
     int32_t x_max_ = 0, y_max_ = 0;
     std::vector<int16_t> cost_, maps_;
     std::vector<store_index> hits_;
+    std::vector<uint64_t> busy_;
+    std::ptrdiff_t busy_words_ = 0;
 };
 extern DrawingGrid drawing_grid;
 

@@ -95,10 +95,10 @@ void DrawSurface::note(const std::string& line) {
     if (record) record->push_back(line);
 }
 
-void DrawSurface::apply_pen(int32_t colour) {
+void DrawSurface::apply_pen(int32_t colour, int32_t brush) {
     const int32_t c = colour < 0 ? fore_colour : colour;
     if (pen_set_ && c == pen_colour_ && draw_width == pen_width_ && draw_style == pen_style_ &&
-        draw_mode == pen_mode_ && painter_.brush().style() == Qt::NoBrush)
+        draw_mode == pen_mode_ && brush == brush_colour_)
         return;
     pen_set_ = true;
     pen_colour_ = c;
@@ -110,7 +110,11 @@ void DrawSurface::apply_pen(int32_t colour) {
     if (draw_style == style_dot) pen.setStyle(Qt::DotLine);
     pen.setCapStyle(Qt::FlatCap);
     painter_.setPen(pen);
-    painter_.setBrush(Qt::NoBrush);
+    if (brush < 0)
+        painter_.setBrush(Qt::NoBrush);
+    else
+        painter_.setBrush(bgr_color(brush));
+    brush_colour_ = brush;
     if (image_)
         painter_.setCompositionMode(draw_mode == mode_not_xor_pen
                                         ? QPainter::RasterOp_NotSourceXorDestination
@@ -146,11 +150,8 @@ void DrawSurface::circle(double x, double y, double radius_mm, int32_t colour) {
     if (record) note("circle " + num(x) + " " + num(y) + " " + num(radius_mm) + " c" +
          std::to_string(colour < 0 ? fore_colour : colour));
     if (!painter_.isActive()) return;
-    apply_pen(colour);
-    if (!fill_transparent) {
-        painter_.setBrush(bgr_color(fill_colour));
-        pen_set_ = false;
-    }
+    // Dots come by the hundred thousand: pen and brush are set only when they change.
+    apply_pen(colour, fill_transparent ? -1 : fill_colour);
     const double rx = radius_mm * px_per_mm_x();
     painter_.drawEllipse(to_px(x, y), rx, rx);
 }

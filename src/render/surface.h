@@ -105,7 +105,9 @@ class DrawSurface {
     QPointF to_px(double x, double y) const;
 
   private:
-    void apply_pen(int32_t colour);
+    // Pen of the colour (fore_colour when negative), width, style and mode; brush of the colour
+    // given, none when negative.
+    void apply_pen(int32_t colour, int32_t brush = -1);
     void note(const std::string& line);
     QImage* image_ = nullptr;
     QPagedPaintDevice* paper_ = nullptr;
@@ -117,4 +119,5 @@ class DrawSurface {
     bool pen_set_ = false;
     int32_t pen_colour_ = 0;
     int16_t pen_width_ = 0, pen_style_ = 0, pen_mode_ = 0;
+    int32_t brush_colour_ = -1;
 };
