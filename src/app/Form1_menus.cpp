@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include "app/startup.h"
@@ -322,6 +323,10 @@ void Routen_akt_Click() {
 
 
 void form1_menus_connect(Form1* f) {
+    // Once for a window: a start-up run again on the same window would run each command twice.
+    static QPointer<Form1> connected;
+    if (connected == f) return;
+    connected = f;
     QObject::connect(f->Wayp_Datei_lesen, &QAction::triggered, f, [] { Wayp_Datei_lesen_Click(); });
     for (int i = 0; i < 2; ++i)
         QObject::connect(f->Wayp_Datei_Speich[static_cast<size_t>(i)], &QAction::triggered, f,

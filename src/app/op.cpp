@@ -1,5 +1,6 @@
 #include "frame/op.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -376,7 +377,18 @@ void op_request(const std::string& code) {
         if (OpCode* row = op_code_find(code)) row->run(code.size() > 3 ? code.substr(3) : "");
         return;
     }
+    // The window the request came from: op takes the activation while it runs and hides by
+    // itself, often before the window system has even seen it shown. Nothing then activates the
+    // requester again, and the application keeps the hidden op as its active window: the menu
+    // keys of the requester (F6, F3, Alt+D) find no window of theirs until a mouse click
+    // activates it. The requester gets the activation back here.
+    QPointer<QWidget> requester = QApplication::activeWindow();
+    if (!requester && o->parentWidget()) requester = o->parentWidget()->window();
     o->set_akt(code);
     if (op_shows_op2(code)) op2()->show();
     modal_run(o, ModalEnds::Itself);
+    QWidget* now = QApplication::activeWindow();
+    if (requester && requester != o && requester->isVisible() &&
+        (!now || now == o || !now->isVisible()))
+        requester->activateWindow();
 }

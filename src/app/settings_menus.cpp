@@ -186,7 +186,10 @@ void prof_menu_rebuild() {
     if (s.prof_menu) {
         std::vector<std::string> names = prof_names();
         QAction* before = s.prof_menu->actions().isEmpty() ? nullptr : s.prof_menu->actions()[0];
-        for (size_t i = 0; i < names.size(); ++i) {
+        entries.resize(names.size());
+        // From the last to the first, each before the one made last: the menu finds the place
+        // at its top rather than searching through the entries made so far (tens of thousands).
+        for (size_t i = names.size(); i-- > 0;) {
             // A "&" in a name is a character of the name, not an access key.
             auto* a = new QAction(to_q(names[i]).replace('&', QStringLiteral("&&")), s.prof_menu);
             a->setObjectName(QStringLiteral("prof_%1").arg(i));
@@ -195,7 +198,8 @@ void prof_menu_rebuild() {
             int idx = static_cast<int>(i);
             QObject::connect(a, &QAction::triggered, a, [idx] { prof_Click(idx); });
             s.prof_menu->insertAction(before, a);
-            entries.push_back(a);
+            entries[i] = a;
+            before = a;
         }
     }
     if (s.prof_loesch) s.prof_loesch->setEnabled(profile_last > 0);

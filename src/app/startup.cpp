@@ -125,13 +125,24 @@ bool second_start(const std::string& command_line, bool& second_instance) {
     return true;
 }
 
+namespace {
+// A 16-bit number of a settings text, or 'none' where the text holds a number no 16-bit setting
+// takes (a damaged or hand-edited file).
+int small_number_or(double v, int none) {
+    return v > -32768.5 && v < 32767.5 ? cint(v) : none;
+}
+}  // namespace
+
 std::optional<ListOptions> list_options_parse(const std::string& opt) {
     if (opt.empty()) return std::nullopt;
+    // An index no list can reach (a damaged file: "99999", "1e30") is ignored like any index
+    // beyond its list, rather than ending the start-up before the window place and the file
+    // named on the command line.
     std::string rest = opt;
     ListOptions o{};
-    o.sort = cint(val(feld_next(rest, ' ')));
-    o.posform = cint(val(feld_next(rest, ' ')));
-    o.datum = cint(val(rest));
+    o.sort = small_number_or(val(feld_next(rest, ' ')), -1);
+    o.posform = small_number_or(val(feld_next(rest, ' ')), -1);
+    o.datum = small_number_or(val(rest), -1);
     return o;
 }
 
@@ -145,7 +156,7 @@ WindowPlace pos_main_parse(const std::string& text, double screen_width, double 
     if (p.top + window_height > screen_height) p.top = screen_height - window_height;
     if (p.left < 0) p.left = 0;
     if (p.top < 0) p.top = 0;
-    p.state = cint(val(feld_next(rest, ',')));
+    p.state = small_number_or(val(feld_next(rest, ',')), 0);  // a state no window has: normal
     if (!rest.empty()) {
         p.sized = true;
         p.height = val(feld_next(rest, ' '));

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <cmath>
-#include <unordered_map>
 
 #include "app/services.h"
 #include "frame/lang.h"
@@ -368,17 +367,23 @@ void prof_schreiben() {
 }
 
 namespace {
+// The profile list holds at most this many names (Pr_0 .. Pr_32766): its indexes are 16-bit.
+constexpr int profile_count_max = 32767;
+
 // The profile names Pr_0, Pr_1 ... of [Main] from one reading of the file (a key given twice
-// counts with its first value, as a lookup finds it).
-std::vector<std::string> profile_keys() {
-    std::unordered_map<std::string, std::string> by_key;
-    for (auto& [k, v] : ini_values(ini_path(), "Main")) by_key.emplace(upper(k), trim_blanks(v));
+// counts with its first value, as a lookup finds it). 'cut' tells whether the file names more
+// profiles than the list holds.
+std::vector<std::string> profile_keys(bool* cut = nullptr) {
+    IniReader ini(ini_path());
+    auto name = [&](int i) { return trim_blanks(ini.get("Main", "Pr_" + std::to_string(i))); };
     std::vector<std::string> r;
-    for (int i = 0; i <= 32766; ++i) {
-        auto f = by_key.find("PR_" + std::to_string(i));
-        if (f == by_key.end() || f->second.empty()) break;
-        r.push_back(f->second);
+    for (int i = 0; i < profile_count_max; ++i) {
+        std::string n = name(i);
+        if (n.empty()) break;
+        r.push_back(std::move(n));
     }
+    if (cut)
+        *cut = static_cast<int>(r.size()) == profile_count_max && !name(profile_count_max).empty();
     return r;
 }
 }  // namespace
@@ -401,11 +406,16 @@ void prof_list_lesen() {
     } else if (!profile_name.empty() && first.empty()) {
         ini_schreiben("Main", "Pr_0", profile_name);
     }
+    bool cut = false;
     if (!profile_name.empty()) {
-        int last = static_cast<int>(profile_keys().size()) - 1;
+        int last = static_cast<int>(profile_keys(&cut).size()) - 1;
         profile_last = static_cast<int16_t>(last < 0 ? 0 : last);
     }
     prof_menu_rebuild();
+    if (cut) {
+        const std::string n = std::to_string(profile_count_max);
+        msg_box(res_text(1273, n, n), mb_ok | mb_exclamation);
+    }
 }
 
 void prof_port_migrate() {
@@ -490,6 +500,11 @@ void prof_loesch_Click() {
 }
 
 void prof_neu_Click() {
+    // One more would be a profile that the next start no longer lists.
+    if (profile_last + 1 >= profile_count_max) {
+        msg_box(res_text(1274, std::to_string(profile_count_max)), mb_ok | mb_exclamation);
+        return;
+    }
     std::string def = res_text(1260) + " " + std::to_string(profile_last + 2);
     std::string name = trim_blanks(input_box(res_text(1240), res_text(1250), def));
     if (name.empty()) {

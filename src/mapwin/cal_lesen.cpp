@@ -2,12 +2,13 @@
 // that carries a changed projection or stretch over to the other calibration files beside it.
 #include <QDir>
 #include <QFileInfo>
+#include <set>
 
 #include "frame/comlog.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "mapwin/cal_file.h"
 #include "frame/zeich_st.h"
+#include "mapwin/cal_file.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
@@ -27,6 +28,20 @@ bool best_from_folder() {
     return zeich_st_values.zeigen_k_best == 1;
 }
 
+// Base names (folder and name without extension) whose several pictures were reported in this run.
+std::set<std::string> several_pictures_told;
+
+// The picture drawn for the calibration file of map k: the picture chosen for it, else the first
+// of the .bmp, .jpg and .gif of its base name, as the best-map search takes them.
+std::string picture_in_use(const std::string& base, size_t k) {
+    for (const std::string& chosen :
+         {k < map_list.size() ? map_list[k].image_file : std::string(), map_image_path})
+        if (!chosen.empty() && datei_ohne_ext(chosen) == base && file_exists(chosen)) return chosen;
+    for (const char* ext : {".bmp", ".jpg", ".gif"})
+        if (file_exists(base + ext)) return base + ext;
+    return "";
+}
+
 void titles_set(const std::string& title, const std::string& cal_path) {
     if (CalPanel* p = cal_panel_loaded()) p->karte_titel->SetText(title);
     if (best_from_folder())
@@ -36,6 +51,10 @@ void titles_set(const std::string& title, const std::string& cal_path) {
 }
 
 }  // namespace
+
+void cal_lesen_reset() {
+    several_pictures_told.clear();
+}
 
 void karte_titel23_set(const std::string& titel2, const std::string& titel3) {
     zeich_st_values.karte_titel2 = titel2;
@@ -69,7 +88,9 @@ void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
     int pictures = 0;
     for (const char* ext : {".bmp", ".gif", ".jpg"})
         if (file_exists(base + ext)) ++pictures;
-    if (pictures > 1) msg_box(res_text(4781, datei_name(base)), mb_ok);
+    // Told once in a run for each such set of pictures, naming the one that is drawn.
+    if (pictures > 1 && several_pictures_told.insert(base).second)
+        msg_box(res_text(4781, datei_name(base), datei_name(picture_in_use(base, k))), mb_ok);
 
     cal_state = 1;
     cal_points[0].name.clear();

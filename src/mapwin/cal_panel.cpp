@@ -353,7 +353,7 @@ void CalPanel::fest_Click() {
     }
 }
 
-void CalPanel::dehn_w_Change() {
+void CalPanel::dehn_show() {
     const int v = dehn_w->Value();
     if (v == 0) {
         dehn_t->SetCaption(res_text(5630));
@@ -362,6 +362,18 @@ void CalPanel::dehn_w_Change() {
     }
     if (std::abs(v) > 50) set_ctl_back_color(dehn_t, yellow);
     else back_normal(dehn_t);
+}
+
+void CalPanel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // After the language step has set every caption, the stretch label says the stretch in use
+    // again rather than its caption's text.
+    if (e->type() == QEvent::LanguageChange) dehn_show();
+}
+
+void CalPanel::dehn_w_Change() {
+    const int v = dehn_w->Value();
+    dehn_show();
     cal_changed();
     if (v % 10 == 0 && isVisible()) {
         // The bar rests briefly on each whole percent.
@@ -712,6 +724,7 @@ void karte_kalibrieren_Click() {
     }
     p->cal_ok[0]->setEnabled(false);
     p->dehn_w->SetValue(clng(cal_stretch * 10.0));
+    p->dehn_show();  // also when the bar held that value already
     p->Tip[0]->SetCaption(datei_name(map_image_path));
     p->Tip[2]->SetCaption("");
     p->Tip[3]->SetCaption("");

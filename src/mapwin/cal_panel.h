@@ -53,6 +53,11 @@ class CalPanel : public QWidget {
     void fest_Click();
     void cal_ok_Click(int index);
     void dehn_w_Change();
+    // The stretch beside the bar: its value in percent, or text 5630 for none; yellow beyond 5 %.
+    void dehn_show();
+
+  protected:
+    void changeEvent(QEvent* e) override;
 
   private:
     void key_filter(int j, bool is_lat, int& key);
@@ -62,6 +67,8 @@ class CalPanel : public QWidget {
 CalPanel* cal_panel();
 CalPanel* cal_panel_loaded();
 void cal_panel_reset();
+// Forgets which sets of pictures of one name were reported (the reading of calibration files).
+void cal_lesen_reset();
 
 // Program-wide calibration state of the panel.
 extern std::string cal_last_path;   // calibration file at the last press of a calibration button

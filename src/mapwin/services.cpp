@@ -12,8 +12,6 @@ int16_t drawing_panel_open = 0;
 int16_t drawing_panel_loaded = 0;
 int16_t calibrating = 0;
 float cursor_x = -1;
-int16_t panel_raise_mode = 0;
-int16_t panel_raise_always = 0;
 int16_t blink_objects[2] = {0, 0};
 
 QPointer<QWidget> zeich_form;
@@ -53,8 +51,6 @@ void mapwin_services_reset() {
     drawing_panel_loaded = 0;
     calibrating = 0;
     cursor_x = -1;
-    panel_raise_mode = 0;
-    panel_raise_always = 0;
     blink_objects[0] = blink_objects[1] = 0;
     zeich_form = nullptr;
     zeich_st_destroy();
@@ -67,5 +63,6 @@ void mapwin_services_reset() {
     map_image_path.clear();
     map_cal_path.clear();
     best_map_count = 4;
+    cal_lesen_reset();
     drawing_settings_reset();
 }

@@ -23,11 +23,8 @@ extern float cursor_x;                // drawing x (mm) of the last mouse-down o
 extern float cursor_y;                // drawing y (mm) of the last mouse-down on the map
 // Waypoint under the mouse on the map: index, -1 none, -2 a selection box is being drawn.
 extern store_index hover_waypoint;
-// Raising of windows when the mouse rests on them: 0 by click only, 1 the drawing panel and the
-// map window, 2 all; panel_raise_always: the panel comes back during track editing and
-// calibration.
-extern int16_t panel_raise_mode;
-extern int16_t panel_raise_always;
+// The raising of windows (when the mouse rests on them, and the panel coming back during track
+// editing and calibration) follows the profile's window_raise_mode and window_raise_edit.
 extern int16_t blink_objects[2];  // [0] != 0 while the object layer blinks; 3 restarts its cycle
 
 // The two windows once their load event ran (null before): the main window shows, hides, places

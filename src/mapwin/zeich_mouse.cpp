@@ -119,7 +119,7 @@ void cal_popup(zeich& z) {
     z.calp[2]->setVisible(items != 0);
     z.m_calp->exec(QCursor::pos());
     cursor_x = -1;
-    if ((track_edit_on != 0 || calibrating != 0) && panel_raise_always != 0 && zeich_st_form)
+    if ((track_edit_on != 0 || calibrating != 0) && window_raise_edit != 0 && zeich_st_form)
         fenster_vor(zeich_st_form, 1);
 }
 
@@ -239,10 +239,10 @@ void zeich::Form_mousemove(int button, int shift, double x, double y) {
         if (x == last_mouse_x && y == last_mouse_y) return;
         last_mouse_x = x;
         last_mouse_y = y;
-        if (play_state == 0 && (track_edit_on != 0 || calibrating != 0) &&
-            live_position_on == 0 && panel_raise_always != 0)
+        if (play_state == 0 && (track_edit_on != 0 || calibrating != 0) && live_position_on == 0 &&
+            window_raise_edit != 0)
             fenster_vor(1, 0.5);
-        else if (panel_raise_mode >= 1)
+        else if (window_raise_mode >= 1)
             fenster_vor(this, 0.5);
         if (blink_objects[0] != 0) {
             blink_objects[0] = 3;
@@ -415,7 +415,7 @@ void zeich::Form_mouseup(int button, int shift, double x, double y) {
             }
         }
         cursor_x = -1;
-        if ((calibrating != 0 || track_edit_on != 0) && panel_raise_always != 0 && zeich_st_form)
+        if ((calibrating != 0 || track_edit_on != 0) && window_raise_edit != 0 && zeich_st_form)
             fenster_vor(zeich_st_form, 1);
     } catch (const std::exception& e) {
         report_fault(e, "Form_mouseup");

@@ -400,10 +400,9 @@ void panel_routes_fill(const std::vector<std::string>& names, int selected) {
     class zeich_st* f = zeich_st_if_created();
     if (!f || drawing_panel_open != -1) return;
     f->Routen_m->Clear();
-    for (const std::string& n : names) {
-        if (n.empty()) break;  // the routes end at the first one without a name
-        f->Routen_m->AddItem(n);
-    }
+    // Entry i is route i, also for a route without a name, so that the routes after it are
+    // listed and selected under their own numbers.
+    for (const std::string& n : names) f->Routen_m->AddItem(n);
     if (selected >= 0 && selected < f->Routen_m->ListCount()) f->Routen_m->SetSelected(selected, true);
 }
 

@@ -3,6 +3,8 @@
 // of check boxes are packed into one integer, one base-3 digit per box (0 clear, 1 ticked,
 // 2 greyed), so that a key gives back exactly what was saved.
 #include <QAction>
+#include <array>
+#include <optional>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -71,6 +73,33 @@ int ini_int(const std::string& key, int def) {
     return ini_lesen_int(profile_name, key, def);
 }
 
+// A damaged or hand-edited profile may hold values that no control takes. Such a value counts as
+// a missing key: the options read after it are still read, and opening the panel works.
+
+// A packed key: a negative value has no digits a check box takes.
+int packed(const std::string& key, int def) {
+    const int v = ini_int(key, def);
+    return v < 0 ? def : v;
+}
+
+// A number of a settings text as a 16-bit setting, or nullopt beyond that range.
+std::optional<int16_t> small(double v) {
+    if (!(v > -32768.5 && v < 32767.5)) return std::nullopt;
+    return cint(v);
+}
+
+// The 18 drawing sizes (element 10 stored negated) and the map projection of a Font_size text.
+std::optional<std::array<int16_t, 19>> font_sizes(std::string fs) {
+    std::array<int16_t, 19> r{};
+    for (size_t i = 0; i < r.size(); ++i) {
+        const double v = val(feld_next(fs, ' '));
+        auto n = small(i == 10 ? -v : v);
+        if (!n) return std::nullopt;
+        r[i] = *n;
+    }
+    return r;
+}
+
 void put(const std::string& key, const std::string& value) {
     ini_schreiben(profile_name, key, value);
 }
@@ -93,20 +122,22 @@ void prof_karte_lesen() {
     // 3. Best-map placement.
     if (ini_lesen("Main", "map_options") == "yes") {
         std::string v = ini_lesen(profile_name, "map_flags");
-        best_map_flags[0] = cint(val(feld_next(v, ' ')));
-        best_map_flags[1] = cint(val(v));
+        auto f0 = small(val(feld_next(v, ' ')));
+        auto f1 = small(val(v));
+        best_map_flags[0] = f0 && f1 ? *f0 : int16_t{0};
+        best_map_flags[1] = f0 && f1 ? *f1 : int16_t{0};
         f->best_plac[0]->setChecked(best_map_flags[0] != 0);
         f->best_plac[1]->setChecked(best_map_flags[1] != 0);
     }
     // 4. Waypoints, routes, tracks.
-    set_digits(ini_int("Map_w", 93), map_w(f));
-    set_digits(ini_int("Map_r", 3), map_r(f));
-    int t = ini_int("Map_t", 135) % 13122;
+    set_digits(packed("Map_w", 93), map_w(f));
+    set_digits(packed("Map_r", 3), map_r(f));
+    int t = packed("Map_t", 135) % 13122;
     cursor_display_mode = static_cast<int16_t>(digit(t, 81));
     f->zeigen_uhr[(t % 486) / 243 == 1 ? 1 : 0]->SetValue(true);
     set_digits(t, map_t(f));
     // 5. Diagram.
-    int d = ini_int("Map_d", 0);
+    int d = packed("Map_d", 0);
     set_digits(d, map_d(f));
     set_index(f->zeigen_diag_x, digit(d, 324));
     set_index(f->zeigen_diag_y, d / 972);
@@ -115,8 +146,8 @@ void prof_karte_lesen() {
     // 6. The map window's popup and cursor label follow the mode.
     if (zeich* z = zeich_if_loaded()) z->pos_zeig_show();
     // 7. Speed labels and map.
-    f->zeigen_mg->SetValue(ini_int("Map_t2", 135) % 3);
-    set_digits(ini_int("Map_k", 135) % 243, map_k(f));
+    f->zeigen_mg->SetValue(packed("Map_t2", 135) % 3);
+    set_digits(packed("Map_k", 135) % 243, map_k(f));
     // 8. Brightness: set through the minimum so that its rule runs.
     int bri = ini_int("Map_bri", 0);
     if (bri >= f->Hell->Min() && bri <= f->Hell->Max()) {
@@ -138,14 +169,29 @@ void prof_karte_lesen() {
     if (meil_on == 0 || meil_on == 1) f->zeigen_meil->SetValue(meil_on == 1 ? 1 : 0);
     // 11. Line colouring.
     std::string levels = ini_lesen(profile_name, "Map_levels");
-    if (!levels.empty()) {
+    std::array<std::string, 10> thresholds;
+    std::array<int16_t, 15> colours{};
+    bool levels_read = !levels.empty();
+    int c = 0;
+    if (levels_read) {
         const double criterion = val(feld_next(levels, ','));
-        const int c = criterion >= 0 && criterion < 5 ? static_cast<int>(criterion) : 0;
-        for (int k = 1; k <= 4; ++k) {
-            line_colour_thresholds[k] = feld_next(levels, ',');
-            line_colour_thresholds[k + 5] = feld_next(levels, ',');
-            for (int band = 0; band < 3; ++band)
-                line_colour_levels[k + 5 * band] = cint(val(feld_next(levels, ',')));
+        c = criterion >= 0 && criterion < 5 ? static_cast<int>(criterion) : 0;
+        for (size_t k = 1; k <= 4 && levels_read; ++k) {
+            thresholds[k] = feld_next(levels, ',');
+            thresholds[k + 5] = feld_next(levels, ',');
+            for (size_t band = 0; band < 3; ++band) {
+                auto n = small(val(feld_next(levels, ',')));
+                if (!n) levels_read = false;  // a colour no index holds: as without the key
+                colours[k + 5 * band] = n.value_or(0);
+            }
+        }
+    }
+    if (levels_read) {
+        for (size_t k = 1; k <= 4; ++k) {
+            line_colour_thresholds[k] = thresholds[k];
+            line_colour_thresholds[k + 5] = thresholds[k + 5];
+            for (size_t band = 0; band < 3; ++band)
+                line_colour_levels[k + 5 * band] = colours[k + 5 * band];
         }
         // Choosing the criterion puts its thresholds into the boxes and paints the legend.
         f->Lfarbe_sel->SetListIndex(c);
@@ -156,11 +202,11 @@ void prof_karte_lesen() {
         line_colours_reset();
     }
     // 12. Drawing properties.
-    std::string fs = ini_lesen(profile_name, "Font_size");
-    if (fs.empty()) fs = default_font_size;
-    for (size_t i = 0; i < 18; ++i) zeich_sizes[i] = cint(val(feld_next(fs, ' ')));
-    zeich_sizes[10] = cint(-static_cast<double>(zeich_sizes[10]));
-    karte_proj = cint(val(feld_next(fs, ' ')));
+    const std::string fs = ini_lesen(profile_name, "Font_size");
+    auto sizes = font_sizes(fs.empty() ? default_font_size : fs);
+    if (!sizes) sizes = font_sizes(default_font_size);  // a size no setting holds
+    for (size_t i = 0; i < 18; ++i) zeich_sizes[i] = (*sizes)[i];
+    karte_proj = (*sizes)[18];
     // 13. Print heading.
     print_head_settings = ini_lesen(profile_name, "Print_head");
     if (print_head_settings.empty()) print_head_settings = "A";

@@ -1,8 +1,12 @@
 // Settings files in the ini layout: "[Section]" lines and "key=value" lines. Section and key
-// names match without regard to case; the first match wins. A write changes only the line it
-// concerns and keeps every other line byte for byte (CR LF or LF as the file has them); the file
-// is replaced by a write to a temporary file and a rename, so a failed write loses nothing.
+// names match without regard to case; the first match wins. A file is read and indexed once and
+// read again only when it has changed (a settings file may be megabytes: a hundred thousand
+// profiles, a line of ten megabytes), so a lookup costs a look at the file's status. A write
+// changes only the line it concerns and keeps every other line byte for byte (CR LF or LF as the
+// file has them); the file is replaced by a write to a temporary file and a rename, so a failed
+// write loses nothing.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +22,20 @@ inline bool ini_value_breaks_line(const std::string& v) {
 // 'def' when the section or key is missing. Longer values are cut to max_len characters.
 std::string ini_get(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& def = "", size_t max_len = ini_max_value);
+// The file as it stands now, read once for many lookups in a row (ini_get for each key would
+// look at the file again each time): get gives what ini_get gives for the file as it was read.
+class IniDoc;
+class IniReader {
+  public:
+    explicit IniReader(const std::string& file);
+    ~IniReader();
+    std::string get(const std::string& section, const std::string& key, const std::string& def = "",
+                    size_t max_len = ini_max_value) const;
+
+  private:
+    std::shared_ptr<const IniDoc> doc_;
+};
+
 // Leading decimal integer of the value; 'def' when missing or when the number lies beyond the
 // 32-bit range, 0 when the value holds no number.
 int ini_get_int(const std::string& file, const std::string& section, const std::string& key,

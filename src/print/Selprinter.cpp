@@ -168,9 +168,11 @@ bool druck_setup_lists(bool landscape) {
     Selprinter* d = selprinter();
     d->Form_Activate();
     modal_run(d);
-    const bool chosen = d->psel->ListIndex() >= 0;
+    // Cancel (or Yes to the properties' unsaved-data question) ends the printout here: the
+    // printer keeps its orientation and nobody is asked about a page that will not be printed.
+    if (d->psel->ListIndex() < 0) return false;
     QPrinter* p = printer_get();
-    if (printer_current == pdf_printer_name && chosen) {
+    if (printer_current == pdf_printer_name) {
         std::string f = file_dialog_save(res_text(3800), printer_pdf_file, "PDF (*.pdf)");
         if (f.empty()) return false;
         if (datei_ext(datei_name(f)).empty()) f += ".pdf";
@@ -180,16 +182,15 @@ bool druck_setup_lists(bool landscape) {
     }
     p->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const QRectF r = p->pageRect(QPrinter::Millimeter);
-    if (page_fits(r.width(), r.height(), landscape)) return chosen;
-    const int a = msg_box(res_text(4890), mb_ok_cancel | mb_critical | mb_default2);
-    return a == id_ok && chosen;
+    if (page_fits(r.width(), r.height(), landscape)) return true;
+    return msg_box(res_text(4890), mb_ok_cancel | mb_critical | mb_default2) == id_ok;
 }
 
 bool druck_setup(int16_t landscape, bool strip_button) {
     selprinter()->Strip->setVisible(strip_button);
-    const bool ok = druck_setup_lists(landscape != 0);
+    if (!druck_setup_lists(landscape != 0)) return false;
     printer_pdf_margins(0);
-    return ok;
+    return true;
 }
 
 QPagedPaintDevice* printer_device() {

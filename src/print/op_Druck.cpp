@@ -59,6 +59,25 @@ std::string druck_lower(std::string s) {
     return s;
 }
 
+std::vector<std::string> druck_wrap(const PrintDoc& d, std::string text, double width) {
+    std::vector<std::string> lines;
+    while (d.text_width(text) > width) {
+        // The longest start that fits (one character at the least, so that the text gets
+        // shorter whatever the width), cut back to its last blank when it has one.
+        size_t k = 1;
+        while (k < text.size() && d.text_width(text.substr(0, k + 1)) <= width) ++k;
+        const size_t blank = text.rfind(' ', k);
+        const size_t cut = blank != std::string::npos && blank > 0 ? blank : k;
+        std::string line = text.substr(0, cut);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+        const size_t next = text.find_first_not_of(' ', cut);
+        text = next == std::string::npos ? std::string() : text.substr(next);
+    }
+    lines.push_back(text);
+    return lines;
+}
+
 namespace {
 
 bool zone_format(int f) {
@@ -119,6 +138,11 @@ void druck_wayp_list(DruckJob& j, int fmt) {
     w_p1 += j.u;
     w_p2 += j.u;
     const double w_zone = zone_format(fmt) ? d.text_width("ZoneW") : 0;
+    // A row wider than the page would lose its right-hand columns off the sheet: the
+    // description gives way (down to the width of its heading) and wraps within its column.
+    const double over = druck_left_margin + w_sym + w_name + w_desc + w_zone + w_p1 + w_p2 +
+                        w_dist + w_bear - d.page_width();
+    if (over > 0) w_desc = std::max(w_desc - over, d.text_width(res_text(180)) + j.u);
     const double x_sym = druck_left_margin, x_name = x_sym + w_sym, x_desc = x_name + w_name;
     const double x_zone = x_desc + w_desc, x_p1 = x_zone + w_zone, x_p2 = x_p1 + w_p1;
     const double x_bear = x_p2 + w_p2 + w_dist;
@@ -171,7 +195,9 @@ void druck_wayp_list(DruckJob& j, int fmt) {
             d.set_colour(red ? QColor(255, 0, 0) : QColor(0, 0, 0));
             if (symbols) print_at(d, x_sym, ry, symb_ext_text(w.symbol, 0));
             print_at(d, x_name, ry, w.name);
-            print_at(d, x_desc, ry, druck_lower(wayp_comment_text(i)));
+            const std::vector<std::string> desc =
+                druck_wrap(d, druck_lower(wayp_comment_text(i)), w_desc - j.u);
+            print_at(d, x_desc, ry, desc[0]);
             std::string zone, t1, t2;
             pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, 0, -1);
             if (zone_format(fmt)) print_at(d, x_zone, ry, zone);
@@ -183,6 +209,11 @@ void druck_wayp_list(DruckJob& j, int fmt) {
             print_at(d, x_bear - j.u - d.text_width(dist), ry, dist);
             d.x = x_bear;
             d.print(format_num(w.ref_bearing, "000") + "\xB0", true);
+            for (size_t k = 1; k < desc.size(); ++k) {
+                if (d.y >= j.page_end) j.new_page();
+                print_at(d, x_desc, d.y, desc[k]);
+                d.print("", true);
+            }
             d.set_colour(QColor(0, 0, 0));
             d.x = druck_left_margin;
         }

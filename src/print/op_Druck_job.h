@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "print/printer.h"
@@ -32,6 +33,9 @@ struct DruckJob {
 
 // Descriptions are printed in lower case.
 std::string druck_lower(std::string s);
+// The text in lines no wider than 'width' (mm) in the document's font: broken at blanks, a word
+// longer than the width cut where it reaches it. At least one line (empty for an empty text).
+std::vector<std::string> druck_wrap(const PrintDoc& d, std::string text, double width);
 
 // The lists, printed into the job.
 void druck_wayp_list(DruckJob& j, int fmt);

@@ -125,10 +125,22 @@ void route_list(DruckJob& j, Columns& c, size_t i, int fmt) {
             c.coord = d.text_width(trim_blanks(t1)) + j.u;
             c.zone = d.text_width(trim_blanks(zone)) + j.u;
         }
-        if (selwp_choice.r_k)
+        if (selwp_choice.r_k) {
             d.print(fmt > 2 ? zone + "  " + t1 + "  " + t2 : t2 + "  " + t1, false);
-        else
-            d.print(druck_lower(wayp_comment_text(w)), false);
+        } else {
+            // A description wider than the page wraps at its edge, under its first line.
+            const double x = d.x;
+            const std::vector<std::string> desc =
+                druck_wrap(d, druck_lower(wayp_comment_text(w)), d.page_width() - x);
+            for (size_t k = 0; k < desc.size(); ++k) {
+                if (k > 0) {
+                    d.print("", true);
+                    if (d.y >= j.page_end) j.new_page();
+                    d.x = x;
+                }
+                d.print(desc[k], false);
+            }
+        }
         last = w;
         if (prev < 0) {
             first = prev = w;

@@ -1,5 +1,7 @@
 #include "print/printer.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPageSetupDialog>
@@ -15,6 +17,25 @@ std::string printer_current;
 std::string printer_pdf_file;
 
 namespace {
+// Qt's page set-up draws the sample text of its page preview in a default font at a quarter of
+// that font's point size. The application's font is sized in pixels and has no point size (-1),
+// which made the preview ask for -0.25 points: while such a window is open, the application's
+// font is the same font sized in points (as large on this screen).
+struct AppFontInPoints {
+    QFont old = QApplication::font();
+    AppFontInPoints() {
+        if (old.pointSizeF() > 0) return;
+        QFont f = old;
+        f.setPointSizeF(QFontInfo(old).pointSizeF());
+        QApplication::setFont(f);
+    }
+    ~AppFontInPoints() {
+        if (QApplication::font() != old) QApplication::setFont(old);
+    }
+    AppFontInPoints(const AppFontInPoints&) = delete;
+    AppFontInPoints& operator=(const AppFontInPoints&) = delete;
+};
+
 std::unique_ptr<QPrinter>& device() {
     static std::unique_ptr<QPrinter> p;
     return p;
@@ -96,6 +117,7 @@ void printer_properties_dialog(const std::string& name, QWidget* owner) {
         if (l != layouts().end()) other->setPageLayout(l->second);
         p = other.get();
     }
+    AppFontInPoints points;
     QPageSetupDialog d(p, owner);
     d.setObjectName("printer_properties");
     if (modal_run(&d) == QDialog::Accepted) layouts()[name] = p->pageLayout();

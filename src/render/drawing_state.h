@@ -125,11 +125,6 @@ class DrawingGrid {
     }
     // The cell value at a drawing point, 0 outside the grid.
     int32_t value_at(float x, float y, int layer) const;
-    // The memory the cells take.
-    size_t bytes() const {
-        return cost_.size() * sizeof(int16_t) + maps_.size() * sizeof(int16_t) +
-               hits_.size() * sizeof(store_index) + busy_.size() * sizeof(uint64_t);
-    }
 
   private:
     size_t index(int32_t x, int32_t y) const {

@@ -46,11 +46,15 @@ double DrawSurface::px_width() const {
 double DrawSurface::px_height() const {
     return image_ ? image_->height() : paper_->height();
 }
+// The paper's own widthMM() is whole millimetres; printable areas seldom are (4.23 mm margins),
+// and a scale built on the rounded size would print every length a little short or long.
 double DrawSurface::device_width_mm() const {
-    return image_ ? image_->width() * 1000.0 / image_->dotsPerMeterX() : paper_->widthMM();
+    return image_ ? image_->width() * 1000.0 / image_->dotsPerMeterX()
+                  : paper_->width() * 25.4 / paper_->logicalDpiX();
 }
 double DrawSurface::device_height_mm() const {
-    return image_ ? image_->height() * 1000.0 / image_->dotsPerMeterY() : paper_->heightMM();
+    return image_ ? image_->height() * 1000.0 / image_->dotsPerMeterY()
+                  : paper_->height() * 25.4 / paper_->logicalDpiY();
 }
 
 QPointF DrawSurface::to_px(double x, double y) const {

@@ -218,6 +218,8 @@ void zeich_flaeche(DrawPass&) {
     area_width = static_cast<int16_t>(nint(drawing_width_mm - 2.0 * margin_left));
     area_height = static_cast<int16_t>(nint(drawing_height_mm - 2.0 * margin_bottom));
     zeich_mark_pos(-1, 0, 0, -1, 0);
+    // The live marker's millimetres belong to the old drawing: hidden until the next fix.
+    live_marker_x = -100;
     // The reset of the marked range clears the cancel flag; a pending request is kept.
     const int16_t pending = abort_requested;
     mark_bereich(0, 0, 0);

@@ -1,6 +1,7 @@
 // The drawing pass: its requests, the frame (busy flag, cancel and restart, end step, errors),
 // the order of the phases and the view check that keeps or drops the cached drawing positions.
 #include <QLineEdit>
+#include <QThread>
 #include <QWidget>
 #include <exception>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/op_state.h"
+#include "frame/settings.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
@@ -149,12 +151,19 @@ void zeich_zeichnen(int16_t n) {
         zeich_st_values.sheet_controls_visible =
             overview_scale > field && zeich_st_values.massstab_akt == 1;
         fenster_vor(nullptr, 0.5);
+        // The drawing comes to the front; while a track is edited or a map calibrated, the panel
+        // does instead when the profile asks for it.
+        const bool panel_first = (track_edit_on != 0 || calibrating != 0) && window_raise_edit != 0;
+        if (QWidget* front = panel_first ? zeich_st_form.data() : zeich_form.data())
+            window_bring_to_front(front);
         if (op2()->anz_text().empty()) {
             op2()->hide();
         } else {
             last_op_kind = 3;
             op2()->show();
             op2()->repaint();
+            // The result is read before anything else happens.
+            QThread::msleep(1000);
         }
         zeich_st_write();
         if (zeich_st_form) zeich_st_form->show();

@@ -486,7 +486,7 @@ bool Routen::eventFilter(QObject* o, QEvent* e) {
                 const int row = W_Liste2->HitTest(x, y);
                 if (e->type() == QEvent::MouseMove) {
                     Form_MouseMove();
-                    W_Liste2_MouseMove(y);
+                    W_Liste2_MouseMove(x, y);
                     // While a button is held the table's own rubber-band marking stays out.
                     if (m->buttons() != Qt::NoButton) return true;
                     break;

@@ -149,12 +149,13 @@ class Routen : public QMainWindow {
     // ---- table mouse (Routen_list.cpp) ----
     double last_y = 0;      // twips, the table's last mouse y
     ListPress press;        // the last left press on the table
+    bool middle_drag = false;  // the drag started with the middle button (it marks nothing)
     int pointer = 1;        // 1 arrow, 7 up-down, 12 no drop, 99 drag picture
     void W_Liste2_ItemClick(int row);
     void W_Liste2_Click();
     void W_Liste2_KeyUp(int key, int shift);
     void W_Liste2_MouseDown(int button, int row, int shift);
-    void W_Liste2_MouseMove(double y);
+    void W_Liste2_MouseMove(double x, double y);
     void W_Liste2_MouseUp(double x, double y);
     void set_pointer(int p);
 

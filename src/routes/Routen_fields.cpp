@@ -126,7 +126,7 @@ void leg_change(int which) {
 }
 
 void nam_KeyPress(int& a) {
-    if (a < 32) return;
+    if (a < 32 || a == 127) return;  // Backspace, Delete: editing keys, no characters
     Routen& f = Routen_get();
     char c = static_cast<char>(a);
     char first = 0;

@@ -68,16 +68,17 @@ void Routen::W_Liste2_MouseDown(int button, int row, int shift) {
         press.row = -1;
         press.deferred = false;
     }
+    middle_drag = button == 4;
     route_list_drag = -1;
 }
 
-void Routen::W_Liste2_MouseMove(double y) {
+void Routen::W_Liste2_MouseMove(double x, double y) {
     if (!route_list_drag) {
         route_arrow_set(-1);
         last_y = y;
         return;
     }
-    const int r = W_Liste2->HitTest(0, y);
+    const int r = W_Liste2->HitTest(x, y);
     if (r < 0) {
         set_pointer(12);
         last_y = y;
@@ -106,8 +107,10 @@ void Routen::W_Liste2_MouseUp(double x, double y) {
     int b = W_Liste2->HitTest(x, y);
     const int rows = W_Liste2->Count();
     const int c = route_point_current;
-    const bool moves = route_list_drag && press.row >= 0 && c + 1 < rows && b != c &&
-                       route_mark_from >= 0 && b >= 0;
+    // A left drag starts on a row; a middle drag moves the block marked before it.
+    const bool moves = route_list_drag && (press.row >= 0 || middle_drag) && c + 1 < rows &&
+                       b != c && route_mark_from >= 0 && b >= 0;
+    middle_drag = false;
     if (!moves) {
         list_release_marks(W_Liste2, press, b);
         if (press.row >= 0) W_Liste2_Click();

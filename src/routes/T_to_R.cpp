@@ -11,6 +11,7 @@
 #include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
+#include "frame/zeich_st.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
@@ -245,13 +246,14 @@ class RouteFromTrack {
     RouteFromTrack(const TtoRParams& p) : reuse_(p.reuse), d_(p.dist), name_(p.name) {}
 
     void run();
+    // A cancelled run: the result text, and everything the run made is removed again.
+    void cancel();
 
   private:
     enum class PassEnd { complete, cancelled };
     PassEnd pass();
     store_index new_waypoint(int32_t t);
     void remove_pass();
-    void cancel();
     void finish();
     void status(int32_t n, int32_t m);
 
@@ -261,6 +263,7 @@ class RouteFromTrack {
     std::string first_name_;
     store_index routes_before_ = -1, route_current_before_ = -1, wayp_before_ = -1;
     std::set<store_index> marked_before_;
+    bool remembered_ = false;  // the state above is known: a cancel can restore it
     int32_t f_ = 0, z_ = 0;
     int32_t retry_ = 0;
     int32_t n_ = 0, m_ = 0;
@@ -437,6 +440,7 @@ void RouteFromTrack::remove_pass() {
 
 void RouteFromTrack::cancel() {
     op2()->set_anz(res_text(2656));
+    if (!remembered_) return;  // nothing made yet
     remove_pass();
     wayp_rows().unselect_all();
     for (store_index w : marked_before_)
@@ -446,8 +450,16 @@ void RouteFromTrack::cancel() {
 
 void RouteFromTrack::finish() {
     if (retry_ > 0) msg_box(res_text(3110, format_num(d_, "0.0"), dist_unit_name), mb_information);
+    route_liste_zeich();
     std::string result = from_q(op()->anz->text());
     if (map_window_state != 0) {
+        // The map shows the routes, and of them only the new ones.
+        if (class zeich_st* f = zeich_st_if_created()) {
+            f->zeigen_r->SetValue(1);
+            f->zeigen_rm->SetValue(1);
+            for (int i = 0; i < f->Routen_m->ListCount(); ++i)
+                f->Routen_m->SetSelected(i, i >= route_current && i <= route_last);
+        }
         zeich_zeichnen_do(0);
         op()->anz->setText(to_q(result));
     }
@@ -476,6 +488,7 @@ void RouteFromTrack::run() {
     route_current_before_ = route_current;
     for (int row = 0; row < wayp_rows().count(); ++row)
         if (wayp_rows().selected(row)) marked_before_.insert(list_row_to_wayp(row));
+    remembered_ = true;
     const int32_t limit = limit_route_points;
     while (true) {
         if (pass() == PassEnd::cancelled) {
@@ -559,10 +572,12 @@ void RouteFromTrack::run() {
 }  // namespace
 
 void T_to_R(std::string& params) {
+    RouteFromTrack run(T_to_R_params(params));
     try {
-        RouteFromTrack run(T_to_R_params(params));
         run.run();
     } catch (const std::exception& e) {
         msg_box(std::string(e.what()) + " in T_to_R", mb_critical);
+        // The user asked to cancel: the failure does not leave half a route behind.
+        if (abort_requested) run.cancel();
     }
 }

@@ -5,6 +5,7 @@
 #include "frame/zeit.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "tracks/track_store.h"
 
 std::string nmea_take(std::string& received) {
     if (received.empty()) return "";
@@ -80,4 +81,143 @@ NmeaRmc nmea_rmc_decode(const std::string& sentence) {
                  (lon.size() > 3 ? lon.substr(3) : std::string());
     r.kind = NmeaRmc::Kind::fix;
     return r;
+}
+
+int32_t nmea_time_ms(const std::string& field) {
+    const int h = two_digits(field, 0), mi = two_digits(field, 2), s = two_digits(field, 4);
+    if (h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 60) return -1;
+    int32_t ms = ((h * 60 + mi) * 60 + s) * 1000;
+    if (field.size() > 6 && field[6] == '.') {
+        int32_t scale = 100;
+        for (size_t i = 7; i < field.size() && i < 10 && field[i] >= '0' && field[i] <= '9'; ++i) {
+            ms += (field[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return ms;
+}
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool nmea_checksum_ok(std::string_view sentence) {
+    const size_t star = sentence.find('*');
+    if (star == std::string_view::npos) return true;
+    if (sentence.size() != star + 3) return false;
+    const int hi = hex_value(sentence[star + 1]), lo = hex_value(sentence[star + 2]);
+    if (hi < 0 || lo < 0) return false;
+    unsigned x = 0;
+    for (size_t i = sentence.empty() || sentence[0] != '$' ? 0 : 1; i < star; ++i)
+        x ^= static_cast<unsigned char>(sentence[i]);
+    return static_cast<int>(x) == hi * 16 + lo;
+}
+
+NmeaLines nmea_lines_take(std::string& partial, std::string_view input) {
+    NmeaLines out;
+    partial.append(input);
+    size_t start = 0;
+    for (;;) {
+        const size_t end = partial.find_first_of("\r\n", start);
+        if (end == std::string::npos) break;
+        std::string_view line(partial.data() + start, end - start);
+        start = end + 1;
+        const size_t d = line.rfind('$');
+        if (d == std::string_view::npos) continue;
+        line.remove_prefix(d);
+        if (line.size() > nmea_line_max) continue;
+        if (nmea_checksum_ok(line)) {
+            out.good.append(line);
+            out.good += "\r\n";
+        } else {
+            out.bad.emplace_back(line);
+        }
+    }
+    partial.erase(0, start);
+    if (partial.size() > nmea_line_max) {
+        // Only a sentence that began lately can still end; a longer run without a line end is
+        // noise.
+        const size_t d = partial.rfind('$');
+        if (d == std::string::npos || partial.size() - d > nmea_line_max)
+            partial.clear();
+        else
+            partial.erase(0, d);
+    }
+    return out;
+}
+
+void nmea_slot_append(std::string& slot, const std::string& sentences) {
+    slot += sentences;
+    if (slot.size() <= nmea_slot_max) return;
+    const size_t keep_from = slot.find('$', slot.size() - nmea_slot_max);
+    slot.erase(0, keep_from == std::string::npos ? slot.size() : keep_from);
+}
+
+namespace {
+
+NmeaEvent fix_ready(NmeaLive& st, int16_t alt) {
+    st.waiting = false;
+    st.fix = st.rmc;
+    st.fix_alt = alt;
+    return NmeaEvent::fix;
+}
+
+// The name of the sentence at the front of the slot, without taking it.
+std::string nmea_front_name(const std::string& slot) {
+    const size_t from = !slot.empty() && slot[0] == '$' ? 1 : 0;
+    return slot.substr(from, 5);
+}
+
+}  // namespace
+
+NmeaEvent nmea_live_give_up(NmeaLive& st) {
+    if (!st.waiting) return NmeaEvent::empty;
+    return fix_ready(st, track_alt_none);
+}
+
+NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
+    st.rmc_taken = false;
+    if (slot.empty()) return NmeaEvent::empty;
+    // The next fix is on its way: the waiting one has no GPGGA of its own.
+    if (st.waiting && nmea_front_name(slot) == "GPRMC") return nmea_live_give_up(st);
+    const std::string s = nmea_take(slot);
+    const std::string name = nmea_name(s);
+    if (name == "GPGGA") {
+        st.gga_ms = nmea_time_ms(feld_nr(s, ',', 2));
+        st.gga_alt = nmea_gga_altitude(s);
+        if (st.waiting) return fix_ready(st, st.gga_ms == st.rmc_ms ? st.gga_alt : track_alt_none);
+        return NmeaEvent::taken;
+    }
+    if (name == "PGRMM") {
+        std::string d = nmea_rmm_datum(s);
+        if (d == st.datum_name) return NmeaEvent::taken;
+        st.datum_name = std::move(d);
+        return NmeaEvent::datum_named;
+    }
+    if (name != "GPRMC") return NmeaEvent::taken;
+    if (st.datum < -2) {
+        ++st.datum;
+        return NmeaEvent::datum_skipped;
+    }
+    if (st.datum == -2) {
+        st.datum = -1;
+        return NmeaEvent::datum_missing;
+    }
+    st.rmc_taken = true;
+    NmeaRmc r = nmea_rmc_decode(s);
+    if (r.kind == NmeaRmc::Kind::no_fix) return NmeaEvent::no_fix;
+    if (r.kind != NmeaRmc::Kind::fix) return NmeaEvent::incomplete;
+    st.rmc = std::move(r);
+    st.rmc_ms = nmea_time_ms(feld_nr(s, ',', 2));
+    st.waiting = true;
+    // The receiver sent the GPGGA first.
+    if (st.gga_ms == st.rmc_ms) return fix_ready(st, st.gga_alt);
+    return NmeaEvent::fix_waiting;
 }

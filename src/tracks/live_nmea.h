@@ -2,18 +2,24 @@
 // position), GPGGA (antenna altitude) and PGRMM (the receiver's map datum). Every other sentence
 // is ignored.
 //
-// Sentences arrive in the receive slot as the serial receive handler leaves them: each one from
-// "$" to CR LF, its checksum already tested. The functions here are pure: they take text and
-// return what it says, and keep nothing between calls. Fields are counted from 1 with the
-// sentence name as field 1.
+// The bytes from the port become sentences in the receive slot through nmea_lines_take: a line
+// ends at LF, with or without a CR before it (receivers and replayed logs send both), and each
+// sentence whose checksum holds enters the slot as "$...*hh" CR LF. The live loop then takes
+// them off the front with nmea_live_step, which pairs each GPRMC fix with the GPGGA of the same
+// time, whichever of the two the receiver sends first. Fields are counted from 1 with the
+// sentence name as field 1. Everything here is a pure function of its arguments (the loop keeps
+// the state in an NmeaLive of its own).
 //
 // Times are receiver times (seconds since 1989-12-31 00:00 UTC). A two-digit year 80..99 means
 // 1980..1999 and 00..79 means 2000..2079, so that dates of 2030 and later stay in this century;
 // a date whose receiver time does not fit the signed 32-bit range (or lies before the epoch)
 // gives no position, as does any time or date field that is not six digits.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Takes the first sentence off the front of 'received' (a leading "$" dropped, cut at the next
 // "$" or CR, a LF after the cut dropped) and returns it without its "$": "GPRMC,123519,A,...".
@@ -46,3 +52,73 @@ NmeaRmc nmea_rmc_decode(const std::string& sentence);
 // sixth are ignored); false when either is not six digits, names no real time or date, or the
 // result lies outside 1 .. 2^31 - 2.
 bool nmea_receiver_time(const std::string& hhmmss, const std::string& ddmmyy, int32_t& out);
+
+// The time of day of an NMEA time field "hhmmss" or "hhmmss.sss" in milliseconds (digits after
+// the third decimal are ignored); -1 when it is not such a time.
+int32_t nmea_time_ms(const std::string& field);
+
+// Whether the checksum of a sentence "$...*hh" holds: the XOR of the characters between "$" and
+// "*" equals the two hex digits. A sentence without "*" has no checksum and passes.
+bool nmea_checksum_ok(std::string_view sentence);
+
+// The complete lines of the bytes read so far. 'partial' keeps the start of a line that has not
+// ended yet; 'input' is what the port delivered now. A line ends at LF or CR (so CR LF, LF and CR
+// all end one). Each line is taken from its last "$" (noise, or a sentence cut off by a restart of
+// the receiver, before it is dropped); lines without "$" and lines longer than nmea_line_max are
+// dropped.
+struct NmeaLines {
+    std::string good;              // the sentences whose checksum holds, each ending in CR LF
+    std::vector<std::string> bad;  // the sentences dropped for their checksum
+};
+NmeaLines nmea_lines_take(std::string& partial, std::string_view input);
+// Longest line kept waiting for its end: far more than any sentence. Beyond it the start of
+// the line is given up (noise from a receiver at another speed must not pile up).
+constexpr size_t nmea_line_max = 1024;
+// Appends sentences to the receive slot. The slot keeps at most nmea_slot_max bytes: when the
+// loop falls behind (a log replayed at full speed), the oldest sentences make room.
+constexpr size_t nmea_slot_max = 16384;
+void nmea_slot_append(std::string& slot, const std::string& sentences);
+
+// The sentence side of one run of the live loop.
+struct NmeaLive {
+    // The datum choice: -4 .. -2 while no PGRMM has come (two GPRMC are dropped waiting for
+    // it), -1 the list's datum, 0 and above the index the loop found for datum_name.
+    int16_t datum = -4;
+    std::string datum_name;
+    // The newest GPGGA: its time of day (ms, -1 none) and altitude (-32768 none).
+    int32_t gga_ms = -1;
+    int16_t gga_alt = -32768;
+    // A GPRMC fix whose GPGGA has not come yet, and the time of day of that fix.
+    bool waiting = false;
+    NmeaRmc rmc;
+    int32_t rmc_ms = -1;
+    // The fix handed out by the last NmeaEvent::fix, with the altitude of its own GPGGA.
+    NmeaRmc fix;
+    int16_t fix_alt = -32768;
+    // The last step took a GPRMC that counts as a sentence of the receiver's (not one dropped
+    // while waiting for the datum): the loop's wait for data starts again from now.
+    bool rmc_taken = false;
+};
+
+// What one step found.
+enum class NmeaEvent {
+    empty,          // the slot is empty; a fix may still wait for its GPGGA (NmeaLive::waiting)
+    taken,          // a sentence that asks nothing of the loop (a GPGGA, a datum that did not
+                    // change, any other sentence)
+    datum_named,    // PGRMM named another datum (datum_name): the loop looks it up into datum
+    datum_skipped,  // a GPRMC dropped while no PGRMM has come
+    datum_missing,  // the GPRMC that ends the wait for a PGRMM: datum is now -1
+    no_fix,         // a GPRMC whose status is not "A"
+    incomplete,     // a GPRMC without a usable time or date
+    fix_waiting,    // a GPRMC fix that waits for the GPGGA of its time
+    fix,            // a fix is ready: fix and fix_alt
+};
+
+// Takes at most one sentence off the front of 'slot' and tells what it was. A GPRMC fix comes
+// out at once when the newest GPGGA has its time; otherwise it waits until the GPGGA of its time
+// comes (fix with that altitude), or a GPGGA of another time or the next GPRMC shows that none
+// will (fix without altitude; that GPRMC stays in the slot for the next step).
+NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot);
+// Hands out the waiting fix without altitude, when its GPGGA did not come in time: fix, or
+// empty when no fix waits.
+NmeaEvent nmea_live_give_up(NmeaLive& st);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "files/services.h"
+#include "frame/comlog.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
@@ -45,15 +46,14 @@ constexpr int32_t white = 0xFFFFFF;
 // The loop's state of one run.
 struct LiveRun {
     double cycle = 0;  // time of day of the last GPRMC taken, or of the last time-out
-    int16_t datum = -4;
-    std::string datum_name;
+    NmeaLive nmea;     // the datum choice, the newest GPGGA and a fix waiting for its GPGGA
     int16_t stale = live_stale_start;
     bool first_fix = false;
     Position prev;
     LiveHeadingRing ring;
     bool started = false, gap = true;
     double last_tick = 0;
-    int16_t alt = track_alt_none;
+    int16_t alt = track_alt_none;  // the altitude of the current fix
     Position pos;
     int32_t time = 0;
 };
@@ -115,50 +115,74 @@ int16_t datum_by_receiver_name(const std::string& name) {
     return -1;
 }
 
-// One NMEA cycle: true with a decoded fix in r.pos and r.time; false without data (a time-out)
-// or when live_stop was set while it waited.
+// The position of the fix the sentences handed out, read on the receiver's datum.
+bool fix_decode(LiveRun& r) {
+    Position p;
+    if (!koord_lesen("", r.nmea.fix.lon_text, r.nmea.fix.lat_text, p, 1, r.nmea.datum))
+        return false;
+    r.pos = p;
+    r.time = r.nmea.fix.time;
+    r.alt = r.nmea.fix_alt;
+    return true;
+}
+
+// Bytes of a sentence whose line end has not come yet.
+std::string live_line_partial;
+
+// The receive handler while the loop reads an NMEA receiver: every complete sentence whose
+// checksum holds joins the receive slot behind those the loop has not taken yet.
+void live_OnComm(const std::string& input) {
+    try {
+        NmeaLines l = nmea_lines_take(live_line_partial, input);
+        if (!l.good.empty()) {
+            if (log_on) {
+                log_empty();
+                log_event(" nmea receive");
+                log_hex(l.good);
+            }
+            nmea_slot_append(comm_received, l.good);
+        }
+        for (const std::string& b : l.bad) {
+            log_event(" checksum error");
+            log_hex(b);
+        }
+    } catch (const std::exception& e) {
+        live_line_partial.clear();
+        msg_box(std::string(e.what()) + " in live_OnComm", mb_critical);
+    }
+}
+
+// How long a fix waits for the GPGGA of its time (seconds): the receiver sends it within the
+// same burst, a fraction of a second behind the GPRMC even at 4800 baud.
+constexpr double gga_wait = 1.0;
+
+// One NMEA cycle: true with a decoded fix in r.pos, r.time and r.alt; false without data (a
+// time-out) or when live_stop was set while it waited.
 bool nmea_cycle(LiveRun& r) {
+    NmeaLive& st = r.nmea;
     while (true) {
         do_events();
-        while (!comm_received.empty()) {
-            std::string s = nmea_take(comm_received);
-            const std::string name = nmea_name(s);
-            if (name == "GPGGA") {
-                r.alt = nmea_gga_altitude(s);
-            } else if (name == "PGRMM") {
-                std::string d = nmea_rmm_datum(s);
-                if (d != r.datum_name) {
-                    r.datum_name = d;
-                    r.datum = datum_by_receiver_name(d);
-                    if (r.datum < 0) msg_box(res_text(6275, d), mb_critical);
-                }
-            } else if (name == "GPRMC") {
-                if (r.datum < -2) {
-                    ++r.datum;
-                    continue;
-                }
-                if (r.datum == -2) {
-                    msg_box(res_text(6276), mb_exclamation);
-                    r.cycle += 15;
-                    r.datum = -1;
-                    continue;
-                }
-                NmeaRmc f = nmea_rmc_decode(s);
-                r.cycle = live_clock();
-                if (f.kind == NmeaRmc::Kind::no_fix) {
-                    r.stale = live_stale_limit;
-                    live_no_fix = -1;
-                    continue;
-                }
-                if (f.kind != NmeaRmc::Kind::fix) continue;
-                Position p;
-                if (!koord_lesen("", f.lon_text, f.lat_text, p, 1, r.datum)) continue;
-                r.pos = p;
-                r.time = f.time;
+        for (NmeaEvent e = nmea_live_step(st, comm_received); e != NmeaEvent::empty;
+             e = nmea_live_step(st, comm_received)) {
+            if (st.rmc_taken) r.cycle = live_clock();
+            if (e == NmeaEvent::datum_named) {
+                st.datum = datum_by_receiver_name(st.datum_name);
+                if (st.datum < 0) msg_box(res_text(6275, st.datum_name), mb_critical);
+            } else if (e == NmeaEvent::datum_missing) {
+                msg_box(res_text(6276), mb_exclamation);
+                r.cycle += 15;
+            } else if (e == NmeaEvent::no_fix) {
+                r.stale = live_stale_limit;
+                live_no_fix = -1;
+            } else if (e == NmeaEvent::fix && fix_decode(r)) {
                 return true;
             }
         }
         const double now = live_clock();
+        // A fix whose GPGGA did not come goes on without an altitude.
+        if (st.waiting && (now < r.cycle || now >= r.cycle + gga_wait) &&
+            nmea_live_give_up(st) == NmeaEvent::fix && fix_decode(r))
+            return true;
         if (now < 1 || now > r.cycle + 7) {
             r.cycle = now;
             return false;
@@ -290,7 +314,10 @@ void no_data(LiveRun& r) {
     pos_text(res_text(6280, position_protocol != 0 ? "NMEA" : "Garmin"), yellow);
     live_arrow_length = 0;
     live_no_fix = -1;
-    r.stale = live_stale_limit;
+    // A fix after silence is a new fix: it is not held against the position from before the
+    // silence, and counts as the first fix of the run does.
+    r.stale = live_stale_start;
+    r.first_fix = false;
 }
 
 void loop_end(bool nmea) {
@@ -301,6 +328,8 @@ void loop_end(bool nmea) {
     if (nmea) {
         if (garmin().PortOpen()) garmin().set_PortOpen(false);
         nmea_receive_on = 0;
+        live_line_partial.clear();
+        garmin_comm_attach();
     }
 }
 
@@ -356,9 +385,13 @@ void akt_pos() {
             nmea_receive_on = position_protocol;
             if (garmin().PortOpen()) garmin().set_PortOpen(false);
             comm_received.clear();
+            live_line_partial.clear();
             SerialPort& port =
                 comm_port_ready(position_protocol == 2 ? "9600,n,8,1" : "4800,n,8,1");
             port.RThreshold = 1;
+            port.OnComm = [](int ev) {
+                if (ev == 2) live_OnComm(garmin().Input());
+            };
         }
         while (!stop_asked()) {
             bool fix = nmea ? nmea_cycle(r) : garmin_cycle(r);
@@ -428,5 +461,6 @@ void tracks_live_reset() {
     live_marker_x = live_marker_y = -100;
     live_no_fix = 0;
     live_arrow_length = live_heading = 0;
+    live_line_partial.clear();
     mark_bereich_reset();
 }

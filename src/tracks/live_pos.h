@@ -6,6 +6,10 @@
 // when the Edit Track frame's auto_pan is ticked, and at every recording tick appended to the
 // track as a new point and drawn at once.
 //
+// With NMEA the loop opens the port itself and puts its own receive handler on it for the run:
+// complete sentences (CR LF or LF alone) join the receive slot, and the loop takes them off
+// with the sentence steps of live_nmea.h. The Garmin handler is back on the port when it ends.
+//
 // The loop runs inside akt_pos and lets events run while it waits; akt_pos used again, pos_ok,
 // the panel's close, the calibration and the track file and receiver commands end it through
 // live_stop, which the loop reads at the start of every cycle and in every 50-ms wait.

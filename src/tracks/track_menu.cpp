@@ -7,6 +7,7 @@
 #include "frame/op.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -31,19 +32,34 @@ void pc_clock_step() {
 void track_empty_for_read() {
     track_clear();
     track_modified = 0;
-    track_titel.clear();
-    track_file_label = res_text(3730);
-    track_datei.clear();
-    if (class zeich_st* f = zeich_st_if_created()) {
-        f->track_titel->SetText("");
-        f->track_titel->show();
-        f->filnam->SetCaption(track_file_label);
-    }
+    track_new_labels("", res_text(3730));
     track_set_point(0);
     if (track_edit_on != 0 && zeich_pu_exists()) zeich_pu_form().schliess_pu_Click();
 }
 
+// Hand drawing from the file menu: the map window is drawn first when it never was shown, then
+// hand drawing is ticked (its question decides what becomes of the track), the track layer shown
+// and the Edit Track frame opened.
+void m_hand_Click(class zeich_st* f) {
+    if (map_window_state == 0) f->OK_Click(0);
+    f->zeich_pu->handz->SetValue(1);
+    f->zeigen_t->SetValue(1);
+    if (track_edit_on == 0) f->zeich_pu->Edit_t_Click();
+    f->track_titel->show();
+}
+
 }  // namespace
+
+void track_new_labels(const std::string& title, const std::string& file_label) {
+    track_titel = title;
+    track_file_label = file_label;
+    track_datei.clear();
+    if (class zeich_st* f = zeich_st_if_created()) {
+        f->track_titel->SetText(title);
+        f->track_titel->show();
+        f->filnam->SetCaption(file_label);
+    }
+}
 
 bool track_save_offer() {
     if (track_last < 0 || !track_modified) return true;
@@ -98,6 +114,7 @@ void track_titel_Click(class zeich_st* f) {
 void zeich_st_track_menu_load(class zeich_st* f) {
     QObject::connect(f->Track_Garmin_Speichern, &QAction::triggered, f,
                      [] { Track_Garmin_Speichern_Click(); });
+    QObject::connect(f->m_hand, &QAction::triggered, f, [f] { m_hand_Click(f); });
     TextBox* t = f->track_titel;
     t->GotFocus = [f] { track_titel_GotFocus(f); };
     t->Click = [f] { track_titel_Click(f); };

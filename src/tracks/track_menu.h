@@ -7,12 +7,17 @@
 // focus; every key typed in it marks the track as changed, and its text is the track's title
 // that the file writers use.
 #pragma once
+#include <string>
 
 class zeich_st;
 
 // Offers to save a changed track before it is emptied (question 1060; a failed save shows 1070);
 // false when the user cancelled or the save failed: the track then stays as it is.
 bool track_save_offer();
+
+// A new, empty track's title and file label ("" or "Man" for one drawn by hand), on the panel
+// too; the track has no file yet.
+void track_new_labels(const std::string& title, const std::string& file_label);
 
 // Before the receiver's track arrives: with a track there, question 1290 (Yes appends, No
 // replaces, after the save offer for a changed track). Returns id_yes (append; also without a

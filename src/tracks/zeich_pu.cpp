@@ -17,6 +17,7 @@
 #include "tracks/mark_click.h"
 #include "tracks/neu_WP.h"
 #include "tracks/services.h"
+#include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_clip.h"
 
@@ -338,22 +339,15 @@ void zeich_pu::handz_Click() {
         int a = msg_box(res_text(5731) + "\r\n\r\n" + res_text(5732),
                         mb_yes_no | mb_question | mb_default2);
         if (a == id_yes) {
-            if (track_modified != 0) {
-                int s = msg_box(res_text(1060, track_datei), mb_yes_no_cancel | mb_exclamation);
-                if (s == id_cancel) {
-                    handz->SetValue(0);
-                    return;
-                }
-                if (s == id_yes && !track_datei_speichern(0)) {
-                    msg_box(res_text(1070), mb_critical);
-                    handz->SetValue(0);
-                    return;
-                }
+            if (!track_save_offer()) {
+                handz->SetValue(0);
+                return;
             }
-            track_last = -1;
+            // A new track of its own: the old title and file must not carry over into it.
+            track_clear();
             track_modified = 0;
             track_set_point(0);
-            track_datei = "";
+            track_new_labels(res_text(1330), "Man");
         } else if (get_punkt_index() < track_last) {
             handz->SetValue(2);
         }

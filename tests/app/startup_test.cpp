@@ -101,6 +101,16 @@ TEST(Startup, ListOptions) {
     EXPECT_EQ(o->posform, 0);
     EXPECT_EQ(o->datum, 5);
     EXPECT_FALSE(list_options_parse(""));
+    // What no 16-bit index holds is no index (-1, which no list has).
+    const std::pair<const char*, int> cases[] = {{"99999", -1}, {"1e30", -1},     {"-40000", -1},
+                                                 {"32768", -1}, {"32767", 32767}, {"7", 7}};
+    for (auto [text, want] : cases) {
+        auto h = list_options_parse(std::string(text) + " " + text + " " + text);
+        ASSERT_TRUE(h) << text;
+        EXPECT_EQ(h->sort, want) << text;
+        EXPECT_EQ(h->posform, want) << text;
+        EXPECT_EQ(h->datum, want) << text;
+    }
 }
 
 TEST(Startup, NamedFilesOnTheCommandLine) {
@@ -297,21 +307,30 @@ TEST(Layout, HelpMenuEntriesOpenTheirContexts) {
     EXPECT_EQ(opened, want);
 }
 
-TEST(Startup, AFaultNamesItsStepAndTheProgramRunsOnWithTheWindowShown) {
-    // A damaged settings file: the saved sort index does not fit an integer.
+// A damaged settings file: list options and a window state beyond 16 bits are ignored like an
+// index beyond its list; the start runs to its end, with the window place and the file chooser.
+TEST(Startup, NumbersBeyond16BitsInTheMainKeysLetTheStartRunToItsEnd) {
     std::string ini = ini_path();
     ini_write(ini, "Main", "Lang3", std::string(" 0"));
-    ini_write(ini, "Main", "Opt", std::string("40000 0 0"));
+    ini_write(ini, "Main", "Opt", std::string("99999 1 1e30"));
+    ini_write(ini, "Main", "pos_main", std::string("1200.0 750.0 99999,6000.0 7000.0"));
+    bool chooser = false;
+    modal_expect("selfil", [&](QDialog& d) {
+        chooser = true;
+        d.reject();
+    });
     Form1* f = form1();
     EXPECT_TRUE(Form_Load_steps(f, ""));
-    auto log = dialogs_take_log();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].prompt, "Overflow in Form_Load at 16");
+    EXPECT_TRUE(dialogs_take_log().empty());  // no fault
+    EXPECT_EQ(f->posform->ListIndex(), 1);
+    EXPECT_TRUE(form1_design.recorded);
+    EXPECT_EQ(f->pos(), QPoint(tw_to_px(1200), tw_to_px(750)));
+    EXPECT_FALSE(f->isMaximized());
+    EXPECT_TRUE(chooser);  // the last step ran
     EXPECT_TRUE(f->isVisible());
-    EXPECT_TRUE(startup_finished);
-    EXPECT_FALSE(form1_design.recorded);  // the steps after the fault were skipped
-    EXPECT_EQ(ini_get(ini, "Main", "Last_W0"), "sample.wp|Waypoints");  // those before it ran
     f->hide();
+    form1_design = DesignLayout();
+    f->setMinimumSize(0, 0);
     single_instance_stop();
 }
 

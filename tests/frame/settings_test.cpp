@@ -254,6 +254,38 @@ struct ProfMenu {
     ~ProfMenu() { settings_menus_bind(SettingsMenus{}); }
 };
 
+// The list holds 32 767 profiles (Pr_0 .. Pr_32766). A file naming more is cut there, and the
+// user is told; a new profile beyond the last index is refused the same way.
+TEST_F(SettingsTest, AProfileListBeyondItsLastIndexIsCutAndSaysSo) {
+    ProfMenu pm;
+    std::string text = "[Main]\r\nPr_act=P0\r\n";
+    for (int i = 0; i < 32767; ++i)
+        text += "Pr_" + std::to_string(i) + "=P" + std::to_string(i) + "\r\n";
+    write_all(ini_path(), text + "[P0]\r\nTime=+1\r\n");
+    prof_list_lesen();
+    EXPECT_TRUE(dialogs_take_log().empty());  // a full list, not a cut one
+    EXPECT_EQ(profile_last, 32766);
+
+    write_all(ini_path(), text + "Pr_32767=ONE_TOO_MANY\r\n[P0]\r\nTime=+1\r\n");
+    dialogs_expect_msg(id_ok);
+    prof_list_lesen();
+    auto q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, res_text(1273, "32767", "32767"));
+    EXPECT_EQ(profile_last, 32766);
+    ASSERT_EQ(prof().size(), 32767u);
+    EXPECT_EQ(prof().back()->text(), "P32766");
+
+    dialogs_expect_msg(id_ok);
+    pm.neu->trigger();
+    q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);  // no name asked for
+    EXPECT_EQ(q[0].prompt, res_text(1274, "32767"));
+    EXPECT_EQ(profile_last, 32766);
+    EXPECT_EQ(profile_name, "P0");
+    EXPECT_EQ(ini_lesen("Main", "Pr_act"), "P0");
+}
+
 TEST_F(SettingsTest, NewProfileCopiesTheCurrentOne) {
     prof_lesen();
     ProfMenu pm;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ inline TrackPoint tp_at(double east, double north, int32_t time = 0, int16_t alt
     p.time = time;
     p.alt = alt;
     return p;
+}
+
+// A sentence with its checksum, as a receiver sends it (without the line end).
+inline std::string nmea_sentence(const std::string& body) {
+    unsigned x = 0;
+    for (char c : body) x ^= static_cast<unsigned char>(c);
+    char sum[4];
+    std::snprintf(sum, sizeof sum, "*%02X", x & 0xFF);
+    return "$" + body + sum;
 }
 
 class LiveTest : public ::testing::Test {

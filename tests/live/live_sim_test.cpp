@@ -2,15 +2,19 @@
 // a tenth of a second; the program's live loop reads them through the real serial port and
 // records a track. The loop's clock runs ten times as fast as the wall clock, so that one
 // sentence batch is one second of receiver time for the recording interval and the time-outs.
+#include <unistd.h>
+
 #include <QAction>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "frame/op_state.h"
 #include "frame/zeich_st.h"
 #include "live_fixture.h"
 #include "platform/dialogs.h"
+#include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/serial.h"
 #include "platform/system.h"
@@ -96,8 +100,7 @@ TEST_F(LiveSim, NmeaFromTheReceiverIsFollowedAndRecorded) {
         EXPECT_EQ(p.section, 0) << i;
         EXPECT_GE(p.lat, track_points[static_cast<size_t>(i - 1)].lat - 2) << i;  // northwards
         EXPECT_NE(p.time, track_points[static_cast<size_t>(i - 1)].time) << i;
-        EXPECT_GE(p.alt, 519) << i;  // from the GPGGA before the fix
-        EXPECT_LE(p.alt, 532) << i;
+        EXPECT_EQ(p.alt, 520 + (p.time - 1083492000)) << i;  // from the GPGGA of its second
     }
     // Every fix lies on the walk: 11 31.002' E, 48 07.038' N and 0.006' per point northwards.
     for (int32_t i = 0; i <= track_last; ++i) {
@@ -198,6 +201,160 @@ TEST_F(LiveSim, NoSentencesForSevenSecondsShowNoPosition) {
     EXPECT_EQ(live_pos_text, "No position from the NMEA receiver");
     EXPECT_EQ(live_pos_colour, 0x00FFFF);
     EXPECT_EQ(track_last, -1);
+}
+
+// A receiver's output replayed onto a pty one second at a time, every 100 ms; the loop's clock
+// moves on one second with each, so that the recording ticks and the time-outs follow the
+// replayed seconds and not the speed of the machine.
+class LiveReplay : public LiveSim {
+  protected:
+    static inline int ticks = 0;
+    static double tick_clock() { return 43200.0 + ticks; }
+    // Writes seconds[k] at the k-th tick (an empty one is a second of silence), lets three more
+    // seconds pass for the last fix and stops the loop.
+    static void replay(const std::vector<std::string>& seconds) {
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
+        com_port = 1;
+        ticks = 0;
+        live_clock = tick_clock;
+        size_t k = 0;
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            if (!live_position_on || !garmin().PortOpen()) return;
+            if (k < seconds.size() && ::write(pty.master, seconds[k].data(), seconds[k].size()) < 0)
+                ADD_FAILURE() << "the pty takes no bytes";
+            ++ticks;
+            if (++k >= seconds.size() + 3) {
+                feed.stop();
+                pos_ok_Click();
+            }
+        });
+        feed.start(100);
+        akt_pos();
+    }
+    // The lines of the gpsbabel log grouped by second (a GPRMC begins each second).
+    static std::vector<std::vector<std::string>> gpsbabel_seconds() {
+        std::vector<std::vector<std::string>> out;
+        std::string text = read_file_bytes(fixture_path("live/walk_gpsbabel.nmea")).value_or("");
+        while (!text.empty()) {
+            std::string line = feld_next(text, '\n');
+            if (line.rfind("$GPRMC", 0) == 0) out.emplace_back();
+            if (!out.empty() && !line.empty()) out.back().push_back(line);
+        }
+        return out;
+    }
+};
+
+// How a replayed log differs from the one gpsbabel wrote.
+struct ReplayCase {
+    const char* name;
+    const char* line_end;
+    bool gga_first;
+    int gga_missing_from, gga_missing_to;  // seconds without a GPGGA
+};
+
+const ReplayCase replay_cases[] = {
+    {"AsGpsbabelWroteIt", "\n", false, -1, -1}, {"CrLf", "\r\n", false, -1, -1},
+    {"GgaFirst", "\n", true, -1, -1},           {"GgaMissing", "\r\n", false, 8, 11},
+    {"GgaFirstGgaMissing", "\n", true, 8, 11},
+};
+
+class Replay : public LiveReplay, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(Replay, EveryRecordedPointHasThePositionAndAltitudeOfItsSecond) {
+    const ReplayCase& c = GetParam();
+    std::vector<std::vector<std::string>> groups = gpsbabel_seconds();
+    ASSERT_EQ(groups.size(), 20u);
+    std::vector<std::string> seconds;
+    for (size_t sec = 0; sec < groups.size(); ++sec) {
+        std::vector<std::string> g = groups[sec];
+        ASSERT_EQ(g.size(), 3u);  // GPRMC, GPGGA, GPGSA
+        if (c.gga_first) std::swap(g[0], g[1]);
+        const bool missing = static_cast<int>(sec) >= c.gga_missing_from &&
+                             static_cast<int>(sec) <= c.gga_missing_to;
+        std::string out;
+        for (const std::string& l : g)
+            if (!(missing && l.rfind("$GPGGA", 0) == 0)) out += l + c.line_end;
+        seconds.push_back(out);
+    }
+    rec_interv_Click("2 s");
+    dialogs_expect_msg(id_ok);  // the log names no datum: the list's datum is used
+    replay(seconds);
+    EXPECT_EQ(live_position_on, 0);
+    // Three fixes go to the wait for a datum sentence; a point every other second of the rest.
+    ASSERT_GE(track_last, 6) << live_pos_text;
+    bool missing_recorded = false;
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const TrackPoint& p = track_points[static_cast<size_t>(i)];
+        const int sec = p.time - 1083492000;  // 2024-05-01 10:00:00 UTC
+        ASSERT_GE(sec, 3) << i;
+        ASSERT_LT(sec, 20) << i;
+        const bool missing = sec >= c.gga_missing_from && sec <= c.gga_missing_to;
+        missing_recorded = missing_recorded || missing;
+        EXPECT_EQ(p.alt, missing ? track_alt_none : 520 + sec) << "second " << sec;
+        // 48 07.038' N and 0.006' more each second, 11 31.002' E.
+        EXPECT_NEAR(p.lat, semi(48.1173 + 0.0001 * sec), 300) << "second " << sec;
+        EXPECT_NEAR(p.lon, semi(11.5167), 300) << "second " << sec;
+    }
+    if (c.gga_missing_from >= 0) {
+        EXPECT_TRUE(missing_recorded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Replay, ::testing::ValuesIn(replay_cases),
+                         [](const ::testing::TestParamInfo<ReplayCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// One second of a receiver that names its datum first, at a position 'north' metres north of
+// the start (CR LF, GPGGA before GPRMC).
+std::string receiver_second(int sec, double north) {
+    char tm[32], lat[32];
+    std::snprintf(tm, sizeof tm, "1000%02d", sec);
+    std::snprintf(lat, sizeof lat, "4807.%04d", 380 + static_cast<int>(north / 1.852));
+    return nmea_sentence("PGRMM,WGS 84") + "\r\n" +
+           nmea_sentence("GPGGA," + std::string(tm) + "," + lat + ",N,01131.0020,E,1,08,0.9," +
+                         std::to_string(500 + sec) + ".0,M,0.0,M,,") +
+           "\r\n" +
+           nmea_sentence("GPRMC," + std::string(tm) + ",A," + lat +
+                         ",N,01131.0020,E,0.0,0.0,010524,,") +
+           "\r\n";
+}
+
+TEST_F(LiveReplay, AFixAfterSilenceIsANewFix) {
+    struct Row {
+        const char* name;
+        std::vector<double> before;  // metres north in the seconds before the silence
+        std::vector<double> after;   // and after it
+    };
+    const Row rows[] = {
+        // A receiver that stands still while its cable is out: its first fix after the silence
+        // repeats the last one before it.
+        {"StandingStill", {0, 20, 40, 60, 60}, {60, 60, 60}},
+        // A receiver that starts talking only after the loop timed out.
+        {"SilentAtTheStart", {}, {0, 20, 40}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        track_store_reset();
+        rec_interv_Click("2 s");
+        std::vector<std::string> seconds;
+        int sec = 0;
+        for (double n : r.before) seconds.push_back(receiver_second(sec++, n));
+        for (int i = 0; i < 9; ++i, ++sec) seconds.emplace_back();  // more than 7 s of silence
+        const int first_after = sec;
+        for (double n : r.after) seconds.push_back(receiver_second(sec++, n));
+        replay(seconds);
+        ASSERT_GE(track_last, 0);
+        // The first fix after the silence lies on a recording tick and is recorded.
+        bool recorded = false;
+        for (int32_t i = 0; i <= track_last; ++i)
+            recorded =
+                recorded || track_points[static_cast<size_t>(i)].time == 1083492000 + first_after;
+        EXPECT_TRUE(recorded) << "points " << track_last + 1 << ", " << live_pos_text;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// The NMEA sentence reader of the live position and the pure rules of the live loop: recording
-// interval and tick, stale count, heading arrow.
+// The NMEA side of the live position (lines from the port, the sentence reader, each fix paired
+// with the GPGGA of its time) and the pure rules of the live loop: recording interval and tick,
+// stale count, heading arrow.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <vector>
 
 #include "geo/geo.h"
+#include "live_fixture.h"
 #include "tracks/live_nmea.h"
 #include "tracks/live_rules.h"
 
@@ -110,6 +115,196 @@ TEST(NmeaTake, ASentenceWithoutLineEndIsTakenWhole) {
     EXPECT_EQ(slot, "");
 }
 
+struct LinesCase {
+    const char* name;
+    std::vector<std::string> reads;  // what the port delivered, read by read
+    std::string slot;                // the sentences that reached the slot
+    std::string partial;             // the start of a line still waiting for its end
+    size_t bad;                      // sentences dropped for their checksum
+};
+
+const std::string rmc =
+    nmea_sentence("GPRMC,100000.000,A,4807.038,N,01131.002,E,0.00,0.00,010524,,");
+const std::string gga =
+    nmea_sentence("GPGGA,100000.000,4807.038,N,01131.002,E,1,08,0.9,520.000,M,0.0,M,,");
+const std::string bad_rmc = rmc.substr(0, rmc.size() - 2) + "FF";
+
+const LinesCase lines_cases[] = {
+    {"CrLf", {rmc + "\r\n" + gga + "\r\n"}, rmc + "\r\n" + gga + "\r\n", "", 0},
+    {"LfOnly", {rmc + "\n" + gga + "\n"}, rmc + "\r\n" + gga + "\r\n", "", 0},
+    {"CrOnly", {rmc + "\r" + gga + "\r"}, rmc + "\r\n" + gga + "\r\n", "", 0},
+    // The complete sentence is taken at once, the cut one when its end comes.
+    {"CompleteBeforeACutOne", {rmc + "\n" + gga.substr(0, 20)}, rmc + "\r\n", gga.substr(0, 20), 0},
+    {"CutOneCompletedByTheNextRead",
+     {rmc + "\n" + gga.substr(0, 20), gga.substr(20) + "\n"},
+     rmc + "\r\n" + gga + "\r\n",
+     "",
+     0},
+    {"CrLfSplitBetweenReads",
+     {rmc + "\r", "\n" + gga + "\r", "\n"},
+     rmc + "\r\n" + gga + "\r\n",
+     "",
+     0},
+    {"OneBadChecksumCostsOnlyItsSentence", {bad_rmc + "\n" + gga + "\n"}, gga + "\r\n", "", 1},
+    {"NoiseBeforeTheDollar", {"\x07\xff#" + rmc + "\n"}, rmc + "\r\n", "", 0},
+    {"SentenceCutByARestart", {"$GPRMC,1000" + gga + "\n"}, gga + "\r\n", "", 0},
+    {"LinesWithoutDollar", {"hello\n\n\r\n"}, "", "", 0},
+    {"NoChecksumPasses", {"$PGRMM,WGS 84\n"}, "$PGRMM,WGS 84\r\n", "", 0},
+    {"ChecksumWithTrailingGarbage", {rmc + "x\n"}, "", "", 1},
+    {"NoiseWithoutLineEndIsNotKept", {std::string(3000, 'x')}, "", "", 0},
+    {"OnlyTheLastStartOfALongRunIsKept", {std::string(3000, 'x') + "$GPGGA,1"}, "", "$GPGGA,1", 0},
+};
+
+class Lines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(Lines, CompleteSentencesReachTheSlotWhateverTheirLineEnd) {
+    const LinesCase& c = GetParam();
+    std::string partial, slot;
+    size_t bad = 0;
+    for (const std::string& r : c.reads) {
+        NmeaLines l = nmea_lines_take(partial, r);
+        bad += l.bad.size();
+        nmea_slot_append(slot, l.good);
+    }
+    EXPECT_EQ(slot, c.slot);
+    EXPECT_EQ(partial, c.partial);
+    EXPECT_EQ(bad, c.bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Lines, ::testing::ValuesIn(lines_cases),
+                         [](const ::testing::TestParamInfo<LinesCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(NmeaSlot, ALoopThatFallsBehindKeepsTheNewestWholeSentences) {
+    std::string slot;
+    std::string line = gga + "\r\n";
+    for (size_t n = 0; n < 2 * nmea_slot_max / line.size(); ++n) nmea_slot_append(slot, line);
+    nmea_slot_append(slot, rmc + "\r\n");
+    EXPECT_LE(slot.size(), nmea_slot_max);
+    EXPECT_EQ(slot.substr(0, line.size()), line);  // cut at a sentence's start
+    EXPECT_EQ(slot.substr(slot.size() - rmc.size() - 2), rmc + "\r\n");
+}
+
+// The fixes the live loop's sentence steps hand out for a stream of sentences: receiver time and
+// altitude of each, with the datum already known. A fix still waiting at the end is given up,
+// as the loop does when its GPGGA does not come within the wait.
+struct FixOut {
+    int32_t time;
+    int16_t alt;
+    bool operator==(const FixOut&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const FixOut& f) {
+    return o << "{" << f.time << ", " << f.alt << "}";
+}
+
+std::vector<FixOut> fixes_of(const std::vector<std::string>& bodies, NmeaLive st = {}) {
+    std::string slot;
+    for (const std::string& b : bodies) slot += nmea_sentence(b) + "\r\n";
+    std::vector<FixOut> out;
+    for (;;) {
+        NmeaEvent e = nmea_live_step(st, slot);
+        if (e == NmeaEvent::empty) e = nmea_live_give_up(st);
+        if (e == NmeaEvent::empty) break;
+        if (e == NmeaEvent::fix) out.push_back({st.fix.time, st.fix_alt});
+    }
+    return out;
+}
+
+std::string rmc_at(const char* time) {
+    return std::string("GPRMC,") + time + ",A,4807.038,N,01131.002,E,0.00,0.00,010524,,";
+}
+std::string gga_at(const char* time, const char* alt) {
+    return std::string("GPGGA,") + time + ",4807.038,N,01131.002,E,1,08,0.9," + alt + ",M,0.0,M,,";
+}
+const std::string gsa = "GPGSA,A,3,,,,,,,,,,,,,0.0,0.9,0.0";
+
+struct PairCase {
+    const char* name;
+    std::vector<std::string> bodies;
+    std::vector<FixOut> fixes;
+};
+
+// 2024-05-01 10:00:00 UTC as receiver time.
+constexpr int32_t t0 = 1083492000;
+constexpr int16_t none = -32768;
+
+const PairCase pair_cases[] = {
+    {"RmcBeforeGga",
+     {rmc_at("100000.000"), gga_at("100000.000", "520.0"), gsa, rmc_at("100001.000"),
+      gga_at("100001.000", "521.0"), gsa},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"GgaBeforeRmc",
+     {gga_at("100000", "520.0"), rmc_at("100000"), gsa, gga_at("100001", "521.0"), rmc_at("100001"),
+      gsa},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"RmcBeforeGgaOneGgaMissing",
+     {rmc_at("100000"), gga_at("100000", "520"), rmc_at("100001"), gsa, rmc_at("100002"),
+      gga_at("100002", "522")},
+     {{t0, 520}, {t0 + 1, none}, {t0 + 2, 522}}},
+    {"GgaBeforeRmcOneGgaMissing",
+     {gga_at("100000", "520"), rmc_at("100000"), rmc_at("100001"), gsa, gga_at("100002", "522"),
+      rmc_at("100002")},
+     {{t0, 520}, {t0 + 1, none}, {t0 + 2, 522}}},
+    {"OnlyRmc", {rmc_at("100000"), rmc_at("100001")}, {{t0, none}, {t0 + 1, none}}},
+    {"TimesWrittenWithOtherDecimals",
+     {rmc_at("100000.00"), gga_at("100000.000", "520")},
+     {{t0, 520}}},
+    {"FiveFixesASecond",
+     {rmc_at("100000.0"), gga_at("100000.0", "520"), rmc_at("100000.2"), gga_at("100000.2", "521")},
+     {{t0, 520}, {t0, 521}}},
+    {"GgaWithoutAltitude", {rmc_at("100000"), gga_at("100000", "")}, {{t0, none}}},
+    {"VoidRmcBetween",
+     {rmc_at("100000"), "GPRMC,100001,V,,,,,,,010524,,", gga_at("100001", "521")},
+     {{t0, none}}},
+};
+
+class Pairing : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(Pairing, EachFixCarriesTheAltitudeOfItsOwnTime) {
+    NmeaLive st;
+    st.datum = -1;  // the datum wait is over
+    EXPECT_EQ(fixes_of(GetParam().bodies, st), GetParam().fixes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Pairing, ::testing::ValuesIn(pair_cases),
+                         [](const ::testing::TestParamInfo<PairCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(NmeaLiveStep, WithoutADatumSentenceTwoFixesAreDroppedAndTheThirdEndsTheWait) {
+    NmeaLive st;
+    std::string slot;
+    for (const char* t : {"100000", "100001", "100002", "100003"})
+        slot += nmea_sentence(rmc_at(t)) + "\r\n" + nmea_sentence(gga_at(t, "520")) + "\r\n";
+    std::vector<NmeaEvent> events;
+    for (NmeaEvent e; (e = nmea_live_step(st, slot)) != NmeaEvent::empty;)
+        if (e != NmeaEvent::taken) events.push_back(e);
+    const std::vector<NmeaEvent> want = {NmeaEvent::datum_skipped, NmeaEvent::datum_skipped,
+                                         NmeaEvent::datum_missing, NmeaEvent::fix_waiting,
+                                         NmeaEvent::fix};
+    EXPECT_EQ(events, want);
+    EXPECT_EQ(st.datum, -1);
+    EXPECT_EQ(st.fix.time, t0 + 3);
+    EXPECT_EQ(st.fix_alt, 520);
+    // A datum sentence names the datum once per change.
+    slot = nmea_sentence("PGRMM,European 1950") + "\r\n" + nmea_sentence("PGRMM,European 1950") +
+           "\r\n";
+    EXPECT_EQ(nmea_live_step(st, slot), NmeaEvent::datum_named);
+    EXPECT_EQ(st.datum_name, "European 1950");
+    EXPECT_EQ(nmea_live_step(st, slot), NmeaEvent::taken);
+}
+
+TEST(NmeaTime, MillisecondsOfTheDay) {
+    struct {
+        const char* field;
+        int32_t ms;
+    } rows[] = {{"000000", 0},          {"100000.000", 36000000}, {"235960", 86400000},
+                {"123519.5", 45319500}, {"123519.25x", 45319250}, {"123519.1239", 45319123},
+                {"12351", -1},          {"240000", -1},           {"", -1}};
+    for (const auto& r : rows) EXPECT_EQ(nmea_time_ms(r.field), r.ms) << r.field;
+}
+
 TEST(NmeaGga, AltitudeOnlyInsideTheSixteenBitRange) {
     struct {
         const char* field;
@@ -171,10 +366,6 @@ TEST(Stale, TwoEqualFixesAtTheStartAreStaleThenFifteenInARow) {
     EXPECT_LT(s, live_stale_limit);
     s = live_stale_next(s, true, b, b);
     EXPECT_EQ(s, live_stale_limit);
-}
-
-int32_t semi(double deg) {
-    return static_cast<int32_t>(std::lround(deg * 2147483648.0 / 180));
 }
 
 TEST(Heading, ArrowFromTheFixAtLeastFiveSecondsOlder) {

@@ -1,18 +1,25 @@
 // A new route along the marked track range: the greedy placement, reused waypoints, leg speeds,
 // the split of a long route, and what a refusal or a cancel leaves behind.
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 #include "frame/op.h"
 #include "frame/op_state.h"
+#include "frame/zeich_st.h"
 #include "live_fixture.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/text.h"
+#include "render/zeich_st_link.h"
 #include "routes/T_to_R.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
+#include "tracks/zeich_pu.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -53,6 +60,15 @@ class RouteFromTrack : public LiveTest {
         wayp_index_invalidate();
         wayp_list_row(wayp_last, 0);
         return wayp_last;
+    }
+    // The one route there was before the run, named OLD and current.
+    static void old_route(const std::string& points) {
+        routes.clear();
+        route_ensure(0);
+        routes[0].name = route_name16("OLD");
+        routes[0].points = points;
+        route_last = 0;
+        route_current = 0;
     }
     // A zig-zag whose every point must become a route point at a distance of 50 m.
     static void zigzag(int32_t n) {
@@ -245,12 +261,7 @@ TEST_F(RouteFromTrack, CancelDuringThePreparationLeavesListMarksAndRoutes) {
     add_waypoint("C", tp_at(900, 10));
     wayp_rows().select_key("I0", true);
     wayp_rows().select_key("I2", true);
-    routes.clear();
-    route_ensure(0);
-    routes[0].name = route_name16("OLD");
-    routes[0].points = "A$B$";
-    route_last = 0;
-    route_current = 0;
+    old_route("A$B$");
     mark(0, 10);
     QTimer::singleShot(0, [] { abort_requested = -1; });
     run("W0.1 R");
@@ -277,6 +288,116 @@ TEST_F(RouteFromTrack, CancelWhileMakingPointsRemovesTheNewWaypointsAndKeepsTheM
     EXPECT_EQ(waypoints[0].name, "KEEP");
     EXPECT_TRUE(wayp_rows().selected(0));
     EXPECT_EQ(wayp_rows().count(), 1);
+}
+
+// The main list's rows, failing once as a list control can (out of memory) when the n-th row
+// is added: the user has pressed Cancel meanwhile.
+class RowsFailingOnAdd : public WaypRows {
+  public:
+    explicit RowsFailingOnAdd(int fail_at) : fail_at_(fail_at) {}
+    int count() const override { return in_->count(); }
+    void clear() override { in_->clear(); }
+    void add(const std::string& key, Cells cells, Tips tips) override {
+        in_->add(key, std::move(cells), std::move(tips));
+        if (++adds_ == fail_at_) {
+            abort_requested = -1;
+            throw std::runtime_error("Out of memory");
+        }
+    }
+    void remove_row(int row) override { in_->remove_row(row); }
+    int row_of_key(const std::string& key) const override { return in_->row_of_key(key); }
+    std::string key_at(int row) const override { return in_->key_at(row); }
+    void set_key(int row, const std::string& key) override { in_->set_key(row, key); }
+    bool selected(int row) const override { return in_->selected(row); }
+    void set_selected(int row, bool on) override { in_->set_selected(row, on); }
+    void unselect_all() override { in_->unselect_all(); }
+    int selected_count() const override { return in_->selected_count(); }
+    std::string cell(int row, int col) const override { return in_->cell(row, col); }
+    std::string tip(int row, int col) const override { return in_->tip(row, col); }
+    void ensure_visible(int row) override { in_->ensure_visible(row); }
+    void set_headers(const std::vector<std::string>& t) override { in_->set_headers(t); }
+    std::string header(int col) const override { return in_->header(col); }
+    int column_width(int col) const override { return in_->column_width(col); }
+    void set_column_width(int col, int twips) override { in_->set_column_width(col, twips); }
+
+  private:
+    std::unique_ptr<WaypRows> in_ = wayp_rows_memory();
+    int fail_at_, adds_ = 0;
+};
+
+// A run-time error after the user asked to cancel still clears away what the run made.
+TEST_F(RouteFromTrack, AnErrorAfterACancelStillRemovesWhatTheRunMade) {
+    wayp_rows_attach(std::make_unique<RowsFailingOnAdd>(3));
+    add_waypoint("KEEP", tp_at(0, 5000));  // the first row
+    wayp_rows().select_key("I0", true);
+    old_route("KEEP$");
+    zigzag(10);
+    mark(0, 9);
+    dialogs_expect_msg(id_ok);
+    run("0.05 R");  // the third row (the second new waypoint) fails
+    const std::vector<DialogQuestion> q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, "Out of memory in T_to_R");
+    EXPECT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].points, "KEEP$");
+    EXPECT_EQ(route_current, 0);
+    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(wayp_rows().count(), 1);
+    EXPECT_TRUE(wayp_rows().selected(0));
+    EXPECT_EQ(wayp_new_name, "TR-001");
+    EXPECT_EQ(from_q(op2()->anz->text()), "Cancelled");
+    wayp_rows_attach(wayp_rows_memory());
+}
+
+// Made from the Edit Track frame while the map is shown: the new route joins the panel's route
+// list, selected alone, and is drawn with the routes layer and "only the selected" ticked.
+TEST_F(RouteFromTrack, ANewRouteIsListedSelectedAndDrawnOnTheShownMap) {
+    for (int i = 0; i <= 10; ++i) track_append(tp_at(100.0 * i, 0, 1000 + 10 * i));
+    add_waypoint("KEEP", tp_at(0, 5000));
+    old_route("KEEP$");
+    profile_name = "Standard";
+    zeich_pu_destroy();
+    zeich_akt_Click();
+    class zeich_st* f = zeich_st();
+    f->zeigen_t->SetValue(1);
+    f->zeigen_r->SetValue(0);
+    f->zeigen_rm->SetValue(0);
+    QTest::mouseClick(f->OK[0], Qt::LeftButton);  // the map is drawn and shown
+    QApplication::processEvents();
+    ASSERT_NE(map_window_state, 0);
+    ASSERT_EQ(f->Routen_m->ListCount(), 1);
+    QTest::mouseClick(f->Edit_t, Qt::LeftButton);
+    track_range_from = 0;
+    track_range_to = 10;
+    track_set_point(0);
+    std::string name;
+    modal_expect<class T_to_R>(
+        [&name](class T_to_R& t) {
+            name = t.Rounam->Text();
+            t.limit->SetText("0.15");
+            click_option(t.erzeug[1]);
+        },
+        "OK");
+    zeich_pu& pu = zeich_pu_form();
+    QTest::mouseClick(pu.Bearb[2], Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::mouseClick(pu.nwp, Qt::LeftButton, {}, pu.nwp->actionGeometry(pu.neu_WP[2]).center());
+    QApplication::processEvents();
+    ASSERT_EQ(route_last, 1);
+    EXPECT_EQ(from_q(op2()->anz->text()), "2 route points");
+    ASSERT_EQ(f->Routen_m->ListCount(), 2);
+    EXPECT_EQ(f->Routen_m->List(1), name);
+    EXPECT_FALSE(f->Routen_m->Selected(0));
+    EXPECT_TRUE(f->Routen_m->Selected(1));
+    EXPECT_EQ(f->zeigen_r->Value(), 1);
+    EXPECT_EQ(f->zeigen_rm->Value(), 1);
+    // The drawing that followed took the ticked boxes.
+    EXPECT_EQ(zeich_st_values.zeigen_r, 1);
+    EXPECT_EQ(zeich_st_values.zeigen_rm, 1);
+    pu.schliess_pu_Click();
+    f->hide();
+    if (zeich_form) zeich_form->hide();
+    map_window_state = 0;
 }
 
 TEST(RouteFromTrackParts, ParamsSplitCountAndPartNames) {

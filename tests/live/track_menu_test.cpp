@@ -3,6 +3,7 @@
 // to replace, the split option and the title box.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -18,7 +19,10 @@
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/modal.h"
 #include "receiver/garmin_xfer.h"
+#include "render/drawing_state.h"
+#include "render/map_canvas.h"
 #include "test_support.h"
 #include "tracks/auswert.h"
 #include "tracks/live_pos.h"
@@ -174,6 +178,88 @@ TEST_F(TrackMenu, AFileAppendedLeavesOnlyItsFolderAndAReplacedOneNamesTheTrack) 
         EXPECT_EQ(live_stop, -1);
         EXPECT_TRUE(track_file_pending.empty());
     }
+}
+
+// Hand drawing from the file menu on a map window never shown: the map is drawn first, the
+// frame opens with hand drawing on, and Yes starts a new track under the untitled title and the
+// file label "Man", which the new track's file then carries.
+TEST_F(TrackMenu, HandDrawingFromTheMenuStartsANewTrackUnderItsOwnTitle) {
+    track_file_pending = track_file("walk.t");
+    ASSERT_TRUE(pick(f->datei, f->Track_datei_lesen));
+    ASSERT_EQ(track_last, 1);
+    ASSERT_EQ(f->track_titel->Text(), "Walk");
+    track_modified = 0;
+    if (zeich_form) zeich_form->hide();
+    map_window_state = 0;
+    dialogs_expect_msg(id_yes);
+    ASSERT_TRUE(pick(f->datei, f->m_hand));
+    EXPECT_EQ(prompts(), std::vector<std::string>{res_text(5731) + "\r\n\r\n" + res_text(5732)});
+    ASSERT_NE(zeich_form, nullptr);
+    EXPECT_TRUE(zeich_form->isVisible()) << "the map window is drawn first";
+    EXPECT_NE(map_window_state, 0);
+    EXPECT_GT(drawing_scale, 0);
+    EXPECT_EQ(f->zeich_pu->handz->Value(), 1);
+    EXPECT_EQ(f->zeigen_t->Value(), 1);
+    EXPECT_TRUE(f->zeich_pu->isVisible());
+    EXPECT_EQ(track_edit_on, -1);
+    EXPECT_EQ(track_last, -1);
+    EXPECT_EQ(track_datei, "");
+    EXPECT_EQ(track_titel, res_text(1330));
+    EXPECT_EQ(f->track_titel->Text(), res_text(1330));
+    EXPECT_TRUE(f->track_titel->isVisible());
+    EXPECT_EQ(f->filnam->Caption(), "Man");
+
+    // Two points clicked on the map, then saved under a new name: the file has the new title.
+    for (double x : {60.0, 90.0})
+        QTest::mouseClick(zeich_form, Qt::LeftButton, {}, map_canvas().to_px(x, 80).toPoint());
+    ASSERT_EQ(track_last, 1);
+    const std::string path = home.file("drawn.t");
+    modal_expect<class selfil>([path](class selfil& d) {
+        d.filnam->lineEdit()->setText(QString::fromStdString(path));
+        QTest::mouseClick(d.OK[0], Qt::LeftButton);
+    });
+    ASSERT_TRUE(pick(f->datei, f->Track_Datei_speich[1]));
+    const TDecoded t = t_decode(read_all(path));
+    EXPECT_EQ(t.points.size(), 2u);
+    EXPECT_EQ(t.title, res_text(1330));
+}
+
+// What the answers to hand drawing leave: No keeps the track and its title (points go in after
+// the current one), and Cancel at the save question of a changed track keeps it all and hand
+// drawing off.
+TEST_F(TrackMenu, HandDrawingKeepsTheTrackUnlessTheUserStartsANewOne) {
+    struct Row {
+        const char* name;
+        bool changed;
+        std::vector<int> answers;
+        int16_t handz;  // afterwards
+    } const rows[] = {
+        {"No keeps the track", false, {id_no}, 2},
+        {"Cancel at the save question keeps it", true, {id_yes, id_cancel}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (track_edit_on) f->zeich_pu->schliess_pu_Click();
+        track_store_reset();
+        track_append(tp_at(0, 0, 1000));
+        track_append(tp_at(100, 0, 1010));
+        track_set_point(0);
+        track_modified = r.changed ? -1 : 0;
+        track_datei = "/data/walk.t";
+        f->track_titel->SetText("Walk");
+        f->filnam->SetCaption(res_text(1820, "walk.t"));
+        for (int a : r.answers) dialogs_expect_msg(a);
+        ASSERT_TRUE(pick(f->datei, f->m_hand));
+        EXPECT_EQ(prompts().size(), r.answers.size());
+        EXPECT_EQ(track_last, 1);
+        EXPECT_EQ(track_datei, "/data/walk.t");
+        EXPECT_EQ(track_titel, "Walk");
+        EXPECT_EQ(f->filnam->Caption(), res_text(1820, "walk.t"));
+        EXPECT_EQ(f->zeich_pu->handz->Value(), r.handz);
+        EXPECT_EQ(track_edit_on, -1);
+    }
+    f->zeich_pu->handz->SetValue(0);
+    track_modified = 0;
 }
 
 TEST_F(TrackMenu, TheSplitOptionTogglesWithItsCheckMark) {

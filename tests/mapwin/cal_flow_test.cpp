@@ -2,6 +2,8 @@
 // map window with real events, the calibration file reader's effect on the program state, the
 // live check's texts, and the coordinate key filter typed into the panel.
 #include "cal_flow_fixture.h"
+#include "frame/Form1.h"
+#include "platform/helpers.h"
 
 namespace {
 
@@ -198,6 +200,56 @@ TEST_F(CalFlow, AStretchBeyondAnyIntegerInTheProfileIsAnOverflow) {
         cal_panel()->hide();
         calibrating = 0;
     }
+}
+
+// A calibration of the generated picture's two corners with that stretch.
+void write_calibration(const std::string& path, float stretch) {
+    CalData d;
+    d.title = "Upper valley";
+    d.width = 1000;
+    d.height = 800;
+    d.p[0] = {100, 100, deg_pos(48.05, 11.45).lat, deg_pos(48.05, 11.45).lon, ""};
+    d.p[1] = {900, 700, deg_pos(48.15, 11.65).lat, deg_pos(48.15, 11.65).lon, ""};
+    d.stretch = stretch;
+    write_all(path, cal_text_make(d, false));
+}
+
+// A stretched calibration shows the stretch in use beside the bar each time it is opened, and
+// still after a change of language.
+TEST_F(CalFlow, AStretchedCalibrationShowsItsStretchAlsoAfterALanguageChange) {
+    write_calibration(home.file("rhine.cal"), 36.1f);
+    // The main window's language menu, as the start-up fills it.
+    Form1* f = form1();
+    lang_menu_attach(f->m_lang, f->m_lang_sel[0], &f->m_lang_sel);
+    CalPanel* p = cal_panel();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        calibrate(picture);
+        ASSERT_EQ(calibrating, -1);
+        EXPECT_EQ(p->dehn_w->Value(), 361);
+        EXPECT_EQ(p->dehn_t->Caption(), "+" + localise("36.1") + "%");
+        ASSERT_GE(m_lang_sel().size(), 2u);
+        m_lang_sel()[opening == 0 ? 1 : 0]->trigger();  // Deutsch, then English again
+        EXPECT_EQ(p->dehn_t->Caption(), "+" + localise("36.1") + "%");
+        QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);  // cancel, nothing changed
+        ASSERT_EQ(calibrating, 0);
+    }
+}
+
+// Two pictures of one name: reading their calibration says so once in a run, naming the picture
+// that the map shows.
+TEST_F(CalFlow, SeveralPicturesOfOneNameAreToldOnceNamingThePictureShown) {
+    write_calibration(home.file("rhine.cal"), 0);
+    picture_write(home.file("rhine.jpg"), 1000, 800);
+    dialogs_expect_msg(id_ok);
+    for (int opening = 0; opening < 2; ++opening) {
+        calibrate(home.file("rhine.jpg"));
+        ASSERT_EQ(calibrating, -1);
+        QTest::mouseClick(cal_panel()->cal_ok[2], Qt::LeftButton);
+    }
+    const std::vector<DialogQuestion> told = dialogs_take_log();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].prompt, res_text(4781, "rhine", "rhine.jpg"));
 }
 
 }  // namespace

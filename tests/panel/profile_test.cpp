@@ -1,12 +1,15 @@
 // The drawing options in the profile: every saved control comes back as it was, the packed keys
 // hold what the layout says, and a profile without keys gives the defaults.
 #include <QAction>
+#include <functional>
 
+#include "app/Form1_menus.h"
 #include "app/settings_menus.h"
 #include "frame/Form1.h"
 #include "frame/settings.h"
 #include "frame/zeich.h"
 #include "panel_fixture.h"
+#include "platform/ini.h"
 #include "receiver/garmin_xfer.h"
 #include "render/drawing_state.h"
 #include "render/line_colours.h"
@@ -225,6 +228,78 @@ TEST_F(ProfileTest, RaiseMenuChecksItsEntryAndSavesAtOnce) {
     EXPECT_EQ(window_raise_edit, -1);
     EXPECT_TRUE(f->st_sel[4]->isChecked());
     EXPECT_EQ(ini_lesen(profile_name, "st_options2"), "25");
+}
+
+// A damaged or hand-edited profile may hold a value that no control or setting takes. Such a
+// value counts as a missing key: the drawing button opens the panel without a fault, the key
+// gives its default, the options read after it are read (the recording interval, the print
+// heading), and the next opening does the same.
+TEST_F(ProfileTest, AValueNoControlTakesCountsAsAMissingKey) {
+    struct Case {
+        const char* key;
+        const char* value;
+        std::function<void(class zeich_st*)> check;  // the key's default
+    };
+    const std::vector<Case> cases = {
+        {"Map_w", "-5",
+         [](class zeich_st* f) {
+             EXPECT_EQ(f->Zeigen_wn->Value(), 1);
+             EXPECT_EQ(f->zeigen_wkd->Value(), 1);
+             EXPECT_EQ(f->zeigen_wm->Value(), 0);
+         }},
+        {"Map_r", "-1", [](class zeich_st* f) { EXPECT_EQ(f->zeigen_rn->Value(), 1); }},
+        {"Map_t", "-135",
+         [](class zeich_st* f) {
+             EXPECT_EQ(f->quer->Value(), 2);
+             EXPECT_EQ(cursor_display_mode, 1);
+         }},
+        {"Map_t2", "-1", [](class zeich_st* f) { EXPECT_EQ(f->zeigen_mg->Value(), 0); }},
+        {"Map_d", "-40", [](class zeich_st* f) { EXPECT_EQ(f->zeigen_diag->Value(), 0); }},
+        {"Map_k", "-3", [](class zeich_st* f) { EXPECT_EQ(f->zeigen_k_best->Value(), 2); }},
+        {"Font_size", "8 8 8 8 6 5 6 6 6 6 12 12 2 2 1 3 0 99999 1",
+         [](class zeich_st*) {
+             EXPECT_EQ(zeich_sizes, zeich_sizes_default);
+             EXPECT_EQ(karte_proj, 0);
+         }},
+        // The heading's size is kept negated: -32768 has no 16-bit negative.
+        {"Font_size", "8 8 8 8 6 5 6 6 6 6 -32768 12 2 2 1 3 0 0 1",
+         [](class zeich_st*) { EXPECT_EQ(zeich_sizes[10], -12); }},
+        {"Map_levels", "1,30,60,99999,5,4,",
+         [](class zeich_st* f) {
+             EXPECT_EQ(line_colour_levels[1], 3);
+             EXPECT_EQ(f->Lfarbe_sel->ListIndex(), 0);
+         }},
+        {"map_flags", "99999 1", [](class zeich_st*) { EXPECT_EQ(best_map_flags[1], 0); }},
+    };
+    Form1* main = form1();
+    form1_menus_connect(main);
+    main->show();
+    ini_schreiben("Main", "map_options", "yes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ini_delete_section(ini_path(), profile_name);
+        ini_schreiben(profile_name, c.key, c.value);
+        ini_schreiben(profile_name, "Map_rec", "1");
+        ini_schreiben(profile_name, "Print_head", "B");
+        for (int opening = 0; opening < 2; ++opening) {
+            zeich_st_destroy();
+            drawing_settings_reset();
+            zeich_sizes = {};
+            karte_proj = 7;
+            QTest::mouseClick(main->zeich_akt, Qt::LeftButton);
+            QApplication::processEvents();
+            class zeich_st* f = zeich_st_if_created();
+            ASSERT_TRUE(f && f->isVisible());
+            EXPECT_TRUE(dialogs_take_log().empty());
+            c.check(f);
+            EXPECT_EQ(f->rec_interv->ListIndex(), 1);
+            EXPECT_EQ(print_head_settings, "B");
+            // Closed without its close button, which would write the keys back.
+            f->hide();
+            drawing_panel_open = 0;
+        }
+    }
+    main->hide();
 }
 
 // A profile chosen from the main window's menu while the map window is open: the map window's

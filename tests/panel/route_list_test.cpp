@@ -1,4 +1,4 @@
-// The panel's route list: one entry per route up to the first route without a name, the current
+// The panel's route list: one entry per route, also for a route without a name, the current
 // route selected, and the swatches beside the visible rows in the routes' colours.
 #include "panel_fixture.h"
 #include "routes/route_store.h"
@@ -30,11 +30,12 @@ TEST_F(RouteList, TheRoutesWithTheirColoursAndTheCurrentOneSelected) {
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(ctl_back_color(f->route_farbe[i]), want[i]) << "swatch " << i;
 
-    // A new route without a name yet ends the list; a new colour shows at once.
+    // A route without a name keeps its line; a new colour shows at once.
     routes[0].colour = 6;
     put_route("", 5);
     route_liste_zeich();
-    EXPECT_EQ(f->Routen_m->ListCount(), 3);
+    EXPECT_EQ(f->Routen_m->ListCount(), 4);
+    EXPECT_EQ(f->Routen_m->List(3), "");
     EXPECT_EQ(ctl_back_color(f->route_farbe[0]), route_farbe(6));
 }
 

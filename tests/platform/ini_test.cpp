@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include "test_support.h"
 
 namespace {
@@ -122,4 +125,72 @@ TEST_F(Ini, AByteOrderMarkBeforeTheFirstSectionIsNoPartOfItsName) {
     EXPECT_EQ(ini_get(file, "Main", "Lang"), "2");
     ASSERT_TRUE(ini_write(file, "Main", "Lang", std::string("3")));
     EXPECT_EQ(read_all(file), "\xEF\xBB\xBF[Main]\r\nLang=3\r\n");
+}
+
+// The file is indexed once and read from the index, but what the file says now is what a read
+// gives: another program (an editor, a second instance, a test) may change it between reads,
+// also twice within one tick of the file system's clock and to the same length.
+TEST_F(Ini, ReadsSeeEveryChangeOfTheFile) {
+    struct Change {
+        const char* name;
+        std::function<void(const std::string&)> apply;
+        const char* lang;
+    };
+    const std::vector<Change> changes = {
+        {"rewritten in place", [](const std::string& f) { write_all(f, "[Main]\r\nLang=2\r\n"); },
+         "2"},
+        {"replaced by a rename",
+         [](const std::string& f) { write_file_atomic(f, "[Main]\r\nLang=3\r\n"); }, "3"},
+        {"rewritten in place again",
+         [](const std::string& f) { write_all(f, "[Main]\r\nLang=4\r\n"); }, "4"},
+        {"removed", [](const std::string& f) { std::remove(f.c_str()); }, "none"},
+        {"made again", [](const std::string& f) { write_all(f, "[MAIN]\nlang=5\n"); }, "5"},
+    };
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "1");
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply(file);
+        EXPECT_EQ(ini_get(file, "Main", "Lang", "none"), c.lang);
+        EXPECT_EQ(ini_get(file, "Main", "Lang", "none"), c.lang);  // the index of the new text
+    }
+    // Rewrites in quick succession fall into one tick: same file, same length, same times.
+    for (char d = '0'; d <= '9'; ++d) {
+        write_all(file, std::string("[Main]\r\nLang=") + d + "\r\n");
+        EXPECT_EQ(ini_get(file, "Main", "Lang"), std::string(1, d));
+    }
+}
+
+// A write starts from the file as it stands: what another program wrote since the last read
+// stays, and the reads after the write see both.
+TEST_F(Ini, AWriteKeepsWhatAnotherProgramWroteMeanwhile) {
+    EXPECT_EQ(ini_get(file, "Main", "Pr_act"), "Walking");
+    std::string theirs = original;
+    theirs.replace(theirs.find("Lang=1"), 6, "Lang=7");
+    write_all(file, theirs);
+    ASSERT_TRUE(ini_write(file, "Walking", "Flags", std::string("13")));
+    std::string want = theirs;
+    want.replace(want.find("Flags=12"), 8, "Flags=13");
+    EXPECT_EQ(read_all(file), want);
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "7");
+    EXPECT_EQ(ini_get(file, "Walking", "Flags"), "13");
+}
+
+// Writes change the index with the file: a run of writes and reads gives what reading the
+// written file afresh gives, also for the first and the last line and a file without a last
+// line end.
+TEST_F(Ini, ReadsAfterWritesAgreeWithTheFile) {
+    write_all(file, "[A]\r\nx=1\r\n[B]\r\ny=2");
+    EXPECT_EQ(ini_get(file, "B", "y"), "2");
+    ASSERT_TRUE(ini_write(file, "B", "z", std::string("3")));
+    ASSERT_TRUE(ini_write(file, "A", "x", std::nullopt));
+    ASSERT_TRUE(ini_write(file, "A", "w", std::string("0")));
+    ASSERT_TRUE(ini_write(file, "C", "v", std::string("4")));
+    ASSERT_TRUE(ini_delete_section(file, "b"));
+    EXPECT_EQ(read_all(file), "[A]\r\nw=0\r\n[C]\r\nv=4\r\n");
+    EXPECT_EQ(ini_get(file, "A", "x", "-"), "-");
+    EXPECT_EQ(ini_get(file, "A", "w"), "0");
+    EXPECT_EQ(ini_get(file, "B", "y", "-"), "-");
+    EXPECT_EQ(ini_get(file, "C", "V"), "4");
+    EXPECT_EQ(ini_sections(file), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(ini_keys(file, "c"), (std::vector<std::string>{"v"}));
 }

@@ -5,15 +5,20 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 
+#include "app/program_reset.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
@@ -21,16 +26,16 @@
 #include "platform/text.h"
 #include "print/Print_head.h"
 #include "print/Selprinter.h"
+#include "print/op_Druck_job.h"
 #include "print/printer.h"
 #include "print/services.h"
-#include "render/drawing_state.h"
-#include "receiver/garmin_xfer.h"
-#include "routes/route_store.h"
-#include "tracks/track_store.h"
-#include "routes/services.h"
 #include "print_script.h"
-#include "app/program_reset.h"
+#include "receiver/garmin_xfer.h"
+#include "render/drawing_state.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 #include "test_support.h"
+#include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -42,6 +47,8 @@ std::string pdf_text(const std::string& pdf) {
     p.waitForFinished(30000);
     return p.readAllStandardOutput().toStdString();
 }
+
+std::string line_with(const std::string& t, const std::string& what);
 
 class ListPrint : public ::testing::Test {
   protected:
@@ -120,6 +127,117 @@ TEST_F(ListPrint, TheWaypointListComesOutInMeasuredColumns) {
     EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 2", " 0"));
 }
 
+// The words of a PDF with their right edges (pdftotext -bbox), and the width of its first page,
+// in points.
+struct PdfWords {
+    double page_width = 0;
+    std::vector<std::pair<std::string, double>> right_edges;
+};
+PdfWords pdf_words(const std::string& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", to_q(pdf), "-"});
+    p.waitForFinished(30000);
+    const std::string html = p.readAllStandardOutput().toStdString();
+    PdfWords r;
+    const size_t k = html.find("<page width=\"");
+    if (k != std::string::npos) r.page_width = val(html.substr(k + 13));
+    for (size_t w = html.find("<word "); w != std::string::npos; w = html.find("<word ", w + 1)) {
+        const size_t gt = html.find('>', w), end = html.find("</word>", w);
+        const size_t x = html.find("xMax=\"", w);
+        r.right_edges.emplace_back(html.substr(gt + 1, end - gt - 1), val(html.substr(x + 6)));
+    }
+    return r;
+}
+
+// No word of the PDF runs off its sheet, and every word of 'words' is in the text 't' (the PDF's
+// text) in its order, from 'from' on.
+void expect_on_the_sheet_whole(const std::string& pdf, const std::string& t, size_t from,
+                               std::string words) {
+    const PdfWords w = pdf_words(pdf);
+    ASSERT_GT(w.page_width, 500);
+    for (const auto& [word, right] : w.right_edges)
+        EXPECT_LE(right, w.page_width) << word << " runs off the sheet";
+    ASSERT_NE(from, std::string::npos) << t;
+    for (std::string word; !(word = feld_next(words, ' ')).empty();) {
+        const size_t f = t.find(word, from);
+        EXPECT_NE(f, std::string::npos) << word << " is missing:\n" << t;
+        if (f != std::string::npos) from = f + word.size();
+    }
+}
+
+// A description longer than the room the page leaves: every column stays on the sheet, and the
+// description's words all come out, wrapped within its column.
+TEST_F(ListPrint, ALongDescriptionKeepsEveryColumnOnThePage) {
+    const std::string desc =
+        "Hut above the lake with a view over the whole valley and the peaks beyond it, open in "
+        "summers.";
+    ASSERT_EQ(desc.size(), 94u);
+    geo_cur.posform = 3;
+    form1()->posform->SetListIndex(3);
+    add("ALPHA", desc, 47.5, 11.25);
+    add("BRAVO", "Short", 47.6, 11.30);
+    done();
+    waypoints[0].ref_distance = 12.5f;
+    waypoints[0].ref_bearing = 123;
+    std::string zone, east, north;
+    pos_to_text(Position{waypoints[0].lat, waypoints[0].lon}, zone, east, north, 0, -1);
+    selwp_choice = SendChoice{};
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    ASSERT_FALSE(t.empty()) << "no PDF written";
+    // The row of a waypoint: the line that begins with its name.
+    auto row_of = [&t](const std::string& name) {
+        const size_t a = t.find("\n" + name + " ");
+        return a == std::string::npos ? std::string()
+                                      : t.substr(a + 1, t.find('\n', a + 1) - a - 1);
+    };
+    const std::string row = row_of("ALPHA");
+    for (const std::string& cell : {trim_blanks(zone), trim_blanks(east), trim_blanks(north),
+                                    std::string("12.5 km"), std::string("123\xC2\xB0")})
+        EXPECT_NE(row.find(cell), std::string::npos) << cell << " in: " << row;
+    EXPECT_NE(row_of("BRAVO").find("short"), std::string::npos) << t;
+    expect_on_the_sheet_whole(pdf, t, t.find("\nALPHA "), druck_lower(desc));
+}
+
+// Wrapping keeps every character but the blanks it breaks at, and no line is wider than asked
+// unless it is one character (a width below a character still ends).
+TEST(DruckWrap, LinesFitAndTogetherHoldTheWholeText) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("wrap.pdf"));
+    PrintDoc d(&printer);
+    ASSERT_TRUE(d.ok());
+    const std::string text = "hut above the lake   with a view  Obersalzbergtunnelportal end";
+    for (double width : {0.1, 5.0, 20.0, 40.0, 200.0}) {
+        SCOPED_TRACE(width);
+        const std::vector<std::string> lines = druck_wrap(d, text, width);
+        std::string joined, squeezed;
+        for (const std::string& l : lines) {
+            EXPECT_TRUE(d.text_width(l) <= width || l.size() == 1) << l;
+            joined += l;
+        }
+        for (char c : text)
+            if (c != ' ') squeezed += c;
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, squeezed);
+        // Lines break at blanks; only the word wider than a line is cut.
+        const std::string long_word = "Obersalzbergtunnelportal";
+        if (width < 20) continue;  // narrower than the other words too
+        for (const std::string& l : lines) {
+            std::string rest = l;
+            for (std::string w; !(w = feld_next(rest, ' ')).empty();)
+                if (long_word.find(w) == std::string::npos) {
+                    EXPECT_NE((" " + text + " ").find(" " + w + " "), std::string::npos) << l;
+                }
+        }
+    }
+    EXPECT_EQ(druck_wrap(d, text, 200), std::vector<std::string>{text});
+    EXPECT_EQ(druck_wrap(d, "", 10), std::vector<std::string>{""});
+    d.kill();
+}
+
 TEST_F(ListPrint, PagesAfterTheFirstCarryTheirHeading) {
     for (int i = 0; i < 90; ++i) add("WP" + std::to_string(100 + i), "", 47 + i * 0.01, 11);
     done();
@@ -137,11 +255,37 @@ TEST_F(ListPrint, CancellingThePrinterChoicePrintsNothing) {
     done();
     selwp_choice = SendChoice{};
     modal_expect<Selprinter>([](Selprinter&) {}, "CancelButton");
-    // The page check still comes after a cancelled choice when the page does not fit; A4
-    // portrait fits, so no question follows.
     op_Druck();
     EXPECT_EQ(from_q(op2()->anz->text()), res_text(2590));
     EXPECT_FALSE(file_exists(pdf));
+}
+
+// Cancel leaves the printer as it was and asks nothing, even when its page would not pass the
+// check (too small, and lying the other way than a list wants): the guard fails on a question.
+TEST_F(ListPrint, CancelInThePrinterChoiceChangesNothingAndAsksNothing) {
+    add("ALPHA", "", 47.5, 11.25);
+    done();
+    printer_set_current(pdf_printer_name);
+    QPrinter* p = printer_get();
+    p->setPageSize(QPageSize(QPageSize::A5));
+    p->setPageOrientation(QPageLayout::Landscape);
+    const QPageLayout before = p->pageLayout();
+    for (bool map : {false, true}) {
+        SCOPED_TRACE(map ? "map printing" : "list printing");
+        modal_expect<Selprinter>([](Selprinter&) {}, "CancelButton");
+        if (map) {
+            EXPECT_FALSE(druck_setup(0, true));
+        } else {
+            selwp_choice = SendChoice{};
+            op_Druck();
+            EXPECT_EQ(from_q(op2()->anz->text()), res_text(2590));
+        }
+        EXPECT_TRUE(dialogs_take_log().empty());
+        EXPECT_EQ(printer_get(), p);
+        EXPECT_TRUE(p->pageLayout().isEquivalentTo(before));
+        EXPECT_EQ(p->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_FALSE(file_exists(pdf));
+    }
 }
 
 TEST_F(ListPrint, APdfFileNamedWithoutItsExtensionGetsIt) {
@@ -312,6 +456,23 @@ TEST_F(RoutePrint, ALongTextIsCutAtABlankAndItsRestEndsAtThePageEdge) {
     EXPECT_EQ(first_word.rfind("Longword", 0), 0u) << rest;
 }
 
+// A point's description longer than the page leaves wraps at the page edge: nothing runs off
+// the sheet, nothing is lost, and the leg values follow on their own line.
+TEST_F(RoutePrint, ALongDescriptionWrapsAtThePageEdge) {
+    const std::string desc =
+        "Hut above the lake with a view over the whole valley and the peaks beyond it, open in "
+        "summers.";
+    waypoints[static_cast<size_t>(wayp_find_name("BRAVO", "", -1, wayp_last))].comment = desc;
+    put_route("Long", "ALPHA$BRAVO$CHARLY$", "", "", "");
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    expect_on_the_sheet_whole(pdf, t, t.find("BRAVO"), druck_lower(desc));
+    const size_t leg = t.find("11.1 km", t.find("BRAVO"));
+    EXPECT_GT(leg, t.find("summers.")) << t;
+    EXPECT_NE(line_with(t, "CHARLY").find("11.1 km"), std::string::npos) << t;
+}
+
 TEST_F(RoutePrint, MissingWaypointsAndEmptyRoutesPrintClearLines) {
     put_route("Gap", "ALPHA$GHOST$BRAVO$", "$$$", "", "");
     put_route("Empty", "", "", "", "");
@@ -376,6 +537,40 @@ TEST_F(ListPrint, ThePrinterPropertiesOpenBehindTheirMarker) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].prompt, res_text(3834));
     EXPECT_EQ(ini_lesen("Main", key), "crash");
+}
+
+// Records Qt's warnings about font sizes while it lives, and passes every message on.
+class FontWarnings {
+  public:
+    FontWarnings() { previous_ = qInstallMessageHandler(record); }
+    ~FontWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& seen() {
+        static std::vector<std::string> s;
+        return s;
+    }
+
+  private:
+    static inline QtMessageHandler previous_ = nullptr;
+    static void record(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+        if (msg.contains("Point size") || msg.contains("Pixel size"))
+            seen().push_back(msg.toStdString());
+        if (previous_) previous_(type, ctx, msg);
+    }
+};
+
+TEST_F(ListPrint, ThePrinterPropertiesDrawTheirPagePreviewWithAValidFontSize) {
+    FontWarnings::seen().clear();
+    FontWarnings warnings;
+    modal_expect<Selprinter>(press_properties, "CancelButton");
+    modal_expect("printer_properties", [](QDialog& d) {
+        d.grab();  // every part of the dialog drawn, the page preview with its small text too
+        d.accept();
+    });
+    selprinter()->Form_Activate();
+    modal_run(selprinter());
+    EXPECT_EQ(FontWarnings::seen(), std::vector<std::string>{});
+    // The program's windows keep their font sized in pixels.
+    EXPECT_EQ(QApplication::font().pixelSize(), design_font().pixelSize());
 }
 
 TEST_F(ListPrint, UnsavedDataLetTheUserCancelThePrintingBeforeTheProperties) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 
-#include "render_fixture.h"
 #include "render/surface.h"
 #include "render/zeich_prim.h"
+#include "render_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -145,6 +147,52 @@ TEST(DrawSurface, APdfPageCarriesTheTextAndTheBoxWhereTheyWereDrawn) {
     EXPECT_EQ(page.pixelColor(1250, 1100), QColor(255, 0, 0));
     EXPECT_EQ(page.pixelColor(1250, 1220), QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(990, 1100), QColor(Qt::white));
+}
+
+// The length in pixels of the dark run along row y (horizontal) or column x (vertical) of a page
+// rasterised at 50 pixels a millimetre, cropped to the given pixel rectangle.
+int dark_run(const QString& pdf, QRect crop, bool horizontal, int at) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start("pdftoppm",
+            {"-r", "1270", "-gray", "-png", "-singlefile", "-x", QString::number(crop.x()), "-y",
+             QString::number(crop.y()), "-W", QString::number(crop.width()), "-H",
+             QString::number(crop.height()), pdf, dir.filePath("crop")});
+    p.waitForFinished(60000);
+    const QImage img(dir.filePath("crop.png"));
+    if (img.isNull()) return -1;
+    int n = 0;
+    const int len = horizontal ? img.width() : img.height();
+    for (int i = 0; i < len; ++i) {
+        const QPoint q = horizontal ? QPoint(i, at - crop.y()) : QPoint(at - crop.x(), i);
+        if (qGray(img.pixel(q)) < 128) ++n;
+    }
+    return n;
+}
+
+// A printer's printable area is rarely whole millimetres (4.23 mm margins on A4): the paper's
+// millimetres are the exact area, so 40 mm on the drawing are 40 mm on the sheet.
+TEST(DrawSurface, FortyMillimetresPrintFortyMillimetresLongOnAPageWithOddMargins) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("lines.pdf");
+    const double margin = 4.23;
+    {
+        QPdfWriter w(pdf);
+        w.setResolution(1200);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+        DrawSurface s(&w);
+        s.draw_width = 24;  // half a millimetre at 1200 dpi
+        s.line(20, 20, 60, 20, 0);
+        s.line(100, 50, 100, 90, 0);
+        s.end_document();
+    }
+    // 50 pixels a millimetre; the printable area starts at the margin.
+    auto px = [margin](double mm) { return static_cast<int>(std::lround((margin + mm) * 50)); };
+    const int across = dark_run(pdf, QRect(px(10), px(15), px(70) - px(10), 500), true, px(20));
+    const int down = dark_run(pdf, QRect(px(95), px(40), 500, px(100) - px(40)), false, px(100));
+    EXPECT_NEAR(across, 2000, 2) << "40 mm across";
+    EXPECT_NEAR(down, 2000, 2) << "40 mm down";
 }
 
 TEST(ZeichMarkPos, TheMarkIsTenMillimetresCutToWholePixels) {

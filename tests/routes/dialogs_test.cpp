@@ -1,7 +1,9 @@
 // The route menu and its commands, the route chooser, the print and send selection, reordering
 // and route to track.
+#include <QKeyEvent>
 #include <QScrollBar>
 
+#include "frame/zeich_st.h"
 #include "platform/helpers.h"
 #include "routes/selrou.h"
 #include "routes/selwp.h"
@@ -120,6 +122,35 @@ TEST_F(RouteMenu, DeletingTheOnlyRouteLeavesANewEmptyOne) {
 }
 
 // The route chooser's drag in mode "V": routes A B C D, the selected ones dropped on a row.
+// The drawing panel's list follows the route window: a route whose name the user clears keeps
+// its line, and the routes after it stay listed.
+TEST_F(RouteMenu, ThePanelListsEveryRouteAlsoAfterOneWithoutAName) {
+    wpt("A", 0, 0);
+    route("ISAR", "A$");
+    route("LOISACH", "A$");
+    route("AMMER", "A$");
+    route_current = 1;
+    zeich_akt_Click();
+    class zeich_st* p = zeich_st();
+    ASSERT_EQ(p->Routen_m->ListCount(), 3);
+    Routen& w = open_window();
+    ASSERT_EQ(w.nam->Text(), "LOISACH");
+    w.nam->setFocus();
+    w.nam->selectAll();
+    // Delete as the X server delivers it: with the DEL character as its text.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+    QApplication::sendEvent(w.nam, &del);
+    EXPECT_EQ(w.nam->Text(), "");
+    EXPECT_EQ(trim_blanks(routes[1].name), "");
+    ASSERT_EQ(p->Routen_m->ListCount(), 3);
+    EXPECT_EQ(p->Routen_m->List(0), "ISAR");
+    EXPECT_EQ(p->Routen_m->List(1), "");
+    EXPECT_EQ(p->Routen_m->List(2), "AMMER");
+    EXPECT_TRUE(p->Routen_m->Selected(1));
+    EXPECT_FALSE(p->Routen_m->Selected(2));
+    p->hide();
+}
+
 TEST_F(RouteMenu, ManualOrderDragsRoutesInTheChooser) {
     wpt("P", 0, 0);
     struct Case {

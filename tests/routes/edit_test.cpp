@@ -1,5 +1,7 @@
 // Editing the points of a route in the route window: dragging marked rows, the leg fields, the
 // keys and the edit menu's commands, and the route clipboard text.
+#include <QHeaderView>
+
 #include "platform/helpers.h"
 #include "routes_fixture.h"
 
@@ -51,6 +53,27 @@ TEST_F(RouteEdit, DraggingMarkedPointsKeepsTheLegListsParallel) {
         EXPECT_EQ(wayp_modified, -1);
         route_schliessen();
     }
+}
+
+// A drag may start with the middle button too: it moves the block marked before, to where it is
+// released, without changing the marking or the current row at the press.
+TEST_F(RouteEdit, TheMiddleButtonDragsTheMarkedBlockToo) {
+    five();
+    mark(1, 2);
+    QWidget* v = table()->viewport();
+    QTest::mousePress(v, Qt::MiddleButton, {}, row_point(1));
+    for (int r : {2, 3, 4}) {
+        QMouseEvent move(QEvent::MouseMove, row_point(r), v->mapToGlobal(row_point(r)),
+                         Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+        QApplication::sendEvent(v, &move);
+    }
+    EXPECT_EQ(Routen_get().pointer, 99);
+    QTest::mouseRelease(v, Qt::MiddleButton, {}, row_point(4));
+    EXPECT_EQ(pts(), "A$D$B$C$E$");
+    EXPECT_EQ(routes[0].speeds, "$3.00$1.00$2.00$4.00$9.00$");
+    EXPECT_EQ(marked_rows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(route_point_current, 3);
+    EXPECT_EQ(route_list_drag, 0);
 }
 
 TEST_F(RouteEdit, DragThatCannotMoveChangesNothing) {
@@ -303,6 +326,16 @@ TEST_F(RouteEdit, DragPointerAndArrowShowWhereTheBlockWouldGo) {
     EXPECT_TRUE(w.Pfeil[0]->isVisible());
     move_to(QPoint(5, v->height() - 2));  // below the rows
     EXPECT_EQ(w.pointer, 12);
+    // Beside the columns of a widened window, level with a row: no row is under the mouse.
+    w.resize(w.width() + 900, w.height());
+    QApplication::processEvents();
+    const int beside = table()->header()->length() + 40;
+    ASSERT_LT(beside, v->width());
+    move_to(QPoint(beside, row_point(4).y()));
+    EXPECT_EQ(w.pointer, 12) << "no drop beside the columns";
+    move_to(row_point(4));  // back on the row: a drop place again
+    EXPECT_EQ(w.pointer, 99);
+    move_to(QPoint(5, v->height() - 2));
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(5, v->height() - 2));
     EXPECT_EQ(w.pointer, 1);
     EXPECT_EQ(pts(), "A$B$C$D$E$");  // released beside the rows: nothing moves

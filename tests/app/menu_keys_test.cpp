@@ -1,0 +1,91 @@
+// The main window's menu keys after an operation window has come and gone: the list is emptied
+// through Edit > New list picked with the mouse, then keys are pressed on the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "app/startup.h"
+#include "frame/Form1.h"
+#include "frame/settings.h"
+#include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/modal.h"
+#include "platform/single_instance.h"
+#include "test_support.h"
+
+namespace {
+
+class MenuKeys : public ::testing::Test {
+  protected:
+    Form1* f = nullptr;
+
+    void SetUp() override {
+        // German: the file menu is "&Datei", so Alt+D opens it.
+        ini_write(ini_path(), "Main", "Lang3", std::string(" 1"));
+        modal_expect("selfil", [](QDialog& d) { d.reject(); });  // the chooser of the start
+        f = form1();
+        ASSERT_TRUE(Form_Load_steps(f, ""));
+        ASSERT_TRUE(dialogs_take_log().empty());
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    }
+    void TearDown() override {
+        f->hide();
+        single_instance_stop();
+    }
+
+    // Edit > New list, picked with the mouse in the menu bar and in the menu.
+    void new_list() {
+        QMenuBar* bar = f->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(f->bbb->menuAction()).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(f->bbb->isVisible());
+        QTest::mouseClick(f->bbb, Qt::LeftButton, {}, f->bbb->actionGeometry(f->wayp_neu).center());
+        QApplication::processEvents();
+        ASSERT_FALSE(f->bbb->isVisible());
+    }
+};
+
+TEST_F(MenuKeys, FunctionKeysOpenTheirWindowsAfterANewList) {
+    struct Case {
+        Qt::Key key;
+        const char* window;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_F6, "selfil"}, Case{Qt::Key_F3, "such"}, Case{Qt::Key_F6, "selfil"}}) {
+        SCOPED_TRACE(c.window);
+        // The user comes back to the main window (a window manager activates it when a dialog
+        // closes; the offscreen platform has none).
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        new_list();
+        bool opened = false;
+        modal_expect(c.window, [&](QDialog& d) {
+            opened = true;
+            d.reject();
+        });
+        QTest::keyClick(f, c.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(opened);
+        if (!opened) modal_reset();
+    }
+}
+
+TEST_F(MenuKeys, TheFileMenuOpensWithItsAccessKeyAfterANewList) {
+    const QString title = f->Datei->title();
+    const auto amp = title.indexOf('&');
+    ASSERT_GE(amp, 0);
+    ASSERT_EQ(title.mid(amp + 1, 1).toUpper(), "D");  // "&Datei"
+    new_list();
+    QTest::keyClick(f, Qt::Key_D, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->Datei->isVisible());
+    f->Datei->hide();
+}
+
+}  // namespace

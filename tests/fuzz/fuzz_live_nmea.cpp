@@ -1,0 +1,89 @@
+// The live position's side of an NMEA receiver, as the loop runs it: the bytes arrive in reads of
+// varying size, the receive handler turns them into sentences in the receive slot, and the loop
+// takes them off with its sentence steps, looks up the datums the receiver names, gives up a fix
+// whose GPGGA does not come and reads each fix as a position.
+// Checked on every input: only whole sentences with a sound checksum enter the slot, the slot
+// and the unfinished line stay bounded, every step makes progress, a fix carries only the
+// altitude of the GPGGA of its own time, its receiver time is in range and its position on the
+// globe.
+#include <cstdio>
+#include <cstdlib>
+
+#include "geo/geo.h"
+#include "platform/runtime.h"
+#include "support.h"
+#include "tracks/live_nmea.h"
+#include "tracks/track_store.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void check_sentences(const std::string& good) {
+    size_t at = 0;
+    while (at < good.size()) {
+        const size_t end = good.find("\r\n", at);
+        if (end == std::string::npos) fail("a sentence in the slot lacks its line end");
+        std::string_view s(good.data() + at, end - at);
+        if (s.empty() || s[0] != '$') fail("a sentence in the slot does not begin with $");
+        if (s.find_first_of("\r\n") != std::string_view::npos) fail("a line end inside a sentence");
+        if (s.size() > nmea_line_max) fail("an overlong sentence in the slot");
+        if (!nmea_checksum_ok(s)) fail("a sentence with a bad checksum in the slot");
+        at = end + 2;
+    }
+}
+
+void check_fix(const NmeaLive& st, const GeoChoice& ch) {
+    if (st.fix.kind != NmeaRmc::Kind::fix) fail("a fix that is none");
+    if (st.fix.time < 1 || st.fix.time > 2147483646) fail("receiver time out of range");
+    if (st.fix_alt != track_alt_none && (st.gga_ms != st.rmc_ms || st.gga_alt != st.fix_alt))
+        fail("a fix took the altitude of another time");
+    Position p{};
+    try {
+        if (!koord_lesen(ch, "", st.fix.lon_text, st.fix.lat_text, p, 1, st.datum)) return;
+    } catch (const Fault&) {
+        return;
+    }
+    if (std::llabs(static_cast<long long>(p.lat)) > 1073741824LL) fail("latitude beyond a pole");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_init();
+    FuzzInput in(data, size);
+    // How the port cuts the stream into reads, and how often the loop's wait for a GPGGA runs out.
+    const size_t read_size = 1 + static_cast<size_t>(in.pick(64));
+    const int give_up_every = in.pick(8);
+    const int datum_pick = in.pick(8);
+    const std::string stream = in.rest();
+    GeoChoice ch;
+    ch.datum = static_cast<int16_t>(datum_pick < static_cast<int>(datums.size()) ? datum_pick : 0);
+    NmeaLive st;
+    std::string partial, slot;
+    int steps = 0;
+    for (size_t at = 0; at < stream.size(); at += read_size) {
+        NmeaLines l = nmea_lines_take(partial, std::string_view(stream).substr(at, read_size));
+        check_sentences(l.good);
+        if (partial.size() > nmea_line_max) fail("the unfinished line grows without bound");
+        nmea_slot_append(slot, l.good);
+        if (slot.size() > nmea_slot_max) fail("the receive slot grows without bound");
+        for (;;) {
+            const size_t before = slot.size();
+            const bool waited = st.waiting;
+            NmeaEvent e = nmea_live_step(st, slot);
+            if (e == NmeaEvent::empty) break;
+            if (slot.size() >= before && !(e == NmeaEvent::fix && waited && !st.waiting))
+                fail("a step took nothing");
+            if (e == NmeaEvent::datum_named) st.datum = datum_index(st.datum_name);
+            if (e == NmeaEvent::fix) check_fix(st, ch);
+        }
+        if (give_up_every > 0 && ++steps % give_up_every == 0 &&
+            nmea_live_give_up(st) == NmeaEvent::fix)
+            check_fix(st, ch);
+    }
+    return 0;
+}
