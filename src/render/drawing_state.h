@@ -104,7 +104,7 @@ class DrawingGrid {
     int32_t y_max() const { return y_max_; }
     bool inside(int32_t x, int32_t y) const { return x >= -2 && x <= x_max_ && y >= -2 && y <= y_max_; }
     // A cell of the cost layer (0) or the map layer (2); the cell must be inside. The waypoint
-    // layer is hit().
+    // layer is hit(). The cost layer is written through cost_set, which keeps its busy bits.
     int16_t& at(int32_t x, int32_t y, int layer) {
         if (layer == 1) throw std::invalid_argument("drawing_grid: the waypoint layer is hit()");
         return (layer == 2 ? maps_ : cost_)[index(x, y)];
@@ -113,7 +113,10 @@ class DrawingGrid {
     // the cost layer goes through here or through a label's entry (label_grid_enter).
     void cost_set(int32_t x, int32_t y, int16_t v) {
         cost_[index(x, y)] = v;
-        if (v != 0) busy().mark(x, y);
+        if (v != 0)
+            busy().mark(x, y);
+        else
+            busy().clear(x, y);
     }
     // The busy bits of the cost layer (see BusyRows).
     BusyRows busy() { return BusyRows{busy_.data(), busy_words_}; }

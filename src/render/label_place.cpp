@@ -37,6 +37,13 @@ void candidates(float i, float w, float h, Candidate out[12]) {
 // With busy bits the rows are gathered first and then each column is tested against them, so
 // that a box on a crowded spot is given up at its first occupied column.
 bool box_busy(const GridLayer& g, float x, float y, float bx, float by, float w, float h) {
+    if (g.busy.origin) {
+        // On a crowded map nearly every box is taken; its first cell mostly tells so at once.
+        float xx = bx - 1, yy = by - 1;
+        if (xx == x) xx += 1;
+        if (yy == y) yy += 1;
+        if (xx <= bx + w + 1 && yy <= by + h + 1 && g.busy.test(cell(xx), cell(yy))) return true;
+    }
     constexpr int most_rows = 64;
     const uint64_t* rows[most_rows];
     int n = 0;

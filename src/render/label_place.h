@@ -41,6 +41,10 @@ struct BusyRows {
         const auto c = static_cast<std::ptrdiff_t>(x + 2);
         origin[(y + 2) * words + c / 64] |= uint64_t{1} << (c % 64);
     }
+    void clear(int x, int y) const {
+        const auto c = static_cast<std::ptrdiff_t>(x + 2);
+        origin[(y + 2) * words + c / 64] &= ~(uint64_t{1} << (c % 64));
+    }
     bool test(int x, int y) const {
         const auto c = static_cast<std::ptrdiff_t>(x + 2);
         return (origin[(y + 2) * words + c / 64] >> (c % 64)) & 1;

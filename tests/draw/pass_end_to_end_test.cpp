@@ -77,9 +77,11 @@ TEST_F(DrawTest, TheGridsBusyBitsFollowItsCostCells) {
     // Every phase that enters the cost layer (track, route points and their labels, waypoint
     // dots and labels) keeps the bits the label search reads.
     PassWindow win;
-    std::vector<std::pair<std::string, Position>> list;
+    std::vector<std::string> names;
+    for (int k = 0; k < 60; ++k) names.push_back("P" + std::to_string(k));
+    std::vector<WaypSpec> list;
     for (int k = 0; k < 60; ++k)
-        list.push_back({"P" + std::to_string(k), deg(48.01 + 0.0004 * (k % 8), 11.42 + 0.0011 * k)});
+        list.push_back({names[k].c_str(), deg(48.01 + 0.0004 * (k % 8), 11.42 + 0.0011 * k)});
     add_waypoints(list);
     TrackPoint p;
     for (int k = 0; k < 200; ++k) {
