@@ -213,6 +213,8 @@ double arcsin(double x);
 double arctan2(double x, double y);  // angle of the vector (x, y), -pi < r <= pi
 int16_t kurs_korr(int16_t bearing, const std::string& korr);
 
+// The distance alone, as dist_dir_sphere gives it (for walks over many legs).
+float dist_sphere(const Position& target, const Position& origin, double unit_m);
 void dist_dir_sphere(const Position& target, const Position& origin, float& dist, float& dir,
                      double unit_m);
 void dist_dir_sphere(const Position& target, const Position& origin, float& dist, float& dir);
