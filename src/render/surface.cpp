@@ -88,27 +88,34 @@ std::string DrawSurface::font_name() const {
 
 const QFontMetricsF& DrawSurface::metrics() const {
     QPaintDevice* dev = image_ ? static_cast<QPaintDevice*>(image_) : paper_;
-    Metrics& m = metrics_;
     const int dx = dev->logicalDpiX(), dy = dev->logicalDpiY();
-    if (!m.fm || dx != m.dpi_x || dy != m.dpi_y || !(m.font == font_) ||
-        m.font.hintingPreference() != font_.hintingPreference()) {
-        m.font = font_;
-        m.dpi_x = dx;
-        m.dpi_y = dy;
-        m.fm.emplace(font_, dev);
-        m.widths.clear();
+    auto same = [&](const Metrics& m) {
+        return m.dpi_x == dx && m.dpi_y == dy && m.font == font_ &&
+               m.font.hintingPreference() == font_.hintingPreference();
+    };
+    if (metrics_ && same(*metrics_)) return *metrics_->fm;
+    metrics_ = nullptr;
+    for (auto& m : fonts_)
+        if (same(*m)) metrics_ = m.get();
+    if (!metrics_) {
+        auto m = std::make_unique<Metrics>();
+        m->font = font_;
+        m->dpi_x = dx;
+        m->dpi_y = dy;
+        m->fm.emplace(font_, dev);
+        fonts_.push_back(std::move(m));
+        metrics_ = fonts_.back().get();
     }
-    return *m.fm;
+    return *metrics_->fm;
 }
 
 double DrawSurface::text_width(const std::string& text) const {
     const QFontMetricsF& fm = metrics();
-    // Waypoint names are many and mostly different; the cache only has to hold a label's texts
-    // from placing to drawing, so it starts afresh when it has grown large.
-    auto& widths = metrics_.widths;
+    auto& widths = metrics_->widths;
     auto it = widths.find(text);
     if (it == widths.end()) {
-        if (widths.size() >= 4096) widths.clear();
+        // A map of very many different names starts afresh rather than grow without end.
+        if (widths.size() >= 250000) widths.clear();
         it = widths.emplace(text, fm.horizontalAdvance(to_q(text))).first;
     }
     return it->second / (px_width() / width_mm_);

@@ -112,9 +112,9 @@ class DrawSurface {
     // given, none when negative.
     void apply_pen(int32_t colour, int32_t brush = -1);
     void note(const std::string& line);
-    // The metrics of the current font on this device, and the widths measured in it: labels
-    // measure the same text several times (to place it, to box it), and shaping is the costly
-    // part of text output.
+    // The metrics of each font used on this device, and the widths of the texts measured in it:
+    // a label is measured to be placed, again to be boxed, and once more when it is tried again
+    // over what lies there; shaping is the costly part of text output.
     struct Metrics {
         QFont font;
         int dpi_x = 0, dpi_y = 0;
@@ -122,7 +122,8 @@ class DrawSurface {
         std::unordered_map<std::string, double> widths;  // px
     };
     const QFontMetricsF& metrics() const;
-    mutable Metrics metrics_;
+    mutable std::vector<std::unique_ptr<Metrics>> fonts_;
+    mutable Metrics* metrics_ = nullptr;  // the current font's
     // Small circles on an image are drawn once per pen, brush, radius and position within the
     // pixel (in eighths) into a stamp, which is then copied: a map holds them by the hundred
     // thousand.
