@@ -41,10 +41,6 @@ namespace {
 QPointer<CalPanel> g_panel;
 constexpr int32_t yellow = 0x00FFFF;  // blue-green-red
 
-double label_field(const Label* l, int field) {
-    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
-}
-
 bool degree_format() {
     return geo_cur.posform <= 2;
 }
@@ -73,6 +69,18 @@ void point_texts(CalPanel& p, int j, const Position& pos, int16_t zone_mode) {
 }
 
 }  // namespace
+
+double cal_label_field(const Label* l, int field) {
+    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
+}
+
+PicCorners cal_pic_corners() {
+    const MapRecord& m = map_list.at(0);
+    PicCorners c;
+    wgs_to_xy(m.corner_ll, c.x0, c.y0, -1);
+    wgs_to_xy(m.corner_ur, c.x1, c.y1, -1);
+    return c;
+}
 
 CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("zeich_cal");
@@ -411,8 +419,8 @@ void cal_check() {
         if (filled) {
             CalPoint w[2];
             for (size_t i = 0; i < 2; ++i) {
-                w[i].x = label_field(p->x[i], 1);
-                w[i].y = label_field(p->y[i], 1);
+                w[i].x = cal_label_field(p->x[i], 1);
+                w[i].y = cal_label_field(p->y[i], 1);
                 Position pos;
                 if (!koord_lesen(p->zone[i]->Text(), p->lon[i]->Text(), p->lat[i]->Text(), pos))
                     filled = false;
@@ -456,8 +464,8 @@ void cal_check() {
 void cal_vorschau() {
     CalPanel* p = cal_panel();
     for (size_t j = 0; j < 2; ++j) {
-        cal_points[j].x = label_field(p->x[j], 1);
-        cal_points[j].y = label_field(p->y[j], 1);
+        cal_points[j].x = cal_label_field(p->x[j], 1);
+        cal_points[j].y = cal_label_field(p->y[j], 1);
         cal_points[j].name = p->wayp[j]->Text();
         cal_points[j].lat = cal_panel_pos[j].lat;
         cal_points[j].lon = cal_panel_pos[j].lon;
