@@ -75,14 +75,7 @@ void zeich_akt_and_pending() {
 
 void Track_Datei_lesen_Click() {
     live_stop = -1;
-    if (track_last >= 0 && track_modified) {
-        int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
-        if (a == id_cancel) return;
-        if (a == id_yes && !track_datei_speichern(0)) {
-            msg_box(res_text(1070), mb_critical);
-            return;
-        }
-    }
+    if (!track_save_offer()) return;
     class selfil* s = selfil();
     s->setWindowTitle(to_q(res_text(6410)));
     s->set_akt("T_O");
