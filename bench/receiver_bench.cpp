@@ -1,4 +1,5 @@
-// Receiver transfers against tools/gpsim with its output paced at 9600 baud (10 bits a byte):
+// Receiver transfers against tools/gpsim as a strict unit (one that takes nothing the published
+// protocols do not allow) with its output paced at 9600 baud (10 bits a byte):
 // download and upload of D108 waypoints and of a track (D301 points), our host and gpsbabel
 // against the same simulated unit in the same run. Each row reports
 //   line_rate  the bytes both sides put on the line (gpsim counts them) over 960 B/s, divided
@@ -81,8 +82,8 @@ class Sim {
   public:
     Sim(const std::string& fx, const std::string& dump) : dump_(dump) {
         proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));
-        proc_.setArguments({"--device", "garmin", "--fixture", QString::fromStdString(fx),
-                            "--dump", QString::fromStdString(dump), "--baud-pace",
+        proc_.setArguments({"--device", "garmin", "--fixture", QString::fromStdString(fx), "--dump",
+                            QString::fromStdString(dump), "--strict", "--baud-pace",
                             QString::number(baud)});
         proc_.start();
         proc_.waitForStarted(5000);
@@ -93,6 +94,14 @@ class Sim {
     }
     ~Sim() { stop(); }
     long long device_bytes = 0;  // of the last stop()
+    // How many records of a kind ("WPT ", "TPT ") the unit took from the host, after stop().
+    int uploaded(const std::string& tag) const {
+        const std::string d = read_text(dump_);
+        int n = 0;
+        for (size_t p = d.find("\n" + tag); p != std::string::npos; p = d.find("\n" + tag, p + 1))
+            ++n;
+        return n;
+    }
     long long stop() {
         if (proc_.state() != QProcess::NotRunning) {
             proc_.closeWriteChannel();
@@ -149,7 +158,8 @@ double babel_time(const std::string& fx, const QStringList& args_before_port,
     p.waitForFinished(3600 * 1000);
     double s = static_cast<double>(t.elapsed()) / 1000.0;
     sim.stop();
-    return s;
+    // A failed transfer has no time worth comparing.
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : -1;
 }
 
 void report(benchmark::State& state, long long bytes, double ours, double babel,
@@ -160,6 +170,7 @@ void report(benchmark::State& state, long long bytes, double ours, double babel,
     state.counters["line_rate"] = ours > 0 ? static_cast<double>(bytes) / (baud / 10.0) / ours : 0;
     state.counters["babel_s"] = babel;
     state.counters["ratio"] = babel > 0 ? ours / babel : 0;
+    if (babel < 0) state.SkipWithError("gpsbabel failed against the unit");
 }
 
 void BM_waypoint_download(benchmark::State& state) {
@@ -220,6 +231,7 @@ void BM_waypoint_upload(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
+        if (sim.uploaded("WPT ") != n) state.SkipWithError("the unit did not take every waypoint");
         // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit.
         const std::string gpx = home_file("w.gpx");
         babel_time(fx, {"-w", "-i", "garmin"},
@@ -284,6 +296,7 @@ void BM_track_upload(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
+        if (sim.uploaded("TPT ") != n) state.SkipWithError("the unit did not take every point");
         const std::string gpx = home_file("t.gpx");
         babel_time(fx, {"-t", "-i", "garmin"},
                    {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);

@@ -22,9 +22,11 @@
 #include "platform/text.h"
 #include "receiver/receiver_clock.h"
 #include "receiver/services.h"
+#include "render/services.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
 #include "tracks/live_pos.h"
+#include "tracks/loesch.h"
 #include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_delete.h"
@@ -230,6 +232,7 @@ void Wayp_Datei_lesen_Click() {
         wayp_format = s->format_key();
         form1()->filnam->SetCaption(datei_name(wayp_datei));
         op_request("W_O");
+        if (map_window_state > 0) zeich_zeichnen(0);
     } catch (const std::exception& e) {
         report_fault(e, "Wayp_Datei_lesen_Click");
     }
@@ -276,6 +279,7 @@ void T_Garmin_Lesen_Click() {
         track_titel = "";
     }
     zeich_akt_Click();
+    track_undo_drop();
     op_request("T_L");
     pc_clock_step();
 }

@@ -352,7 +352,14 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
 
         startup_step = 13;
         // A Datum.ini that cannot be read is as good as none: without datums nothing works.
-        if (!datum_ini_lesen()) return datum_missing();
+        try {
+            if (!datum_ini_lesen()) return datum_missing();
+        } catch (const std::exception& e) {
+            // A table without a datum: the loading error is named and the program ends, as
+            // without the file.
+            report_fault_text(e.what(), "Form_Load at 13");
+            return false;
+        }
         form1_datum_choices(f);
         startup_step = 15;
         scale_denominator = 50000;

@@ -24,6 +24,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "routes/services.h"
+#include "tracks/loesch.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 
@@ -162,14 +163,41 @@ std::string read_whole(const std::string& path) {
     return std::move(*b);
 }
 
-// Writes the buffer over the target through a temporary file and a rename.
+// Writes the buffer over the target through a temporary file and a rename. What an earlier
+// write of this target left behind when it was killed goes first.
 bool commit(const std::string& path, const std::string& existing, bool append,
             const std::string& out, const char* procedure) {
+    file_temps_remove(path);
     errno = 0;
     bool ok = append ? write_file_atomic(path, existing + out) : write_file_atomic(path, out);
     if (!ok) report_fault_text(file_error_text(path), procedure);
     return ok;
 }
+
+// The one place where a write reaches the disk: nothing when the branch was cancelled or
+// failed, else the further files of the export and then the target. op2 says what happened:
+// the count text of a write, or that the old file was kept.
+bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
+                const std::string& path, const std::string& existing, bool append,
+                const std::string& out, const char* procedure, const std::string& written_text) {
+    bool ok = !cancelled && !failed;
+    for (size_t i = 0; ok && i < side.size(); ++i)
+        ok = commit(side[i].path, std::string(), false, side[i].bytes, procedure);
+    if (ok) ok = commit(path, existing, append, out, procedure);
+    op2()->set_anz(ok ? written_text : res_text(cancelled ? 2500 : 2505));
+    return ok;
+}
+
+// The main window's position format, datum and zone: the rows of the list show positions in
+// the choice that was in force when each row was made.
+struct ListChoice {
+    int posform = -1, datum = -1, zone = -1;
+    static ListChoice now() {
+        Form1* f = form1();
+        return {f->posform->ListIndex(), f->Datum->ListIndex(), f->zone->ListIndex()};
+    }
+    bool operator==(const ListChoice&) const = default;
+};
 
 bool target_bytes(const std::string& path, std::string& bytes) {
     if (!file_exists(path)) return false;
@@ -198,7 +226,20 @@ bool WaypReadOp::tick(size_t pos) {
     return ok;
 }
 
+void WaypReadOp::note_row_choice() {
+    ListChoice c = ListChoice::now();
+    if (!rows_added) {
+        rows_added = true;
+        rows_posform = c.posform;
+        rows_datum = c.datum;
+        rows_zone = c.zone;
+    } else if (c != ListChoice{rows_posform, rows_datum, rows_zone}) {
+        rows_mixed = true;
+    }
+}
+
 void WaypReadOp::waypoint(WaypointInput& w, bool own) {
+    note_row_choice();
     int16_t mode = own ? (list_was_empty ? 0 : -2) : (list_was_empty ? -1 : -3);
     if (own)
         wayp_insert_noting(w, mode);
@@ -208,6 +249,7 @@ void WaypReadOp::waypoint(WaypointInput& w, bool own) {
 }
 
 void WaypReadOp::waypoint_noting(WaypointInput& w) {
+    note_row_choice();
     wayp_insert_noting(w, list_was_empty ? int16_t{-1} : int16_t{-3});
     read_names().valid = false;
 }
@@ -240,9 +282,27 @@ void route_append_checked(RouteRecord& r) {
     route_append_with(r, s.names);
 }
 
+namespace {
+// After a read: the rows made while the reader had the file's position format or datum chosen
+// show positions in that choice. Once the choice is back to what the list shows, such rows
+// (and, when the read left another choice in place, the rows that were there before) are made
+// again from their waypoints.
+void rows_follow_choice(const WaypReadOp& ctx, const ListChoice& before) {
+    ListChoice now = ListChoice::now();
+    bool stale = (!ctx.list_was_empty && now != before) ||
+                 (ctx.rows_added && (ctx.rows_mixed || ListChoice{ctx.rows_posform, ctx.rows_datum,
+                                                                  ctx.rows_zone} != now));
+    if (!stale || wayp_last < 0) return;
+    QString keep = op()->anz->text();
+    wayp_sort_do();
+    op()->anz->setText(keep);
+}
+}  // namespace
+
 void D_W_Lesen() {
     SavedChoice saved;
     (void)saved;
+    const ListChoice before = ListChoice::now();
     WaypReadOp ctx;
     ctx.path = datei_wahl;
     ctx.list_was_empty = wayp_last == -1;
@@ -279,6 +339,7 @@ void D_W_Lesen() {
     read_names() = NameSet{};
     sort_hold = 0;
     wayp_list_busy = 0;
+    rows_follow_choice(ctx, before);
 }
 
 // ---- Waypoint writing ----
@@ -343,9 +404,10 @@ void D_W_Schreiben(const std::string& letters) {
             f->wayp_write(ctx);
             file_op_last.waypoints = ctx.wcount;
             file_op_last.routes = ctx.rcount;
-            op2()->set_anz(res_text(2580, res_count(ctx.wcount, 2531, 2532), res_count(ctx.rcount, 2533, 2534)));
-            if (!ctx.failed && !ctx.cancelled &&
-                commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_W_Schreiben")) {
+            if (commit_all(ctx.cancelled, ctx.failed, ctx.side_files, datei_wahl, existing,
+                           ctx.append_to_target, ctx.out, "D_W_Schreiben",
+                           res_text(2580, res_count(ctx.wcount, 2531, 2532),
+                                    res_count(ctx.rcount, 2533, 2534)))) {
                 file_op_last.written = true;
                 if (ctx.ok_when_written) op()->set_akt("OK");
                 if (ctx.clears_modified) wayp_modified = 0;
@@ -354,6 +416,7 @@ void D_W_Schreiben(const std::string& letters) {
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_W_Schreiben");
+        op2()->set_anz(res_text(2505));
     }
     sort_hold = 0;
 }
@@ -368,7 +431,8 @@ void TrackReadOp::append(const TrackIn& p) {
     t.alt = p.alt;
     t.text = p.text;
     t.pause = p.pause ? int16_t{-1} : int16_t{0};
-    t.section = p.section;
+    t.section = track_section_fit(p.section);
+    if (t.section != p.section) ++sections_fitted;
     if (count == 0) {
         t.pause = -1;
         if (t.section == 0) t.section = 1;
@@ -432,6 +496,11 @@ void D_T_Lesen_click() {
         failed = true;
     }
     file_op_last.points = ctx.count;
+    // The undo copy belongs to the track before this read: applied now it would put those
+    // points in place of the file's.
+    if (ctx.track_was_empty || ctx.count > 0) track_undo_drop();
+    if (ctx.sections_fitted > 0)
+        msg_box(res_text(5736, std::to_string(ctx.sections_fitted)), mb_exclamation);
     // Whatever happened: the store holds exactly the points read, the range is cleared.
     track_fit();
     track_read_ending_panel(!failed && !ctx.stopped_early);
@@ -476,9 +545,9 @@ void D_T_Schreiben(const std::string& letters) {
         } else {
             f->track_write(ctx);
             file_op_last.points = ctx.count;
-            op2()->set_anz(res_text(2490, res_count(ctx.count, 2535, 2536)));
-            if (!ctx.failed && !ctx.cancelled &&
-                commit(datei_wahl, existing, ctx.append_to_target, ctx.out, "D_T_Schreiben")) {
+            if (commit_all(ctx.cancelled, ctx.failed, {}, datei_wahl, existing,
+                           ctx.append_to_target, ctx.out, "D_T_Schreiben",
+                           res_text(2490, res_count(ctx.count, 2535, 2536)))) {
                 file_op_last.written = true;
                 op()->set_akt("OK");
                 if (ctx.clears_modified) track_modified = 0;
@@ -487,6 +556,7 @@ void D_T_Schreiben(const std::string& letters) {
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_T_Schreiben");
+        op2()->set_anz(res_text(2505));
     }
     sort_hold = 0;
 }

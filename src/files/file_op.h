@@ -64,6 +64,11 @@ class WaypReadOp {
     // Datum fixing for a foreign text format: the position format the file holds, then the datum
     // the file names.
     void datum_fix(int posform_index, const std::string& datum_text, const std::string& wgs84);
+    // The main window's choice under which the rows of this read were made (list indices of
+    // the position format, the datum and the zone); mixed when it changed between rows.
+    bool rows_added = false, rows_mixed = false;
+    int rows_posform = -1, rows_datum = -1, rows_zone = -1;
+    void note_row_choice();
     // The branch stopped with a message of its own: the read ending skips the route tidying.
     bool stopped_early = false;
     bool cancelled = false;
@@ -71,6 +76,12 @@ class WaypReadOp {
 };
 
 // ---- Context of a waypoint writer ----
+// A further file that an export writes beside its target (the .wpt of an OziExplorer route
+// export); the frame writes it together with the target or not at all.
+struct FileOut {
+    std::string path, bytes;
+};
+
 struct WaypChosen {
     int32_t index;    // into waypoints
     int32_t row;      // list row
@@ -85,6 +96,7 @@ class WaypWriteOp {
     int32_t last_row = 0;
     int32_t wcount = 0, rcount = 0;
     std::string out;               // what the branch writes
+    std::vector<FileOut> side_files;  // written before the target, only when it is written
     bool append_to_target = false;  // out goes after the target's bytes
     bool cancelled = false;
     bool failed = false;           // the branch reported a fault of its own
@@ -103,7 +115,7 @@ struct TrackIn {
     int32_t lat = 0, lon = 0, time = 0;
     int16_t alt = -32768;
     bool pause = false;  // the file marks a break before the point
-    int16_t section = 0;
+    int32_t section = 0;  // as the file gives it; track append brings it into 0..7
     std::string text;
 };
 class TrackReadOp {
@@ -113,8 +125,10 @@ class TrackReadOp {
     bool track_was_empty = false;
     int32_t count = 0;  // points of this read
     // Track append: the first point of the read gets the break flag and section 1 (unless the
-    // file gives a section); later points take the file's values.
+    // file gives a section); later points take the file's values. A section mark outside 0..7
+    // is set to the nearest of these and counted; the frame names the count after the read.
     void append(const TrackIn& p);
+    int32_t sections_fitted = 0;
     // Gap rule after an append: a break when the time step exceeds 300 s; 'clear' (Gardown,
     // Garlink) also removes a break the append gave.
     void gap_rule(bool clear);

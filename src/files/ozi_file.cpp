@@ -1,5 +1,5 @@
 // The "OziExplorer" branches of the four file operations. Waypoints and routes go to a .wpt and a
-// .rte file beside each other (both written through a temporary file and a rename); the track
+// .rte file beside each other (the frame writes both, or neither); the track
 // goes to a .plt file. Readers fix the datum from line 2 and put the list's position format and
 // datum back at the end.
 #include <QLineEdit>
@@ -120,23 +120,14 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
             if (!c.by_listing) continue;  // the waypoints of chosen routes go to the .rte only
             out += ozi_waypoint_line(out_of(c.index));
             ++op.wcount;
-            if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
-                // A cancelled export keeps the lines written; no route file follows.
-                op.cancelled = false;
-                rte = false;
-                break;
-            }
+            if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
         }
         datei_wahl = with_ext(op.path, ".wpt");
         if (!rte) {
             op.out = std::move(out);
             return;
         }
-        if (!write_file_atomic(datei_wahl, out)) {
-            report_fault_text("The file cannot be written: " + datei_wahl, "D_W_Schreiben");
-            op.failed = true;
-            return;
-        }
+        op.side_files.push_back({datei_wahl, std::move(out)});
     }
     if (!rte) return;
     std::unordered_map<std::string, int32_t> by_name;
@@ -209,9 +200,6 @@ void ozi_track_write_branch(TrackWriteOp& op) {
         const TrackPoint& t = track_points[static_cast<size_t>(k)];
         out += ozi_track_line(deg_fields(t.lat, t.lon), t.pause != 0, t.alt, t.time);
         ++op.count;
-        if (!op.tick(k)) {
-            op.cancelled = false;  // the lines written so far are kept
-            return;
-        }
+        if (!op.tick(k)) return;
     }
 }

@@ -208,10 +208,7 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
         o.alt = w.altitude;
         out += pcx5_waypoint_line(o);
         ++op.wcount;
-        if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
-            op.cancelled = false;  // the lines written so far are kept
-            break;
-        }
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
 }
 
@@ -268,9 +265,6 @@ void pcx5_track_write_branch(TrackWriteOp& op) {
         std::string lat = lat_token(t.lat, t.lon, lon);
         out += pcx5_track_line(lat, lon, t.time, t.alt);
         ++op.count;
-        if (!op.tick(k)) {
-            op.cancelled = false;
-            return;
-        }
+        if (!op.tick(k)) return;
     }
 }

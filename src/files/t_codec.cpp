@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "files/bin_io.h"
+#include "tracks/track_store.h"
 
 namespace {
 // Layout of the records at a place in the file.
@@ -198,7 +199,9 @@ void t_write_block(std::string& out) {
 }
 
 uint8_t t_flags(int16_t section, bool pause) {
-    return static_cast<uint8_t>(((section & 0x7F) << 1) | (pause ? 1 : 0));
+    // A mark beyond 7 would make a flags byte that the reader takes for damage, and every
+    // point after it would be lost.
+    return static_cast<uint8_t>((track_section_fit(section) << 1) | (pause ? 1 : 0));
 }
 
 void t_write_point(std::string& out, const TFilePoint& p) {

@@ -49,7 +49,7 @@ TDecoded t_decode(std::string_view bytes);
 
 void t_write_header(std::string& out, const std::string& title);
 void t_write_block(std::string& out);  // "A" and the version, before points appended to a file
-// Flags byte of a point: section x 2, plus 1 with a break.
+// Flags byte of a point: section x 2 (the section brought into 0..7), plus 1 with a break.
 uint8_t t_flags(int16_t section, bool pause);
 void t_write_point(std::string& out, const TFilePoint& p);
 

@@ -77,5 +77,8 @@ void t_write_branch(TrackWriteOp& op) {
         ++op.count;
         if (!op.tick(i)) return;
     }
-    op.clears_modified = true;
+    // Only the whole track in a file of its own is the track saved: a marked range or a block
+    // appended to another file leaves changes that no file holds yet.
+    op.clears_modified =
+        op.letters.find('B') == std::string::npos && op.letters.find('A') == std::string::npos;
 }

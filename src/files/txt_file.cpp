@@ -254,11 +254,7 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
                pos_columns(pf, w.lat, w.lon, sep) + txt_number_item(w.time) + sep +
                txt_number_item(w.display * 256 + w.symbol) + txt_alt_item(w.altitude, sep) + "\r\n";
         ++op.wcount;
-        if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
-            // A cancelled export keeps the rows written; no route blocks follow.
-            op.cancelled = false;
-            return;
-        }
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
     if (op.letters.find('R') == std::string::npos) return;
     std::unordered_map<std::string, int32_t> by_name;
@@ -295,7 +291,7 @@ void txt_track_read_branch(TrackReadOp& op) {
         p.time = txt_track_time(feld_next(rest, sep));
         int32_t flag = txt_int(feld_next(rest, sep));
         p.pause = flag % 2 != 0;
-        p.section = static_cast<int16_t>(flag / 2);
+        p.section = flag / 2;
         p.text = trim_blanks(feld_next(rest, sep));
         p.alt = txt_alt(rest);
         Position pos;
@@ -327,9 +323,6 @@ void txt_track_write_branch(TrackWriteOp& op) {
                txt_number_item(txt_point_flag(t.section, t.pause != 0)) + sep +
                txt_field_safe(t.text, sep) + txt_alt_item(t.alt, sep) + "\r\n";
         ++op.count;
-        if (!op.tick(k)) {
-            op.cancelled = false;  // the rows written so far are kept
-            return;
-        }
+        if (!op.tick(k)) return;
     }
 }

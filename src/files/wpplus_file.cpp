@@ -101,10 +101,7 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
         out += wpplus_waypoint_line("WP", w.name, deg_fields(w.lat, w.lon), w.time, w.comment);
         ++op.wcount;
-        if (!op.tick(c.row, i + 1 == op.waypoints.size())) {
-            op.cancelled = false;  // the records written stay; the routes still follow
-            break;
-        }
+        if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
     if (op.letters.find('R') == std::string::npos) return;
     std::unordered_map<std::string, int32_t> by_name;
@@ -162,9 +159,6 @@ void wpplus_track_write_branch(TrackWriteOp& op) {
         const TrackPoint& t = track_points[static_cast<size_t>(k)];
         out += wpplus_track_line(deg_fields(t.lat, t.lon), t.time, t.pause != 0);
         ++op.count;
-        if (!op.tick(k)) {
-            op.cancelled = false;  // the points written so far are kept
-            return;
-        }
+        if (!op.tick(k)) return;
     }
 }

@@ -1,6 +1,7 @@
 // The datum table (Datum.ini) and the three-parameter datum shifts through geocentric
 // coordinates, with one step of Bowring's inverse in each direction.
 #include <cmath>
+#include <stdexcept>
 
 #include "frame/lang.h"
 #include "geo/geo.h"
@@ -153,6 +154,9 @@ bool datum_ini_lesen_file(const std::string& path) {
     std::optional<std::string> bytes = read_file_bytes(path);
     if (!bytes) return false;
     DatumTable t = datum_table_parse(*bytes);
+    // An empty table (an empty file, or only the default line) leaves nothing to convert with:
+    // every position text would fail. The tables stay as they were.
+    if (t.datums.empty()) throw std::runtime_error("Datum.ini holds no datum");
     datums = std::move(t.datums);
     user_grids = std::move(t.grids);
     user_grid_names = std::move(t.grid_names);

@@ -124,7 +124,8 @@ DatumTable datum_table_parse(const std::string& bytes);
 // Start-up loading: reads Datum.ini from the program folder into the tables above, reports each
 // skipped line (text 1025 with its line number) and a missing WGS 84 (text 1020), and selects in
 // geo_cur the datum of format 0's default datum, else the last datum, and format 0. Returns
-// false when the file cannot be read (the caller shows text 1010 and ends).
+// false when the file cannot be read (the caller shows text 1010 and ends); a file without a
+// single datum raises a runtime_error and changes nothing (the start-up ends on it too).
 bool datum_ini_lesen();
 // The same from a given file path.
 bool datum_ini_lesen_file(const std::string& path);

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <QLocale>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "platform/text.h"
@@ -108,7 +110,46 @@ bool file_exists(const std::string& name) {
     return S_ISREG(st.st_mode);
 }
 
+namespace {
+// Whether 'entry' is a temporary of ours for the file named 'base': the name, the suffix and the
+// six letters or digits mkstemp puts in place of XXXXXX.
+bool own_temp_name(const std::string& entry, const std::string& base, const char* suffix) {
+    const std::string head = base + suffix;
+    if (entry.size() != head.size() + 6 || entry.compare(0, head.size(), head) != 0) return false;
+    for (size_t i = head.size(); i < entry.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(entry[i]);
+        if (!std::isalnum(c) || c >= 0x80) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void file_temps_remove(const std::string& path) {
+    const std::string base = datei_name(path);
+    if (base.empty()) return;
+    const size_t cut = last_sep(path);
+    const std::string folder =
+        cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (own_temp_name(n, base, file_temp_suffix) ||
+            own_temp_name(n, base, file_backup_temp_suffix))
+            stale.push_back(n);
+    }
+    ::closedir(d);
+    for (const std::string& n : stale) {
+        const std::string full = (cut == std::string::npos ? std::string() : folder) + n;
+        struct stat st {};
+        // Only plain files: a folder or a link of that name is not one of ours.
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+}
+
 bool file_backup_make(const std::string& path, bool backups_on) {
+    file_temps_remove(path);
     if (!file_exists(path)) return true;
     std::string ext = lower(datei_ext(path));
     // Other targets are replaced by the writer's rename, so nothing is lost on a failed write.
@@ -118,7 +159,15 @@ bool file_backup_make(const std::string& path, bool backups_on) {
     // backup: at no moment is there neither an old backup nor a new one. It is a second link to
     // the file (or a copy where links are not possible), so the original stays in place until
     // the writer replaces it.
-    std::string tmp = path + ".bak~XXXXXX";
+    // After a write that never replaced the file (cancelled, failed or killed) the backup is
+    // still a second link to it: it already holds these bytes, and a rename between two links
+    // to one file would do nothing and leave the temporary name behind.
+    struct stat now {};
+    struct stat older {};
+    if (::stat(path.c_str(), &now) == 0 && ::stat(b.c_str(), &older) == 0 &&
+        now.st_dev == older.st_dev && now.st_ino == older.st_ino)
+        return true;
+    std::string tmp = path + file_backup_temp_suffix + "XXXXXX";
     int fd = mkstemp(tmp.data());
     bool ok = fd >= 0;
     if (ok) {

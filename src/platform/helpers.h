@@ -27,6 +27,14 @@ bool file_exists(const std::string& name);  // a normal file of that exact name
 // The original stays in place (the backup may share its storage): the writer must replace it
 // with write_file_atomic, never rewrite it in place, or the backup changes with it.
 bool file_backup_make(const std::string& path, bool backups_on);
+// Name endings of the temporary files beside a target: a write goes to <file>.tmp~XXXXXX before
+// its rename (write_file_atomic), a backup is made as <file>.bak~XXXXXX (six letters or digits
+// in place of the X).
+inline constexpr const char* file_temp_suffix = ".tmp~";
+inline constexpr const char* file_backup_temp_suffix = ".bak~";
+// Removes what a killed write or backup of 'path' left behind: the plain files of exactly these
+// two namings for that file name in its folder. Any other file stays.
+void file_temps_remove(const std::string& path);
 
 // Receiver-safe names.
 void name_zeichen(char& c, bool allow_blank);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/helpers.h"
 #include "platform/text.h"
 
 namespace {
@@ -295,7 +296,7 @@ std::optional<std::string> read_file_bytes(const std::string& path) {
 }
 
 bool write_file_atomic(const std::string& path, const std::string& data) {
-    std::string tmp = path + ".tmp~XXXXXX";
+    std::string tmp = path + file_temp_suffix + "XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
     const char* p = data.data();

@@ -158,6 +158,9 @@ void SerialPort::set_PortOpen(bool open) {
         if (fd_ < 0) return;
         delete notifier_;
         notifier_ = nullptr;
+        // What was written last (the acknowledgement that ends a transfer) must reach the line
+        // before the port goes.
+        (void)tcdrain(fd_);
         (void)ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
@@ -207,7 +210,10 @@ void SerialPort::set_PortOpen(bool open) {
         ::close(fd);
         throw SerialFault(serial_err_unavailable, dev + ": " + std::strerror(e));
     }
-    tcflush(fd, TCIOFLUSH);
+    // Stale input from before the open is dropped. Output is not: on a pseudo terminal the
+    // output queue is what the other side has not read yet, such as the last acknowledgement of
+    // the operation before.
+    tcflush(fd, TCIFLUSH);
     fd_ = fd;
     device_ = dev;
     in_buf_.clear();

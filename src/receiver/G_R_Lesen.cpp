@@ -83,43 +83,40 @@ std::string match_point(WaypointInput& w, int32_t limit) {
 void read_routes() {
     xfer_face_clear();
     int32_t limit = wayp_last;
-    int count = garmin_list_request(cmd_transfer_rte, 2660, wait_any);
+    std::string records;
+    int count = garmin_list_request(cmd_transfer_rte, 2660, records);
     if (count <= 0) return;
     BusyCursor busy;
     wayp_modified = -1;
     std::vector<std::string> got;
-    int last = pid_records;
-    for (;;) {
-        xfer_progress(static_cast<double>(got.size()) / count);
-        if (abort_requested) garmin_comm(pid_xfer_cmplt, cmd_transfer_rte, wait_any, -1);
-        std::string r = garmin_comm(pid_ack, std::string{static_cast<char>(last), '\0'}, wait_any, -1);
-        if (r.empty()) break;
-        last = reply_id(r);
-        if (last == pid_xfer_cmplt) {
-            garmin_ack(r);
-            break;
-        }
-        if (static_cast<int>(got.size()) >= count) {
-            msg_box(res_text(2690), mb_critical);
-            break;
-        }
-        got.push_back(r);
-    }
+    int n = 0;
+    std::string surplus;
+    XferEnd end = garmin_receive_list(
+        count, records, true, [&](const std::string& r) { got.push_back(r); }, n, &surplus);
     xfer_status(res_text(2700));
     int proto = garmin_protocols[3][0];
     if (proto != 200 && proto != 201) {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
-    int headers = garmin_routes_decode(got, limit);
-    xfer_result(static_cast<int>(got.size()) < count ? res_text(2730)
-                                                     : res_text(2740, std::to_string(headers)));
+    // The route whose points arrived last is whole when the unit ended its list, when all it
+    // announced arrived, or when what came beyond the count was the next route's header.
+    bool last_whole =
+        end == XferEnd::complete || n >= count ||
+        (end == XferEnd::overflow && reply_id(surplus) == garmin_pid_map(pid_rte_hdr));
+    bool dropped = false;
+    int headers = garmin_routes_decode(got, limit, last_whole, &dropped);
+    if (dropped)
+        xfer_result(res_text(2741));
+    else
+        xfer_result(n < count ? res_text(2730) : res_text(2740, std::to_string(headers)));
     wayp_anz();
 }
 
 }  // namespace
 
-int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit) {
+int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, bool last_whole,
+                         bool* dropped) {
     // A link belongs to the point that follows it: a link without a following point (more links
     // than points, or its point arrived damaged) must not shift its text onto a later leg.
     auto entries = [](const std::string& list) { return std::count(list.begin(), list.end(), '$'); };
@@ -190,6 +187,12 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit) {
             if (cls == 255) t += "&D";
             r.texts += t + "$";
         }
+    }
+    if (!last_whole) {
+        RouteRecord& r = receiving();
+        if (dropped) *dropped = !r.points.empty();
+        r.points.clear();
+        r.texts.clear();
     }
     close_legs(current, 1);
     close_legs(held, 1);

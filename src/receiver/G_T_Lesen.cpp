@@ -1,6 +1,7 @@
 // The track log between the track store and a Garmin receiver (A300 with D300 points, A301 with
 // D310 headers and D301 points): the download G_T_Lesen with its sections, splitting, depth texts
 // and the choice of tracks to keep, and the upload G_T_schreiben with a header per section.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,8 +9,10 @@
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
+#include "frame/zeich_st.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -21,7 +24,11 @@
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
+#include "render/drawing_state.h"
+#include "render/services.h"
+#include "render/zeich_st_link.h"
 #include "tracks/SelTrack.h"
+#include "tracks/services.h"
 #include "tracks/track_store.h"
 
 int16_t split_at_pauses = 0;
@@ -104,6 +111,33 @@ int garmin_track_packet(const std::string& packet, GarminTrackDownload& d) {
         return pid_trk_hdr;
     }
     return 0;
+}
+
+void track_download_shown() {
+    const int16_t layer = track_last >= 0 ? 1 : 0;
+    zeich_st_values.zeigen_t = layer;
+    class zeich_st* p = zeich_st_if_created();
+    if (p) {
+        // Ticking the layer runs its Click, which opens nothing while the track has points.
+        if (p->zeigen_t->Value() != layer) p->zeigen_t->SetValue(layer);
+        if (p->quer_auto->Value() == 1 && p->quer->Value() != 2) p->quer->SetValue(2);
+        // The track has to be drawn before it can be printed.
+        p->OK[1]->hide();
+        p->OK_alle->hide();
+    }
+    track_range_from = track_range_to = 0;
+    if (map_window_state != 0) {
+        zeich_mark_pos(-1, 0, 0, -1, 0);
+        mark_bereich(1, 0, 0);
+    }
+    drawing_settings_changed = -1;
+    if (track_last < 0) return;
+    if (track_titel.empty())
+        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    if (p) {
+        p->track_titel->SetText(track_titel);
+        p->track_titel->show();
+    }
 }
 
 int garmin_track_depth_mode(const std::string& key) {
@@ -192,38 +226,16 @@ void read_track() {
             msg_box(res_text(2720, lead_blank(proto)), mb_critical);
             protocol_ok = false;
         } else {
-            count = garmin_records_count(
-                garmin_comm(pid_command_data, cmd_transfer_trk, pid_records, 0));
-            if (count <= 0) {
-                garmin_xfer_none(wait_any);
-                xfer_result(res_text(2670, receiver_brand));
-            } else {
-                xfer_status(res_text(2660, ident, std::to_string(count)));
-                xfer_progress(0);
+            std::string records;
+            count = std::max(0, garmin_list_open(cmd_transfer_trk, 2660, ident, records));
+            if (count > 0) {
                 track_points.reserve(static_cast<size_t>(start + count + 2));
-                int last = pid_records;
-                for (;;) {
-                    xfer_progress(static_cast<double>(handled) / count);
-                    if (abort_requested)
-                        garmin_comm(pid_xfer_cmplt, cmd_transfer_trk, wait_any, -1);
-                    std::string r = garmin_comm(pid_ack, std::string{static_cast<char>(last), '\0'},
-                                                wait_any, -1);
-                    if (reply_id(r) == garmin_pid_map(pid_xfer_cmplt)) {
-                        garmin_ack(r);
-                        break;
-                    }
-                    if (r.empty()) {
-                        xfer_result(res_text(2680));
-                        break;
-                    }
-                    if (handled >= count) {
-                        msg_box(res_text(2690), mb_critical);
-                        break;
-                    }
-                    int got = garmin_track_packet(r, d);
-                    if (got > 0) last = got;
-                    ++handled;
-                }
+                XferEnd end = garmin_receive_list(
+                    count, records, true, [&](const std::string& r) { garmin_track_packet(r, d); },
+                    handled);
+                // The points received stay in the track, whatever ended the transfer.
+                if (end == XferEnd::silent)
+                    xfer_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
             }
         }
     }
@@ -236,9 +248,7 @@ void read_track() {
             if (removed > 0) t += " " + res_text(2030, std::to_string(removed));
             xfer_result(t);
         }
-        track_range_from = track_range_to = 0;
-        if (track_last >= 0 && track_titel.empty())
-            track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+        track_download_shown();
     }
     track_set_point(get_punkt_index());
 }
@@ -266,6 +276,12 @@ void send_track() {
         return;
     std::string ident = xfer_ident();
     if (ident.empty()) {
+        return;
+    }
+    // A unit without a track protocol acknowledges track packets and keeps none of them.
+    const int proto = garmin_protocols[4][0];
+    if (proto != 300 && proto != 301) {
+        msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
     std::string r = garmin_comm(

@@ -1,6 +1,7 @@
 // Waypoints and proximity waypoints between the waypoint store and a Garmin receiver (A100,
 // A400): the download G_W_lesen and the upload G_W_schreiben.
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
 
 #include "frame/comlog.h"
@@ -27,6 +28,7 @@ std::vector<std::string> packets, prx_packets;
 
 constexpr int pid_prx_wpt = 19;
 constexpr int pid_wpt = 35;
+constexpr int cmd_abort_transfer = 0;
 constexpr int cmd_transfer_prx = 3;
 constexpr int cmd_transfer_wpt = 7;
 
@@ -38,33 +40,9 @@ std::string count_bytes(int n) {
     return std::string{static_cast<char>(n % 256), static_cast<char>((n / 256) % 256)};
 }
 
-// Receives the packets of one list after its Records packet: ACK with the id received last,
-// until Xfer_Cmplt. False when the receiver stopped answering (text 2680 shown).
-bool receive_list(int count, int data_pid, std::vector<std::string>& into, bool cancel) {
-    int last = pid_records;
-    into.clear();
-    size_t i = 0;
-    for (;;) {
-        xfer_progress(count > 0 ? static_cast<double>(i) / count : 0);
-        if (cancel && abort_requested) garmin_comm(pid_xfer_cmplt, cmd_transfer_wpt, wait_any, -1);
-        std::string r = garmin_comm(pid_ack, std::string{static_cast<char>(last), '\0'}, data_pid,
-                                    -1);
-        last = data_pid;
-        if (reply_id(r) == garmin_pid_map(pid_xfer_cmplt)) {
-            garmin_ack(r);
-            return true;
-        }
-        if (r.empty()) {
-            xfer_result(res_text(2680));
-            return false;
-        }
-        if (static_cast<int>(i) >= count) {
-            msg_box(res_text(2690), mb_critical);
-            return true;
-        }
-        into.push_back(r);
-        ++i;
-    }
+// The data of our ACK of a packet: its id as it arrived.
+std::string ack_data(int id) {
+    return std::string{static_cast<char>(id), '\0'};
 }
 
 // The rows to send, in the list's displayed order.
@@ -75,40 +53,46 @@ std::vector<int32_t> rows_to_send() {
     return r;
 }
 
+// Receives the waypoint or proximity list after its Records packet. False when it ended early
+// by a time-out (text 2680) or a cancel (text 2730): nothing of the download is merged then.
+bool receive_into(int count, const std::string& records, std::vector<std::string>& into) {
+    into.clear();
+    int got = 0;
+    XferEnd end = garmin_receive_list(
+        count, records, true, [&](const std::string& r) { into.push_back(r); }, got);
+    if (end == XferEnd::silent || end == XferEnd::cancelled) {
+        xfer_result(res_text(end == XferEnd::silent ? 2680 : 2730));
+        return false;
+    }
+    if (got < count) xfer_result(res_text(2730));
+    return true;
+}
+
 void read_waypoints() {
     xfer_face_clear();
     bool had = wayp_last >= 0;
-    int count = garmin_list_request(cmd_transfer_wpt, 2840, pid_wpt);
+    std::string records;
+    int count = garmin_list_request(cmd_transfer_wpt, 2840, records);
     if (count <= 0) return;
     wayp_modified = -1;
     BusyCursor busy;
-    if (!receive_list(count, pid_wpt, packets, true)) return;
-    // A cancelled download leaves the list as it was.
-    if (abort_requested) {
-        xfer_result(res_text(2730));
-        return;
-    }
-    if (static_cast<int>(packets.size()) < count) xfer_result(res_text(2730));
+    if (!receive_into(count, records, packets)) return;
 
     std::vector<WaypointInput> prx;
     if (garmin_protocols[5][0] == 400) {
-        std::string r = garmin_comm(pid_command_data, cmd_transfer_prx, pid_records, 0);
-        if (r.empty()) {
-            msg_box(res_text(2880), mb_critical);
+        std::string prx_records = garmin_comm(pid_command_data, cmd_transfer_prx, pid_records, 0);
+        int n = garmin_records_count(prx_records);
+        if (n <= 0) {
+            garmin_list_close(prx_records, n);
+            if (n < 0) msg_box(res_text(2880), mb_critical);
         } else {
-            int n = garmin_records_count(r);
-            if (n <= 0) {
-                garmin_xfer_none(pid_prx_wpt);
-            } else {
-                xfer_face_clear();
-                xfer_status(res_text(2890, std::to_string(n)));
-                xfer_progress(0);
-                if (!receive_list(n, pid_prx_wpt, prx_packets, false)) return;
-                if (static_cast<int>(prx_packets.size()) < n) xfer_result(res_text(2730));
-                if (msg_box(res_text(2900, std::to_string(n)), mb_yes_no | mb_question) == id_yes)
-                    for (const std::string& p : prx_packets)
-                        prx.push_back(garmin_wpt_decode(p, garmin_protocols[5][1]));
-            }
+            xfer_face_clear();
+            xfer_status(res_text(2890, std::to_string(n)));
+            xfer_progress(0);
+            if (!receive_into(n, prx_records, prx_packets)) return;
+            if (msg_box(res_text(2900, std::to_string(n)), mb_yes_no | mb_question) == id_yes)
+                for (const std::string& p : prx_packets)
+                    prx.push_back(garmin_wpt_decode(p, garmin_protocols[5][1]));
         }
     }
     xfer_status(res_text(2700));
@@ -148,13 +132,11 @@ void send_waypoints() {
         msg_box(res_text(2720, lead_blank(garmin_protocols[2][0])), mb_critical);
         return;
     }
-    std::string r = garmin_comm(pid_command_data, cmd_transfer_wpt, pid_records, 0);
-    int before = garmin_records_count(r);
-    // The count is all we wanted of this transfer: end it, so the receiver does not start
-    // sending its waypoints into the upload.
-    if (!r.empty()) garmin_comm(pid_xfer_cmplt, cmd_transfer_wpt, pid_ack, 0);
+    // The count before: the unit begins to send its list; the count is all we want of it.
+    int before = std::max(0, garmin_list_count(cmd_transfer_wpt));
     std::vector<int32_t> rows = rows_to_send();
     BusyCursor busy;
+    std::string r;
     if (garmin_protocols[5][0] == 400) {
         std::vector<int32_t> prx;
         for (int32_t k : rows)
@@ -169,7 +151,7 @@ void send_waypoints() {
             if (r.empty()) {
                 msg_box(res_text(2880), mb_critical);
             } else {
-                garmin_comm(pid_xfer_cmplt, cmd_transfer_prx, pid_ack, 0);
+                garmin_list_close(r, garmin_records_count(r));
                 r = garmin_comm(pid_records, count_bytes(m), pid_ack, 0);
                 if (r.empty()) {
                     xfer_result(res_text(1110));
@@ -187,12 +169,10 @@ void send_waypoints() {
                 }
                 // The receiver's proximity count after the upload closes the list; the count
                 // itself is not used.
-                r = garmin_comm(pid_command_data, cmd_transfer_prx, pid_records, 0);
-                if (r.empty()) {
+                if (garmin_list_count(cmd_transfer_prx) < 0) {
                     xfer_result(res_text(1110));
                     return;
                 }
-                garmin_comm(pid_xfer_cmplt, cmd_transfer_prx, pid_ack, 0);
             }
         }
         if (abort_requested) return;
@@ -228,13 +208,11 @@ void send_waypoints() {
         xfer_result(res_text(2970, std::to_string(reply_id(r) == pid_ack ? i : i - 1)));
         return;
     }
-    r = garmin_comm(pid_command_data, cmd_transfer_wpt, pid_records, 0);
-    if (r.empty()) {
+    int after = garmin_list_count(cmd_transfer_wpt);
+    if (after < 0) {
         xfer_result(res_text(1110));
         return;
     }
-    int after = garmin_records_count(r);
-    garmin_comm(pid_xfer_cmplt, cmd_transfer_wpt, pid_ack, 0);
     xfer_result(res_text(2980, receiver_brand, std::to_string(after),
                          std::to_string(after - before)));
 }
@@ -248,29 +226,105 @@ std::string xfer_ident() {
     return ident;
 }
 
-int garmin_list_request(int command, int status_text, int data_pid) {
+int garmin_list_request(int command, int status_text, std::string& records) {
     std::string ident = xfer_ident();
     if (ident.empty()) {
         return 0;
     }
-    int count = garmin_records_count(garmin_comm(pid_command_data, command, pid_records, 0));
+    return garmin_list_open(command, status_text, ident, records);
+}
+
+int garmin_list_open(int command, int status_text, const std::string& ident, std::string& records) {
+    records = garmin_comm(pid_command_data, command, pid_records, 0);
+    int count = garmin_records_count(records);
+    if (count < 0) {
+        // No whole Records packet is a line fault, not an empty unit; the unit may be sending
+        // its list all the same.
+        garmin_list_close(records, count);
+        xfer_result(res_text(2680));
+        return -1;
+    }
     xfer_status(res_text(status_text, ident, std::to_string(count)));
     xfer_progress(0);
-    if (count <= 0) {
-        garmin_xfer_none(data_pid);
+    if (count == 0) {
+        garmin_list_close(records, count);
         xfer_result(res_text(2670, receiver_brand));
     }
     return count;
 }
 
-void garmin_xfer_none(int data_pid) {
-    std::string r =
-        garmin_comm(pid_ack, std::string{static_cast<char>(pid_records), '\0'}, data_pid, -1);
-    if (reply_id(r) == garmin_pid_map(pid_xfer_cmplt)) garmin_ack(r);
+void garmin_xfer_abort() {
+    garmin_comm(pid_command_data, cmd_abort_transfer, pid_ack, 0);
+}
+
+void garmin_list_close(const std::string& records, int count) {
+    if (count >= 0) {
+        std::string r = garmin_comm(pid_ack, ack_data(reply_id(records)), wait_any, 0);
+        if (reply_id(r) == garmin_pid_map(pid_xfer_cmplt)) {
+            garmin_ack(r);
+            return;
+        }
+    }
+    garmin_xfer_abort();
+}
+
+int garmin_list_count(int command) {
+    std::string r = garmin_comm(pid_command_data, command, pid_records, 0);
+    int n = garmin_records_count(r);
+    garmin_list_close(r, n);
+    return n;
+}
+
+XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
+                            const std::function<void(const std::string&)>& take, int& received,
+                            std::string* surplus) {
+    int last = reply_id(records);
+    int naks = 0;
+    received = 0;
+    for (;;) {
+        xfer_progress(count > 0 ? static_cast<double>(received) / count : 0);
+        // The packet received last is not acknowledged yet: the unit waits, and takes the abort.
+        if (cancel && abort_requested) {
+            garmin_xfer_abort();
+            return XferEnd::cancelled;
+        }
+        std::string r = garmin_comm(pid_ack, ack_data(last), wait_any, -1);
+        int id = reply_id(r);
+        if (r.empty()) {
+            garmin_xfer_abort();
+            return XferEnd::silent;
+        }
+        if (id == garmin_pid_map(pid_xfer_cmplt)) {
+            garmin_ack(r);
+            return XferEnd::complete;
+        }
+        // The unit could not read our ACK: it goes out again, a few times.
+        if (id == pid_nak) {
+            if (++naks > 3) {
+                garmin_xfer_abort();
+                return XferEnd::silent;
+            }
+            continue;
+        }
+        naks = 0;
+        last = id;
+        // The unit did not get our ACK of its Records packet and sent it again.
+        if (id == garmin_pid_map(pid_records)) continue;
+        if (received >= count) {
+            if (surplus) *surplus = r;
+            msg_box(res_text(2690), mb_critical);
+            garmin_xfer_abort();
+            return XferEnd::overflow;
+        }
+        take(r);
+        ++received;
+    }
 }
 
 int garmin_records_count(const std::string& reply) {
-    return reply.size() >= 5 ? get_int16(std::string_view(reply).substr(3, 2)) : 0;
+    if (reply.size() < 8 || reply_id(reply) != garmin_pid_map(pid_records)) return -1;
+    // Read unsigned: a count is never negative, and -1 is kept for "no Records packet".
+    return static_cast<uint8_t>(reply[3]) + 256 * static_cast<uint8_t>(reply[4]);
 }
 
 const std::vector<std::string>& garmin_last_packets() {

@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "receiver/garmin_ident.h"
+#include "receiver/garmin_link.h"
 #include "receiver/garmin_xfer.h"
 #include "receiver/magellan_link.h"
 #include "receiver/magellan_xfer.h"
@@ -56,6 +57,19 @@ void handoff() {
     mag_transmit("CMD,HANDOFF", "");
 }
 
+// Sends 'body' (the transfer command or the confirmation of the line before) and waits for the
+// next line of a download. A line that arrives damaged is answered with a confirmation that
+// cannot match its checksum, and the unit sends it again; after three damaged lines in a row, or
+// when the unit stops answering, "".
+std::string mag_next_line(std::string body, const std::string& tag) {
+    for (int damaged_lines = 0;; ++damaged_lines) {
+        bool damaged = false;
+        std::string line = mag_transmit(body, tag, damaged);
+        if (!damaged || damaged_lines == 3) return line;
+        body = "CSM," + mag_checksum_refusing(comm_rejected);
+    }
+}
+
 // The common exchange of a download: HANDON, the command, then each line until the end sentence,
 // each acknowledged. 'take' gets every line; false when the receiver stopped answering (text
 // 2680 shown). 'ended' is false after a cancel.
@@ -63,7 +77,7 @@ bool mag_download(const std::string& command, const std::string& tag, int status
                   const std::string& what, const std::function<void(const std::string&)>& take,
                   const std::string& ident, bool end_first_is_empty) {
     mag_transmit("CMD,HANDON", "");
-    std::string line = mag_transmit(command, tag);
+    std::string line = mag_next_line(command, tag);
     xfer_status(res_text(status_text, ident, what));
     BusyCursor busy;
     if (end_first_is_empty && line.rfind("$PMGNCMD,END", 0) == 0) line.clear();
@@ -80,7 +94,7 @@ bool mag_download(const std::string& command, const std::string& tag, int status
             mag_transmit("CMD,STOP", "");
             break;
         }
-        line = mag_transmit("CSM," + checksum_digits(line), tag);
+        line = mag_next_line("CSM," + checksum_digits(line), tag);
     }
     mag_transmit("CSM," + checksum_digits(line), "");
     return true;
@@ -318,7 +332,7 @@ void M_T_Lesen() {
         int32_t last_time = 0;
         int kept = 0;
         bool first = true;
-        mag_download(
+        bool answered = mag_download(
             "CMD,TRACK", "TRK", 2660, "Track",
             [&](const std::string& l) {
                 TrackPoint p;
@@ -348,14 +362,14 @@ void M_T_Lesen() {
                 ++kept;
             },
             ident, false);
+        // The points received stay in the track.
+        if (!answered) xfer_result(res_text(2681, res_count(kept, 2535, 2536)));
     }
     int32_t n = track_last - start;
     if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))
         track_titel = track_points[0].text;
     if (xfer_result_text().empty()) xfer_result(res_text(2410, res_count(n, 2535, 2536)));
-    track_range_from = track_range_to = 0;
-    if (track_last >= 0 && track_titel.empty())
-        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    track_download_shown();
     track_set_point(get_punkt_index());
     handoff();
 }
@@ -372,7 +386,16 @@ bool limit_ok(int text, int n) {
 
 }  // namespace
 
+namespace {
+
+// The waypoint upload of this "W_S" did not reach the unit whole: its routes, which name
+// waypoints only, are not sent after it.
+bool waypoints_not_sent = false;
+
+}  // namespace
+
 void M_W_schreiben() {
+    waypoints_not_sent = true;
     std::string ident = xfer_ident();
     if (ident.empty()) {
         handoff();
@@ -402,11 +425,17 @@ void M_W_schreiben() {
             if (abort_requested || sent >= c) break;
         }
         if (sent != c) xfer_result(res_text(2970, std::to_string(sent)));
+        waypoints_not_sent = sent != c;
     }
+    if (c == 0) waypoints_not_sent = false;
     handoff();
 }
 
 void M_R_Schreiben() {
+    if (selwp_choice.ausw_w && (waypoints_not_sent || abort_requested)) {
+        xfer_result2(res_text(2812));
+        return;
+    }
     std::string ident = xfer_ident();
     if (ident.empty()) {
         handoff();

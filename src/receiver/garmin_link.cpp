@@ -15,6 +15,7 @@
 #include "receiver/rx_settings.h"
 
 std::string comm_received;
+std::string comm_rejected;
 int16_t garmin_skip_ack = 0;
 int16_t garmin_retry_ok = 0;
 std::string comm_last_error;
@@ -114,6 +115,7 @@ void line_mode(int& step) {
     if (!line_checksum_ok(comm_received)) {
         log_event(" checksum error");
         log_hex(comm_received);
+        comm_rejected.swap(comm_received);
         comm_received.clear();
     }
 }
@@ -142,6 +144,7 @@ void garmin_link_reset() {
     comm_buffer.clear();
     garmin_assembler.clear();
     comm_received.clear();
+    comm_rejected.clear();
     garmin_skip_ack = 0;
 }
 

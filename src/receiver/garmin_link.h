@@ -12,6 +12,9 @@
 // size, data, checksum, DLE, ETX), or in line mode the text from "$" to the final CR LF; "" after
 // a damaged packet or a bad sentence checksum.
 extern std::string comm_received;
+// In line mode, the last text the receive handler refused for its checksum ("" when none came
+// since a request cleared it): a Magellan transfer answers it so that the unit sends it again.
+extern std::string comm_rejected;
 // -1: the reply now expected is not an ACK, so a leading ACK is skipped.
 extern int16_t garmin_skip_ack;
 // -1 after Yes to the time-out question: later time-outs retry with a NAK up to 3 times.

@@ -2,11 +2,14 @@
 // waypoints (G_W_lesen, G_W_schreiben), routes (G_R_Lesen, G_R_Schreiben). Each identifies the
 // receiver first, shows its progress in op (anz and the ring) and its result in op2.
 //
-// A Garmin download acknowledges every packet with the id of the packet received last, collects
-// the packets and decodes them after Xfer_Cmplt; an upload sends Records with the count and then
-// one packet per item, each waiting for its ACK.
+// A Garmin download acknowledges every packet with its id as it arrived, collects the packets
+// and decodes them after Xfer_Cmplt; an upload sends Records with the count and then one packet
+// per item, each waiting for its ACK. A list the unit sends ends with its Xfer_Cmplt or, when we
+// stop it early (Cancel, a time-out, a count read before an upload), with Cmnd_Abort_Transfer:
+// until then the unit takes no other command.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,21 +27,53 @@ extern int16_t split_at_pauses;
 // An upload of a kind not chosen logs its line and ends.
 void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
                      void (*magellan_body)(), bool chosen = true);
-// The count of a Records packet (its first two data bytes), 0 for a reply without them.
+// The count of a Records packet (its first two data bytes); -1 for a reply that is no whole
+// Records packet (none came, or it was damaged).
 int garmin_records_count(const std::string& reply);
 // Identifies the receiver (text 2658 while it runs); "" with text 1110 in op2 when none answers.
 std::string xfer_ident();
 // Identifies the receiver and asks it for one list (command in A010 numbering): shows the
-// receiver and the count with 'status_text' and returns the announced count. Without a receiver
-// (text 1110) or with nothing announced (the Records packet acknowledged, text 2670) it returns 0
-// or less and the transfer ends.
-int garmin_list_request(int command, int status_text, int data_pid);
-// Acknowledges a Records packet that announced nothing, and the Xfer_Cmplt that follows it.
-void garmin_xfer_none(int data_pid);
+// receiver and the count with 'status_text' and returns the announced count, 'records' the
+// Records packet as it arrived. Without a receiver (text 1110), without a whole Records packet
+// (a line fault: the time-out text 2680, the unit's list ended) or with nothing announced (the
+// Records packet acknowledged, text 2670) it returns 0 or less and the transfer ends.
+int garmin_list_request(int command, int status_text, std::string& records);
+// The same for a receiver identified already ('ident' its text).
+int garmin_list_open(int command, int status_text, const std::string& ident, std::string& records);
+// Ends the list the unit is sending, the published way: Cmnd_Abort_Transfer, which the unit
+// acknowledges. A unit that sends a list takes no other command until the list ends.
+void garmin_xfer_abort();
+// After the Records packet of a list that is not to be read ('count' its count, -1 when it did
+// not arrive whole): acknowledges it and ends what the unit then sends (its Xfer_Cmplt is
+// acknowledged, a first data packet ends the list with Cmnd_Abort_Transfer).
+void garmin_list_close(const std::string& records, int count);
+// How many items the unit holds of one list (command in A010 numbering), read from the Records
+// packet of that list, which is then closed; -1 when no whole Records packet came.
+int garmin_list_count(int command);
+
+// How a download of one list ended.
+enum class XferEnd {
+    complete,   // the unit's Xfer_Cmplt came (and was acknowledged)
+    silent,     // the unit stopped answering
+    cancelled,  // the user cancelled
+    overflow,   // the unit sent more than it announced (text 2690 shown)
+};
+// Receives the packets of a list after its Records packet: each is acknowledged with its id as
+// it arrived (L001 and L002 number them differently) and handed to 'take', until the unit's
+// Xfer_Cmplt. A repeated Records packet (our ACK of it was lost) is acknowledged again and is no
+// data; a NAK of our ACK brings the ACK again. Cancel (when 'cancel' is set), a time-out and a
+// packet more than announced end the list in the unit with Cmnd_Abort_Transfer. 'received'
+// counts the packets taken.
+// 'surplus', when given, gets the packet beyond the count that ended the list (overflow).
+XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
+                            const std::function<void(const std::string&)>& take, int& received,
+                            std::string* surplus = nullptr);
 // Decodes the route packets of a download (headers, route points, links) in the receiver's
 // route protocols, matching the points against the waypoints up to 'limit'; returns the number
-// of route headers.
-int garmin_routes_decode(const std::vector<std::string>& packets, int32_t limit);
+// of route headers. 'last_whole' false: the list ended early, so the route whose points were
+// arriving last may lack some of them; it is left out, and 'dropped' tells whether it had any.
+int garmin_routes_decode(const std::vector<std::string>& packets, int32_t limit,
+                         bool last_whole = true, bool* dropped = nullptr);
 
 // A track download under way: the next point starts a section (and carries the header's name).
 struct GarminTrackDownload {
@@ -53,6 +88,12 @@ int garmin_track_depth_mode(const std::string& key);
 // Takes one received track packet: a point is appended to the track, a header opens a section.
 // Returns the packet id to acknowledge, 0 for a packet that is neither.
 int garmin_track_packet(const std::string& packet, GarminTrackDownload& d);
+
+// What the drawing panel and the map window show after a track download: the track layer
+// ticked when the track has points, the orientation chosen afresh when automatic, no marked
+// range, the print buttons hidden until the next drawing, and the track's title (text 1330 and
+// the date of its first point when it had none).
+void track_download_shown();
 
 // The working state of the last download, for the tests: waypoint and proximity packets.
 const std::vector<std::string>& garmin_last_packets();

@@ -20,7 +20,9 @@ std::string mag_sentence(const std::string& body) {
     return "$" + s + "*" + mag_checksum(s) + "\r\n";
 }
 
-std::string mag_transmit(const std::string& body, const std::string& tag) {
+namespace {
+
+std::string mag_transmit_wait(const std::string& body, const std::string& tag, bool* damaged) {
     if (com_port == 0) return "";
     CommBusy busy;
     if (!busy.first) return "";
@@ -35,6 +37,7 @@ std::string mag_transmit(const std::string& body, const std::string& tag) {
             log_text(sentence);
         }
         comm_received.clear();
+        comm_rejected.clear();
         port.Output(sentence);
         int64_t t0 = mono_ms();
         if (tag.empty()) {
@@ -60,6 +63,10 @@ std::string mag_transmit(const std::string& body, const std::string& tag) {
                 mag_last_error.clear();
                 return line;
             }
+            if (damaged && !comm_rejected.empty()) {
+                *damaged = true;
+                return "";
+            }
             int64_t left = 3000 - (mono_ms() - t0);
             comm_wait_pass(static_cast<int>(std::clamp<int64_t>(left + 1, 0, 10)));
             if (mono_ms() - t0 > 3000) {
@@ -70,5 +77,31 @@ std::string mag_transmit(const std::string& body, const std::string& tag) {
     } catch (const std::exception& e) {
         comm_report_fault(e, mag_last_error, "");
         return "";
+    }
+}
+
+}  // namespace
+
+std::string mag_transmit(const std::string& body, const std::string& tag) {
+    return mag_transmit_wait(body, tag, nullptr);
+}
+
+std::string mag_transmit(const std::string& body, const std::string& tag, bool& damaged) {
+    damaged = false;
+    return mag_transmit_wait(body, tag, &damaged);
+}
+
+std::string mag_checksum_refusing(const std::string& line) {
+    // The text between "$" and "*", and the digits behind the "*".
+    size_t from = line.find('$');
+    from = from == std::string::npos ? 0 : from + 1;
+    size_t star = line.find('*', from);
+    const std::string computed = mag_checksum(
+        line.substr(from, star == std::string::npos ? std::string::npos : star - from));
+    const std::string carried = star == std::string::npos ? "" : line.substr(star + 1, 2);
+    static const char* hx = "0123456789ABCDEF";
+    for (int v = 0;; ++v) {
+        std::string d{hx[(v >> 4) & 15], hx[v & 15]};
+        if (d != computed && d != carried) return d;
     }
 }

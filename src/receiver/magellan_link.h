@@ -10,6 +10,12 @@ extern std::string mag_last_error;
 // "VER", "WPL", "RTE", "TRK"); a "$PMGNCMD" sentence ends every wait. Returns the matching line
 // without its CR LF, or "" (no port, no wait, time-out, wrong acknowledgement, fault).
 std::string mag_transmit(const std::string& body, const std::string& tag);
+// The same, except that a line refused for its checksum during the wait (comm_rejected) ends it
+// at once: "" with 'damaged' set, for the caller to answer it.
+std::string mag_transmit(const std::string& body, const std::string& tag, bool& damaged);
+// The two checksum digits of a confirmation of a damaged line that the unit cannot take for its
+// own: neither the checksum the line carries nor the one of the text that arrived.
+std::string mag_checksum_refusing(const std::string& damaged_line);
 // "$PMGN" + body + "*" + checksum + CR LF.
 std::string mag_sentence(const std::string& body);
 // The two upper-case hex digits of the XOR of every character of 'text'.

@@ -9,6 +9,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "routes/Routen.h"
+#include "tracks/loesch.h"
 #include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
@@ -28,6 +29,8 @@ void m_w_track_Click() {
             // Appended points leave the changed flag as it was: unsaved changes of the track
             // are still offered for saving.
         }
+        // The route's points replace the track or join it: an undo must not take them away.
+        track_undo_drop();
         track_range_from = 0;
         track_range_to = 0;
         const RouteRecord& r = routes[route_current];
@@ -48,7 +51,10 @@ void m_w_track_Click() {
             if (first) {
                 p.time = prev ? clng(static_cast<double>(prev->time) + 86400) : 86400;
                 p.pause = -1;
-                p.section = static_cast<int16_t>(r.colour + 1);
+                // Route colours 1..6 are the section colours; a colour a file brought in
+                // beyond them becomes the nearest section mark.
+                p.section = track_section_fit(static_cast<int64_t>(r.colour) + 1);
+                if (p.section != r.colour + 1) msg_box(res_text(5736, "1"), mb_exclamation);
                 first = false;
             } else {
                 const double v = val(dlist_at(speeds, i));

@@ -178,6 +178,12 @@ bool track_undo_apply() {
     return true;
 }
 
+void track_undo_drop() {
+    track_undo.assign(1, TrackPoint{});
+    track_undo_last = -1;
+    undo_entry_enable(false);
+}
+
 void loesch(int16_t index) {
     if (track_edit_on != -1) return;
     int answer = id_ok;

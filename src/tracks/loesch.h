@@ -24,3 +24,6 @@ int32_t track_delete_duplicates(int32_t a, int32_t b);
 int32_t track_halve(int32_t a, int32_t b);
 // Restores the undo copy; false (nothing changed) when the track grew since it was taken.
 bool track_undo_apply();
+// Drops the undo copy and disables the undo entry: the track was replaced or points came in
+// from elsewhere, and the copy of the track before the last deletion would undo them too.
+void track_undo_drop();

@@ -80,6 +80,8 @@ bool clip_paste() {
         msg_box(res_text(r.error_text, r.a, r.b), mb_critical);
         return false;
     }
+    if (r.sections_fitted > 0)
+        msg_box(res_text(5736, std::to_string(r.sections_fitted)), mb_exclamation);
     const auto n = static_cast<int32_t>(r.points.size());
     int answer = id_no;
     int32_t p = 0;

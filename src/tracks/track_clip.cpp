@@ -1,6 +1,7 @@
 #include "tracks/track_clip.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -88,7 +89,16 @@ TrackClipRead track_clip_read(std::string body) {
         return r;
     }
     r.points.reserve(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) r.points.push_back(track_point_from_text(body));
+    for (int32_t k = 0; k < n; ++k) {
+        TrackPoint p = track_point_from_text(body);
+        // Only 0..7 are section marks; a text made elsewhere may carry anything.
+        int16_t s = track_section_fit(p.section);
+        if (s != p.section) {
+            p.section = s;
+            ++r.sections_fitted;
+        }
+        r.points.push_back(std::move(p));
+    }
     return r;
 }
 

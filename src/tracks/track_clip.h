@@ -28,6 +28,7 @@ struct TrackClipRead {
     std::vector<TrackPoint> points;
     int error_text = 0;
     std::string a, b;
+    int32_t sections_fitted = 0;  // points whose section mark was outside 0..7 (set to 0 or 7)
 };
 // Point lines that cannot be read raise a Fault.
 TrackClipRead track_clip_read(std::string body);

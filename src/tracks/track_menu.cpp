@@ -15,6 +15,7 @@
 #include "receiver/services.h"
 #include "tracks/auswert.h"
 #include "tracks/live_pos.h"
+#include "tracks/loesch.h"
 #include "tracks/services.h"
 #include "tracks/track_store.h"
 #include "tracks/zeich_pu.h"
@@ -85,6 +86,8 @@ void Track_Garmin_lesen_Click() {
     if (a == id_cancel) return;
     if (a == id_no) track_empty_for_read();
     live_stop = -1;
+    // The receiver's points replace the track or join it: an undo must not take them away.
+    track_undo_drop();
     op_request("T_L");
     pc_clock_step();
 }

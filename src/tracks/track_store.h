@@ -28,6 +28,15 @@ struct TrackPoint {
 };
 
 constexpr int16_t track_alt_none = -32768;
+// Section marks a point can carry: 0 none, 1 a section starts, 2..7 it starts in palette colour
+// 1..6. The own track file holds no other value.
+constexpr int16_t track_section_max = 7;
+// A section mark brought into 0..track_section_max (the nearest of these values).
+inline int16_t track_section_fit(int64_t section) {
+    return static_cast<int16_t>(section < 0                   ? 0
+                                : section > track_section_max ? track_section_max
+                                                              : section);
+}
 constexpr float track_value_none = -1e30f;
 
 // ---- The store (program-wide, one thread) ----

@@ -334,6 +334,25 @@ TEST(Startup, NumbersBeyond16BitsInTheMainKeysLetTheStartRunToItsEnd) {
     single_instance_stop();
 }
 
+// A datum table without a single datum (an empty file, or only its line of default datums) ends
+// the start-up with the loading error, as a missing file does: no window, no file chooser.
+TEST(Startup, ADatumTableWithoutADatumEndsTheStartWithItsLoadingError) {
+    for (const char* table : {"", "WGS 84,WGS 84,WGS 84\r\n", "x\r\n#Grid,WGS 84,9,0,1,0,0\r\n"}) {
+        SCOPED_TRACE(table);
+        std::string ini = ini_path();
+        ini_write(ini, "Main", "Lang3", std::string(" 0"));
+        write_all(prog_dir() + "/Datum.ini", table);
+        Form1* f = form1();
+        f->hide();
+        EXPECT_FALSE(Form_Load_steps(f, ""));
+        auto log = dialogs_take_log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].prompt, "Datum.ini holds no datum in Form_Load at 13");
+        EXPECT_FALSE(f->isVisible());
+        single_instance_stop();
+    }
+}
+
 // A stored language beyond the file's languages starts in the first one, and its menu entry is
 // ticked, also when texts were fetched before the stored language was read.
 TEST(Startup, AStoredLanguageBeyondTheFileStartsInTheFirstLanguage) {

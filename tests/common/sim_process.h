@@ -1,4 +1,5 @@
-// Runs tools/gpsim (a simulated receiver on a pty) for the life of the object.
+// Runs tools/gpsim (a simulated receiver on a pty) for the life of the object, as a strict unit:
+// one that takes nothing the published protocols do not allow.
 #pragma once
 #include <QProcess>
 #include <QStringList>
@@ -13,7 +14,7 @@ class SimProcess {
     SimProcess(const std::string& device, const std::string& fixture,
                const std::vector<std::string>& extra = {}, const std::string& dump = "") {
         QStringList args{"--device", QString::fromStdString(device), "--fixture",
-                         QString::fromStdString(fixture)};
+                         QString::fromStdString(fixture), "--strict"};
         if (!dump.empty()) args << "--dump" << QString::fromStdString(dump);
         for (const auto& e : extra) args << QString::fromStdString(e);
         proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));

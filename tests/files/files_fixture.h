@@ -2,6 +2,7 @@
 // the main window's datum and position format lists, and helpers to run the file operations.
 #pragma once
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 
 #include "../waypoints/wayp_fixture.h"
@@ -91,9 +92,11 @@ class FileTest : public WaypTest {
             v.push_back(waypoints[static_cast<size_t>(list_row_to_wayp(r))].name);
         return v;
     }
-    // Sets the cancel flag as soon as the operation, started next, lets events run (the
+    // Presses op's Cancel button as soon as the operation, started next, lets events run (the
     // operation itself starts from a zero timer posted when op is shown).
     static void cancel_soon() {
-        QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { abort_requested = -1; }); });
+        QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, [] { QTest::mouseClick(op()->Abbr, Qt::LeftButton); });
+        });
     }
 };

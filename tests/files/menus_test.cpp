@@ -7,9 +7,10 @@
 
 #include "app/Form1_menus.h"
 #include "files/selfil.h"
-#include "files_fixture.h"
-#include "platform/modal.h"
 #include "files/t_codec.h"
+#include "files_fixture.h"
+#include "mapwin/services.h"
+#include "platform/modal.h"
 #include "tracks/track_store.h"
 
 namespace {
@@ -86,6 +87,30 @@ TEST_F(Menus, AddingKeepsOnlyTheFolderAndReplacingAsksToSave) {
         static_cast<QDialog&>(d).reject();
     });
     form1()->Wayp_Datei_Speich[0]->trigger();
+}
+
+// With the map window shown, the map is drawn again once the file is read, so that it shows the
+// waypoints of the list.
+TEST_F(Menus, OpeningAFileRedrawsTheShownMapOnceTheFileIsRead) {
+    std::vector<int32_t> seen;
+    OpFake draw("ZEI", [&](const std::string& target) {
+        EXPECT_EQ(target, "0");
+        seen.push_back(wayp_last);
+    });
+    for (int shown : {0, 1, 2}) {
+        SCOPED_TRACE(shown);
+        seen.clear();
+        clear_list();
+        map_window_state = static_cast<int16_t>(shown);
+        modal_expect<class selfil>([&](class selfil& d) {
+            d.filnam->lineEdit()->setText(QString::fromStdString(file));
+            QTest::mouseClick(d.OK[0], Qt::LeftButton);
+        });
+        form1()->Wayp_Datei_lesen->trigger();
+        // One pass, after the waypoint of the file is in the list.
+        EXPECT_EQ(seen, shown ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+    }
+    map_window_state = 0;
 }
 
 TEST_F(Menus, DropsOpenTheFirstOwnFileOnly) {

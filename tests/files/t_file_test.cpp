@@ -2,6 +2,7 @@
 #include "files/t_codec.h"
 #include "files_fixture.h"
 #include "tracks/track_store.h"
+#include "tracks/zeich_pu.h"
 
 namespace {
 class TFile : public FileTest {
@@ -149,4 +150,76 @@ TEST_F(TFile, OldAndDamagedFilesKeepWhatWasReadBeforeTheFault) {
     open_track(fixture_path("files/t_v150_texts_from_5.t"));
     EXPECT_EQ(track_points[4].text, "rN 4");
     EXPECT_EQ(track_points[3].text, "");
+}
+
+// Only the whole track written to a file of its own marks the track as saved: a range, or a
+// block appended to another file, leaves the save question for the end of the run.
+TEST_F(TFile, OnlyAWholeTrackSaveMarksTheTrackSaved) {
+    struct Case {
+        const char* letters;
+        int16_t modified_after;
+    } cases[] = {{"B", -1}, {"A", -1}, {"BA", -1}, {"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        track_modified = -1;
+        track_range_from = 10;
+        track_range_to = 20;
+        write_all(home.file("other.t"), "");
+        EXPECT_EQ(save_track(c.letters, home.file("other.t")), "OK");
+        EXPECT_EQ(track_modified, c.modified_after);
+    }
+}
+
+// A section mark the file cannot hold is written as the nearest one it can (the reader takes a
+// larger flags byte for damage and loses every point after it).
+TEST_F(TFile, SectionMarksBeyondSevenAreWrittenAsSevenAndTheRestOfTheFileReads) {
+    track_points[5].section = 9;
+    track_points[6].section = 300;
+    ASSERT_EQ(save_track(""), "OK");
+    track_clear();
+    open_track(path);
+    EXPECT_TRUE(dialogs_take_log().empty());
+    ASSERT_EQ(track_last, 29);
+    EXPECT_EQ(track_points[5].section, 7);
+    EXPECT_EQ(track_points[6].section, 7);
+    EXPECT_EQ(track_points[29].alt, 87);
+}
+
+// The undo of a deletion belongs to the track it was made on: after a file replaced the track,
+// or added its points to it, the undo entry is off and the track stays as read.
+TEST_F(TFile, ReadingATrackFileDropsTheUndoOfTheLastDeletion) {
+    std::string small;
+    t_write_header(small, "Small");
+    for (int i = 0; i < 5; ++i)
+        t_write_point(small, {7000000 + i, 8000000 + i, 9000 + i, 0, "", 1});
+    write_all(home.file("small.t"), small);
+    for (bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "added");
+        track_store_reset();
+        for (int i = 0; i < 30; ++i) {
+            TrackPoint p;
+            p.lat = 1000 * i;
+            p.lon = -1000 * i;
+            track_append(p);
+        }
+        zeich_pu_destroy();
+        zeich_pu_form().Edit_t_Click();
+        track_range_from = 0;
+        track_range_to = 19;
+        dialogs_expect_msg(id_ok);  // keep the deletion
+        zeich_pu_form().loesch[0]->trigger();
+        dialogs_take_log();
+        ASSERT_EQ(track_last, 9);
+        ASSERT_TRUE(zeich_pu_form().loesch[7]->isEnabled());
+        if (replace) track_clear();  // as the open command does before a replacing read
+        open_track(home.file("small.t"));
+        const int32_t last = replace ? 4 : 14;
+        ASSERT_EQ(track_last, last);
+        zeich_pu_form().Edit_t_Click();
+        EXPECT_FALSE(zeich_pu_form().loesch[7]->isEnabled());
+        zeich_pu_form().loesch[7]->trigger();
+        EXPECT_EQ(track_last, last);
+        EXPECT_EQ(track_points[static_cast<size_t>(last)].lat, 7000004);
+    }
+    zeich_pu_destroy();
 }

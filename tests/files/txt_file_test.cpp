@@ -299,3 +299,35 @@ TEST_F(TxtFile, TrackRowsAreRecognisedByTheirThirdField) {
     EXPECT_EQ(track_points[2].text, "a");
     EXPECT_EQ(track_points[2].alt, 12);
 }
+
+// A flag whose section part lies outside 0..7 enters the track as the nearest section mark,
+// with one message for the file; the track then saves to an own track file and reads back whole.
+TEST_F(TxtFile, SectionMarksOutsideTheirRangeAreBroughtIntoItWithAMessage) {
+    write_all(path,
+              "Track hddd.ddddd\xb0 WGS 84\r\n"
+              "Latitude    ,Longitude   , Time     , Flag,Descr.,Alt\r\n"
+              "N 47.00000\xb0,E 008.00000\xb0, 0 , 0 ,\r\n"
+              "N 47.00100\xb0,E 008.00100\xb0, 0 , 19 , ,\r\n"
+              "N 47.00200\xb0,E 008.00200\xb0, 0 , 131076 , ,\r\n"
+              "N 47.00300\xb0,E 008.00300\xb0, 0 , -7 , ,\r\n"
+              "N 47.00400\xb0,E 008.00400\xb0, 0 , 14 , ,\r\n");
+    dialogs_expect_msg(id_ok);
+    open_track(path);
+    std::vector<std::string> prompts;
+    for (const DialogQuestion& q : dialogs_take_log()) prompts.push_back(q.prompt);
+    EXPECT_EQ(prompts, std::vector<std::string>{res_text(5736, "3")});
+    ASSERT_EQ(track_last, 4);
+    std::vector<int16_t> sections, pauses;
+    for (int i = 0; i <= 4; ++i) {
+        sections.push_back(track_points[static_cast<size_t>(i)].section);
+        pauses.push_back(track_points[static_cast<size_t>(i)].pause);
+    }
+    EXPECT_EQ(sections, (std::vector<int16_t>{1, 7, 7, 0, 7}));
+    EXPECT_EQ(pauses, (std::vector<int16_t>{-1, -1, 0, -1, 0}));
+    const std::string t = home.file("back.t");
+    EXPECT_EQ(FmtFile::save_track(t, "Track"), "OK");
+    track_clear();
+    FmtFile::open_track(t, "Track");
+    EXPECT_TRUE(dialogs_take_log().empty());
+    EXPECT_EQ(track_last, 4);
+}

@@ -8,7 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_init();
     fuzz_write("Datum.ini", std::string_view(reinterpret_cast<const char*>(data), size));
-    datum_ini_lesen();
+    try {
+        datum_ini_lesen();
+    } catch (const std::exception&) {
+        // A table without a datum is refused; the default tables stay.
+    }
     static const Position places[] = {{0, 0},
                                       {561986000, 134217728},
                                       {-400000000, -1500000000},

@@ -3,12 +3,15 @@
 // point that decodes with a position on the globe goes out as our upload writes it and comes
 // back to within the three decimals of minutes the sentence carries. A number out of range (a
 // route number or altitude beyond 16 bits) is the program's run-time fault, which the transfer
-// shows as its error message: an expected way out, not a finding.
+// shows as its error message: an expected way out, not a finding. Every line, taken as one that
+// arrived damaged, gets a confirmation that can confirm neither what it carries nor what arrived.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/runtime.h"
+#include "receiver/magellan_link.h"
 #include "receiver/magellan_xfer.h"
 #include "support.h"
 
@@ -35,16 +38,34 @@ namespace {
 
 void one(int kind, const std::string& line);
 
+void refusal(const std::string& line) {
+    const std::string c = mag_checksum_refusing(line);
+    size_t from = line.find('$');
+    from = from == std::string::npos ? 0 : from + 1;
+    const size_t star = line.find('*', from);
+    const std::string text =
+        line.substr(from, star == std::string::npos ? std::string::npos : star - from);
+    const std::string carried = star == std::string::npos ? "" : line.substr(star + 1, 2);
+    const bool hex = c.size() == 2 && std::isxdigit(static_cast<unsigned char>(c[0])) &&
+                     std::isxdigit(static_cast<unsigned char>(c[1]));
+    if (!hex || c == carried || c == mag_checksum(text)) {
+        std::fprintf(stderr, "confirmation %s of a damaged line confirms it\n", c.c_str());
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_init();
     FuzzInput in(data, size);
     const int kind = in.pick(3);
+    const std::string line = in.rest();
     try {
-        one(kind, in.rest());
+        one(kind, line);
     } catch (const Fault&) {
     }
+    refusal(line);
     return 0;
 }
 

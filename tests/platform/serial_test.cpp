@@ -20,6 +20,13 @@ struct Pty : PtyPair {
     void send(const std::string& s) {
         ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
     }
+    // Port 1 of the program mapped to this terminal and opened at 9600 baud.
+    void open_as_port_1(SerialPort& p) {
+        ini_write(prog_file("pelmora.ini"), "Main", "COM1", slave);
+        p.set_CommPort(1);
+        p.Settings = "9600,n,8,1";
+        p.set_PortOpen(true);
+    }
     std::string take() {
         std::string r;
         char b[256];
@@ -145,11 +152,8 @@ TEST(Serial, ReceiveEventFiresAtTheThresholdAndOutputArrives) {
 // looked at at once: the next wait pass must not sleep on a line that has nothing more to say.
 TEST(Serial, WaitPassDoesNotSleepOverBytesTheEventLoopTookIn) {
     Pty pty;
-    ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
     SerialPort p;
-    p.set_CommPort(1);
-    p.Settings = "9600,n,8,1";
-    p.set_PortOpen(true);
+    pty.open_as_port_1(p);
     ASSERT_TRUE(p.PortOpen());
     int events = 0;
     p.OnComm = [&](int) {
@@ -167,6 +171,27 @@ TEST(Serial, WaitPassDoesNotSleepOverBytesTheEventLoopTookIn) {
     t0 = mono_ms();
     p.pump(200);
     EXPECT_GE(mono_ms() - t0, 150);
+    p.set_PortOpen(false);
+}
+
+// The last bytes of one operation (an acknowledgement) still reach the device when the next
+// operation opens the port again before the device read them; stale input is dropped.
+TEST(Serial, ReopeningThePortKeepsWhatTheDeviceHasNotReadYet) {
+    Pty pty;
+    SerialPort p;
+    pty.open_as_port_1(p);
+    p.Output("last ack;");
+    p.set_PortOpen(false);
+    pty.send("stale");
+    p.set_PortOpen(true);
+    p.Output("next command");
+    EXPECT_EQ(pty.take(), "last ack;next command");
+    std::string got;
+    p.OnComm = [&](int) { got += p.Input(); };
+    p.RThreshold = 1;
+    pty.send("fresh");
+    for (int i = 0; i < 20 && got.empty(); ++i) p.pump(10);
+    EXPECT_EQ(got, "fresh");
     p.set_PortOpen(false);
 }
 

@@ -127,4 +127,23 @@ TEST(MagellanSentence, ChecksumAndLayout) {
     EXPECT_EQ(mag_checksum(std::string("\x01", 1)), "01");
 }
 
+// The confirmation of a damaged line must not confirm it, wherever the damage lies: the unit
+// compares it with the checksum of what it sent.
+TEST(MagellanSentence, ConfirmationOfADamagedLineMatchesNeitherItsTextNorItsDigits) {
+    const std::string good = mag_sentence("WPL,4807.038,N,01131.000,E,520,M,HOME,HAUS,c");
+    const std::string sent = good.substr(good.size() - 4, 2);
+    std::string in_text = good, in_digits = good;
+    in_text[10] = 'X';
+    in_digits[in_digits.size() - 3] = in_digits[in_digits.size() - 3] == '0' ? '1' : '0';
+    for (const std::string& damaged : {in_text, in_digits, std::string("$PMGNWPL,48")}) {
+        const std::string c = mag_checksum_refusing(damaged);
+        EXPECT_NE(c, sent) << damaged;
+        EXPECT_EQ(c.size(), 2u);
+        size_t star = damaged.find('*');
+        EXPECT_NE(c, mag_checksum(damaged.substr(
+                         1, star == std::string::npos ? std::string::npos : star - 1)))
+            << damaged;
+    }
+}
+
 }  // namespace

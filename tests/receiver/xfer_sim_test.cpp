@@ -3,111 +3,20 @@
 // acknowledgements on the wire.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <sstream>
-
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <cstring>
+#include <sstream>
 
-#include "frame/comlog.h"
-#include "frame/lang.h"
-#include "frame/op.h"
-#include "frame/op_state.h"
-#include "frame/settings.h"
-#include "platform/dialogs.h"
-#include "platform/ini.h"
-#include "platform/serial.h"
-#include "platform/system.h"
-#include "receiver/garmin_link.h"
-#include "receiver/garmin_wpt.h"
-#include "receiver/garmin_xfer.h"
-#include "receiver/rx_settings.h"
-#include "routes/route_store.h"
-#include "files/file_op.h"
 #include "platform/modal.h"
+#include "receiver/garmin_wpt.h"
+#include "sim_xfer.h"
 #include "tracks/SelTrack.h"
-#include "tracks/track_store.h"
-#include "sim_process.h"
-#include "test_support.h"
-#include "waypoints/wayp_list.h"
-#include "waypoints/wayp_store.h"
-#include "../waypoints/wayp_fixture.h"
 
 namespace {
-
-class SimXfer : public WaypTest {
-  protected:
-    std::string dump_path;
-    void SetUp() override {
-        WaypTest::SetUp();
-        reset();
-        dump_path = prog_dir() + "/sim_dump.txt";
-        // The receiver's symbol sets (D103: the small one, D108: the large one).
-        for (const char* n : {"2", "3"})
-            write_all(prog_dir() + "/SYMBOL_" + n + ".INI",
-                      read_all(std::string(PELMORA_BINARY_DIR) + "/data/symbol_" + n + ".ins"));
-        symb_reset();
-        op_names_old.clear();
-        op_names_new.clear();
-        selwp_choice = SendChoice{};
-        limit_waypoints = 500;
-        limit_proximity = 50;
-        limit_routes = 20;
-        limit_route_points = 50;
-        limit_track_points = 10000;
-        track_store_reset();
-        track_titel.clear();
-        op2()->set_anz("");
-    }
-    void TearDown() override {
-        WaypTest::TearDown();
-        track_store_reset();
-        track_titel.clear();
-        split_at_pauses = 0;
-        reset();
-        wayp_store_reset();
-        route_store_reset();
-        selwp_choice = SendChoice{};
-    }
-    static void reset() {
-        garmin().set_PortOpen(false);
-        garmin_link_reset();
-        garmin_retry_ok = 0;
-        transfer_protocol = 0;
-        receiver_brand = "Garmin";
-        abort_requested = 0;
-        log_on = 0;
-        com_port = 0;
-        symbol_set = 0;
-        name_length_max = 10;
-        std::memset(garmin_protocols, 0, sizeof garmin_protocols);
-    }
-    void map_port(const std::string& pty) {
-        ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty);
-        com_port = 1;
-    }
-    std::string dump() { return read_all(dump_path); }
-    std::string fx(const char* name) { return fixture_path(std::string("receiver/") + name); }
-    int32_t find(const std::string& name) {
-        for (int32_t i = 0; i <= wayp_last; ++i)
-            if (waypoints[i].name == name) return i;
-        return -1;
-    }
-    void add(const std::string& name, double lat, double lon, int16_t alt, int16_t prox,
-             const std::string& comment = "") {
-        WaypointInput in;
-        in.name = name;
-        in.comment = comment;
-        in.lat = semi(lat);
-        in.lon = semi(lon);
-        in.altitude = alt;
-        in.proximity = prox;
-        wayp_insert(in, -1);
-    }
-};
 
 TEST_F(SimXfer, WaypointDownloadFillsTheStoreAndAcknowledgesEveryPacket) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
@@ -135,7 +44,7 @@ TEST_F(SimXfer, WaypointDownloadFillsTheStoreAndAcknowledgesEveryPacket) {
     EXPECT_EQ(dd.find("UNACKED"), std::string::npos) << dd;
 }
 
-TEST_F(SimXfer, CancelledDownloadEndsWithXferCmpltAndKeepsTheList) {
+TEST_F(SimXfer, CancelledDownloadEndsWithTheAbortCommandAndKeepsTheList) {
     // The unit answers the transfer command late, so the Cancel comes while the transfer runs.
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "delay:10:400"}, dump_path);
     ASSERT_TRUE(sim.ok());
@@ -147,9 +56,10 @@ TEST_F(SimXfer, CancelledDownloadEndsWithXferCmpltAndKeepsTheList) {
     EXPECT_EQ(waypoints[0].name, "MINE");
     sim.stop();
     std::string d = dump();
-    // Xfer_Cmplt carrying the waypoint command ends the transfer in the unit.
-    EXPECT_NE(d.find("RAW 10 0C 02 07 00 EB 10 03"), std::string::npos) << d;
+    // Command_Data with Cmnd_Abort_Transfer ends the transfer in the unit.
+    EXPECT_NE(d.find("RAW 10 0A 02 00 00 F4 10 03"), std::string::npos) << d;
     EXPECT_NE(d.find("ABORTED"), std::string::npos) << d;
+    EXPECT_EQ(op2()->anz_text(), res_text(2730));
 }
 
 TEST_F(SimXfer, EmptyReceiverIsReportedWithoutMerge) {
@@ -347,15 +257,6 @@ TEST_F(SimXfer, RefusedTrackHeaderEndsTheUploadAsAnError) {
 }
 
 // ---- Magellan ----
-
-class MagXfer : public SimXfer {
-  protected:
-    void SetUp() override {
-        SimXfer::SetUp();
-        transfer_protocol = 1;
-        receiver_brand = "Magellan";
-    }
-};
 
 TEST_F(MagXfer, WaypointDownloadAcknowledgesEachLineAndTheEnd) {
     SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
@@ -719,19 +620,25 @@ void two_waypoints(SimXfer& t) {
 }
 
 const WireCase wire_cases[] = {
-    {"wire_wpt_download", "garmin", {},
+    {"wire_wpt_download",
+     "garmin",
+     {},
      "A waypoint download: the count in Records, every packet acknowledged with its own id",
      [](SimXfer&) {
          dialogs_expect_msg(id_no);
          G_W_lesen();
      }},
-    {"wire_wpt_cancel", "garmin", {"--fault", "delay:10:400"},
-     "A cancelled waypoint download: Xfer_Cmplt with the waypoint command ends it in the unit",
+    {"wire_wpt_cancel",
+     "garmin",
+     {"--fault", "delay:10:400"},
+     "A cancelled waypoint download: Command_Data with Cmnd_Abort_Transfer ends it in the unit",
      [](SimXfer&) {
          QTimer::singleShot(150, [] { abort_requested = -1; });
          G_W_lesen();
      }},
-    {"wire_wpt_nak", "garmin", {"--fault", "badsum:35"},
+    {"wire_wpt_nak",
+     "garmin",
+     {"--fault", "badsum:35"},
      "A damaged waypoint packet, retries allowed: our host answers with its one fixed NAK, the "
      "unit sends again",
      [](SimXfer&) {
@@ -739,14 +646,19 @@ const WireCase wire_cases[] = {
          dialogs_expect_msg(id_no);
          G_W_lesen();
      }},
-    {"wire_wpt_upload", "garmin", {},
-     "A waypoint upload: proximity list, then Records with the count and the waypoints, and no "
-     "Xfer_Cmplt after the waypoints",
+    {"wire_wpt_upload",
+     "garmin",
+     {},
+     "A waypoint upload: the counts before and after read from the unit's lists, each ended by "
+     "Cmnd_Abort_Transfer (or acknowledged to its Xfer_Cmplt when empty); the proximity list, then "
+     "Records with the count and the waypoints, and no Xfer_Cmplt after the waypoints",
      [](SimXfer& t) {
          two_waypoints(t);
          G_W_schreiben();
      }},
-    {"wire_mag_wpt_download", "magellan", {},
+    {"wire_mag_wpt_download",
+     "magellan",
+     {},
      "A Magellan waypoint download: HANDON unanswered, each line taken with CSM and its checksum "
      "as the request for the next, the end acknowledged, HANDOFF",
      [](SimXfer&) {

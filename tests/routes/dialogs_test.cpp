@@ -349,6 +349,21 @@ TEST_F(RouteToTrack, AppendedToATrackStartsADayLaterAndKeepsItsChangedFlag) {
     EXPECT_EQ(track_last, 2);
 }
 
+// A route colour that no section mark holds (read from a file) gives the nearest mark, with a
+// message.
+TEST_F(RouteToTrack, AColourBeyondTheSectionMarksGivesTheNearestMarkWithAMessage) {
+    line_of("AB");
+    route("R", "A$B$", "$$").colour = 40;
+    Routen& w = open_window();
+    dialogs_expect_msg(id_ok);  // 5736
+    EXPECT_TRUE(pick(w.m_edit, w.m_w_track));
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].prompt, res_text(5736, "1"));
+    ASSERT_EQ(track_last, 1);
+    EXPECT_EQ(track_points[0].section, 7);
+}
+
 class Reorder : public RoutesTest {};
 
 TEST_F(Reorder, MarkedBlockFollowsTheWayFromItsPredecessorToItsSuccessor) {

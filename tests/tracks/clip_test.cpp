@@ -133,6 +133,25 @@ TEST_F(TrackClip, PasteOfOnePointBeforeAPausePointOnlyInforms) {
     EXPECT_EQ(pauses(), (std::vector<int16_t>{0, -1, -1}));
 }
 
+// A text made elsewhere may carry section marks that no track point holds: they come in as the
+// nearest mark, with one message before the paste's own question.
+TEST_F(TrackClip, SectionMarksOutsideTheirRangeArePastedAsTheNearestWithAMessage) {
+    put("3\r\n" + track_point_to_text(tp(0, 0, 0, 0, 9, "A")) +
+        track_point_to_text(tp(1, 0, 0, 0, -2, "B")) + track_point_to_text(tp(2, 0, 0, 0, 3, "C")));
+    open_frame();
+    dialogs_expect_msg(id_ok);  // 5736
+    dialogs_expect_msg(id_no);  // 5733: in the order of the text
+    zeich_pu_form().mark[9]->trigger();
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].prompt, res_text(5736, "2"));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A", "B", "C"}));
+    std::vector<int16_t> sections;
+    for (int32_t i = 0; i <= track_last; ++i)
+        sections.push_back(track_points[static_cast<size_t>(i)].section);
+    EXPECT_EQ(sections, (std::vector<int16_t>{7, 0, 3}));
+}
+
 TEST_F(TrackClip, PasteOfOnePointIntoAnEmptyTrackAsksNothing) {
     put("1\r\n" + track_point_to_text(tp(0, 5)));
     open_frame();

@@ -1,6 +1,7 @@
 // Fixture files of gpsim: one record a line, the tag first, then fields separated by "|".
 //   DEVICE <product id>|<software version x 100>     DESCRIPTION <product description>
 //   PROTOCOLS L001 A010 A100 D108 ...               ARRAY yes|no   (send the protocol array)
+//   STRICT yes|no   (a unit that holds to the published protocols; see Fixture::strict)
 //   MAGELLAN <product id>|<version>|<name>           TIME YYYY-MM-DDTHH:MM:SSZ
 //   POSITION <lat>|<lon>
 //   WPT ident|lat|lon|alt|comment|symbol|time|proximity distance     (PRX: a proximity waypoint)
@@ -133,6 +134,8 @@ bool fixture_load(const std::string& path, Fixture& fx, std::string& error) {
             fx.protocols = rest;
         } else if (tag == "ARRAY") {
             fx.send_array = rest != "no";
+        } else if (tag == "STRICT") {
+            fx.strict = rest != "no";
         } else if (tag == "MAGELLAN") {
             fx.mag_product = std::atoi(field(f, 0).c_str());
             fx.mag_version = field(f, 1);
@@ -184,6 +187,11 @@ Fault* fault_take(std::vector<Fault>& faults, const std::string& kind, const std
     for (auto& f : faults)
         if (!f.used && f.kind == kind &&
             (f.target == "*" || f.target == "all" || f.target == target)) {
+            // A silence lets its first ARG packets pass: the unit stops answering mid-way.
+            if (kind == "silence" && f.arg > 0) {
+                --f.arg;
+                return nullptr;
+            }
             if (f.target != "all") f.used = true;
             return &f;
         }

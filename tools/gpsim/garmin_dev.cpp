@@ -5,6 +5,13 @@
 // (D700). Every packet the device sends waits for the host's ACK before the next goes out; a NAK
 // from the host brings the last packet again. What a host uploads, the unit keeps and sends back
 // on the next download.
+//
+// A strict unit holds to the published documents and nothing more: while it sends a list (from
+// its Records packet up to the acknowledgement of its Xfer_Cmplt) the only packets it takes are
+// ACK, NAK and Command_Data with Cmnd_Abort_Transfer; the data of an ACK must be the id of the
+// packet it acknowledges; an unacknowledged packet comes again after 2 s. A lenient unit (the
+// default) also takes a new command or a host's Xfer_Cmplt as the end of its list and resends
+// after 1 s.
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -520,8 +527,8 @@ class GarminDevice : public Device {
         }
         // A unit that gets no ACK for its packet sends it again, a few times, while the host
         // stays quiet.
-        if (awaiting_ && !off_ && now - sent_at_ > resend_ms) {
-            if (++resends_ > 3) {
+        if (awaiting_ && !off_ && now - sent_at_ > (fx_.strict ? 2000 : 1000)) {
+            if (++resends_ > (fx_.strict ? 5 : 3)) {
                 w_.dump("GAVE UP " + std::to_string(last_id_));
                 awaiting_ = false;
                 q_.clear();
@@ -550,9 +557,18 @@ class GarminDevice : public Device {
         std::string tid = std::to_string(id);
         if (fault_take(faults_, "silence", tid)) return;
         if (id == pid_.ack) {
+            if (!awaiting_) return;
+            // An acknowledgement of another packet acknowledges nothing: the last one comes
+            // again when its time is up.
+            if (fx_.strict && id_of(p.data) != last_id_) {
+                w_.dump("REFUSED ACK " + std::to_string(id_of(p.data)) + " FOR " +
+                        std::to_string(last_id_));
+                return;
+            }
             // As if the acknowledgement had been lost: the last packet comes again.
-            if (awaiting_ && fault_take(faults_, "resend", std::to_string(last_id_))) {
+            if (fault_take(faults_, "resend", std::to_string(last_id_))) {
                 w_.write(last_);
+                sent_at_ = w_.now_ms();
                 return;
             }
             awaiting_ = false;
@@ -565,6 +581,11 @@ class GarminDevice : public Device {
                 w_.write(last_);
                 sent_at_ = w_.now_ms();
             }
+            return;
+        }
+        // A strict unit in the middle of sending a list listens for nothing but the end of it.
+        if (fx_.strict && (awaiting_ || !q_.empty()) && !(id == pid_.cmd && is_abort(p.data))) {
+            w_.dump("IGNORED " + tid + " " + hex(p.data));
             return;
         }
         // The host went on without acknowledging the last packet of an answer: it stays
@@ -588,6 +609,8 @@ class GarminDevice : public Device {
         // A new request means the host has moved on: whatever was left of an earlier answer
         // (a reply it did not acknowledge, an abandoned transfer) is dropped.
         if (p.id == pid_.cmd || p.id == pid_.product_rqst) {
+            if ((awaiting_ || !q_.empty()) && p.id == pid_.cmd && is_abort(p.data))
+                w_.dump("ABORTED");
             q_.clear();
             awaiting_ = false;
         }
@@ -870,8 +893,11 @@ class GarminDevice : public Device {
     static int id_of(const std::string& data) {
         return data.empty() ? -1 : static_cast<uint8_t>(data[0]);
     }
+    bool is_abort(const std::string& data) const {
+        In in(data);
+        return in.s16() == cmd_.abort && !in.bad;
+    }
 
-    static constexpr int64_t resend_ms = 1000;
     std::string last_;
     int last_id_ = 0;
     int64_t sent_at_ = 0;

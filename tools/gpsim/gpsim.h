@@ -58,6 +58,13 @@ struct Fixture {
     std::vector<Wpt> waypoints, proximity;
     std::vector<Route> routes;
     std::vector<Track> tracks;
+    // A unit that holds to the published protocols and nothing more (--strict or "STRICT yes"):
+    // Garmin: while it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's
+    // Xfer_Cmplt or any other packet is dropped unanswered), an ACK must name the id of the packet
+    // it acknowledges, an unacknowledged packet comes again after 2 s. Magellan: a sentence
+    // confirmed with another checksum comes again at once; one not confirmed at all is not sent
+    // again.
+    bool strict = false;
 };
 
 bool fixture_load(const std::string& path, Fixture& f, std::string& error);
@@ -71,7 +78,8 @@ std::string garmin_time_text(uint32_t t);
 int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
-// One fault: kind (silence, badsum, split, double, nak, delay) on an id or sentence tag.
+// One fault: kind (silence, badsum, split, double, nak, delay, resend) on an id or sentence tag;
+// ARG: milliseconds (split, delay) or the packets let pass first (silence).
 struct Fault {
     std::string kind, target;
     int arg = 0;

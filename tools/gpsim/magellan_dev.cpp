@@ -3,7 +3,9 @@
 // $PMGNRTE and $PMGNTRK sentences ending with $PMGNCMD,END; uploads of the same sentences. While
 // hand-shaking is on (after HANDON; it starts off) every sentence with a good checksum is
 // acknowledged with $PMGNCSM and its checksum digits, and each sentence the device sends waits for
-// the host's acknowledgement.
+// the host's acknowledgement. A lenient unit (the default) sends a sentence again when no
+// acknowledgement came within 2 s; a strict one sends it again at once when the acknowledgement
+// names another checksum (the host received it damaged), and waits for the host otherwise.
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -94,7 +96,7 @@ class MagellanDevice : public Device {
             accept(l);
         }
         // Without an acknowledgement within 2 s the sentence goes out again (3 tries).
-        if (awaiting_ && now - sent_at_ > 2000) {
+        if (awaiting_ && !fx_.strict && now - sent_at_ > 2000) {
             if (++tries_ > 3) {
                 awaiting_ = false;
                 q_.clear();
@@ -139,6 +141,17 @@ class MagellanDevice : public Device {
             if (awaiting_ && f(v, 1) == last_cs_) {
                 awaiting_ = false;
                 pump();
+            } else if (awaiting_ && fx_.strict) {
+                // The host got something else than was sent: send it again (3 tries).
+                if (++tries_ > 3) {
+                    awaiting_ = false;
+                    q_.clear();
+                    w_.dump("GAVE UP");
+                } else {
+                    w_.dump("RESEND " + f(v, 1));
+                    w_.write(last_);
+                    sent_at_ = w_.now_ms();
+                }
             }
             return;
         }

@@ -1,22 +1,5 @@
-// gpsim: a simulated GPS receiver on a pseudo terminal.
-//
-//   gpsim --device garmin|magellan|nmea --fixture FILE [--dump FILE] [--fault KIND:TARGET[:ARG]]
-//         [--interval MS] [--baud-pace N]
-//
-// --baud-pace N (or --baud N): the device's output is paced at N baud, 10 bits a byte, as on a
-// real line (a pty passes bytes at once).
-// Prints "PTY <slave path>" on the first line of standard output, then serves the host on that
-// terminal until standard input closes or a signal ends it. The dump file gets every byte read
-// from the host ("RAW" lines in hex) and what the host uploaded, in the fixture's own lines; at
-// the end a line "WIRE device N host M" counts the bytes each side put on the line.
-// Faults (each fires once, on the first packet or sentence with that id or tag; "*" = any):
-//   silence  no answer at all to a received packet/sentence (target "all": a dead device)
-//   badsum   the device's packet/sentence goes out with a wrong checksum (its resend is right)
-//   split    the device's packet/sentence goes out in two writes ARG ms apart (default 60)
-//   double   the device's packet/sentence goes out twice in one write
-//   nak      a received packet is refused with a NAK instead of being taken
-//   delay    the answer to a received packet/sentence comes ARG ms late
-//   resend   the host's ACK of the device's packet is taken as lost: the packet comes again
+// gpsim: a simulated GPS receiver on a pseudo terminal. Run without arguments, it prints its
+// usage and the fixture format (the text below) and ends.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -77,16 +60,60 @@ class PtyWire : public gpsim::Wire {
     }
 };
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--dump FILE] "
-                 "[--fault KIND:TARGET[:ARG]]... [--interval MS] [--baud N]\n");
-    return 2;
+const char* const usage_text =
+    "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--strict] [--dump FILE]\n"
+    "             [--fault KIND:TARGET[:ARG]]... [--interval MS] [--baud-pace N]\n"
+    "\n"
+    "Serves a simulated receiver on a pseudo terminal: prints \"PTY <slave path>\" on the first\n"
+    "line, then answers a host on that terminal until standard input closes or a signal ends it.\n"
+    "\n"
+    "  --device      garmin (Garmin serial protocol, L001/L002), magellan ($PMGN sentences) or\n"
+    "                nmea (GPRMC, GPGGA and PGRMM sentences every --interval ms, default 1000)\n"
+    "  --fixture     what the unit holds (format below); without it a unit with nothing stored\n"
+    "  --strict      a unit that holds to the published protocols and nothing more. Garmin: while\n"
+    "                it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's\n"
+    "                Xfer_Cmplt or any other packet is dropped unanswered); an ACK must carry the\n"
+    "                id of the packet it acknowledges; an unacknowledged packet comes again after\n"
+    "                2 s. Magellan: a sentence confirmed with another checksum comes again at "
+    "once,\n"
+    "                one not confirmed at all is not sent again.\n"
+    "  --dump        every byte the host sent (RAW lines in hex), what the host uploaded (in the\n"
+    "                fixture's own lines) and the unit's events; a closing line \"WIRE device N\n"
+    "                host M\" counts the bytes each side put on the line\n"
+    "  --baud-pace   the unit's output paced at N baud, 10 bits a byte, as on a real line\n"
+    "  --fault       one fault, fired once, on the first packet or sentence with that id or tag\n"
+    "                (\"*\" = any):\n"
+    "      silence   no answer at all to a received packet/sentence, after ARG of them were\n"
+    "                answered (target \"all\": a dead unit)\n"
+    "      badsum    the unit's packet/sentence goes out with a wrong checksum (its resend is\n"
+    "                right)\n"
+    "      split     the unit's packet/sentence goes out in two writes ARG ms apart (default 60)\n"
+    "      double    the unit's packet/sentence goes out twice in one write\n"
+    "      nak       a received packet is refused with a NAK instead of being taken\n"
+    "      delay     the answer to a received packet/sentence comes ARG ms late\n"
+    "      resend    the host's ACK of the unit's packet is taken as lost: the packet comes again\n"
+    "\n"
+    "Fixture: one record a line, the tag first, then fields separated by \"|\"; empty fields are\n"
+    "\"not set\"; lines beginning with \"#\" are comments.\n"
+    "  DEVICE <product id>|<software version x 100>   DESCRIPTION <product description>\n"
+    "  PROTOCOLS L001 A010 A100 D108 ...             ARRAY yes|no (send the protocol array)\n"
+    "  STRICT yes|no                                 as --strict\n"
+    "  MAGELLAN <product id>|<version>|<name>        TIME YYYY-MM-DDTHH:MM:SSZ\n"
+    "  POSITION <lat>|<lon>\n"
+    "  WPT ident|lat|lon|alt|comment|symbol|time|proximity distance   (PRX: proximity waypoint)\n"
+    "  RTE number|name, then RPT lines in the WPT layout\n"
+    "  TRK name, then TPT lat|lon|alt|time|new (1 starts a new segment)\n";
+
+int usage(FILE* to, int code) {
+    std::fputs(usage_text, to);
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) return usage(stdout, 2);
+    bool strict = false;
     std::string device = "garmin", fixture_path, dump_path;
     std::vector<gpsim::Fault> faults;
     int interval = 1000, baud = 0;
@@ -103,6 +130,10 @@ int main(int argc, char** argv) {
             interval = std::atoi(next().c_str());
         else if (a == "--baud" || a == "--baud-pace")
             baud = std::atoi(next().c_str());
+        else if (a == "--strict")
+            strict = true;
+        else if (a == "--help" || a == "-h")
+            return usage(stdout, 0);
         else if (a == "--fault") {
             std::string s = next();
             gpsim::Fault f;
@@ -118,7 +149,7 @@ int main(int argc, char** argv) {
             }
             faults.push_back(f);
         } else {
-            return usage();
+            return usage(stderr, 2);
         }
     }
     gpsim::Fixture fx;
@@ -129,6 +160,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (strict) fx.strict = true;
 
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -162,7 +194,7 @@ int main(int argc, char** argv) {
     else if (device == "nmea")
         dev = gpsim::make_nmea(wire, fx, faults, interval);
     else
-        return usage();
+        return usage(stderr, 2);
 
     signal(SIGTERM, on_signal);
     signal(SIGINT, on_signal);

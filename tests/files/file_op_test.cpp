@@ -1,0 +1,319 @@
+// Writes in every format go to the disk in one step or not at all: a write cancelled with op's
+// Cancel button or one that fails on the disk keeps the old file, says so and reports no
+// success; temporaries that a killed write or backup left behind go with the next write.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "files/services.h"
+#include "fmt_fixture.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    const char* key;
+    bool waypoints;       // "W_C" with "WR", else "T_C" of the whole track
+    const char* file;     // the target
+    const char* second;   // a further file the export writes beside it ("" none)
+    const char* version;  // the answer to the version question ("" none asked)
+};
+
+const WriteCase write_cases[] = {
+    {"OwnWaypoints", "Waypoints", true, "data.wp", "", ""},
+    {"OwnTextWaypoints", "Pelmora", true, "data.txt", "", ""},
+    {"OziWaypointsAndRoutes", "OziExplorer", true, "data.wpt", "data.rte", ""},
+    {"Pcx5Waypoints", "PCX5", true, "data.wpt", "", "2.08"},
+    {"WpplusWaypoints", "Waypoint+", true, "data.txt", "", ""},
+    {"FugawiWaypoints", "Fugawi", true, "data.txt", "", "2"},
+    {"StreetAtlasWaypoints", "StreetAtlas", true, "data.txt", "", ""},
+    {"GarlinkWaypoints", "Garlink", true, "data.swp", "", ""},
+    {"GardownWaypoints", "Gardown", true, "data.gd", "", ""},
+    {"BnaWaypoints", "Atlas", true, "data.bna", "", ""},
+    {"CorpsconWaypoints", "CORPSCON", true, "data.geo", "", ""},
+    {"OwnTrack", "Track", false, "data.t", "", ""},
+    {"OwnTextTrack", "Pelmora", false, "data.txt", "", ""},
+    {"OziTrack", "OziExplorer", false, "data.plt", "", ""},
+    {"Pcx5Track", "PCX5", false, "data.trk", "", "2.08"},
+    {"WpplusTrack", "Waypoint+", false, "data.txt", "", ""},
+    {"FugawiTrack", "Fugawi", false, "data.txt", "", "2"},
+    {"StreetAtlasTrack", "StreetAtlas", false, "data.txt", "", ""},
+    {"GarlinkTrack", "Garlink", false, "data.twp", "", ""},
+    {"GardownTrack", "Gardown", false, "data.gd", "", ""},
+    {"BnaTrack", "Atlas", false, "data.bna", "", ""},
+};
+
+// Names of the files in a folder, sorted.
+std::vector<std::string> folder_names(const std::string& folder) {
+    std::vector<std::string> v;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") v.push_back(n);
+        }
+        ::closedir(d);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A folder of its own for the files written (the program folder holds the settings file).
+class Folder {
+  public:
+    std::string path() const { return dir_.path().toStdString(); }
+    std::string file(const std::string& name) const { return path() + "/" + name; }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// The prompts of the questions asked since the last call.
+std::vector<std::string> asked() {
+    std::vector<std::string> v;
+    for (const DialogQuestion& q : dialogs_take_log()) v.push_back(q.prompt);
+    return v;
+}
+
+// Files may grow to 'bytes' at most while the object lives: a write beyond fails as on a full
+// disk (EFBIG, the signal ignored).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = saved_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    sighandler_t old_handler_;
+};
+
+class WriteCommit : public FmtFile, public ::testing::WithParamInterface<WriteCase> {
+  protected:
+    void SetUp() override {
+        FmtFile::SetUp();
+        add("ALPHA", 47.1, 8.1, "first");
+        add("BRAVO", 47.2, 8.2);
+        add("CHARLY", 47.3, 8.3);
+        end_batch(1);
+        add_route("TOUR", "ALPHA$BRAVO$CHARLY$");
+        add_point(47.1, 8.1, 400000000, 500);
+        add_point(47.2, 8.2, 400000060, 510);
+        add_point(47.3, 8.3, 400000120, 520);
+        track_modified = -1;
+        wayp_modified = -1;
+        for (const char* f : {GetParam().file, GetParam().second})
+            if (*f) write_all(out.file(f), std::string("old ") + f);
+    }
+    Folder out;
+    // Runs the case's write; op's akt afterwards.
+    std::string write() {
+        const WriteCase& c = GetParam();
+        if (*c.version) dialogs_expect_input(c.version);
+        return c.waypoints ? save(out.file(c.file), "WR", c.key)
+                           : save_track(out.file(c.file), c.key);
+    }
+    // The target and the further file still hold what they held before.
+    void expect_old_files() {
+        for (const char* f : {GetParam().file, GetParam().second}) {
+            if (*f) {
+                EXPECT_EQ(read_all(out.file(f)), std::string("old ") + f);
+            }
+        }
+    }
+    std::vector<std::string> targets() const {
+        std::vector<std::string> v{GetParam().file};
+        if (*GetParam().second) v.push_back(GetParam().second);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+TEST_P(WriteCommit, CancelKeepsTheOldFileAndReportsNoSuccess) {
+    cancel_soon();
+    dialogs_expect_msg(id_ok);
+    EXPECT_EQ(write(), "");
+    std::vector<std::string> prompts = asked();
+    EXPECT_NE(std::find(prompts.begin(), prompts.end(), res_text(2500)), prompts.end());
+    expect_old_files();
+    EXPECT_EQ(folder_names(out.path()), targets()) << "no temporary stays";
+    EXPECT_EQ(op2()->anz_text(), res_text(2500));
+    EXPECT_FALSE(file_op_last.written);
+    EXPECT_EQ(GetParam().waypoints ? wayp_modified : track_modified, -1);
+}
+
+TEST_P(WriteCommit, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
+    dialogs_expect_msg(id_ok);
+    std::string akt;
+    {
+        FileSizeLimit full(16);
+        akt = write();
+    }
+    EXPECT_EQ(akt, "");
+    std::vector<std::string> prompts = asked();
+    const std::string proc = GetParam().waypoints ? " in D_W_Schreiben" : " in D_T_Schreiben";
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_NE(prompts.back().find(proc), std::string::npos) << prompts.back();
+    expect_old_files();
+    EXPECT_EQ(folder_names(out.path()), targets()) << "no temporary stays";
+    EXPECT_EQ(op2()->anz_text(), res_text(2505));
+    EXPECT_FALSE(file_op_last.written);
+    // The same write without the limit goes through.
+    EXPECT_EQ(write(), "OK");
+    EXPECT_NE(read_all(out.file(GetParam().file)), std::string("old ") + GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, WriteCommit, ::testing::ValuesIn(write_cases),
+                         [](const ::testing::TestParamInfo<WriteCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+class WriteTemps : public FmtFile {
+  protected:
+    Folder out;
+};
+
+TEST_F(WriteTemps, TheNextWriteRemovesOnlyTheTemporariesOfItsOwnTarget) {
+    add("ALPHA", 47.1, 8.1);
+    end_batch(1);
+    const std::string target = out.file("tour.wp");
+    write_all(target, "old");
+    // What killed writes and backups of tour.wp left, and files that only look alike.
+    const std::vector<std::string> ours = {"tour.wp.tmp~Ab12Cd", "tour.wp.bak~zZ9yY0"};
+    const std::vector<std::string> others = {
+        "tour.wp.tmp~Ab12C",    // five letters: not mkstemp's
+        "tour.wp.tmp~Ab12Cd7",  // seven
+        "tour.wp.tmp~Ab-2Cd",   // a character mkstemp never puts there
+        "tour.wpx.tmp~Ab12Cd",  // another file's
+        "xtour.wp.tmp~Ab12Cd",  // another file's
+        "tour.wp.old~Ab12Cd",   // another naming
+        "tour.wpb"};            // the backup itself
+    for (const std::string& n : ours) write_all(out.file(n), std::string(4096, 'x'));
+    for (const std::string& n : others) write_all(out.file(n), "keep");
+    // A folder of our naming is no file of ours.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out.file("tour.wp.tmp~Folder"))));
+    EXPECT_EQ(save(target, "WR"), "OK");
+    std::vector<std::string> want = others;
+    want.push_back("tour.wp");
+    want.push_back("tour.wp.tmp~Folder");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(folder_names(out.path()), want);
+    for (const std::string& n : others) EXPECT_EQ(read_all(out.file(n)), "keep") << n;
+}
+
+// A save with backups on after a save that never replaced the file (cancelled here; a failed or
+// killed one leaves the same state: the backup is a second link to the file) leaves the file
+// and its backup, nothing else, and the backup holds the file as it was.
+TEST_F(WriteTemps, ASaveAfterACancelledSaveLeavesOnlyTheFileAndItsBackup) {
+    struct Case {
+        const char* file;
+        bool track;
+    };
+    for (Case c : {Case{"tour.wp", false}, Case{"walk.t", true}}) {
+        SCOPED_TRACE(c.file);
+        Folder folder;
+        const std::string target = folder.file(c.file);
+        backup_files = 1;
+        wayp_store_reset();
+        route_store_reset();
+        form1()->Waypl2->Clear();
+        track_store_reset();
+        add("ALPHA", 47.1, 8.1);
+        end_batch(1);
+        add_point(47.1, 8.1, 400000000);
+        write_all(target, "first");
+        wayp_datei = target;
+        wayp_format = "Waypoints";
+        track_datei = target;
+        track_format = "Track";
+        auto run = [&] { return c.track ? track_datei_speichern(0) : Wayp_Datei_Speichern(0); };
+        for (int cancelled_saves = 0; cancelled_saves < 3; ++cancelled_saves) {
+            cancel_soon();
+            dialogs_expect_msg(id_ok);
+            EXPECT_FALSE(run());
+            dialogs_take_log();
+            EXPECT_EQ(read_all(target), "first");
+        }
+        EXPECT_TRUE(run());
+        const std::string name = c.file;
+        EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{name, name + "b"}));
+        EXPECT_EQ(read_all(target + "b"), "first");
+        EXPECT_NE(read_all(target), "first");
+        backup_files = 0;
+    }
+}
+
+}  // namespace
+
+namespace {
+struct ImportCase {
+    const char* name;
+    const char* key;
+    const char* file;
+    int posform_after;  // the list's format after the import: the user's, or the file's
+};
+
+class ImportRows : public FmtFile, public ::testing::WithParamInterface<ImportCase> {
+  protected:
+    // Every row of the list as one text, in sorted order.
+    static std::vector<std::string> rows_text() {
+        std::vector<std::string> v;
+        WaypRows& rows = wayp_rows();
+        for (int r = 0; r < rows.count(); ++r) {
+            std::string line;
+            for (int c = 0; c < 8; ++c) line += rows.cell(r, c) + "|";
+            v.push_back(line);
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    Folder out;
+};
+}  // namespace
+
+// The reader chooses the file's position format and datum while it reads and puts the list's
+// back afterwards (or leaves the file's in place): every row then shows its position in the
+// choice the format box shows, as rows made afresh would.
+TEST_P(ImportRows, RowsShowPositionsInTheChoiceOfTheList) {
+    const ImportCase& c = GetParam();
+    const std::string path = out.file(c.file);
+    add("ALPHA", 47.123456, 8.654321);
+    add("BRAVO", -33.5, 151.25);
+    end_batch(1);
+    ASSERT_EQ(save(path, "W", c.key), "OK");
+    clear_list();
+    // The user's choice: degrees, minutes and seconds on another datum.
+    form1()->posform->SetListIndex(2);
+    form1()->Datum->SetListIndex(1);
+    add("ZULU", 48.5, 11.5);
+    end_batch(1);
+    open(path, c.key);
+    expect_no_questions();
+    EXPECT_EQ(wayp_last, 2);
+    EXPECT_EQ(form1()->posform->ListIndex(), c.posform_after);
+    std::vector<std::string> shown = rows_text();
+    wayp_sort_do();
+    EXPECT_EQ(shown, rows_text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ImportRows,
+                         ::testing::Values(ImportCase{"Ozi", "OziExplorer", "a.wpt", 2},
+                                           ImportCase{"Wpplus", "Waypoint+", "a.txt", 2},
+                                           ImportCase{"Gardown", "Gardown", "a.gd", 2},
+                                           ImportCase{"OwnText", "Pelmora", "a.txt", 0}),
+                         [](const ::testing::TestParamInfo<ImportCase>& i) {
+                             return std::string(i.param.name);
+                         });
