@@ -36,12 +36,6 @@ const char* const crlf = "\r\n";
 
 std::string user_form_value;  // [Main] user_form, read once per run
 
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void ini_main_write(const std::string& key, const std::optional<std::string>& v) {
     ini_write(ini_path(), "Main", key, v);  // failures are not reported
 }
@@ -431,7 +425,7 @@ void selfil::sel_update() {
                     t += res_text(3571, datei_name(sel_datei));
             }
         }
-        sel_is_current = !sel_current.empty() && lower_ascii(sel_datei) == lower_ascii(sel_current);
+        sel_is_current = !sel_current.empty() && equal_nocase(sel_datei, sel_current);
         if (sel_exists) {
             if (sel_art != 'K') {
                 std::string line;

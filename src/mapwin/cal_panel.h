@@ -61,6 +61,14 @@ class CalPanel : public QWidget {
 
   private:
     void key_filter(int j, bool is_lat, int& key);
+    Label* add_label(const char* name, const std::string& tag, double l, double t, double w,
+                     double h);
+    void make_title();
+    void make_points();
+    void make_fit_controls();
+    void make_tips();
+    void make_show_boxes();
+    void make_buttons();
 };
 
 // The panel, made on first use; null before (the calibration file reader fills its title).

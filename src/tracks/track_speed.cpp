@@ -8,15 +8,11 @@
 #include "tracks/track_store.h"
 
 namespace {
-Position pos_of(int32_t i) {
-    const TrackPoint& p = track_points[static_cast<size_t>(i)];
-    return {p.lat, p.lon};
-}
 // Leg length from point i to point i + 1 in distance units.
 float leg(int32_t i) {
     float d = 0;
     int16_t dir = 0;
-    get_dist_dir(pos_of(i + 1), pos_of(i), d, dir, dist_unit_m);
+    get_dist_dir(track_pos(i + 1), track_pos(i), d, dir, dist_unit_m);
     return d;
 }
 }  // namespace
