@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "frame/Form1.h"
@@ -278,23 +280,30 @@ op2::op2(QWidget* parent) : QDialog(parent) {
 
     anz = new Label(this, "anz");
     tw_move(anz, 240, 120, 3495, 195);
-    anz->setWordWrap(false);
+    anz->setWordWrap(true);
+    anz->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     set_ctl_back_color(anz, light_cyan_bgr);
-    anz->MouseMove = [this](int, int, double, double) { mouse_moved(1, mono_ms()); };
+    anz->MouseMove = [this](int buttons, int, double, double) {
+        if (buttons == 0) mouse_moved(1, mono_ms());
+    };
 
     anz2 = new Label(this, "anz2");
     tw_move(anz2, 240, 480, 4575, 195);
-    anz2->setWordWrap(false);
+    anz2->setWordWrap(true);
+    anz2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     set_ctl_back_color(anz2, light_cyan_bgr);
 
     op2_height = 432;
+    height_twips_ = op2_height;
 }
 
 void op2::set_anz(const std::string& s) {
     anz->SetCaption(s);
+    fit();
 }
 void op2::set_anz2(const std::string& s) {
     anz2->SetCaption(s);
+    fit();
 }
 std::string op2::anz_text() const {
     return anz->Caption();
@@ -304,12 +313,50 @@ std::string op2::anz2_text() const {
 }
 
 void op2::set_height_twips(double h) {
-    setFixedHeight(tw_to_px(h));
+    height_twips_ = h;
+    fit();
 }
 
 void op2::show_second_line(const std::string& s) {
-    set_anz2(s);
+    const bool enlarged = height_twips_ > op2_height;
+    const std::string before = anz2_text();
+    set_anz2(enlarged && !before.empty() && before != s ? before + "\n" + s : s);
     set_height_twips(op2_height * 1.7);
+}
+
+void op2::fit() {
+    // The designed places: the window, the two lines and OK, for one-line texts.
+    const int design_w = tw_to_px(4968), line_h = tw_to_px(195);
+    const int anz_w = tw_to_px(3495), anz2_w = tw_to_px(4575);
+    const QFontMetrics fm(anz->font());
+    auto widest = [&](const QLabel* l) {
+        int w = 0;
+        for (const QString& line : l->text().split(QLatin1Char('\n')))
+            w = std::max(w, fm.horizontalAdvance(line) + 2);
+        return w;
+    };
+    int width = design_w + std::max({0, widest(anz) - anz_w, widest(anz2) - anz2_w});
+    const QScreen* scr = screen();
+    const QRect avail = scr ? scr->availableGeometry() : QRect();
+    if (scr) width = std::max(design_w, std::min(width, avail.width() - 2 * tw_to_px(240)));
+    const int extra = width - design_w;
+    const int h1 = std::max(line_h, anz->heightForWidth(anz_w + extra));
+    const int h2 =
+        anz2->text().isEmpty() ? line_h : std::max(line_h, anz2->heightForWidth(anz2_w + extra));
+    anz->setGeometry(tw_to_px(240), tw_to_px(120), anz_w + extra, h1);
+    anz2->setGeometry(tw_to_px(240), tw_to_px(480) + h1 - line_h, anz2_w + extra, h2);
+    OK->move(tw_to_px(3948) + extra, OK->y());
+    // The second line shows only in the enlarged window.
+    const bool enlarged = height_twips_ > op2_height;
+    const int height = tw_to_px(height_twips_) + (h1 - line_h) + (enlarged ? h2 - line_h : 0);
+    const int grow = width - this->width();
+    if (grow == 0 && height == this->height()) return;
+    setFixedSize(width, height);
+    if (grow != 0) {
+        int left = x() - grow;
+        if (scr) left = std::max(avail.left(), left);
+        move(left, y());
+    }
 }
 
 void op2::OK_Click() {
@@ -334,7 +381,7 @@ void op2::closeEvent(QCloseEvent* e) {
 
 void op2::mouseMoveEvent(QMouseEvent* e) {
     QDialog::mouseMoveEvent(e);
-    mouse_moved(0, mono_ms());
+    if (e->buttons() == Qt::NoButton) mouse_moved(0, mono_ms());
 }
 
 // ---------------------------------------------------------------- accessors, requests

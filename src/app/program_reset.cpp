@@ -46,6 +46,9 @@ void windows_reset() {
     Form1* f = form1_if_created();
     if (!f) return;
     op2()->hide();
+    op2()->set_height_twips(op2_height);
+    op2()->set_anz("");
+    op2()->set_anz2("");
     op()->hide();
     op()->set_akt("");
     f->hide();

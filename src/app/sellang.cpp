@@ -50,6 +50,7 @@ void sellang::Form_Activate() {
     // The options are built: the first language stays loaded for the texts that follow.
     lang_index = 0;
     setWindowTitle("Pelmora user language selection");
+    fit_title(this);
     OKButton->show();
 }
 

@@ -4,6 +4,7 @@
 // datum back at the end.
 #include <QLineEdit>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "files/file_op.h"
 #include "files/formats.h"
@@ -113,13 +114,16 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
     do_events();
     bool wayp = op.letters.find('W') != std::string::npos;
     bool rte = op.letters.find('R') != std::string::npos;
+    // The summary counts each waypoint once, whether it went to the .wpt file, to a route
+    // point of the .rte file, or to both.
+    std::unordered_set<int32_t> written;
     if (wayp) {
         std::string out = ozi_head(ozi_head_wpt, datum);
         for (size_t i = 0; i < op.waypoints.size(); ++i) {
             const WaypChosen& c = op.waypoints[i];
             if (!c.by_listing) continue;  // the waypoints of chosen routes go to the .rte only
             out += ozi_waypoint_line(out_of(c.index));
-            ++op.wcount;
+            if (written.insert(c.index).second) ++op.wcount;
             if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
         }
         datei_wahl = with_ext(op.path, ".wpt");
@@ -142,7 +146,7 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
             auto it = by_name.find(feld_next(rest, '$'));
             if (it == by_name.end()) continue;
             out += ozi_route_point_line(op.rcount, ++point, out_of(it->second));
-            ++op.wcount;
+            if (written.insert(it->second).second) ++op.wcount;
         }
         ++op.rcount;
     }

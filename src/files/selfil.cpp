@@ -243,7 +243,8 @@ void selfil::Form_Activate() {
         ausw->setVisible(sel_art == 'W' && sel_save);
         ausw_b->setVisible(sel_art == 'T' && sel_save);
         ausw_b->setEnabled(track_range_from >= 0 && track_range_to > 0);
-        tw_move(beschr, 120, 1740, ausw->isVisible() ? 4560 - 100 - 120 : 7800, 2520);
+        // Beside the save frame while it shows (the chooser itself may not show yet).
+        tw_move(beschr, 120, 1740, ausw->isVisibleTo(this) ? 4560 - 100 - 120 : 7800, 2520);
         if (sel_save) {
             ausw_w->SetValue(1);
             ausw_wm->SetValue(0);

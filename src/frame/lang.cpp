@@ -473,7 +473,10 @@ void lang_set_form(QWidget* form) {
     if (any) {
         apply_back_colour(form);
         std::string ft = ctl_tag(form);
-        if (!ft.empty()) form->setWindowTitle(to_q(res_text(tag_number(ft))));
+        if (!ft.empty()) {
+            form->setWindowTitle(to_q(res_text(tag_number(ft))));
+            if (form->isWindow()) fit_title(form);
+        }
         for (QObject* o : controls) {
             if (auto* w = qobject_cast<QWidget*>(o); w && takes_back_colour(o))
                 apply_back_colour(w);

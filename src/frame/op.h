@@ -96,12 +96,13 @@ class op2 : public QDialog {
     std::string anz2_text() const;
     // Height in twips (op2_height for one line; op2_height x 1.7 shows anz2).
     void set_height_twips(double h);
-    // Shows the second result line and enlarges the window to show it.
+    // Shows the second result line and enlarges the window to show it. A second line that comes
+    // while one is shown (the routes after the waypoints, then the PC clock) goes below it.
     void show_second_line(const std::string& s);
     // Closing: hides op2 and clears last_op_kind.
     void OK_Click();
     // A mouse movement over the face (0) or over anz (1) at time now_ms: a second one within 1 s
-    // closes op2.
+    // closes op2. Movements with a button held (a click, a drag) are not counted.
     void mouse_moved(int which, int64_t now_ms);
 
   protected:
@@ -109,7 +110,12 @@ class op2 : public QDialog {
     void closeEvent(QCloseEvent*) override;
 
   private:
+    // Sizes op2 to its texts: a result wider than its line widens the window to the left (its
+    // right edge stays by the main window's), up to the screen's width; beyond that the line
+    // wraps and op2 grows in height, as it does for each further line of anz2.
+    void fit();
     int64_t last_move_[2] = {-1, -1};
+    double height_twips_ = 432;
 };
 
 // The two windows, created on first use (and kept for the whole run).

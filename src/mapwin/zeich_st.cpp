@@ -56,6 +56,7 @@ const double client_width = 5520;
 const double client_height = 7080;
 const double rahmen1_left = 60, rahmen1_top = 640, rahmen1_width = 5400, rahmen1_height = 3960;
 const double rahmen4_top = 4660, rahmen4_height = 1740;
+const double buttons_top = 6480;  // the row of the Draw, Print and Close buttons
 }  // namespace zeich_st_layout
 
 zeich_st::zeich_st(QWidget* parent) : QMainWindow(parent) {
@@ -119,7 +120,7 @@ void zeich_st::build_controls() {
     zeigen_w->SetValue(1);
     zeigen_g = check(Rahmen1, "zeigen_g", 3420, 540, 1900, "3780");
 
-    const double by = 6480;
+    const double by = buttons_top;
     schliess = place(new CommandButton(client, "schliess"), 120, by, 1200, 360, "3120");
     OK_alle = check(client, "OK_alle", 1380, by - 30, 1860, "5800");
     OK_alle->hide();
@@ -347,10 +348,23 @@ void zeich_st::task_layout() {
     // The live position sits above the Edit Track frame, which then gives up its height.
     const double pos_h = zeich_pos->isVisibleTo(this) ? tw_height(zeich_pos) + 60 : 0;
     const double top = rahmen1_top + pos_h;
-    const double height = rahmen4_top + rahmen4_height - top;
+    // The evaluation box shows the longest evaluation whole: while the Edit Track frame needs
+    // more room than the option frames leave, the panel grows below its designed height.
+    const double ausw_h = px_to_tw(zeich_pu->Ausw->fontMetrics().height() * AuswBox::lines_max);
+    const double grow =
+        zeich_pu->isVisibleTo(this)
+            ? std::max(0.0, top + 3380 + ausw_h + 60 + 480 - (rahmen4_top + rahmen4_height))
+            : 0.0;
+    const double height = rahmen4_top + rahmen4_height + grow - top;
     tw_move(zeich_pu, rahmen1_left, top, rahmen1_width, height);
     const double row = height - 480;
     tw_move(zeich_pu->Ausw, 120, 3380, rahmen1_width - 240, row - 3380 - 60);
+    set_tw_top(schliess, buttons_top + grow);
+    set_tw_top(OK_alle, buttons_top - 30 + grow);
+    set_tw_top(OK_leer, buttons_top + 240 + grow);
+    set_tw_top(OK[0], buttons_top + grow);
+    set_tw_top(OK[1], buttons_top + grow);
+    client->setFixedSize(tw_to_px(client_width), tw_to_px(client_height + grow));
     tw_move(zeich_pu->schliess_pu, rahmen1_width - 1440, row, 1320, 360);
     tw_move(play, 120, row, 1080, 360);
     tw_move(play_speed, 1260, row + 20, 2200, 315);

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
 
 #include "platform/text.h"
 
@@ -141,6 +143,44 @@ void set_fixed_dialog(QWidget* w, bool close_box) {
         l->setSizeConstraint(QLayout::SetFixedSize);
     else
         w->setFixedSize(w->size());
+}
+
+int title_width(const QString& title) {
+    // Window managers draw titles in the desktop's own bold sans face, commonly about 10 points,
+    // wider than the program's interface font; the rest is the window icon and the close box.
+    QFont f(QStringLiteral("Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(13);
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title) + 100;
+}
+
+void fit_title(QWidget* w) {
+    const int need = title_width(w->windowTitle());
+    const bool fixed = w->minimumWidth() == w->maximumWidth();
+    if (qobject_cast<QMainWindow*>(w)) {
+        // A main window sizes itself by its central widget; the user can widen a free one.
+        if (!fixed && w->width() < need) w->resize(need, w->height());
+        return;
+    }
+    if (QLayout* l = w->layout()) {
+        // A window sized by its layout: a strut of no height holds the width open.
+        auto* strut =
+            w->findChild<QWidget*>(QStringLiteral("title_room"), Qt::FindDirectChildrenOnly);
+        if (!strut) {
+            strut = new QWidget(w);
+            strut->setObjectName(QStringLiteral("title_room"));
+            l->addWidget(strut);
+        }
+        const QMargins m = l->contentsMargins();
+        strut->setFixedSize(std::max(0, need - m.left() - m.right()), 0);
+        return;
+    }
+    if (w->width() >= need) return;
+    if (fixed)
+        w->setFixedWidth(need);
+    else
+        w->resize(need, w->height());
 }
 
 QFont design_font() {

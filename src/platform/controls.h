@@ -123,6 +123,12 @@ void ui_font_install();
 // size, any other keeps its present size (later changes from code go through setFixedSize).
 Qt::WindowFlags fixed_dialog_flags(bool close_box = false);
 void set_fixed_dialog(QWidget* w, bool close_box = false);
+// The width a window needs to show its whole title in the window manager's title bar: the title
+// in the desktop's bold title face, and room for the icon and the buttons beside it.
+int title_width(const QString& title);
+// Widens a window of fixed size that is narrower than its title needs; its height and the places
+// of its controls stay.
+void fit_title(QWidget* w);
 
 // ---- Keys ----
 int vb_key_code(const QKeyEvent* e);    // 0 for keys without a code

@@ -64,9 +64,7 @@ class MsgBoxWindow : public QMessageBox {
   protected:
     void showEvent(QShowEvent* e) override {
         if (auto* grid = qobject_cast<QGridLayout*>(layout()); grid && !title_room_) {
-            QFont tf = font();
-            tf.setBold(true);
-            int need = QFontMetrics(tf).horizontalAdvance(windowTitle()) + 120;
+            int need = title_width(windowTitle());
             title_room_ = new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
             grid->addItem(title_room_, grid->rowCount(), 0, 1, grid->columnCount());
         }

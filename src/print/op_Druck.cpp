@@ -36,7 +36,7 @@ void DruckJob::new_page() {
 void DruckJob::progress(int row) {
     clock = mono_ms();
     if (wayp_last > 0) op()->progress_bar(static_cast<double>(row) / wayp_last);
-    op()->anz->setText(to_q(res_text(2620, str_int(doc.page()), str_int(printed))));
+    op()->anz->setText(to_q(res_text(2620, std::to_string(doc.page()), std::to_string(printed))));
     do_events();
     if (abort_requested) throw DruckCancelled{};
 }
@@ -44,7 +44,8 @@ void DruckJob::progress(int row) {
 void DruckJob::route_progress() {
     clock = mono_ms();
     op()->progress_bar(1.0);
-    op()->anz->setText(to_q(res_text(2621, str_int(doc.page()), str_int(routes_printed))));
+    op()->anz->setText(
+        to_q(res_text(2621, std::to_string(doc.page()), std::to_string(routes_printed))));
     do_events();
     if (abort_requested) throw DruckCancelled{};
 }
@@ -265,8 +266,8 @@ void op_Druck() {
         op()->Abbr->hide();
         do_events();
         op()->progress_bar(1.0);
-        op2()->set_anz(res_text(2655, str_int(doc.page()), str_int(j.printed),
-                                str_int(j.routes_printed)));
+        op2()->set_anz(res_text(2655, std::to_string(doc.page()), std::to_string(j.printed),
+                                std::to_string(j.routes_printed)));
         do_events();
         doc.end();
     } catch (const DruckCancelled&) {

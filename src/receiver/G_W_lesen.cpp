@@ -116,10 +116,8 @@ void read_waypoints() {
     xfer_result(batch.close(wi_end_summary));
     packets.clear();
     wayp_anz();
-    if (msg_box(res_text(2910), mb_yes_no | mb_question | mb_default2) == id_yes) {
-        xfer_status("");
-        G_R_Lesen();
-    }
+    if (msg_box(res_text(2910), mb_yes_no | mb_question | mb_default2) == id_yes)
+        xfer_routes_after_waypoints();
 }
 
 void send_waypoints() {

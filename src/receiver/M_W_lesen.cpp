@@ -255,10 +255,8 @@ void M_W_lesen() {
     }
     wayp_anz();
     handoff();
-    if (msg_box(res_text(2910), mb_yes_no | mb_question | mb_default2) == id_yes) {
-        xfer_status("");
-        G_R_Lesen();
-    }
+    if (msg_box(res_text(2910), mb_yes_no | mb_question | mb_default2) == id_yes)
+        xfer_routes_after_waypoints();
 }
 
 void M_R_Lesen() {

@@ -4,6 +4,7 @@
 
 #include "frame/op.h"
 #include "platform/text.h"
+#include "receiver/services.h"
 #include "waypoints/wayp_list.h"
 
 void xfer_status(const std::string& text) {
@@ -30,6 +31,16 @@ void xfer_result2(const std::string& text) {
 
 std::string xfer_result_text() {
     return op2()->anz_text();
+}
+
+void xfer_routes_after_waypoints() {
+    const std::string waypoints = xfer_result_text();
+    xfer_status("");
+    G_R_Lesen();
+    const std::string routes = xfer_result_text();
+    if (routes == waypoints) return;
+    xfer_result(waypoints);
+    if (!routes.empty()) xfer_result2(routes);
 }
 
 std::string lead_blank(int n) {

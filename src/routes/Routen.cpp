@@ -100,9 +100,12 @@ void ColourBox::paintEvent(QPaintEvent*) {
     if (back_ >= 0) p.fillRect(rect(), bgr_color(back_));
     p.setPen(bgr_color(fore_));
     p.setFont(font());
-    // The text is printed after the six options, in the box's right part.
-    p.drawText(QRect(tw_to_px(6 * 240 + 60), 0, width(), height()), Qt::AlignVCenter,
-               to_q(text_));
+    p.drawText(TextRoom(), Qt::AlignVCenter, to_q(text_));
+}
+
+QRect ColourBox::TextRoom() const {
+    const int left = tw_to_px(6 * 240 + 60);
+    return {left, 0, width() - left, height()};
 }
 
 // ---- Routen ----
@@ -331,6 +334,7 @@ void Routen::language_texts() {
     set_ctl_back_color(Farbe[5], design_cyan);
     W_Liste2->SetColumnText(1, res_text(1650));
     W_Liste2->SetColumnText(2, res_text(180));
+    route_headings_fit(W_Liste2);
     if (Farbe_box->Back() >= 0) Farbe_box->Show(Farbe_box->Back(), Farbe_box->Fore(), res_text(3310));
 }
 

@@ -53,6 +53,8 @@ class ColourBox : public QWidget {
     int32_t Back() const { return back_; }
     int32_t Fore() const { return fore_; }
     std::string Printed() const { return text_; }
+    // Where the text is printed: the box's part right of the six colour options.
+    QRect TextRoom() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -199,6 +201,9 @@ struct RouteTable {
 RouteTable route_table_build(const RouteRecord& r, store_index route_no);
 // Headers of the table's columns (2 and 5..10 set by every rebuild).
 std::array<std::string, 10> route_table_headers();
+// Widens each column of the point table that is narrower than its heading (the language and the
+// units change the headings); a column closed to no width stays closed.
+void route_headings_fit(ListView* lv);
 // Marks exactly rows from..to of the table (and no others).
 void route_table_mark_only(store_index from, store_index to);
 // Row count of the table (points + final row); 0 before the window exists.

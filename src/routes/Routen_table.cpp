@@ -2,8 +2,10 @@
 // total distance, speed, leg and total time, instruction), a final row for the place after the
 // last point, and the note under it (closed with its area, repeated waypoints, crossing legs, or
 // the altitude range and climb). Rebuilt from the store after every change of the route.
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -78,6 +80,19 @@ std::array<std::string, 10> route_table_headers() {
             "+h:mm",
             "=h:mm",
             res_text(3200)};
+}
+
+void route_headings_fit(ListView* lv) {
+    QHeaderView* h = lv->header();
+    const QFontMetrics fm(h->font());
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+    for (int c = 0; c < lv->ColumnCount(); ++c) {
+        const QString t = lv->model()->headerData(c, Qt::Horizontal).toString();
+        const int need = fm.horizontalAdvance(t) + margin;
+        // A column of no width is one the user closed: it stays closed.
+        const double tw = lv->ColumnWidth(c);
+        if (!t.isEmpty() && tw > 0 && tw_to_px(tw) < need) lv->SetColumnWidth(c, px_to_tw(need));
+    }
 }
 
 RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
@@ -271,6 +286,7 @@ void Route_set_W_Liste(int16_t mode) {
         const auto headers = route_table_headers();
         lv->SetColumnText(1, headers[1]);
         for (int c = 4; c < 10; ++c) lv->SetColumnText(c, headers[static_cast<size_t>(c)]);
+        route_headings_fit(lv);
         f.foot->SetCaption(t.note);
         set_ctl_back_color(f.foot, t.note_yellow ? 0x00FFFF : back_colour);
         const int rows = lv->Count();

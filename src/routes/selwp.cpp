@@ -15,7 +15,7 @@ SendChoice selwp_choice;
 
 namespace {
 selwp* g_selwp = nullptr;
-constexpr double list_top = 1440, list_height = 615;
+constexpr double list_top = 1440, list_height = 615, design_width = 3636;
 
 template <class T>
 T* placed(T* w, double left, double top, double width, double height) {
@@ -71,7 +71,7 @@ selwp::selwp(QWidget* parent) : QDialog(parent) {
     }
     ausw_w->SetValue(1);
     ausw_r->SetValue(1);
-    setFixedSize(tw_to_px(3636), tw_to_px(design_height));
+    setFixedSize(tw_to_px(design_width), tw_to_px(design_height));
     OK->SetDefault(true);
     Abbr->SetCancel(true);
 
@@ -196,6 +196,9 @@ void selwp_reset() {
 void selwp_run(const std::string& caption) {
     selwp& d = selwp_form();
     d.setWindowTitle(to_q(caption));
+    // The title names the receiver or the printing: the dialog takes its width for it.
+    d.setFixedWidth(tw_to_px(design_width));
+    fit_title(&d);
     modal_run(&d);
     SendChoice c;
     c.ausw_w = d.ausw_w->Value() == 1;

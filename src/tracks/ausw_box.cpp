@@ -54,7 +54,9 @@ void AuswBox::Col(int c) {
     int want = c - 1;
     if (open_ && lines_.back().length() > want) EndLine();
     Line& l = cur();
-    if (l.length() < want) l.pieces.push_back({want, std::string()});
+    // A value starts a piece of its own, also right after a label that fills its column.
+    if (l.length() < want || (l.length() == want && want > 0))
+        l.pieces.push_back({want, std::string()});
 }
 
 void AuswBox::EndLine() {
@@ -103,22 +105,36 @@ std::string AuswBox::Highlighted(int line) const {
     return out;
 }
 
+std::vector<int> AuswBox::piece_places(const Line& l, const QFontMetrics& fm) const {
+    const int cw = fm.averageCharWidth();
+    std::vector<int> xs;
+    int x_end = 0;
+    for (const Piece& pc : l.pieces) {
+        // A label wider in its letters than its columns pushes the value on, a blank apart.
+        int x = pc.col * cw < x_end ? x_end + fm.horizontalAdvance(QLatin1Char(' ')) : pc.col * cw;
+        xs.push_back(x);
+        x_end = x + fm.horizontalAdvance(to_q(pc.text));
+    }
+    xs.push_back(x_end);
+    return xs;
+}
+
+QSize AuswBox::TextExtent() const {
+    const QFontMetrics fm(font());
+    int w = 0;
+    for (const Line& l : lines_) w = std::max(w, piece_places(l, fm).back());
+    return {w, static_cast<int>(lines_.size()) * fm.height()};
+}
+
 void AuswBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QFontMetrics fm(font());
-    const int cw = fm.averageCharWidth(), lh = fm.height();
+    const int lh = fm.height();
     const QColor yellow(255, 255, 0);
     int y = 0;
     for (const Line& l : lines_) {
         if (l.whole) p.fillRect(0, y, width(), lh, yellow);
-        // Piece places: the column, or after the text before it when that is wider.
-        std::vector<int> xs;
-        int x_end = 0;
-        for (const Piece& pc : l.pieces) {
-            int x = std::max(pc.col * cw, x_end);
-            xs.push_back(x);
-            x_end = x + fm.horizontalAdvance(to_q(pc.text));
-        }
+        const std::vector<int> xs = piece_places(l, fm);
         for (const Span& m : l.marks) {
             for (size_t i = 0; i < l.pieces.size(); ++i) {
                 const Piece& pc = l.pieces[i];

@@ -3,6 +3,7 @@
 // column 1, values at 25 and 40): a column the text has already passed moves to the next line.
 // Parts of a line or a whole line can carry a yellow highlight drawn behind the text.
 #pragma once
+#include <QFontMetrics>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ class AuswBox : public QWidget {
     Q_OBJECT
   public:
     explicit AuswBox(QWidget* parent = nullptr, const char* name = nullptr);
+    // The most lines an evaluation prints: a range with pauses, a point without time, speeds,
+    // altitudes, slope and area.
+    static constexpr int lines_max = 14;
 
     // Empties the box; the print position goes to the top left.
     void Cls();
@@ -30,6 +34,8 @@ class AuswBox : public QWidget {
     bool LineHighlighted(int line) const;
     // The highlighted characters of a line ("" when none).
     std::string Highlighted(int line) const;
+    // The room the printed lines take in the box's font: the widest line and all lines' height.
+    QSize TextExtent() const;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -49,6 +55,9 @@ class AuswBox : public QWidget {
         int length() const;
     };
     Line& cur();
+    // Where each piece of a line starts: at its column, or a blank after the text before it when
+    // that text reaches past the column; the line's end is the last value.
+    std::vector<int> piece_places(const Line& l, const QFontMetrics& fm) const;
     std::vector<Line> lines_;
     bool open_ = false;  // the last line is still being printed
     int pending_mark_ = 0;

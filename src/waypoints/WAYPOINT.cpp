@@ -978,7 +978,7 @@ void WAYPOINT::OK_Click() {
     try {
         name = trim_blanks(text(nam));
         if (static_cast<int>(name.size()) > name_length_max) {
-            msg_box(res_text(2035, std::to_string(name_length_max)), mb_exclamation);
+            msg_box(res_text(2035, str_int(name_length_max)), mb_exclamation);
             name = name.substr(0, name_length_max);
         }
         if (name.empty()) {

@@ -4,22 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
 
+#include "app/op_dispatch.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
-#include "app/op_dispatch.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "test_support.h"
-
 
 TEST(OpWindow, OperationRunsOnceCancelsAndLeavesItsResult) {
     int runs = 0;
@@ -156,6 +157,60 @@ TEST(OpWindow, Op2ClosesOnSecondMouseMoveWithinOneSecondOrKey) {
     op2()->OK->setFocus();
     QTest::keyClick(op2()->OK, Qt::Key_A);
     EXPECT_FALSE(op2()->isVisible());
+}
+
+// A mouse event over a control of op2, as the window system delivers it.
+static void mouse_at(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                     Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(OpWindow, Op2StaysUpForAClickOnItsResult) {
+    class op2* w = op2();
+    for (QWidget* target : {static_cast<QWidget*>(w->anz), static_cast<QWidget*>(w)}) {
+        w->show();
+        const QPoint at(12, 6);
+        // The pointer comes to rest on the window, then the user clicks there; the hand shakes
+        // a little while the button is down.
+        mouse_at(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        mouse_at(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse_at(target, QEvent::MouseMove, at + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+        mouse_at(target, QEvent::MouseButtonRelease, at + QPoint(1, 0), Qt::LeftButton,
+                 Qt::NoButton);
+        EXPECT_TRUE(w->isVisible()) << target->objectName().toStdString();
+        // Moving on over it closes it, as a second movement within a second does.
+        mouse_at(target, QEvent::MouseMove, at + QPoint(4, 0), Qt::NoButton, Qt::NoButton);
+        EXPECT_FALSE(w->isVisible()) << target->objectName().toStdString();
+    }
+}
+
+TEST(OpWindow, LongResultsWidenOp2ToTheLeftAndFurtherLinesGoBelow) {
+    Form1* f = form1();
+    f->move(300, 80);
+    op_request("SOR");
+    class op2* w = op2();
+    w->show();
+    const QRect design = w->frameGeometry();
+    const int ok_gap = w->width() - w->OK->geometry().right();
+    const std::string wide = res_text(2980, "Garmin", " 1000", " 997");
+    w->set_anz(wide);
+    const QFontMetrics fm(w->anz->font());
+    EXPECT_GE(w->anz->width(), fm.horizontalAdvance(to_q(wide)));
+    EXPECT_GT(w->width(), design.width());
+    EXPECT_EQ(w->frameGeometry().right(), design.right()) << "stays by the main window's edge";
+    EXPECT_EQ(w->width() - w->OK->geometry().right(), ok_gap) << "OK stays at the right end";
+    // The routes read in the same operation, then the PC clock: both lines stay.
+    w->show_second_line(res_text(2740, "3"));
+    w->show_second_line(res_text(1570, "+", "00:00:07"));
+    EXPECT_EQ(w->anz2_text(), res_text(2740, "3") + "\n" + res_text(1570, "+", "00:00:07"));
+    EXPECT_GE(w->anz2->height(), 2 * fm.height());
+    EXPECT_LE(w->anz2->geometry().bottom(), w->height());
+    // The next operation brings the designed window back.
+    op_request("SOR");
+    EXPECT_EQ(w->frameGeometry(), design);
+    EXPECT_EQ(w->anz2_text(), "");
+    w->OK_Click();
 }
 
 TEST(OpWindow, SecondLineEnlargesOp2) {

@@ -6,19 +6,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QTreeView>
-#include <QStyleOptionComboBox>
 #include <QRegularExpression>
-
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTreeView>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/controls.h"
+#include "platform/text.h"
+#include "routes/Routen.h"
+#include "tracks/ausw_box.h"
 
 TempHome::TempHome() {
     const char* o = std::getenv("PELMORA_HOME");
@@ -121,6 +126,18 @@ QRect covered(QWidget* window, QWidget* w) {
     return r;
 }
 
+// Whether widget a is drawn over widget b where they overlap: of the two branches below their
+// nearest common ancestor, the one created (or raised) later lies on top.
+bool stacked_above(QWidget* a, QWidget* b) {
+    for (QWidget* pa = a; pa; pa = pa->parentWidget())
+        for (QWidget* pb = b; pb; pb = pb->parentWidget())
+            if (pa != pb && pa->parentWidget() && pa->parentWidget() == pb->parentWidget()) {
+                const QObjectList& order = pa->parentWidget()->children();
+                return order.indexOf(pa) > order.indexOf(pb);
+            }
+    return false;
+}
+
 bool is_field(QWidget* w) {
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
            qobject_cast<QAbstractItemView*>(w);
@@ -129,8 +146,16 @@ bool is_field(QWidget* w) {
 
 std::vector<std::string> ui_fit_faults(QWidget* window, const std::set<std::string>& data_lists) {
     std::vector<std::string> out;
+    // The title in the window manager's title bar.
+    if (window->isWindow() && !window->windowTitle().isEmpty() &&
+        window->width() < title_width(window->windowTitle()))
+        out.push_back(window->objectName().toStdString() + " title \"" +
+                      window->windowTitle().toStdString() + "\" is wider than its window (" +
+                      std::to_string(title_width(window->windowTitle())) + " > " +
+                      std::to_string(window->width()) + " px)");
     const auto widgets = window->findChildren<QWidget*>();
     std::vector<std::pair<QWidget*, QRect>> shown;
+    std::vector<QGroupBox*> frames;
     for (QWidget* w : widgets) {
         if (w->window() != window || !w->isVisibleTo(window)) continue;
         QWidget* parent = w->parentWidget();
@@ -181,6 +206,30 @@ std::vector<std::string> ui_fit_faults(QWidget* window, const std::set<std::stri
         } else if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) {
             QString t = plain_caption(g->title());
             if (fm.horizontalAdvance(t) + 12 > width) fault(t, "is wider than its frame");
+        } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty()) {
+            // A field's text as the program set it (a progress line, a title, a value).
+            const int frame = e->hasFrame() ? 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            const int room = std::min(e->width(), width) - frame - 4;
+            if (int need = fm.horizontalAdvance(e->text()); need > room)
+                fault(e->text(), ("is wider than its field (" + std::to_string(need) + " > " +
+                                  std::to_string(room) + " px)")
+                                     .c_str());
+        } else if (auto* a = qobject_cast<AuswBox*>(w)) {
+            // The evaluation lines as the box prints them.
+            const QSize need = a->TextExtent();
+            if (need.height() > a->height())
+                fault(QString::fromStdString(a->Lines().empty() ? "" : a->Lines().back()),
+                      ("and the lines before it need more height than the box has (" +
+                       std::to_string(need.height()) + " > " + std::to_string(a->height()) + " px)")
+                          .c_str());
+            if (need.width() > std::min(a->width(), width))
+                fault(QString(), ("has a line wider than the box (" + std::to_string(need.width()) +
+                                  " > " + std::to_string(a->width()) + " px)")
+                                     .c_str());
+        } else if (auto* c = qobject_cast<ColourBox*>(w); c && !c->Printed().empty()) {
+            const QString t = to_q(c->Printed());
+            const QRect room = c->TextRoom().intersected(QRect(0, 0, width, c->height()));
+            if (fm.horizontalAdvance(t) > room.width()) fault(t, "is wider than its colour box");
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             QStyleOptionComboBox opt;
             opt.initFrom(c);
@@ -205,6 +254,21 @@ std::vector<std::string> ui_fit_faults(QWidget* window, const std::set<std::stri
             // Each cell of the rows in sight shows its whole text in its column.
             QAbstractItemModel* m = v->model();
             const QFontMetrics vfm(v->font());
+            if (!v->isHeaderHidden()) {
+                // Each column heading shows whole above its column.
+                QHeaderView* h = v->header();
+                const QFontMetrics hfm(h->font());
+                const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+                for (int col = 0; col < m->columnCount(); ++col) {
+                    if (v->isColumnHidden(col) || v->columnWidth(col) <= 0) continue;
+                    QString t = m->headerData(col, Qt::Horizontal).toString();
+                    const int need = hfm.horizontalAdvance(t) + margin;
+                    if (!t.isEmpty() && need > v->columnWidth(col))
+                        out.push_back(describe(window, w, t) + " heading is cut in column " +
+                                      std::to_string(col + 1) + " (" + std::to_string(need) +
+                                      " > " + std::to_string(v->columnWidth(col)) + " px)");
+                }
+            }
             for (int row = 0; row < std::min(m->rowCount(), 50); ++row)
                 for (int col = 0; col < m->columnCount(); ++col) {
                     if (v->isColumnHidden(col) || v->columnWidth(col) <= 0) continue;
@@ -221,6 +285,17 @@ std::vector<std::string> ui_fit_faults(QWidget* window, const std::set<std::stri
             QRect r = covered(window, w);
             if (!r.isEmpty()) shown.emplace_back(w, r);
         }
+        if (auto* g = qobject_cast<QGroupBox*>(w)) frames.push_back(g);
+    }
+    // A control of another frame or of the window that lies under a frame is hidden by it.
+    for (QGroupBox* g : frames) {
+        const QRect fr(g->mapTo(window, QPoint(0, 0)), g->size());
+        for (const auto& [w, r] : shown)
+            if (QRect x = r.intersected(fr); x.width() > 1 && x.height() > 1 &&
+                                             !g->isAncestorOf(w) && !w->isAncestorOf(g) &&
+                                             stacked_above(g, w))
+                out.push_back(describe(window, w, QString()) + " lies under the frame " +
+                              g->objectName().toStdString());
     }
     // Visible controls that cover each other, wherever they sit in the window.
     for (size_t i = 0; i < shown.size(); ++i)

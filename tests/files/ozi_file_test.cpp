@@ -182,7 +182,8 @@ TEST_F(OziFile, WaypointsAndRoutesWrittenHereAreReadByGpsbabel) {
     EXPECT_EQ(save(target, "WR", "OziExplorer"), "OK");
     expect_no_questions();
     EXPECT_EQ(datei_wahl, target);
-    EXPECT_EQ(op2()->anz_text(), counts_written(6, 1));  // 3 waypoint and 3 W lines
+    // Each waypoint counts once, though it is in the .wpt file and a route point of the .rte.
+    EXPECT_EQ(op2()->anz_text(), counts_written(3, 1));
     std::string csv = home.file("out.csv");
     ASSERT_EQ(gpsbabel_run({"-i", "ozi", "-f", QString::fromStdString(wpt), "-o", "unicsv,utc=0",
                             "-F", QString::fromStdString(csv)}),
@@ -206,6 +207,9 @@ TEST_F(OziFile, WaypointsAndRoutesWrittenHereAreReadByGpsbabel) {
     EXPECT_EQ(rows[1].at("Name"), "EAST");
     EXPECT_EQ(rows[2].at("Name"), "SOUTH");
     EXPECT_NEAR(val(rows[2].at("Latitude")), -33.5, 1e-5);
+    // The routes alone: their points are the waypoints written.
+    EXPECT_EQ(save(target, "R", "OziExplorer"), "OK");
+    EXPECT_EQ(op2()->anz_text(), counts_written(3, 1));
 }
 
 TEST_F(OziFile, ATrackWrittenHereIsReadByGpsbabelAndByUs) {

@@ -169,8 +169,10 @@ TEST_F(ManyOnTheMap, HoverDragAndPrintReachTheWaypointBeyondSixteenBits) {
     connected = true;
     form1()->druck->trigger();
     const std::string result = from_q(op2()->anz->text());
-    const std::string pages = result.substr(0, result.find(' ', 1));
-    EXPECT_EQ(result, res_text(2655, pages, " 70001", " 0"));
+    const size_t digits = result.find_first_of("0123456789");
+    ASSERT_NE(digits, std::string::npos) << result;
+    const std::string pages = result.substr(digits, result.find(',', digits) - digits);
+    EXPECT_EQ(result, res_text(2655, pages, "70001", "0"));
     EXPECT_GT(std::atoi(pages.c_str()), 500);
 }
 

@@ -106,6 +106,10 @@ TEST_F(MapWin, DraggingAWaypointMovesItAfterTheQuestionAndStampsTheTime) {
     const int32_t t0 = receiver_time_now();
     drag(Qt::LeftButton, px(wx, wy), px(wx + 20, wy + 5));
     EXPECT_EQ(dialogs_pending(), 0u);
+    // "Move HUT by 1.234 km   75°?": the bearing carries its degree sign.
+    const auto asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt.substr(asked[0].prompt.size() - 2), "\xB0?") << asked[0].prompt;
     const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
     EXPECT_EQ((Position{r.lat, r.lon}), target);
     EXPECT_GE(r.time, t0);

@@ -124,7 +124,8 @@ TEST_F(ListPrint, TheWaypointListComesOutInMeasuredColumns) {
     EXPECT_NE(t.find("My walks in the Karwendel"), std::string::npos);
     EXPECT_LT(row.find("N 47.50000"), row.find("E011.25000")) << "latitude first";
     EXPECT_EQ(t.find(res_text(2630, "2")), std::string::npos) << "one page has no page heading";
-    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 2", " 0"));
+    // One page, in words that read right for one as for many.
+    EXPECT_EQ(from_q(op2()->anz->text()), "Pages printed: 1, waypoints: 2, route lists: 0");
 }
 
 // The words of a PDF with their right edges (pdftotext -bbox), and the width of its first page,
@@ -406,7 +407,7 @@ TEST_F(RoutePrint, LegsCoursesTimesAndTheSums) {
     const std::string direct = line_with(t, res_text(2653));
     EXPECT_NE(direct.find("22.3 km"), std::string::npos) << direct;
     EXPECT_NE(direct.find("000\xC2\xB0"), std::string::npos) << direct;
-    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 0", " 1"));
+    EXPECT_EQ(from_q(op2()->anz->text()), "Pages printed: 1, waypoints: 0, route lists: 1");
 }
 
 TEST_F(RoutePrint, ALegWithoutSpeedLeavesTheRouteWithoutATotalTime) {
@@ -488,7 +489,7 @@ TEST_F(RoutePrint, MissingWaypointsAndEmptyRoutesPrintClearLines) {
     const size_t empty_at = t.find(res_text(2651, "02 Empty"));
     EXPECT_NE(t.find(res_text(2652), empty_at), std::string::npos);
     EXPECT_EQ(t.find(res_text(2653), empty_at), std::string::npos);
-    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 0", " 2"));
+    EXPECT_EQ(from_q(op2()->anz->text()), "Pages printed: 1, waypoints: 0, route lists: 2");
 }
 
 TEST_F(RoutePrint, OnlyTheMarkedRoutesAfterTheWaypointListWithoutASecondHead) {
@@ -505,7 +506,7 @@ TEST_F(RoutePrint, OnlyTheMarkedRoutesAfterTheWaypointListWithoutASecondHead) {
     EXPECT_NE(t.find(res_text(2651, "02 Two")), std::string::npos) << t;
     EXPECT_EQ(t.find(res_text(2651, "03 Three")), std::string::npos);
     EXPECT_EQ(t.find(res_text(2650) + "   "), std::string::npos) << "no route head";
-    EXPECT_EQ(from_q(op2()->anz->text()), res_text(2655, " 1", " 4", " 1"));
+    EXPECT_EQ(from_q(op2()->anz->text()), "Pages printed: 1, waypoints: 4, route lists: 1");
 }
 
 // The printer choice with the PDF printer selected and the user's click on its properties.

@@ -44,6 +44,19 @@ TEST_F(SimXfer, WaypointDownloadFillsTheStoreAndAcknowledgesEveryPacket) {
     EXPECT_EQ(dd.find("UNACKED"), std::string::npos) << dd;
 }
 
+TEST_F(SimXfer, RoutesReadWithTheWaypointsGoBelowTheWaypointSummary) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_msg(id_yes);  // the routes as well
+    G_W_lesen();
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(op2()->anz_text(), res_text(2000, " 4") + "  ");  // the batch summary
+    EXPECT_EQ(op2()->anz2_text(), res_text(2740, "1"));
+    EXPECT_GT(op2()->height(), static_cast<int>(std::lround(432 / 15.0))) << "second line shown";
+    sim.stop();
+}
+
 TEST_F(SimXfer, CancelledDownloadEndsWithTheAbortCommandAndKeepsTheList) {
     // The unit answers the transfer command late, so the Cancel comes while the transfer runs.
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "delay:10:400"}, dump_path);

@@ -112,7 +112,7 @@ TEST_F(StrictXfer, L002UnitTakesAcknowledgementsOfItsOwnPacketIds) {
     ASSERT_EQ(route_last, 0);
     EXPECT_EQ(routes[0].name, route_name16("LTOUR"));
     EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$");
-    EXPECT_EQ(op2()->anz_text(), res_text(2740, "1"));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2740, "1"));  // below the waypoint summary
     expect_unit_ready(sim);
     EXPECT_EQ(dump().find("REFUSED ACK"), std::string::npos) << dump();
 }

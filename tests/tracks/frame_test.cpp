@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "track_fixture.h"
+#include "tracks/ausw_box.h"
 #include "tracks/mark_click.h"
 
 namespace {
@@ -185,6 +186,21 @@ TEST_F(TrackFrame, CaptionsFitInEnglishAndGerman) {
 }  // namespace
 
 namespace {
+
+// A label that fills its columns (the German "Vertikalgeschwindigkeit:") keeps a blank before its
+// value on the screen; the box's text is as the columns give it.
+TEST_F(TrackFrame, AValueKeepsABlankAfterALabelThatFillsItsColumns) {
+    AuswBox b;
+    const std::string label(24, 'W');  // wider than 24 average letters
+    b.Print(label);
+    b.Col(25);
+    b.Print("9");
+    EXPECT_EQ(b.Lines(), std::vector<std::string>{label + "9"});
+    const QFontMetrics fm(b.font());
+    EXPECT_EQ(b.TextExtent().width(), fm.horizontalAdvance(QString::fromStdString(label)) +
+                                          fm.horizontalAdvance(QLatin1Char(' ')) +
+                                          fm.horizontalAdvance(QLatin1Char('9')));
+}
 
 TEST_F(TrackFrame, DeleteKeyDeletesTheCurrentPointButNotInTheNoteField) {
     straight(5);
