@@ -419,6 +419,14 @@ void selfil::sel_update() {
                         set_ctl_back_color(beschr, colour_yellow);
                     }
                 }
+            } else if (sel_art == 'K' && !sel_folder_mode) {
+                // A picture of a type the map does not read (a .png, a .tif): Open stays off,
+                // and the user is told which types are read.
+                std::string e = lower_ascii(datei_ext(datei_name(trim_blanks(filnam->Text()))));
+                if (!e.empty() && e != ".gif" && e != ".bmp" && e != ".jpg" && e != ".cal") {
+                    t = res_text(3604, e);
+                    set_ctl_back_color(beschr, colour_yellow);
+                }
             } else if (sel_save) {
                 if (sel_datei.find('|') != std::string::npos)
                     t = res_text(3572);
@@ -546,7 +554,8 @@ void selfil::durch_Click() {
             }
         }
         filnam->setFocus();
-        if (sel_art == 'K') OK_Click(0);
+        // A picture the map reads opens at once; any other stays in the box with its word.
+        if (sel_art == 'K' && OK[0]->isEnabled()) OK_Click(0);
     } catch (const std::exception& e) {
         msg_box(e.what(), mb_critical);
     }

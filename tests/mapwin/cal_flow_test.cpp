@@ -3,6 +3,7 @@
 // live check's texts, and the coordinate key filter typed into the panel.
 #include "cal_flow_fixture.h"
 #include "frame/Form1.h"
+#include "frame/zeich_st.h"
 #include "platform/helpers.h"
 
 namespace {
@@ -250,6 +251,54 @@ TEST_F(CalFlow, SeveralPicturesOfOneNameAreToldOnceNamingThePictureShown) {
     const std::vector<DialogQuestion> told = dialogs_take_log();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].prompt, res_text(4781, "rhine", "rhine.jpg"));
+}
+
+// A picture of a type the map does not read, typed into the chooser or taken from the browser:
+// Open stays off, the chooser says which types are read, and the chooser stays open (it closed
+// with a picture "relief.png.gif" that does not exist when the browser gave it).
+TEST_F(CalFlow, APictureOfATypeTheMapDoesNotReadIsNamedAndNotOpened) {
+    write_all(home.file("relief.png"), "\x89PNG\r\n");
+    write_all(home.file("Relief.TIF"), "II*");
+    struct Case {
+        std::string file, ext;
+        bool browse;
+    } const cases[] = {
+        {"relief.png", ".png", false}, {"Relief.TIF", ".tif", false}, {"relief.png", ".png", true}};
+    class zeich_st* panel = zeich_st();
+    map_image_path = picture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.browse ? " browsed" : " typed"));
+        bool looked = false;
+        if (c.browse) dialogs_expect_file(home.file(c.file));
+        modal_expect<class selfil>([&](class selfil& d) {
+            if (c.browse) {
+                QTest::mouseClick(d.durch, Qt::LeftButton);
+            } else {
+                d.filnam->lineEdit()->clear();
+                QTest::keyClicks(d.filnam->lineEdit(), QString::fromStdString(c.file));
+            }
+            ASSERT_TRUE(d.isVisible());
+            looked = true;
+            EXPECT_FALSE(d.OK[0]->isEnabled());
+            EXPECT_TRUE(d.beschr->isVisible());
+            EXPECT_EQ(d.beschr->Caption(), res_text(3604, c.ext));
+            QTest::mouseClick(d.OK[1], Qt::LeftButton);  // cancel
+        });
+        panel->karte_oeffnen[1]->trigger();
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(map_image_path, picture);
+    }
+    // A picture the map reads clears the word and opens.
+    modal_expect<class selfil>([&](class selfil& d) {
+        d.filnam->lineEdit()->clear();
+        QTest::keyClicks(d.filnam->lineEdit(), "relief.png");
+        d.filnam->lineEdit()->clear();
+        QTest::keyClicks(d.filnam->lineEdit(), "rhine.bmp");
+        EXPECT_NE(d.beschr->Caption(), res_text(3604, ".png"));
+        QTest::mouseClick(d.OK[0], Qt::LeftButton);
+    });
+    panel->karte_oeffnen[1]->trigger();
+    EXPECT_EQ(map_image_path, picture);
 }
 
 }  // namespace
