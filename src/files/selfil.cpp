@@ -422,7 +422,7 @@ void selfil::sel_update() {
             } else if (sel_art == 'K' && !sel_folder_mode) {
                 // A picture of a type the map does not read (a .png, a .tif): Open stays off,
                 // and the user is told which types are read.
-                std::string e = lower_ascii(datei_ext(datei_name(trim_blanks(filnam->Text()))));
+                std::string e = ::lower(datei_ext(datei_name(trim_blanks(filnam->Text()))));
                 if (!e.empty() && e != ".gif" && e != ".bmp" && e != ".jpg" && e != ".cal") {
                     t = res_text(3604, e);
                     set_ctl_back_color(beschr, colour_yellow);
