@@ -5,8 +5,15 @@
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_files_bench
 // Argument of the waypoint cases: 0 the in-memory list, 1 the main window's list view.
 // The text track cases write and read an OziExplorer .plt and an own text track of 1 000 000
-// points; the .plt read is also timed against gpsbabel reading the same file
-// (gpsbabel -t -i ozi -f FILE -o unicsv -F /dev/null): counters gpsbabel_s and ratio.
+// points, and read a Mapsource text track of the same points (written by gpsbabel from the
+// .plt; the program does not write that format).
+//
+// gpsbabel on the same points in the same run, as the peer: the time it takes to read the file
+// alone (gpsbabel -t -i FMT -f FILE) and to convert it to the same format (... -o FMT -F OUT),
+// whose difference is its writing. Counters: gpsbabel_s (its reading, or its writing in the
+// write cases) and ratio = gpsbabel_s / ours (above 1: faster than gpsbabel). gpsbabel has no
+// reader for the own track file: its 1 000 000-point cases are set against gpsbabel on the
+// .plt of the same points.
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -130,35 +137,6 @@ void track_fill(int n) {
     track_titel = "bench";
 }
 
-void BM_TrackFileWrite(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    track_fill(n);
-    datei_wahl = bench_file("bench.t");
-    track_format = "Track";
-    for (auto _ : state) {
-        D_T_Schreiben("");
-        if (!file_op_last.written) state.SkipWithError("not written");
-    }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_TrackFileRead(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
-    track_fill(n);
-    datei_wahl = bench_file("bench.t");
-    track_format = "Track";
-    D_T_Schreiben("");
-    for (auto _ : state) {
-        state.PauseTiming();
-        track_store_reset();
-        state.ResumeTiming();
-        D_T_Lesen_click();
-        if (track_last + 1 != n) state.SkipWithError("not read");
-    }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
 // The main window's position formats and one datum, as the text formats read and switch them.
 void text_choices() {
     Form1* f = form1();
@@ -173,27 +151,125 @@ void text_choices() {
     t->SetListIndex(1);
 }
 
+// Seconds of one gpsbabel run; 0 when it did not run to its end.
+double gpsbabel_run_s(const QStringList& args) {
+    QProcess p;
+    auto t0 = std::chrono::steady_clock::now();
+    p.start(QStringLiteral("gpsbabel"), args);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(900000) || p.exitCode() != 0) return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// gpsbabel reading a track file in its format 'fmt', and reading it and writing it again.
+struct PeerTimes {
+    double read_s = 0, write_s = 0;
+};
+PeerTimes gpsbabel_times(const char* fmt, const std::string& path) {
+    const QString f = QString::fromStdString(path), in = QString::fromLatin1(fmt);
+    PeerTimes t;
+    t.read_s = gpsbabel_run_s({"-t", "-i", in, "-f", f});
+    const double both = gpsbabel_run_s({"-t", "-i", in, "-f", f, "-o", in, "-F", f + ".peer"});
+    std::remove((path + ".peer").c_str());
+    t.write_s = both > t.read_s ? both - t.read_s : 0;
+    return t;
+}
+
+void peer_counters(benchmark::State& state, double ours, double theirs) {
+    state.counters["gpsbabel_s"] = theirs;
+    state.counters["ratio"] = ours > 0 ? theirs / ours : 0;
+}
+
+// The program's own time per iteration of a case, on the monotonic clock.
+struct OwnTime {
+    double total = 0;
+    std::chrono::steady_clock::time_point t0;
+    void start() { t0 = std::chrono::steady_clock::now(); }
+    void stop() {
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    double per(const benchmark::State& state) const {
+        return state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
+    }
+};
+
+// Reads the file of datei_wahl into an empty track in every iteration; false when a read did not
+// give n points. Sets the rate and returns the program's seconds per read.
+double timed_reads(benchmark::State& state, int n) {
+    OwnTime ours;
+    for (auto _ : state) {
+        state.PauseTiming();
+        track_store_reset();
+        state.ResumeTiming();
+        ours.start();
+        D_T_Lesen_click();
+        ours.stop();
+        if (track_last + 1 != n) state.SkipWithError("not read");
+    }
+    state.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    return ours.per(state);
+}
+
+// Writes the track to datei_wahl in every iteration; the program's seconds per write.
+double timed_writes(benchmark::State& state, int n) {
+    OwnTime ours;
+    for (auto _ : state) {
+        ours.start();
+        D_T_Schreiben("");
+        ours.stop();
+        if (!file_op_last.written) state.SkipWithError("not written");
+    }
+    state.counters["points_per_s"] = benchmark::Counter(
+        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    return ours.per(state);
+}
+
+// gpsbabel on the .plt of the million points the track cases use, measured once a run.
+const PeerTimes& plt_peer() {
+    static PeerTimes t;
+    static bool done = false;
+    if (!done) {
+        done = true;
+        const std::string keep_file = datei_wahl, keep_format = track_format;
+        text_choices();
+        track_fill(1000000);
+        datei_wahl = bench_file("peer.plt");
+        track_format = "OziExplorer";
+        D_T_Schreiben("");
+        t = gpsbabel_times("ozi", datei_wahl);
+        datei_wahl = keep_file;
+        track_format = keep_format;
+    }
+    return t;
+}
+
+void BM_TrackFileWrite(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    track_fill(n);
+    datei_wahl = bench_file("bench.t");
+    track_format = "Track";
+    const double ours = timed_writes(state, n);
+    if (n == 1000000) peer_counters(state, ours, plt_peer().write_s);
+}
+
+void BM_TrackFileRead(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    track_fill(n);
+    datei_wahl = bench_file("bench.t");
+    track_format = "Track";
+    D_T_Schreiben("");
+    const double ours = timed_reads(state, n);
+    if (n == 1000000) peer_counters(state, ours, plt_peer().read_s);
+}
 void BM_TextTrackWrite(benchmark::State& state, const char* format, const char* file) {
     const int n = 1000000;
     text_choices();
     track_fill(n);
     datei_wahl = bench_file(file);
     track_format = format;
-    for (auto _ : state) {
-        D_T_Schreiben("");
-        if (!file_op_last.written) state.SkipWithError("not written");
-    }
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-double gpsbabel_seconds(const std::string& path) {
-    QProcess p;
-    auto t0 = std::chrono::steady_clock::now();
-    p.start(QStringLiteral("gpsbabel"), {"-t", "-i", "ozi", "-f", QString::fromStdString(path),
-                                          "-o", "unicsv", "-F", "/dev/null"});
-    if (!p.waitForStarted(10000) || !p.waitForFinished(600000)) return 0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double ours = timed_writes(state, n);
+    if (std::string(format) == "OziExplorer") peer_counters(state, ours, plt_peer().write_s);
 }
 
 void BM_TextTrackRead(benchmark::State& state, const char* format, const char* file) {
@@ -203,29 +279,38 @@ void BM_TextTrackRead(benchmark::State& state, const char* format, const char* f
     datei_wahl = bench_file(file);
     track_format = format;
     D_T_Schreiben("");
-    double ours = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        track_store_reset();
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        D_T_Lesen_click();
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (track_last + 1 != n) state.SkipWithError("not read");
+    const double ours = timed_reads(state, n);
+    if (std::string(format) == "OziExplorer") peer_counters(state, ours, plt_peer().read_s);
+}
+
+// A Mapsource text track of the million points, as gpsbabel writes it from their .plt.
+void BM_MapsourceTrackRead(benchmark::State& state) {
+    const int n = 1000000;
+    text_choices();
+    track_fill(n);
+    datei_wahl = bench_file("ms_source.plt");
+    track_format = "OziExplorer";
+    D_T_Schreiben("");
+    const std::string ms = bench_file("bench_ms.txt");
+    if (gpsbabel_run_s({"-t", "-i", "ozi", "-f", QString::fromStdString(datei_wahl), "-o",
+                        "garmin_txt", "-F", QString::fromStdString(ms)}) == 0) {
+        state.SkipWithError("gpsbabel did not write the Mapsource file");
+        return;
     }
-    ours /= static_cast<double>(state.iterations());
-    state.counters["points_per_s"] = benchmark::Counter(
-        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    if (std::string(format) == "OziExplorer") {
-        double theirs = gpsbabel_seconds(datei_wahl);
-        state.counters["gpsbabel_s"] = theirs;
-        state.counters["ratio"] = ours > 0 ? theirs / ours : 0;
-    }
+    datei_wahl = ms;
+    track_format = "Mapsource";
+    const double ours = timed_reads(state, n);
+    if (track_last + 1 == n && track_points[static_cast<size_t>(n / 2)].time == 0)
+        state.SkipWithError("read without times");
+    PeerTimes peer = gpsbabel_times("garmin_txt", ms);
+    peer_counters(state, ours, peer.read_s);
+    state.counters["gpsbabel_write_s"] = peer.write_s;
 }
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_TextTrackWrite, ozi_plt, "OziExplorer", "bench.plt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextTrackRead, ozi_plt, "OziExplorer", "bench.plt")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapsourceTrackRead)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextTrackWrite, own_text, "Pelmora", "bench.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TextTrackRead, own_text, "Pelmora", "bench.txt")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaypointFileWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -95,24 +95,29 @@ int posform_now() {
     return form1()->posform->ListIndex();
 }
 
-// The lines of a file read one after the other; a record that needs a line the file no longer
-// has ends the read with a message.
+// The lines of a file read one after the other.
 struct LineCursor {
     std::vector<TxtLine> lines;
     size_t next = 0;
     bool done() const { return next >= lines.size(); }
-    std::string take(const std::string& path) {
-        if (done())
-            throw std::runtime_error(datei_name(path) + ": the file ends inside the record of line " +
-                                     std::to_string(lines.size()));
-        return std::string(lines[next++].text);
-    }
+    std::string take() { return std::string(lines[next++].text); }
     size_t pos() const { return next == 0 ? 0 : lines[next - 1].end; }
+    size_t line() const { return next; }  // 1-based number of the line taken last
+    // Whether a record's coordinate line follows: not at the end of the file, and not a head
+    // line (which begins with its quoted name), so that a record cut short or a count that
+    // promises more lines than follow costs that record only.
+    bool coord_next() const {
+        if (done()) return false;
+        std::string_view s = lines[next].text;
+        size_t b = s.find_first_not_of(' ');
+        return b == std::string_view::npos || s[b] != '"';
+    }
 };
 
-Position coord_read(LineCursor& in, std::string& zone, const std::string& path) {
-    BnaCoords c = bna_coord_fields(in.take(path), zone);
-    return foreign_pos_read(c.zone, c.x, c.y, path, in.next);
+// Reads the next coordinate line; false when it holds no position (noted by the reader).
+bool coord_read(FileReadOp& op, LineCursor& in, std::string& zone, Position& p) {
+    BnaCoords c = bna_coord_fields(in.take(), zone);
+    return op.position(c.zone, c.x, c.y, in.line(), p);
 }
 
 // The first waypoint at exactly this position, -1 for none.
@@ -132,23 +137,28 @@ void bna_wayp_read_branch(WaypReadOp& op) {
     std::string zone;
     bool stop = false;
     while (!in.done() && !stop) {
-        std::string head = in.take(op.path);
+        std::string head = in.take();
         if (trim_blanks(head).empty()) continue;
         std::vector<std::string> f = bna_head_fields(head);
         bool point = false;
         int32_t count = bna_head_count(f, point);
         if (point) {
-            ++op.wcount;
-            WaypointInput w = foreign_wayp(f[0], f.size() > 1 ? f[1] : std::string(),
-                                           coord_read(in, zone, op.path), 0);
-            op.waypoint(w);
+            Position p;
+            if (!in.coord_next()) {
+                op.issues.skipped(in.line(), FileField::position);
+            } else if (coord_read(op, in, zone, p)) {
+                ++op.wcount;
+                WaypointInput w = foreign_wayp(f[0], f.size() > 1 ? f[1] : std::string(), p, 0);
+                op.waypoint(w);
+            }
         } else {
             ++op.rcount;
             FileRoute r;
             std::string rname = route_name16(f.size() > 1 ? f[1] : std::string());
             r.name(rname);
-            while (count-- > 0) {
-                Position p = coord_read(in, zone, op.path);
+            while (count-- > 0 && in.coord_next()) {
+                Position p;
+                if (!coord_read(op, in, zone, p)) continue;
                 int32_t k = wayp_at(p);
                 std::string entry;
                 if (k >= 0) {
@@ -207,13 +217,14 @@ void bna_track_read_branch(TrackReadOp& op) {
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
     while (!in.done()) {
-        std::string head = in.take(op.path);
+        std::string head = in.take();
         if (trim_blanks(head).empty()) continue;
         bool point = false;
         int32_t count = bna_head_count(bna_head_fields(head), point);
         bool first = true, stop = false;
-        while (count-- > 0 && !in.done()) {
-            Position p = coord_read(in, zone, op.path);
+        while (count-- > 0 && in.coord_next()) {
+            Position p;
+            if (!coord_read(op, in, zone, p)) continue;
             TrackIn t;
             t.lat = p.lat;
             t.lon = p.lon;

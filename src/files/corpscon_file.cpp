@@ -35,6 +35,7 @@ std::string dms(const std::string& text, size_t deg_digits, char negative) {
 // leading "0".
 std::string dms_text(std::string field, char pos, char neg, const char* front) {
     field = trim_blanks(field);
+    if (field.empty()) return field;  // no coordinate: no text that reads as 0
     char letter = pos;
     if (!field.empty() && field[0] == '-') {
         letter = neg;
@@ -65,6 +66,20 @@ bool corpscon_zone(const std::string& line, std::string& zone) {
     return true;
 }
 
+std::string corpscon_zone_hemisphere(const std::string& zone) {
+    std::string z = trim_blanks(zone);
+    size_t digits = 0;
+    while (digits < z.size() && z[digits] >= '0' && z[digits] <= '9') ++digits;
+    if (digits == 0) return z;
+    const std::string number = z.substr(0, digits);
+    if (digits == z.size()) return number + "N";
+    if (z[digits] != ' ') return z;  // a band letter
+    const std::string word = upper(trim_blanks(z.substr(digits)));
+    if (word == "S" || word == "SOUTH") return number + "M";
+    if (word == "N" || word == "NORTH") return number + "N";
+    return z;
+}
+
 std::string corpscon_header(const std::string& templ, const std::string& zone) {
     std::string out;
     for (const TxtLine& l : txt_lines(templ)) {
@@ -91,7 +106,8 @@ CorpsconRecord corpscon_fields(std::string line, bool utm) {
     r.name = feld_next(line, ',');
     std::string a = feld_next(line, ','), b = feld_next(line, ',');
     if (utm) {
-        r.east = up_to_point("0" + trim_blanks(a));
+        a = trim_blanks(a);
+        r.east = a.empty() ? a : up_to_point("0" + a);
         r.north = up_to_point(trim_blanks(b));
     } else {
         r.north = dms_text(a, 'N', 'S', "0");
@@ -107,6 +123,7 @@ std::string corpscon_template_name(const std::string& target) {
 }
 
 void corpscon_wayp_read_branch(WaypReadOp& op) {
+    op.keeps_choice = true;  // the list then shows the file's coordinates
     wayp_list_busy = -1;
     ::op()->anz->clear();
     std::string zone;
@@ -124,12 +141,14 @@ void corpscon_wayp_read_branch(WaypReadOp& op) {
                 utm = !zone.empty();
                 select(utm ? 3 : 2);
             }
-            ++op.wcount;
             CorpsconRecord r = corpscon_fields(line, utm);
-            WaypointInput w = foreign_wayp(
-                r.name, r.name,
-                foreign_pos_read(utm ? zone : std::string(), r.east, r.north, op.path, i + 1), 0);
-            op.waypoint(w);
+            Position p;
+            if (op.position(utm ? corpscon_zone_hemisphere(zone) : std::string(), r.east, r.north,
+                            i + 1, p)) {
+                ++op.wcount;
+                WaypointInput w = foreign_wayp(r.name, r.name, p, 0);
+                op.waypoint(w);
+            }
         }
         if (!op.tick(lines[i].end)) break;
     }

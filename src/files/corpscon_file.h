@@ -23,6 +23,11 @@ class WaypWriteOp;
 
 // The zone text a comment line names; false when it names none.
 bool corpscon_zone(const std::string& line, std::string& zone);
+// The zone text to read positions with. A zone number alone ("30") is the northern hemisphere;
+// "30 S" or "30 South" the southern, "30 N" or "30 North" the northern (given as a band letter
+// of that hemisphere, which is all the reading takes from it); a zone with its latitude band
+// ("32U", "10S") stays as it is.
+std::string corpscon_zone_hemisphere(const std::string& zone);
 // A template's lines with the first "##" of each line replaced by the zone text.
 std::string corpscon_header(const std::string& templ, const std::string& zone);
 // A data line as written (without CR LF), from the texts of format 2 or 3.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "frame/zeit.h"
@@ -171,6 +172,11 @@ std::optional<int32_t> file_date_compact(std::string_view date, std::string_view
     return file_date_exact(file_year_window(*y, yl), *m, *d, h, mi, se);
 }
 
+bool file_year_four_digits(const std::string& year) {
+    return year.size() == 4 &&
+           std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::optional<int32_t> file_date_month_name(const std::string& month, const std::string& day,
                                             const std::string& time, const std::string& year) {
     // The program's month-name reader takes "dd-MMM-yy hh:mm:ss"; each field overwrites its
@@ -183,9 +189,12 @@ std::optional<int32_t> file_date_month_name(const std::string& month, const std:
     put(3, upper(month), 3);
     put(7, year.size() > 2 ? year.substr(2) : std::string(), 2);
     put(10, time, 8);
-    if (year.size() < 4) return std::nullopt;
+    if (!file_year_four_digits(year)) return std::nullopt;
     int32_t t = zeit_text_lesen(s);
     if (t == 0) return std::nullopt;
+    // The reader takes the last two digits only: a year the window cannot give back ("2080"
+    // is not 1980) is no date of a receiver.
+    if (file_date_parts(t).year != std::stoi(year)) return std::nullopt;
     return t;
 }
 

@@ -41,9 +41,12 @@ std::optional<int32_t> file_date_parse(std::string_view text);
 std::optional<int32_t> file_date_compact(std::string_view date, std::string_view time);
 
 // A month-name date: the month's three letters, the day, the time "hh:mm:ss" and a four-digit
-// year, as four texts. The receiver window decides the century from the year's last two digits.
+// year, as four texts. The receiver window decides the century from the year's last two digits;
+// a year of other than four digits, or one the window does not give back (2080), is no date.
 std::optional<int32_t> file_date_month_name(const std::string& month, const std::string& day,
                                             const std::string& time, const std::string& year);
+// Whether a year field is exactly four digits.
+bool file_year_four_digits(const std::string& year);
 
 // Writing: the parts of a receiver time (0 is 1989-12-31 00:00:00).
 struct FileDateParts {

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -202,6 +203,52 @@ bool file_tick_due(int64_t now, int64_t last, bool force) {
     return force || last == 0 || now - last >= 1000;
 }
 
+// ---- Reading, shared ----
+
+namespace {
+bool first_field_has_digit(const std::string& text) {
+    for (char c : text) {
+        if (c == '\t') break;
+        if (c >= '0' && c <= '9') return true;
+    }
+    return false;
+}
+
+// A degree longitude text beyond 180 degrees (and short of 360) as the plain number of the
+// same meridian on the other side; "" for any other text.
+std::string longitude_wrapped(const std::string& east) {
+    const double deg = grad_lesen(east, "EW") / grad_faktor;
+    if (!(std::fabs(deg) > 180 && std::fabs(deg) < 360)) return {};
+    const size_t tab = east.find('\t');
+    return num_text(deg > 0 ? deg - 360 : deg + 360) +
+           (tab == std::string::npos ? std::string() : east.substr(tab));
+}
+
+// Puts the list's position format and datum back after a read, however it ended; the own files
+// and CORPSCON leave the file's choice in place.
+void read_choice_restore(const SavedChoice& saved, const FileReadOp& ctx) {
+    if (!ctx.keeps_choice) saved.restore();
+}
+
+// The lines a read could not take whole, named once at its end.
+void read_issues_show(const FileReadOp& ctx) {
+    if (!ctx.issues.empty()) msg_box(ctx.issues.report(ctx.path), mb_exclamation);
+}
+}  // namespace
+
+bool FileReadOp::position(const std::string& zone, const std::string& east,
+                          const std::string& north, size_t line, Position& p) {
+    if (first_field_has_digit(east) && first_field_has_digit(north)) {
+        if (koord_lesen(zone, east, north, p)) return true;
+        if (geo_cur.posform <= 2) {
+            std::string wrapped = longitude_wrapped(east);
+            if (!wrapped.empty() && koord_lesen(zone, wrapped, north, p)) return true;
+        }
+    }
+    issues.skipped(line, FileField::position);
+    return false;
+}
+
 // ---- Waypoint reading ----
 
 bool WaypReadOp::tick(size_t pos) {
@@ -291,7 +338,6 @@ void rows_follow_choice(const WaypReadOp& ctx, const ListChoice& before) {
 
 void D_W_Lesen() {
     SavedChoice saved;
-    (void)saved;
     const ListChoice before = ListChoice::now();
     WaypReadOp ctx;
     ctx.path = datei_wahl;
@@ -313,6 +359,7 @@ void D_W_Lesen() {
         }
         file_op_last.waypoints = ctx.wcount;
         file_op_last.routes = ctx.rcount;
+        read_choice_restore(saved, ctx);
         if (!ctx.stopped_early) {
             route_pruef();
             wayp_anz();
@@ -325,11 +372,13 @@ void D_W_Lesen() {
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_W_Lesen");
+        read_choice_restore(saved, ctx);
     }
     read_names() = NameSet{};
     sort_hold = 0;
     wayp_list_busy = 0;
     rows_follow_choice(ctx, before);
+    read_issues_show(ctx);
 }
 
 // ---- Waypoint writing ----
@@ -460,7 +509,6 @@ void TrackReadOp::title(const std::string& t) {
 
 void D_T_Lesen_click() {
     SavedChoice saved;
-    (void)saved;
     sort_hold = 2;
     file_op_last = {};
     if (track_last < 0) track_set_point(0);
@@ -485,6 +533,7 @@ void D_T_Lesen_click() {
         report_fault(e, "D_T_Lesen_click");
         failed = true;
     }
+    read_choice_restore(saved, ctx);
     file_op_last.points = ctx.count;
     // The undo copy belongs to the track before this read: applied now it would put those
     // points in place of the file's.
@@ -496,6 +545,7 @@ void D_T_Lesen_click() {
     track_read_ending_panel(!failed && !ctx.stopped_early);
     sort_hold = 0;
     track_set_point(get_punkt_index());
+    read_issues_show(ctx);
 }
 
 // ---- Track writing ----

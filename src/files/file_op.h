@@ -21,7 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/read_issues.h"
 #include "files/services.h"
+#include "geo/geo.h"
 #include "routes/route_store.h"
 #include "waypoints/wayp_store.h"
 
@@ -41,11 +43,30 @@ void route_append_checked(RouteRecord& r);
 // Whether a progress tick is due at 'now' (monotonic ms) after the tick at 'last' (0 = none yet).
 bool file_tick_due(int64_t now, int64_t last, bool force);
 
-// ---- Context of a waypoint reader ----
-class WaypReadOp {
+// ---- What every reader has ----
+// The file, its bytes, the lines it could not take whole (reported once when the read ends),
+// and the reading of a record's position.
+class FileReadOp {
   public:
     std::string path;
     std::string_view bytes;
+    FileReadIssues issues;
+    // The position of a record's coordinate texts in the current position format and datum.
+    // False when they hold none (an empty or cut coordinate, a text that is no position); the
+    // line (1-based) is then noted as skipped. A longitude beyond 180 degrees (a point near the
+    // date line on another datum) is the meridian that far on the other side.
+    bool position(const std::string& zone, const std::string& east, const std::string& north,
+                  size_t line, Position& p);
+    // Notes the fields a line's record was stored without.
+    void without(size_t line, FileFieldBits bad) { issues.without(line, bad); }
+    // The file's position format and datum stay chosen after the read (own files, CORPSCON);
+    // otherwise the list gets its own back, however the read ends.
+    bool keeps_choice = false;
+};
+
+// ---- Context of a waypoint reader ----
+class WaypReadOp : public FileReadOp {
+  public:
     bool list_was_empty = false;
     int32_t wcount = 0, rcount = 0;  // waypoints and routes read
 
@@ -118,10 +139,8 @@ struct TrackIn {
     int32_t section = 0;  // as the file gives it; track append brings it into 0..7
     std::string text;
 };
-class TrackReadOp {
+class TrackReadOp : public FileReadOp {
   public:
-    std::string path;
-    std::string_view bytes;
     bool track_was_empty = false;
     int32_t count = 0;  // points of this read
     // Track append: the first point of the read gets the break flag and section 1 (unless the

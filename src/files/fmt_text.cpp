@@ -142,9 +142,8 @@ void FmtChoiceKeep::restore_datum() const {
     if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
 }
 
-namespace {
 // The order of day, month and year in the locale's short date: "dmy", "mdy" or "ymd".
-std::string locale_date_order() {
+std::string fmt_locale_date_order() {
     std::string f = QLocale().dateFormat(QLocale::ShortFormat).toStdString();
     std::string order;
     for (char c : f) {
@@ -153,6 +152,8 @@ std::string locale_date_order() {
     }
     return order.size() == 3 ? order : "mdy";
 }
+
+namespace {
 
 // Reads unsigned numbers separated by any of 'seps'; false on any other character.
 bool numbers_of(const std::string& s, const char* seps, std::vector<int>& out,
@@ -173,13 +174,31 @@ bool numbers_of(const std::string& s, const char* seps, std::vector<int>& out,
 }
 }  // namespace
 
+std::string fmt_date_order_of(std::string_view text) {
+    size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    text.remove_prefix(b);
+    std::string date(text.substr(0, text.find(' ')));
+    std::vector<int> n;
+    std::vector<size_t> w;
+    if (!numbers_of(date, "/.-", n, &w) || n.size() != 3) return {};
+    if (w[0] == 4) return "ymd";
+    if (date.find('.') != std::string::npos || n[0] > 12) return "dmy";
+    if (n[1] > 12) return "mdy";
+    return {};
+}
+
 bool fmt_locale_date(const std::string& text, double& day) {
+    return fmt_date_in_order(text, std::string(), day);
+}
+
+bool fmt_date_in_order(const std::string& text, const std::string& given, double& day) {
     std::string rest = trim_blanks(text);
     std::string date = feld_next(rest, ' ');
     std::vector<int> n;
     std::vector<size_t> w;
     if (!numbers_of(date, "/.-", n, &w) || n.size() != 3) return false;
-    std::string order = w[0] == 4 ? "ymd" : locale_date_order();
+    std::string order = w[0] == 4 ? "ymd" : !given.empty() ? given : fmt_locale_date_order();
     int y = n[order.find('y')], m = n[order.find('m')], d = n[order.find('d')];
     if (w[order.find('y')] <= 2) y += y < 30 ? 2000 : 1900;
     if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m) || y < 100 || y > 9999) return false;

@@ -97,5 +97,14 @@ void pcx5_track_write_branch(TrackWriteOp& op);
 // ("2002-02-18"); a two-digit year is 1930..2029; then "h:mm" or "h:mm:ss" with an optional
 // AM or PM. Gives the day number; false when the text is no such date.
 bool fmt_locale_date(const std::string& text, double& day);
+// The order of day, month and year in the locale's short date: "dmy", "mdy" or "ymd".
+std::string fmt_locale_date_order();
+// The same with the order of the date's numbers given ("dmy", "mdy" or "ymd"; "" for the
+// locale's): the notation a file was written in.
+bool fmt_date_in_order(const std::string& text, const std::string& order, double& day);
+// The order of day, month and year a date text shows by itself: "ymd" for a year of four digits
+// first, "dmy" for "." between the numbers or a first number above 12, "mdy" for a second
+// number above 12; "" when the text leaves it open (or is no date).
+std::string fmt_date_order_of(std::string_view text);
 void mapsource_wayp_read_branch(WaypReadOp& op);
 void mapsource_track_read_branch(TrackReadOp& op);

@@ -45,15 +45,6 @@ DegParts foreign_deg_parts(const std::string& text) {
     return p;
 }
 
-Position foreign_pos_read(const std::string& zone, const std::string& east,
-                          const std::string& north, const std::string& path, size_t line) {
-    Position p;
-    if (!koord_lesen(zone, east, north, p))
-        throw std::runtime_error(datei_name(path) + ": no position in line " +
-                                 std::to_string(line));
-    return p;
-}
-
 WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
                            const Position& p, int32_t time) {
     WaypointInput w;

@@ -1,7 +1,7 @@
 // Pieces shared by the foreign text formats Fugawi, StreetAtlas, Garlink, Gardown, Atlas GIS BNA
 // and CORPSCON, beside those of fmt_text.h: cutting the position texts of the main window's
-// formats into the fields these layouts write, reading a position or failing with the file's
-// line, the waypoint and track point records the readers hand over, and the writers' loops.
+// formats into the fields these layouts write, the waypoint and track point records the readers
+// hand over, and the writers' loops.
 //
 // The position texts come from pos_to_text in the current position format and datum (cp1252,
 // "°" is 0xB0):
@@ -38,11 +38,6 @@ struct DegParts {
     std::string deg, min, sec;
 };
 DegParts foreign_deg_parts(const std::string& text);
-
-// Reads a position with koord_lesen in the current position format and datum; a text that is no
-// position ends the read with a message naming the file and the line (1-based).
-Position foreign_pos_read(const std::string& zone, const std::string& east,
-                          const std::string& north, const std::string& path, size_t line);
 
 // A waypoint as the foreign readers hand it over: no proximity, symbol 0, no altitude.
 WaypointInput foreign_wayp(const std::string& name, const std::string& comment,

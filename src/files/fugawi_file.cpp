@@ -1,7 +1,7 @@
 // Fugawi text: layout in fugawi_file.h.
 //
-// Blank lines carry no record and are passed over; a line whose coordinates do not read ends the
-// read with a message naming the line. Names and comments are written with "," made "-", so that
+// Blank lines carry no record and are passed over; a line whose coordinates do not read is left
+// out and named when the read ends. Names and comments are written with "," made "-", so that
 // every line reads back with its fields in place.
 #include "files/fugawi_file.h"
 
@@ -97,7 +97,6 @@ std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version) {
 }
 
 void fugawi_wayp_read_branch(WaypReadOp& op) {
-    FmtChoiceKeep keep;
     fmt_datum_read(0, "-", "");
     wayp_list_busy = -1;
     ::op()->anz->clear();
@@ -105,17 +104,17 @@ void fugawi_wayp_read_branch(WaypReadOp& op) {
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view l = lines[i].text;
         if (comment_line(l) || trim_blanks(l).empty()) continue;
-        ++op.wcount;
         FugawiRecord r = fugawi_wayp_fields(std::string(l));
-        WaypointInput w =
-            foreign_wayp(r.name, r.comment, foreign_pos_read("", r.lon, r.lat, op.path, i + 1),
-                         r.time);
-        op.waypoint(w);
+        Position p;
+        if (op.position("", r.lon, r.lat, i + 1, p)) {
+            ++op.wcount;
+            WaypointInput w = foreign_wayp(r.name, r.comment, p, r.time);
+            op.waypoint(w);
+        }
         if (!op.tick(lines[i].end)) break;
     }
     op.finish(2);
     wayp_list_busy = 0;
-    keep.restore();
 }
 
 void fugawi_wayp_write_branch(WaypWriteOp& op) {
@@ -129,7 +128,6 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void fugawi_track_read_branch(TrackReadOp& op) {
-    FmtChoiceKeep keep;
     fmt_datum_read(0, "-", "");
     ::op()->anz->clear();
     std::vector<TxtLine> lines = txt_lines(op.bytes);
@@ -137,12 +135,14 @@ void fugawi_track_read_branch(TrackReadOp& op) {
         std::string_view l = lines[i].text;
         if (comment_line(l) || trim_blanks(l).empty()) continue;
         FugawiRecord r = fugawi_point_fields(std::string(l));
-        foreign_track_point(op, foreign_pos_read("", r.lon, r.lat, op.path, i + 1), r.time);
-        op.gap_rule(false);  // a break stays, even within 300 s of the track held before
+        Position p;
+        if (op.position("", r.lon, r.lat, i + 1, p)) {
+            foreign_track_point(op, p, r.time);
+            op.gap_rule(false);  // a break stays, even within 300 s of the track held before
+        }
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    keep.restore();
 }
 
 void fugawi_track_write_branch(TrackWriteOp& op) {

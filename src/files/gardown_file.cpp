@@ -38,7 +38,13 @@ void pos_and_date(std::string& rest, GardownFields& f) {
     std::string day = feld_next(rest, ' ');
     std::string clock = feld_next(rest, ' ');
     std::string year = feld_next(rest, ' ');
-    f.time = file_date_month_name(month, day, clock, year).value_or(0);
+    std::optional<int32_t> t = file_date_month_name(month, day, clock, year);
+    f.time = t.value_or(0);
+    // A date that does not read is dropped and named, unless it is the one a point without a
+    // time is written with.
+    if (!t && !year.empty() &&
+        upper(month + " " + day + " " + clock + " " + year) != upper(file_date_month_text(0)))
+        f.bad |= file_field_bit(FileField::time);
     f.rest = trim_blanks(rest);
 }
 
@@ -101,7 +107,6 @@ std::string gardown_route_name(const std::string& body) {
 }
 
 void gardown_wayp_read_branch(WaypReadOp& op) {
-    FmtChoiceKeep keep;
     wayp_list_busy = -1;
     ::op()->anz->clear();
     FileRoute route;
@@ -128,13 +133,15 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         } else if (mark == "E  ") {
             close();
         } else if (mark == "W  ") {
-            ++op.wcount;
             GardownFields f = gardown_wayp_fields(body);
-            WaypointInput w = foreign_wayp(f.name, f.rest,
-                                           foreign_pos_read("", f.lon, f.lat, op.path, i + 1),
-                                           f.time);
-            op.waypoint(w);
-            add_point(w.name);
+            Position p;
+            if (op.position("", f.lon, f.lat, i + 1, p)) {
+                ++op.wcount;
+                op.without(i + 1, f.bad);
+                WaypointInput w = foreign_wayp(f.name, f.rest, p, f.time);
+                op.waypoint(w);
+                add_point(w.name);
+            }
         } else if (mark == "WR ") {
             std::string rest = body;
             add_point(feld_next(rest, ' '));
@@ -144,7 +151,6 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
     if (open) close();
     op.finish(2);
     wayp_list_busy = 0;
-    keep.restore();
 }
 
 void gardown_wayp_write_branch(WaypWriteOp& op) {
@@ -169,7 +175,6 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void gardown_track_read_branch(TrackReadOp& op) {
-    FmtChoiceKeep keep;
     ::op()->anz->clear();
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -178,13 +183,16 @@ void gardown_track_read_branch(TrackReadOp& op) {
             fmt_datum_read(1, body_of(lines[i].text), "100");
         } else if (mark == "T  ") {
             GardownFields f = gardown_point_fields(body_of(lines[i].text));
-            foreign_track_point(op, foreign_pos_read("", f.lon, f.lat, op.path, i + 1), f.time);
-            op.gap_rule(true);
+            Position p;
+            if (op.position("", f.lon, f.lat, i + 1, p)) {
+                op.without(i + 1, f.bad);
+                foreign_track_point(op, p, f.time);
+                op.gap_rule(true);
+            }
         }
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    keep.restore();
 }
 
 void gardown_track_write_branch(TrackWriteOp& op) {

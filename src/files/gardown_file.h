@@ -20,6 +20,7 @@
 #include <string>
 
 #include "files/foreign_text.h"
+#include "files/read_issues.h"
 
 class WaypReadOp;
 class WaypWriteOp;
@@ -40,6 +41,7 @@ std::string gardown_point_line(const PosTexts& pos, int32_t time);
 struct GardownFields {
     std::string name, lat, lon, rest;
     int32_t time = 0;
+    FileFieldBits bad = 0;  // a date that does not read (a year of twenty digits, 2080)
 };
 GardownFields gardown_wayp_fields(const std::string& body);
 GardownFields gardown_point_fields(const std::string& body);

@@ -114,23 +114,23 @@ bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
 
 void garlink_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep keep;
     if (!begin_read(lines, op.stopped_early)) return;
     wayp_list_busy = -1;
     ::op()->anz->clear();
     for (size_t i = 1; i < lines.size(); ++i) {
         if (trim_blanks(lines[i].text).empty()) continue;
-        ++op.wcount;
         GarlinkRecord r = garlink_wayp_fields(std::string(lines[i].text));
-        WaypointInput w = foreign_wayp(r.name, r.comment,
-                                       foreign_pos_read("", r.lon, r.lat, op.path, i + 1), r.time);
-        op.waypoint(w);
+        Position p;
+        if (op.position("", r.lon, r.lat, i + 1, p)) {
+            ++op.wcount;
+            WaypointInput w = foreign_wayp(r.name, r.comment, p, r.time);
+            op.waypoint(w);
+        }
         if (!op.tick(lines[i].end)) break;
     }
     op.finish(2);
     op2()->set_anz(res_text(2560, res_count(op.wcount, 2531, 2532)));
     wayp_list_busy = 0;
-    keep.restore();
 }
 
 void garlink_wayp_write_branch(WaypWriteOp& op) {
@@ -143,22 +143,22 @@ void garlink_wayp_write_branch(WaypWriteOp& op) {
 
 void garlink_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep keep;
     if (!begin_read(lines, op.stopped_early)) return;
     track_titel = "Garlink import";
     ::op()->anz->clear();
     for (size_t i = 1; i < lines.size(); ++i) {
         if (trim_blanks(lines[i].text).empty()) continue;
         GarlinkRecord r = garlink_point_fields(std::string(lines[i].text));
-        if (!r.time_ok)
-            throw std::runtime_error(datei_name(op.path) + ": no time of day in line " +
-                                     std::to_string(i + 1));
-        foreign_track_point(op, foreign_pos_read("", r.lon, r.lat, op.path, i + 1), r.time);
-        op.gap_rule(true);
+        Position p;
+        if (op.position("", r.lon, r.lat, i + 1, p)) {
+            // A point whose time columns do not hold a time of day is kept without a time.
+            if (!r.time_ok) op.without(i + 1, file_field_bit(FileField::time));
+            foreign_track_point(op, p, r.time);
+            op.gap_rule(true);
+        }
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    keep.restore();
 }
 
 void garlink_track_write_branch(TrackWriteOp& op) {

@@ -26,13 +26,37 @@ void mapsource_position(const std::string& field, int grid, std::string& lat, st
     lon = grid == 2 ? coord() : trim_blanks(rest);
 }
 
-int16_t mapsource_alt(const std::string& field) {
+int16_t mapsource_alt(const std::string& field, FileFieldBits& bad) {
     std::string f = trim_blanks(field);
     if (f.find(" m") == std::string::npos) return -32768;
-    return cint(val(f));
+    return file_field_or(bad, FileField::altitude, int16_t{-32768}, [&f] { return cint(val(f)); });
 }
 
-int32_t mapsource_time(const std::string& field, double (*offset_days)(double)) {
+std::string mapsource_date_order(const std::vector<TxtLine>& lines) {
+    std::string_view last;  // a track's points mostly share their date: each is looked at once
+    for (const TxtLine& l : lines) {
+        std::string_view s = l.text;
+        size_t tab = s.find('\t');
+        if (tab == std::string_view::npos) continue;
+        std::string_view kind = s.substr(0, tab);
+        if (kind != "Trackpoint" && kind != "Track") continue;
+        // The date is the third field of both.
+        s.remove_prefix(tab + 1);
+        tab = s.find('\t');
+        if (tab == std::string_view::npos) continue;
+        s.remove_prefix(tab + 1);
+        std::string_view date = s.substr(0, s.find('\t'));
+        date = date.substr(0, date.find(' ', date.find_first_not_of(' ')));
+        if (date == last) continue;
+        last = date;
+        std::string order = fmt_date_order_of(date);
+        if (!order.empty()) return order;
+    }
+    return {};
+}
+
+int32_t mapsource_time(const std::string& field, const std::string& order,
+                       double (*offset_days)(double)) {
     std::string text = field;
     size_t p = text.find("(UTC");
     bool zoned = p != std::string::npos;
@@ -42,9 +66,16 @@ int32_t mapsource_time(const std::string& field, double (*offset_days)(double)) 
         text.resize(p);
     }
     double day;
-    if (!fmt_locale_date(text, day)) return 0;
+    if (!fmt_date_in_order(text, order, day)) return 0;
     double t = (day - receiver_epoch) * 86400.0;
-    t -= zoned ? hours * 3600.0 : round_even(offset_days(day) * 86400.0);
+    if (zoned) {
+        t -= hours * 3600.0;
+    } else {
+        // The offset of the local time is that of the UTC time it stands for: a first guess
+        // from the local time read as UTC, then the offset at the time that guess gives.
+        const double guess = day - offset_days(day);
+        t -= round_even(offset_days(guess) * 86400.0);
+    }
     t = round_even(t);
     if (t < 1 || t >= 2147483647.0) return 0;
     return static_cast<int32_t>(t);

@@ -6,6 +6,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "files/read_issues.h"
+#include "files/txt_codec.h"
 
 // Position format of line 1: 0 "hddd.ddddd°", 1 "hddd°mm.mmm'", 2 "hddd°mm'ss.s"; -1 when the
 // line holds no "Grid", -2 when it names none of the three.
@@ -15,10 +19,19 @@ int mapsource_grid(const std::string& line1);
 // blanks: one, two or three per coordinate).
 void mapsource_position(const std::string& field, int grid, std::string& lat, std::string& lon);
 
-// Altitude field: whole metres when it is given in metres (" m"), else none (-32768).
-int16_t mapsource_alt(const std::string& field);
+// Altitude field: whole metres when it is given in metres (" m"), else none (-32768). Metres
+// beyond the 16-bit range give none as well, with the field marked in 'bad'.
+int16_t mapsource_alt(const std::string& field, FileFieldBits& bad);
 
-// Receiver time of a track point's date field: an optional "(UTC+h)" suffix gives the zone;
-// without one the date is local time of the list's zone (offset_days gives that zone's offset
-// at a UTC day number, as a day fraction). 0 when the text is no date in the user's notation.
-int32_t mapsource_time(const std::string& field, double (*offset_days)(double));
+// The order of day, month and year in which the file writes its dates ("dmy", "mdy", "ymd"):
+// the first date of a track or track point that shows it (fmt_date_order_of); "" when none
+// does, and the user's notation is left to decide.
+std::string mapsource_date_order(const std::vector<TxtLine>& lines);
+
+// Receiver time of a track point's date field, its numbers in 'order' (as above): an optional
+// "(UTC+h)" suffix gives the zone; without one the date is local time of the list's zone, taken
+// back to UTC with the rules of that date (offset_days gives the zone's offset at a UTC day
+// number, as a day fraction), so that the hours around a clock change come out right. 0 when
+// the text is no date.
+int32_t mapsource_time(const std::string& field, const std::string& order,
+                       double (*offset_days)(double));

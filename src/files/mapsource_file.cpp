@@ -26,33 +26,27 @@ std::string line_at(const std::vector<TxtLine>& lines, size_t i) {
 }
 
 // Lines 1 and 2: the grid and the datum. -1 after a message (nothing is read).
-int common_start(const std::vector<TxtLine>& lines, const FmtChoiceKeep& saved) {
+int common_start(const std::vector<TxtLine>& lines) {
     int grid = mapsource_grid(line_at(lines, 0));
     if (grid < 0) {
         msg_box(res_text(grid == -1 ? 2430 : 2470), mb_critical);
         return -1;
     }
-    form1()->posform->SetListIndex(grid);
-    saved.restore_datum();
     std::string line2 = line_at(lines, 1);
     if (feld_next(line2, '\t') != "Datum") {
         msg_box(res_text(2430), mb_critical);
-        saved.restore();
         return -1;
     }
-    datum_lesen(line2, "WGS 84");
+    fmt_datum_read(grid, line2, "WGS 84");
     ::op()->anz->clear();
     return grid;
 }
 
-Position position_of(const std::string& field, int grid, const std::string& path, size_t line) {
+// The position of a record's position field (line i of the file, 0-based).
+bool position_of(FileReadOp& op, const std::string& field, int grid, size_t i, Position& p) {
     std::string lat, lon;
     mapsource_position(field, grid, lat, lon);
-    Position p;
-    if (!koord_lesen("", lon, lat, p))
-        throw std::runtime_error(datei_name(path) + ": no position in line " +
-                                 std::to_string(line + 1));
-    return p;
+    return op.position("", lon, lat, i + 1, p);
 }
 
 double zone_offset(double day) {
@@ -62,8 +56,7 @@ double zone_offset(double day) {
 
 void mapsource_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep saved;
-    int grid = common_start(lines, saved);
+    int grid = common_start(lines);
     if (grid < 0) {
         op.stopped_early = true;
         return;
@@ -74,16 +67,20 @@ void mapsource_wayp_read_branch(WaypReadOp& op) {
         std::string rest(lines[i].text);
         std::string kind = feld_next(rest, '\t');
         if (kind == "Waypoint") {
-            ++op.wcount;
             WaypointInput w;
             w.name = feld_next(rest, '\t');
             w.comment = trim_blanks(feld_next(rest, '\t'));
             feld_next(rest, '\t');
-            Position p = position_of(feld_next(rest, '\t'), grid, op.path, i);
-            w.lat = p.lat;
-            w.lon = p.lon;
-            w.altitude = mapsource_alt(feld_next(rest, '\t'));
-            op.waypoint_noting(w);
+            Position p;
+            if (position_of(op, feld_next(rest, '\t'), grid, i, p)) {
+                ++op.wcount;
+                w.lat = p.lat;
+                w.lon = p.lon;
+                FileFieldBits bad = 0;
+                w.altitude = mapsource_alt(feld_next(rest, '\t'), bad);
+                op.without(i + 1, bad);
+                op.waypoint_noting(w);
+            }
         } else if (kind == "Route") {
             ++op.rcount;
             route.hand_over(op);
@@ -96,17 +93,19 @@ void mapsource_wayp_read_branch(WaypReadOp& op) {
     op.finish(2);
     route.hand_over(op);
     wayp_list_busy = 0;
-    saved.restore();
 }
 
 void mapsource_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep saved;
-    int grid = common_start(lines, saved);
+    int grid = common_start(lines);
     if (grid < 0) {
         op.stopped_early = true;
         return;
     }
+    // Dates are read in the notation the file was written in, whatever the user's is; the
+    // user's decides only where no date of the file shows its order.
+    std::string order = mapsource_date_order(lines);
+    if (order.empty()) order = fmt_locale_date_order();
     bool after_point = false;
     int32_t last_time = 0;
     for (size_t i = 2; i < lines.size(); ++i) {
@@ -115,12 +114,18 @@ void mapsource_track_read_branch(TrackReadOp& op) {
             after_point = false;
             continue;
         }
-        Position p = position_of(feld_next(rest, '\t'), grid, op.path, i);
+        Position p;
+        if (!position_of(op, feld_next(rest, '\t'), grid, i, p)) {
+            if (!op.tick(lines[i].end)) break;
+            continue;
+        }
         TrackIn t;
         t.lat = p.lat;
         t.lon = p.lon;
-        t.time = mapsource_time(feld_next(rest, '\t'), zone_offset);
-        t.alt = mapsource_alt(feld_next(rest, '\t'));
+        t.time = mapsource_time(feld_next(rest, '\t'), order, zone_offset);
+        FileFieldBits bad = 0;
+        t.alt = mapsource_alt(feld_next(rest, '\t'), bad);
+        op.without(i + 1, bad);
         t.pause = !after_point;
         t.section = op.count > 0 && static_cast<int64_t>(t.time) - last_time >= 28800 ? 1 : 0;
         last_time = t.time;
@@ -129,5 +134,4 @@ void mapsource_track_read_branch(TrackReadOp& op) {
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    saved.restore();
 }

@@ -52,13 +52,17 @@ OziWaypoint ozi_waypoint_fields(std::string rest) {
     w.lon = feld_next(rest, ',');
     double day = val(feld_next(rest, ','));
     w.time = day > 0 ? time_of_day_number(day, true) : 0;
-    w.symbol = cint(val(feld_next(rest, ',')));
+    const std::string symbol = feld_next(rest, ',');
+    w.symbol =
+        file_field_or(w.bad, FileField::symbol, int16_t{0}, [&] { return cint(val(symbol)); });
     skip(rest, 4);
     w.comment = trim_blanks(feld_next(rest, ','));
     for (char& c : w.comment)
         if (c == '\xd1') c = ',';
     skip(rest, 3);
-    w.alt = feet_to_m(feld_next(rest, ','), -777);
+    const std::string alt = feld_next(rest, ',');
+    w.alt = file_field_or(w.bad, FileField::altitude, int16_t{-32768},
+                          [&] { return feet_to_m(alt, -777); });
     return w;
 }
 
@@ -74,7 +78,8 @@ OziTrackLine ozi_track_fields(std::string line) {
         return t;
     }
     t.pause = code != "0";
-    t.alt = feet_to_m(alt, -777);
+    t.alt = file_field_or(t.bad, FileField::altitude, int16_t{-32768},
+                          [&] { return feet_to_m(alt, -777); });
     std::string date = trim_blanks(feld_next(line, ','));
     double day = val(date);
     if (!date.empty() && day > 0 && day < 82580) t.time = time_of_day_number(day, false);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/fmt_text.h"
+#include "files/read_issues.h"
 
 // Head lines 1, 3 and 4 of each kind (line 2 names the datum).
 extern const char* const ozi_head_wpt;
@@ -27,6 +28,7 @@ struct OziWaypoint {
     int32_t time = 0;         // the date only (00:00), 0 when none or out of range
     int16_t symbol = 0;       // slot + 256 x display mode
     int16_t alt = -32768;
+    FileFieldBits bad = 0;  // fields beyond their range, left at none
 };
 OziWaypoint ozi_waypoint_fields(std::string rest);
 
@@ -38,6 +40,7 @@ struct OziTrackLine {
     bool pause = false;
     int16_t alt = -32768;
     int32_t time = 0;
+    FileFieldBits bad = 0;  // fields beyond their range, left at none
 };
 OziTrackLine ozi_track_fields(std::string line);
 

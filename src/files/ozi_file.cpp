@@ -28,16 +28,6 @@ std::string line_at(const std::vector<TxtLine>& lines, size_t i) {
     return i < lines.size() ? std::string(lines[i].text) : std::string();
 }
 
-// The position of a line's coordinate texts on the file's datum; a fault when there is none.
-Position position_of(const std::string& lat, const std::string& lon, const std::string& path,
-                     size_t line) {
-    Position p;
-    if (!koord_lesen("", lon, lat, p))
-        throw std::runtime_error(datei_name(path) + ": no position in line " +
-                                 std::to_string(line + 1));
-    return p;
-}
-
 // The target with the extension of one file kind: the chooser leaves ".wpt" or ".rte".
 std::string with_ext(const std::string& path, const char* ext) {
     std::string e = datei_ext(path);
@@ -65,7 +55,6 @@ void ozi_wayp_read_branch(WaypReadOp& op) {
         op.stopped_early = true;
         return;
     }
-    FmtChoiceKeep saved;
     fmt_datum_read(0, line_at(lines, 1), "WGS 84");
     wayp_list_busy = -1;
     FileRoute route;
@@ -79,11 +68,18 @@ void ozi_wayp_read_branch(WaypReadOp& op) {
             feld_next(rest, ',');
             route.name(feld_next(rest, ','));
         } else {
-            ++op.wcount;
             if (kind == "W")
                 for (int k = 0; k < 3; ++k) feld_next(rest, ',');
             OziWaypoint f = ozi_waypoint_fields(rest);
-            Position p = position_of(f.lat, f.lon, op.path, i);
+            Position p;
+            // A line whose position does not read (a "," in a name shifts every field after
+            // it) is left out; an open route goes on with its next point.
+            if (!op.position("", f.lon, f.lat, i + 1, p)) {
+                if (!op.tick(lines[i].end)) break;
+                continue;
+            }
+            ++op.wcount;
+            op.without(i + 1, f.bad);
             WaypointInput w;
             w.name = f.name;
             w.comment = f.comment;
@@ -105,7 +101,6 @@ void ozi_wayp_read_branch(WaypReadOp& op) {
     op.finish(2);
     route.hand_over(op);
     wayp_list_busy = 0;
-    saved.restore();
 }
 
 void ozi_wayp_write_branch(WaypWriteOp& op) {
@@ -161,7 +156,6 @@ void ozi_track_read_branch(TrackReadOp& op) {
         op.stopped_early = true;
         return;
     }
-    FmtChoiceKeep saved;
     fmt_datum_read(1, line_at(lines, 1), "WGS 84");
     op.title(trim_blanks(feld_nr(line_at(lines, 4), ',', 4)));
     std::string pending;
@@ -175,7 +169,12 @@ void ozi_track_read_branch(TrackReadOp& op) {
             have_pending = true;
             continue;
         }
-        Position p = position_of(f.lat, f.lon, op.path, i);
+        Position p;
+        if (!op.position("", f.lon, f.lat, i + 1, p)) {
+            if (!op.tick(lines[i].end)) break;
+            continue;
+        }
+        op.without(i + 1, f.bad);
         TrackIn t;
         t.lat = p.lat;
         t.lon = p.lon;
@@ -190,7 +189,6 @@ void ozi_track_read_branch(TrackReadOp& op) {
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    saved.restore();
 }
 
 void ozi_track_write_branch(TrackWriteOp& op) {

@@ -103,12 +103,15 @@ Pcx5Point pcx5_point_fields(std::string rest, bool waypoint) {
     p.time = zeit_text_lesen(date + " " + feld_next(rest, ' '));
     std::string alt = feld_next(rest, ' ');
     if (!alt.empty()) {
-        int16_t a = cint(val(alt));
+        int16_t a = file_field_or(p.bad, FileField::altitude, int16_t{-9999},
+                                  [&alt] { return cint(val(alt)); });
         if (a != -9999) p.alt = a;
     }
     if (!waypoint) return p;
     p.comment = trim_blanks(rest.substr(0, 40));
     std::string after = rest.size() > 40 ? rest.substr(40) : std::string();
-    p.proximity = cint(val(feld_next(after, ' ')) / 100);
+    const std::string prox = feld_next(after, ' ');
+    p.proximity = file_field_or(p.bad, FileField::proximity, int16_t{0},
+                                [&prox] { return cint(val(prox) / 100); });
     return p;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/read_issues.h"
+
 // The datum text written when the file is on WGS 84.
 extern const char* const pcx5_wgs84;
 // The heading line of the track points.
@@ -50,5 +52,6 @@ struct Pcx5Point {
     int16_t alt = -32768;
     std::string comment;     // "W" only
     int16_t proximity = 0;   // "W" only, 100 m units
+    FileFieldBits bad = 0;   // fields beyond their range, left at none
 };
 Pcx5Point pcx5_point_fields(std::string rest, bool waypoint);

@@ -61,13 +61,10 @@ class Pcx5Forms {
         form = form1()->posform->ListIndex();
         return true;
     }
-    Position position(const Pcx5Point& p, const std::string& path, size_t line) const {
-        Position pos;
-        if (!koord_lesen("", pcx5_coord_text(p.lon, form, true), pcx5_coord_text(p.lat, form, false),
-                         pos))
-            throw std::runtime_error(datei_name(path) + ": no position in line " +
-                                     std::to_string(line + 1));
-        return pos;
+    // The position of a point read from line i (0-based); false when it has none.
+    bool position(FileReadOp& op, const Pcx5Point& p, size_t i, Position& pos) const {
+        return op.position("", pcx5_coord_text(p.lon, form, true),
+                           pcx5_coord_text(p.lat, form, false), i + 1, pos);
     }
 };
 
@@ -133,7 +130,6 @@ std::string lat_token(int32_t lat, int32_t lon, std::string& lon_token) {
 
 void pcx5_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep saved;
     Pcx5Forms forms;
     FileRoute route;
     wayp_list_busy = -1;
@@ -144,13 +140,17 @@ void pcx5_wayp_read_branch(WaypReadOp& op) {
         } else if (type == "W") {
             if (!forms.ready()) {
                 wayp_anz();
-                saved.restore();
                 op.stopped_early = true;
                 return;
             }
-            ++op.wcount;
             Pcx5Point f = pcx5_point_fields(rest, true);
-            Position p = forms.position(f, op.path, i);
+            Position p;
+            if (!forms.position(op, f, i, p)) {
+                if (!op.tick(lines[i].end)) break;
+                continue;
+            }
+            ++op.wcount;
+            op.without(i + 1, f.bad);
             WaypointInput w;
             w.name = f.name;
             w.comment = f.comment;
@@ -175,7 +175,6 @@ void pcx5_wayp_read_branch(WaypReadOp& op) {
     op.finish(2);
     route.hand_over(op);
     wayp_list_busy = 0;
-    saved.restore();
 }
 
 void pcx5_wayp_write_branch(WaypWriteOp& op) {
@@ -214,7 +213,6 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
 
 void pcx5_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep saved;
     Pcx5Forms forms;
     bool new_segment = true;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -225,12 +223,16 @@ void pcx5_track_read_branch(TrackReadOp& op) {
             new_segment = true;
         } else {
             if (!forms.ready()) {
-                saved.restore();
                 op.stopped_early = true;
                 return;
             }
             Pcx5Point f = pcx5_point_fields(rest, false);
-            Position p = forms.position(f, op.path, i);
+            Position p;
+            if (!forms.position(op, f, i, p)) {
+                if (!op.tick(lines[i].end)) break;
+                continue;
+            }
+            op.without(i + 1, f.bad);
             TrackIn t;
             t.lat = p.lat;
             t.lon = p.lon;
@@ -243,7 +245,6 @@ void pcx5_track_read_branch(TrackReadOp& op) {
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    saved.restore();
 }
 
 void pcx5_track_write_branch(TrackWriteOp& op) {

@@ -1,5 +1,5 @@
 // StreetAtlas text: layout in streetatlas_file.h. Blank lines carry no record and are passed
-// over; a line whose coordinates do not read ends the read with a message naming the line.
+// over; a line whose coordinates do not read is left out and named when the read ends.
 #include "files/streetatlas_file.h"
 
 #include <QLineEdit>
@@ -30,24 +30,28 @@ std::string streetatlas_line(const PosTexts& pos, const std::string& text) {
 
 namespace {
 // Runs over the lines that carry a record: the line's fields and its position.
-template <class F>
-void each_record(std::string_view bytes, const std::string& path, F&& take) {
-    std::vector<TxtLine> lines = txt_lines(bytes);
+template <class Op, class F>
+void each_record(Op& op, F&& take) {
+    std::vector<TxtLine> lines = txt_lines(op.bytes);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (trim_blanks(lines[i].text).empty()) continue;
         StreetAtlasRecord r = streetatlas_fields(std::string(lines[i].text));
-        if (!take(r, foreign_pos_read("", r.lon, r.lat, path, i + 1), lines[i].end)) break;
+        Position p;
+        if (!op.position("", r.lon, r.lat, i + 1, p)) {
+            if (!op.tick(lines[i].end)) break;
+            continue;
+        }
+        if (!take(r, p, lines[i].end)) break;
     }
 }
 
 }  // namespace
 
 void streetatlas_wayp_read_branch(WaypReadOp& op) {
-    FmtChoiceKeep keep;
     fmt_datum_read(0, "-", "");
     wayp_list_busy = -1;
     ::op()->anz->clear();
-    each_record(op.bytes, op.path, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
+    each_record(op, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
         ++op.wcount;
         std::string text = upper(trim_blanks(r.text));
         WaypointInput w = foreign_wayp(text, text, p, 0);
@@ -56,7 +60,6 @@ void streetatlas_wayp_read_branch(WaypReadOp& op) {
     });
     op.finish(2);
     wayp_list_busy = 0;
-    keep.restore();
 }
 
 void streetatlas_wayp_write_branch(WaypWriteOp& op) {
@@ -69,15 +72,13 @@ void streetatlas_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void streetatlas_track_read_branch(TrackReadOp& op) {
-    FmtChoiceKeep keep;
     fmt_datum_read(0, "-", "");
     ::op()->anz->clear();
-    each_record(op.bytes, op.path, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
+    each_record(op, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
         foreign_track_point(op, p, 0, trim_blanks(r.text));
         return op.tick(end);
     });
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    keep.restore();
 }
 
 void streetatlas_track_write_branch(TrackWriteOp& op) {

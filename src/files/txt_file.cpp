@@ -168,6 +168,7 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
 }  // namespace
 
 void txt_wayp_read_branch(WaypReadOp& op) {
+    op.keeps_choice = true;  // the head line's format and datum become the list's
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
     if (!starts_with(head, "Waypoints")) {
@@ -210,21 +211,25 @@ void txt_wayp_read_branch(WaypReadOp& op) {
             r.colour = 0;
             op.route(r);
         } else {
-            ++op.wcount;
             WaypointInput w;
             w.name = name_garmin(first, false);
             w.comment = name_garmin(trim_blanks(feld_next(rest, sep)), true);
             TxtCoords c = txt_cut_coords(rest, pf, sep);
-            w.time = txt_int(feld_next(rest, sep));
-            w.symbol = cint(val(feld_next(rest, sep)));
-            w.altitude = txt_alt(rest);
             Position p;
-            if (!koord_lesen(c.zone, c.east, c.north, p))
-                throw std::runtime_error(datei_name(op.path) + ": no position in line " +
-                                         std::to_string(i + 1));
-            w.lat = p.lat;
-            w.lon = p.lon;
-            op.waypoint_noting(w);
+            if (op.position(c.zone, c.east, c.north, i + 1, p)) {
+                ++op.wcount;
+                FileFieldBits bad = 0;
+                std::string time = feld_next(rest, sep), symbol = feld_next(rest, sep);
+                w.time = file_field_or(bad, FileField::time, 0, [&] { return txt_int(time); });
+                w.symbol = file_field_or(bad, FileField::symbol, int16_t{0},
+                                         [&] { return cint(val(symbol)); });
+                w.altitude = file_field_or(bad, FileField::altitude, int16_t{-32768},
+                                           [&] { return txt_alt(rest); });
+                op.without(i + 1, bad);
+                w.lat = p.lat;
+                w.lon = p.lon;
+                op.waypoint_noting(w);
+            }
         }
         if (!op.tick(lines[i < lines.size() ? i : lines.size() - 1].end)) break;
     }
@@ -267,6 +272,7 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void txt_track_read_branch(TrackReadOp& op) {
+    op.keeps_choice = true;  // the head line's format and datum become the list's
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
     if (!starts_with(head, "Track")) {
@@ -287,17 +293,22 @@ void txt_track_read_branch(TrackReadOp& op) {
         std::string third = feld_next(probe, sep);
         if (third.size() < 2 || third[1] < '0' || third[1] > '9') continue;
         TxtCoords c = txt_cut_coords(rest, pf, sep);
+        Position pos;
+        if (!op.position(c.zone, c.east, c.north, i + 1, pos)) {
+            if (!op.tick(lines[i].end)) break;
+            continue;
+        }
         TrackIn p;
-        p.time = txt_track_time(feld_next(rest, sep));
-        int32_t flag = txt_int(feld_next(rest, sep));
+        FileFieldBits bad = 0;
+        std::string time = feld_next(rest, sep), flag_text = feld_next(rest, sep);
+        p.time = file_field_or(bad, FileField::time, 0, [&] { return txt_track_time(time); });
+        int32_t flag = file_field_or(bad, FileField::flag, 0, [&] { return txt_int(flag_text); });
         p.pause = flag % 2 != 0;
         p.section = flag / 2;
         p.text = trim_blanks(feld_next(rest, sep));
-        p.alt = txt_alt(rest);
-        Position pos;
-        if (!koord_lesen(c.zone, c.east, c.north, pos))
-            throw std::runtime_error(datei_name(op.path) + ": no position in line " +
-                                     std::to_string(i + 1));
+        p.alt =
+            file_field_or(bad, FileField::altitude, int16_t{-32768}, [&] { return txt_alt(rest); });
+        op.without(i + 1, bad);
         p.lat = pos.lat;
         p.lon = pos.lon;
         op.append(p);

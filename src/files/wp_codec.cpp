@@ -60,6 +60,8 @@ WpItem WpReader::next(WaypointInput& w, RouteRecord& rt, char& block_kind) {
     switch (m) {
         case 'W':
             read_waypoint(w);
+            // A latitude beyond a pole is no position: the record is damaged, as in a track file.
+            if (w.lat > (1 << 30) || w.lat < -(1 << 30)) return WpItem::BadMarker;
             return WpItem::Waypoint;
         case 'R':
             read_route(rt);

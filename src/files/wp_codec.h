@@ -49,7 +49,8 @@ class WpReader {
     // file, 2390 a version newer than this program.
     int header(WpHeader& h);
     // The next record. Waypoint fills w (name trimmed), Route fills r, Block sets block_kind
-    // ('A' or 'U'); BadMarker: a byte that starts no record (text 2430).
+    // ('A' or 'U'); BadMarker: a byte that starts no record, or a waypoint whose latitude lies
+    // beyond a pole (text 2430).
     WpItem next(WaypointInput& w, RouteRecord& r, char& block_kind);
     // Reads the version of the block just announced; the following records use it.
     void block_version();

@@ -65,6 +65,7 @@ bool nearest_criterion(const std::string& sort_text) {
 }  // namespace
 
 void wp_read_branch(WaypReadOp& op) {
+    op.keeps_choice = true;  // the header's format and datum become the list's
     WpReader rd(op.bytes);
     try {
         WpHeader h;

@@ -32,18 +32,19 @@ bool datum_head(const std::vector<TxtLine>& lines, int posform) {
     return true;
 }
 
-Position position_of(const WpplusRecord& r, const std::string& path, size_t line) {
-    Position p;
-    if (!koord_lesen("", r.lon, r.lat, p))
-        throw std::runtime_error(datei_name(path) + ": no position in line " +
-                                 std::to_string(line + 1));
-    return p;
+// The position of a record of line i (0-based); false when it has none in decimal degrees
+// (its second field is not "D") or none that reads.
+bool position_of(FileReadOp& op, const WpplusRecord& r, size_t i, Position& p) {
+    if (r.bad) {
+        op.issues.skipped(i + 1, FileField::position);
+        return false;
+    }
+    return op.position("", r.lon, r.lat, i + 1, p);
 }
 }  // namespace
 
 void wpplus_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep saved;
     if (!datum_head(lines, 0)) {
         op.stopped_early = true;
         return;
@@ -52,16 +53,15 @@ void wpplus_wayp_read_branch(WaypReadOp& op) {
     FileRoute route;
     for (size_t i = 1; i < lines.size(); ++i) {
         WpplusRecord r = wpplus_fields(std::string(lines[i].text));
-        if (r.bad) {
-            // The reading stops here: what was read stays, the batch and the route are left.
-            msg_box(res_text(2450), mb_critical);
-            wayp_anz();
-            op.stopped_early = true;
-            return;
-        }
         if (r.kind == "WP" || r.kind == "RP") {
+            // A record whose position is not in decimal degrees or does not read is left
+            // out; the route goes on with its next point.
+            Position p;
+            if (!position_of(op, r, i, p)) {
+                if (!op.tick(lines[i].end)) break;
+                continue;
+            }
             ++op.wcount;
-            Position p = position_of(r, op.path, i);
             WaypointInput w;
             w.name = r.name;
             w.comment = r.comment;
@@ -86,7 +86,6 @@ void wpplus_wayp_read_branch(WaypReadOp& op) {
     op.finish(2);
     route.hand_over(op);
     wayp_list_busy = 0;
-    saved.restore();
 }
 
 void wpplus_wayp_write_branch(WaypWriteOp& op) {
@@ -123,7 +122,6 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
 
 void wpplus_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    FmtChoiceKeep saved;
     if (!datum_head(lines, 1)) {
         op.stopped_early = true;
         return;
@@ -131,12 +129,11 @@ void wpplus_track_read_branch(TrackReadOp& op) {
     for (size_t i = 1; i < lines.size(); ++i) {
         WpplusRecord r = wpplus_fields(std::string(lines[i].text));
         if (r.kind != "TP") continue;
-        if (r.bad) {
-            msg_box(res_text(2450), mb_critical);
-            op.stopped_early = true;
-            return;
+        Position p;
+        if (!position_of(op, r, i, p)) {
+            if (!op.tick(lines[i].end)) break;
+            continue;
         }
-        Position p = position_of(r, op.path, i);
         TrackIn t;
         t.lat = p.lat;
         t.lon = p.lon;
@@ -146,7 +143,6 @@ void wpplus_track_read_branch(TrackReadOp& op) {
         if (!op.tick(lines[i].end)) break;
     }
     op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
-    saved.restore();
 }
 
 void wpplus_track_write_branch(TrackWriteOp& op) {

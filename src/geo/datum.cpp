@@ -178,7 +178,26 @@ bool datum_ini_lesen() {
 
 // ---- Shifts ----
 
+namespace {
+// WGS 84 itself, and every record equal to it.
+bool datum_is_wgs84(const DatumRecord& d) {
+    return d.dx == 0 && d.dy == 0 && d.dz == 0 && d.a == static_cast<float>(wgs_a) &&
+           d.f == static_cast<float>(wgs_f);
+}
+}  // namespace
+
 Position datum_to_wgs(const DatumRecord& d, double lat, double lon) {
+    // WGS 84 itself is the identity, as in wgs_to_datum: the geocentric step in single
+    // precision would move every position by up to a third of a metre.
+    if (datum_is_wgs84(d)) {
+        if (!std::isfinite(lat) || !std::isfinite(lon)) throw Fault("Overflow");
+        Position r;
+        r.lat = clng(lat / semicircle_rad);
+        // The meridian a longitude beyond 180 degrees names, as the shift gives it.
+        double lo = round_even(std::remainder(lon, 2 * geo_pi) / semicircle_rad);
+        r.lon = lo >= 2147483648.0 ? INT32_MIN : clng(lo);
+        return r;
+    }
     const double a = d.a, e2 = d.e2;
     const double sl = std::sin(lat);
     const double nu = a / std::sqrt(1 - e2 * sl * sl);
@@ -213,8 +232,7 @@ void wgs_to_datum(const Position& pos, const DatumRecord& d, double& lat, double
     // WGS 84 itself (and every record equal to it) is the identity: the Bowring step on the
     // record's single-precision axes would move latitudes by up to 1e-6 degrees, enough to
     // carry a point on a zone or band boundary (64 degrees north, the equator) across it.
-    if (d.dx == 0 && d.dy == 0 && d.dz == 0 && d.a == static_cast<float>(wgs_a) &&
-        d.f == static_cast<float>(wgs_f)) {
+    if (datum_is_wgs84(d)) {
         lat = phi;
         lon = lam;
         return;

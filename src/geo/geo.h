@@ -135,7 +135,8 @@ int16_t datum_index(const std::string& name);
 // ---- Datum shifts ----
 
 // From a datum (latitude, longitude in radians on it) to WGS 84 semicircles. Geocentric values
-// are held in single precision (about half a metre). A longitude of exactly 180 degrees east is
+// are held in single precision (about half a metre); WGS 84 itself (and every record equal to
+// it) is taken over unchanged. A longitude of exactly 180 degrees east is
 // returned as -2^31 (180 degrees west). Throws Fault("Subscript out of range") for a datum
 // index outside the table and Fault("Overflow") when the result is not a number.
 Position datum_to_wgs(int16_t datum, double lat, double lon);
@@ -212,6 +213,8 @@ double arcsin(double x);
 double arctan2(double x, double y);  // angle of the vector (x, y), -pi < r <= pi
 int16_t kurs_korr(int16_t bearing, const std::string& korr);
 
+// The distance alone, as dist_dir_sphere gives it (for walks over many legs).
+float dist_sphere(const Position& target, const Position& origin, double unit_m);
 void dist_dir_sphere(const Position& target, const Position& origin, float& dist, float& dir,
                      double unit_m);
 void dist_dir_sphere(const Position& target, const Position& origin, float& dist, float& dir);

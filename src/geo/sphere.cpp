@@ -82,6 +82,17 @@ int16_t kurs_korr(int16_t bearing, const std::string& korr) {
     return static_cast<int16_t>((b % 360 + 360) % 360);
 }
 
+float dist_sphere(const Position& t, const Position& o, double unit_m) {
+    const double latT = t.lat * semicircle_rad, lonT = t.lon * semicircle_rad;
+    const double latO = o.lat * semicircle_rad, lonO = o.lon * semicircle_rad;
+    // The chord between the two points on the unit sphere.
+    const double ax = std::cos(latT) * std::cos(lonT) - std::cos(latO) * std::cos(lonO);
+    const double ay = std::cos(latT) * std::sin(lonT) - std::cos(latO) * std::sin(lonO);
+    const double az = std::sin(latT) - std::sin(latO);
+    const double c = std::sqrt(ax * ax + ay * ay + az * az);
+    return static_cast<float>(2 * arcsin(c / 2) * earth_radius_m / unit_m);
+}
+
 void dist_dir_sphere(const Position& t, const Position& o, float& dist, float& dir, double unit_m) {
     const double latT = t.lat * semicircle_rad, lonT = t.lon * semicircle_rad;
     const double latO = o.lat * semicircle_rad, lonO = o.lon * semicircle_rad;
@@ -100,11 +111,7 @@ void dist_dir_sphere(const Position& t, const Position& o, float& dist, float& d
     } else {
         v = latT >= latO ? 0 : pi;
     }
-    const double ax = std::cos(latT) * std::cos(lonT) - std::cos(latO) * std::cos(lonO);
-    const double ay = std::cos(latT) * std::sin(lonT) - std::cos(latO) * std::sin(lonO);
-    const double az = std::sin(latT) - std::sin(latO);
-    const double c = std::sqrt(ax * ax + ay * ay + az * az);
-    dist = static_cast<float>(2 * arcsin(c / 2) * earth_radius_m / unit_m);
+    dist = dist_sphere(t, o, unit_m);
     dir = static_cast<float>(v / grad_faktor);
     if (dir < 0) dir += 360;
 }

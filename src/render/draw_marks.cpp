@@ -54,7 +54,7 @@ void point_colour(DrawPass& pass, int32_t i) {
 void mark(DrawPass& pass, float x, float y) {
     map_canvas().surface().circle(x, y, 1);
     if (pass.paper) pass.paper->circle(x, y, 0.5);
-    drawing_grid.at(nint(x), nint(y), 0) = 1000;
+    drawing_grid.cost_set(nint(x), nint(y), 1000);
 }
 
 double share(int32_t i) {

@@ -162,7 +162,7 @@ void zeich_routen(DrawPass& pass) {
                                         (3 * py + y) / 4, colour);
                         if (x >= 0 && x <= static_cast<float>(drawing_grid.x_max()) && y >= 0 &&
                             y <= static_cast<float>(drawing_grid.y_max()))
-                            drawing_grid.at(nint(x), nint(y), 0) = 1000;
+                            drawing_grid.cost_set(nint(x), nint(y), 1000);
                     }
                     px = x;
                     py = y;

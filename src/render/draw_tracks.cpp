@@ -115,7 +115,7 @@ void zeich_tracks(DrawPass& pass) {
         }
         acc = static_cast<int16_t>(acc | p.pause);
         if (inside_drawing(x, y)) {
-            drawing_grid.at(nint(x), nint(y), 0) = 1;
+            drawing_grid.cost_set(nint(x), nint(y), 1);
             pass.sheet_content = static_cast<int16_t>(pass.sheet_content | 2);
             p.line_colour = c;
             if (acc != -1 && k != 0) {

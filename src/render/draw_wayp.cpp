@@ -53,7 +53,7 @@ bool dots(DrawPass& pass, int16_t s1, int16_t s2) {
                 map.circle(x, y, 1, 0);
                 if (pass.paper) pass.paper->circle(x, y, 0.5, 0);
                 const int32_t cx = nint(x), cy = nint(y);
-                drawing_grid.at(cx, cy, 0) = 1000;
+                drawing_grid.cost_set(cx, cy, 1000);
                 grid_block_set(cx, cy, i + 1);
             }
         }

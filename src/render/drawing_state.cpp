@@ -46,6 +46,8 @@ void DrawingGrid::create(float width_mm, float height_mm) {
     cost_.assign(n, 0);
     maps_.assign(n, 0);
     hits_.assign(n, 0);
+    busy_words_ = (x_max_ + 3 + 63) / 64;
+    busy_.assign(static_cast<size_t>(busy_words_) * static_cast<size_t>(y_max_ + 3), 0);
 }
 
 int32_t DrawingGrid::value_at(float x, float y, int layer) const {

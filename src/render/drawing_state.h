@@ -19,6 +19,7 @@
 
 #include "geo/geo.h"
 #include "platform/runtime.h"
+#include "render/label_place.h"
 
 // The drawing position of a position that has none (beyond a Mercator pole, outside a grid).
 constexpr float no_xy = -1e20f;
@@ -103,11 +104,22 @@ class DrawingGrid {
     int32_t y_max() const { return y_max_; }
     bool inside(int32_t x, int32_t y) const { return x >= -2 && x <= x_max_ && y >= -2 && y <= y_max_; }
     // A cell of the cost layer (0) or the map layer (2); the cell must be inside. The waypoint
-    // layer is hit().
+    // layer is hit(). The cost layer is written through cost_set, which keeps its busy bits.
     int16_t& at(int32_t x, int32_t y, int layer) {
         if (layer == 1) throw std::invalid_argument("drawing_grid: the waypoint layer is hit()");
         return (layer == 2 ? maps_ : cost_)[index(x, y)];
     }
+    // Sets a cell of the cost layer (the cell must be inside) and its busy bit: every write of
+    // the cost layer goes through here or through a label's entry (label_grid_enter).
+    void cost_set(int32_t x, int32_t y, int16_t v) {
+        cost_[index(x, y)] = v;
+        if (v != 0)
+            busy().mark(x, y);
+        else
+            busy().clear(x, y);
+    }
+    // The busy bits of the cost layer (see BusyRows).
+    BusyRows busy() { return BusyRows{busy_.data(), busy_words_}; }
     // A cell of the waypoint layer: waypoint index + 1, 0 none; the cell must be inside.
     store_index& hit(int32_t x, int32_t y) { return hits_[index(x, y)]; }
     int32_t get(int32_t x, int32_t y, int layer) const {
@@ -125,6 +137,8 @@ class DrawingGrid {
     int32_t x_max_ = 0, y_max_ = 0;
     std::vector<int16_t> cost_, maps_;
     std::vector<store_index> hits_;
+    std::vector<uint64_t> busy_;
+    std::ptrdiff_t busy_words_ = 0;
 };
 extern DrawingGrid drawing_grid;
 

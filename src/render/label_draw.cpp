@@ -25,7 +25,9 @@ GridCells<Cell> grid_layer(Cell& origin) {
     return g;
 }
 GridLayer cost_layer() {
-    return grid_layer(drawing_grid.at(0, 0, 0));
+    GridLayer g = grid_layer(drawing_grid.at(0, 0, 0));
+    g.busy = drawing_grid.busy();
+    return g;
 }
 HitLayer hit_layer() {
     return grid_layer(drawing_grid.hit(0, 0));

@@ -1,11 +1,21 @@
 #include "render/label_place.h"
 
 #include <cmath>
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 
 #include "platform/runtime.h"
 
 namespace {
-int cell(float c) { return static_cast<int>(round_even(c)); }
+// The nearest cell, halves to even (the processor's conversion rounds so in its default mode).
+int cell(float c) {
+#ifdef __SSE__
+    return _mm_cvt_ss2si(_mm_set_ss(c));
+#else
+    return static_cast<int>(std::lrint(c));
+#endif
+}
 
 struct Candidate {
     float dx, dy;
@@ -21,6 +31,49 @@ void candidates(float i, float w, float h, Candidate out[12]) {
     for (int k = 0; k < 12; ++k) out[k] = c[k];
 }
 
+// Whether any cell of the box with its 1-mm margin holds something. The cells are those of
+// columns cell(xx) for xx = bx - 1, bx, ... up to bx + w + 1 and rows cell(yy) likewise, leaving
+// out the anchor's own column and row (xx == x, yy == y), where the point's own symbol lies.
+// With busy bits the rows are gathered first and then each column is tested against them, so
+// that a box on a crowded spot is given up at its first occupied column.
+bool box_busy(const GridLayer& g, float x, float y, float bx, float by, float w, float h) {
+    if (g.busy.origin) {
+        // On a crowded map nearly every box is taken; its first cell mostly tells so at once.
+        float xx = bx - 1, yy = by - 1;
+        if (xx == x) xx += 1;
+        if (yy == y) yy += 1;
+        if (xx <= bx + w + 1 && yy <= by + h + 1 && g.busy.test(cell(xx), cell(yy))) return true;
+    }
+    constexpr int most_rows = 64;
+    const uint64_t* rows[most_rows];
+    int n = 0;
+    if (g.busy.origin) {
+        for (float yy = by - 1; yy <= by + h + 1 && n <= most_rows; yy += 1) {
+            if (yy == y) continue;
+            if (n < most_rows) rows[n] = g.busy.origin + (cell(yy) + 2) * g.busy.words;
+            ++n;
+        }
+    }
+    if (g.busy.origin && n <= most_rows) {
+        for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
+            if (xx == x) continue;
+            const int c = cell(xx) + 2;
+            const int word = c / 64;
+            const uint64_t bit = uint64_t{1} << (c % 64);
+            for (int k = 0; k < n; ++k)
+                if (rows[k][word] & bit) return true;
+        }
+        return false;
+    }
+    for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
+        for (float yy = by - 1; yy <= by + h + 1; yy += 1) {
+            if (xx == x || yy == y) continue;
+            if (g.at(cell(xx), cell(yy)) != 0) return true;
+        }
+    }
+    return false;
+}
+
 float sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
 
 // Cost of one candidate; 0 accepts it. Sets the leader's end.
@@ -31,14 +84,8 @@ long candidate_cost(const GridLayer& g, float x, float y, float w, float h, int 
     if (bx - 1 < 0 || bx + w + 1 > static_cast<float>(xmax) || by - 1 < 0 ||
         by + h + 1 > static_cast<float>(ymax))
         return 1000;
+    if (box_busy(g, x, y, bx, by, w, h)) return 1;
     long sum = 0;
-    for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
-        for (float yy = by - 1; yy <= by + h + 1; yy += 1) {
-            if (xx == x || yy == y) continue;
-            sum += g.at(cell(xx), cell(yy));
-            if (sum > 0) return sum;
-        }
-    }
     cx = bx + (c.left ? w : 0);
     cy = by + (c.dy < 0 ? h : 0);
     if (i == 0) return 0;
@@ -124,7 +171,9 @@ void label_grid_enter(const GridLayer& cost, const HitLayer& hit, float bx, floa
         for (float yy = by; yy <= by + h + 1; yy += 1) {
             const int cy = cell(yy);
             if (cy < 0 || cy > ymax) continue;
-            cost.at(cx, cy) = static_cast<int16_t>(cost.at(cx, cy) + 1);
+            int16_t& c = cost.at(cx, cy);
+            if (c < INT16_MAX) c = static_cast<int16_t>(c + 1);
+            if (cost.busy.origin) cost.busy.mark(cx, cy);
             if (wayp >= 0) hit.at(cx, cy) = wayp + 1;
         }
     }

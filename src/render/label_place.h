@@ -27,8 +27,36 @@ struct GridCells {
     int x_hi = 0, y_hi = 0;  // upper bounds of the grid (the drawing's size rounded, plus 2)
     Cell& at(int x, int y) const { return origin[x * step_x + y * step_y]; }
 };
-using GridLayer = GridCells<int16_t>;     // label cost
 using HitLayer = GridCells<store_index>;  // waypoint index + 1
+
+// Which cells of a cost layer are not 0, one bit a cell: row y (from -2 on) is 'words' 64-bit
+// words from origin + (y + 2) * words, column x its bit (x + 2). The writers of the cost layer
+// keep it, so that the search tests a box a row at a time instead of cell by cell: with tens of
+// thousands of labels on a crowded map most candidate boxes are tried in vain, and reading
+// their cells one by one was most of the drawing time.
+struct BusyRows {
+    uint64_t* origin = nullptr;  // null: no bits kept, the search reads the cells
+    std::ptrdiff_t words = 0;
+    void mark(int x, int y) const {
+        const auto c = static_cast<std::ptrdiff_t>(x + 2);
+        origin[(y + 2) * words + c / 64] |= uint64_t{1} << (c % 64);
+    }
+    void clear(int x, int y) const {
+        const auto c = static_cast<std::ptrdiff_t>(x + 2);
+        origin[(y + 2) * words + c / 64] &= ~(uint64_t{1} << (c % 64));
+    }
+    bool test(int x, int y) const {
+        const auto c = static_cast<std::ptrdiff_t>(x + 2);
+        return (origin[(y + 2) * words + c / 64] >> (c % 64)) & 1;
+    }
+};
+
+// The label cost layer, with its busy bits where the grid keeps them.
+struct GridLayer : GridCells<int16_t> {
+    GridLayer() = default;
+    GridLayer(const GridCells<int16_t>& cells) : GridCells<int16_t>(cells) {}  // no busy bits
+    BusyRows busy;
+};
 
 // The outcome of a search.
 struct LabelSpot {
@@ -46,7 +74,8 @@ struct LabelSpot {
 LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h, float hl,
                        int mode, float drawing_height, bool overlap);
 // Enters a drawn box: 1 added to the cost of every cell from column bx - 1 to bx + w + 1 and row
-// by to by + h + 1 inside the drawing; the hit layer gets wayp + 1 there when wayp >= 0.
+// by to by + h + 1 inside the drawing (a cell stops at 32 767 instead of turning negative); the
+// hit layer gets wayp + 1 there when wayp >= 0.
 void label_grid_enter(const GridLayer& cost, const HitLayer& hit, float bx, float by, float w,
                       float h, store_index wayp);
 

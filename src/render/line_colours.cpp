@@ -1,5 +1,8 @@
 #include "render/line_colours.h"
 
+#include <cmath>
+#include <vector>
+
 #include "frame/settings.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -15,6 +18,17 @@ std::string lfarbe_schwelle_text[2];
 
 namespace {
 LineColourState colour_state;
+
+// The threshold bands parsed from the texts they were last read from; a text is parsed again only
+// when it changed.
+struct BandCache {
+    std::string text[2];
+    ColourBand band[2];
+};
+BandCache band_cache;
+// Leg lengths of the track being walked, computed once per walk (a speed window of 300 s would
+// otherwise measure each leg up to 300 times).
+std::vector<float> walk_legs;
 
 constexpr int16_t initial_levels[15] = {0, 3, 3, 3, 3,   // band 0: sections unused, then
                                         0, 5, 4, 7, 7,   // band 1
@@ -33,6 +47,8 @@ void line_colours_reset() {
     line_colour_mode = 0;
     lfarbe_schwelle_text[0] = lfarbe_schwelle_text[1] = "";
     colour_state = LineColourState{};
+    band_cache = BandCache{};
+    walk_legs = {};
 }
 
 ColourBand lfarbe_band(const std::string& text) {
@@ -92,7 +108,10 @@ float line_colour_value(int16_t mode, int32_t n) {
         if (p.alt == track_alt_none) return track_value_none;
         return static_cast<float>(p.alt / alt_unit_m);
     }
-    const TrackSpeedValue r = track_speed_value(n, mode == 1 ? ' ' : mode == 3 ? 'V' : 'S');
+    if (n == 0) walk_legs.assign(track_points.size(), std::nanf(""));
+    std::vector<float>* legs = walk_legs.size() == track_points.size() ? &walk_legs : nullptr;
+    const TrackSpeedValue r =
+        track_speed_value(n, mode == 1 ? ' ' : mode == 3 ? 'V' : 'S', legs);
     if (r.status == TrackSpeedValue::none && n > 0) return track_value_none;
     return r.value;
 }
@@ -106,16 +125,14 @@ int16_t track_line_color(int32_t& n) {
         in.value = line_colour_value(mode, n);
         p.value = in.value;
     }
-    // The threshold texts are read once per walk over the track; their bands are parsed again
-    // only when a text changed.
-    static std::string band_text[2];
-    static ColourBand band[2] = {lfarbe_band(""), lfarbe_band("")};
+    // The threshold texts are read once per walk over the track.
     for (int k = 0; k < 2; ++k)
-        if (band_text[k] != lfarbe_schwelle_text[k]) {
-            band_text[k] = lfarbe_schwelle_text[k];
-            band[k] = lfarbe_band(band_text[k]);
+        if (band_cache.text[k] != lfarbe_schwelle_text[k]) {
+            band_cache.text[k] = lfarbe_schwelle_text[k];
+            band_cache.band[k] = lfarbe_band(band_cache.text[k]);
         }
-    return line_colour_step(colour_state, mode, line_colour_levels, band[0], band[1], in);
+    return line_colour_step(colour_state, mode, line_colour_levels, band_cache.band[0],
+                            band_cache.band[1], in);
 }
 
 bool lfarbe_setting_invalid(int16_t mode, const int16_t levels[15], const std::string& t0,

@@ -10,6 +10,8 @@
 #include "platform/text.h"
 
 namespace {
+constexpr int stamp_steps = 8;  // stamp positions per pixel and axis
+
 std::string num(double v) {
     return num_text(std::round(v * 100) / 100, 7);
 }
@@ -84,25 +86,45 @@ std::string DrawSurface::font_name() const {
     return from_q(font_.family());
 }
 
-double DrawSurface::text_width(const std::string& text) const {
+const QFontMetricsF& DrawSurface::metrics() const {
     QPaintDevice* dev = image_ ? static_cast<QPaintDevice*>(image_) : paper_;
-    QFontMetricsF fm(font_, dev);
-    return fm.horizontalAdvance(to_q(text)) / (px_width() / width_mm_);
+    Metrics& m = metrics_;
+    const int dx = dev->logicalDpiX(), dy = dev->logicalDpiY();
+    if (!m.fm || dx != m.dpi_x || dy != m.dpi_y || !(m.font == font_) ||
+        m.font.hintingPreference() != font_.hintingPreference()) {
+        m.font = font_;
+        m.dpi_x = dx;
+        m.dpi_y = dy;
+        m.fm.emplace(font_, dev);
+        m.widths.clear();
+    }
+    return *m.fm;
+}
+
+double DrawSurface::text_width(const std::string& text) const {
+    const QFontMetricsF& fm = metrics();
+    // Waypoint names are many and mostly different; the cache only has to hold a label's texts
+    // from placing to drawing, so it starts afresh when it has grown large.
+    auto& widths = metrics_.widths;
+    auto it = widths.find(text);
+    if (it == widths.end()) {
+        if (widths.size() >= 4096) widths.clear();
+        it = widths.emplace(text, fm.horizontalAdvance(to_q(text))).first;
+    }
+    return it->second / (px_width() / width_mm_);
 }
 double DrawSurface::text_height(const std::string&) const {
-    QPaintDevice* dev = image_ ? static_cast<QPaintDevice*>(image_) : paper_;
-    QFontMetricsF fm(font_, dev);
-    return fm.height() / (px_height() / height_mm_);
+    return metrics().height() / (px_height() / height_mm_);
 }
 
 void DrawSurface::note(const std::string& line) {
     if (record) record->push_back(line);
 }
 
-void DrawSurface::apply_pen(int32_t colour) {
+void DrawSurface::apply_pen(int32_t colour, int32_t brush) {
     const int32_t c = colour < 0 ? fore_colour : colour;
     if (pen_set_ && c == pen_colour_ && draw_width == pen_width_ && draw_style == pen_style_ &&
-        draw_mode == pen_mode_ && painter_.brush().style() == Qt::NoBrush)
+        draw_mode == pen_mode_ && brush == brush_colour_)
         return;
     pen_set_ = true;
     pen_colour_ = c;
@@ -114,7 +136,11 @@ void DrawSurface::apply_pen(int32_t colour) {
     if (draw_style == style_dot) pen.setStyle(Qt::DotLine);
     pen.setCapStyle(Qt::FlatCap);
     painter_.setPen(pen);
-    painter_.setBrush(Qt::NoBrush);
+    if (brush < 0)
+        painter_.setBrush(Qt::NoBrush);
+    else
+        painter_.setBrush(bgr_color(brush));
+    brush_colour_ = brush;
     if (image_)
         painter_.setCompositionMode(draw_mode == mode_not_xor_pen
                                         ? QPainter::RasterOp_NotSourceXorDestination
@@ -150,13 +176,57 @@ void DrawSurface::circle(double x, double y, double radius_mm, int32_t colour) {
     if (record) note("circle " + num(x) + " " + num(y) + " " + num(radius_mm) + " c" +
          std::to_string(colour < 0 ? fore_colour : colour));
     if (!painter_.isActive()) return;
-    apply_pen(colour);
-    if (!fill_transparent) {
-        painter_.setBrush(bgr_color(fill_colour));
-        pen_set_ = false;
-    }
+    // Dots come by the hundred thousand: pen and brush are set only when they change.
+    apply_pen(colour, fill_transparent ? -1 : fill_colour);
     const double rx = radius_mm * px_per_mm_x();
+    if (stamp_circle(x, y, rx, colour)) return;
     painter_.drawEllipse(to_px(x, y), rx, rx);
+}
+
+size_t DrawSurface::StampHash::operator()(const StampKey& k) const {
+    size_t h = std::hash<double>()(k.radius);
+    for (int64_t v : {int64_t{k.pen}, int64_t{k.brush}, int64_t{k.width}, int64_t{k.style},
+                      int64_t{k.fx}, int64_t{k.fy}})
+        h = h * 1000003u ^ std::hash<int64_t>()(v);
+    return h;
+}
+
+bool DrawSurface::stamp_circle(double x, double y, double radius_px, int32_t colour) {
+    // Only plain painting of small circles on a raster: paper keeps its vector circles, and the
+    // not-XOR mode inverts what lies under the circle.
+    if (!image_ || draw_mode != mode_copy_pen || !(radius_px > 0 && radius_px < 24)) return false;
+    const QPointF p = to_px(x, y);
+    if (!(std::fabs(p.x()) < 1e6 && std::fabs(p.y()) < 1e6)) return false;
+    // The centre goes to the nearest eighth of a pixel (a shift of 1/16 pixel at most), so that
+    // one pen needs 64 stamps.
+    double ix = std::floor(p.x()), iy = std::floor(p.y());
+    int fx = static_cast<int>(std::lround((p.x() - ix) * stamp_steps));
+    int fy = static_cast<int>(std::lround((p.y() - iy) * stamp_steps));
+    if (fx == stamp_steps) ix += 1, fx = 0;
+    if (fy == stamp_steps) iy += 1, fy = 0;
+    const StampKey key{colour < 0 ? fore_colour : colour,
+                       fill_transparent ? -1 : fill_colour,
+                       draw_width,
+                       draw_style,
+                       radius_px,
+                       fx,
+                       fy};
+    const int pad = static_cast<int>(std::ceil(radius_px + (draw_width < 1 ? 1 : draw_width))) + 2;
+    auto it = stamps_.find(key);
+    if (it == stamps_.end()) {
+        if (stamps_.size() >= 4096) stamps_.clear();
+        QImage stamp(2 * pad + 2, 2 * pad + 2, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter sp(&stamp);
+        sp.setPen(painter_.pen());
+        sp.setBrush(painter_.brush());
+        sp.drawEllipse(QPointF(pad + double(fx) / stamp_steps, pad + double(fy) / stamp_steps), radius_px,
+                       radius_px);
+        sp.end();
+        it = stamps_.emplace(key, std::move(stamp)).first;
+    }
+    painter_.drawImage(QPointF(ix - pad, iy - pad), it->second);
+    return true;
 }
 
 void DrawSurface::point(double x, double y, int32_t colour) {
@@ -173,10 +243,8 @@ void DrawSurface::print(const std::string& text) {
         pen_set_ = false;
         painter_.setPen(bgr_color(fore_colour));
         painter_.setFont(font_);
-        QPaintDevice* dev = image_ ? static_cast<QPaintDevice*>(image_) : paper_;
-        QFontMetricsF fm(font_, dev);
         const QPointF p = to_px(current_x, current_y);
-        painter_.drawText(QPointF(p.x(), p.y() + fm.ascent()), to_q(text));
+        painter_.drawText(QPointF(p.x(), p.y() + metrics().ascent()), to_q(text));
     }
     current_y += text_height(text);
     current_x = 0;

@@ -15,12 +15,15 @@
 // - Every primitive can also be written as a line of text to a record (tests read it).
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -105,8 +108,36 @@ class DrawSurface {
     QPointF to_px(double x, double y) const;
 
   private:
-    void apply_pen(int32_t colour);
+    // Pen of the colour (fore_colour when negative), width, style and mode; brush of the colour
+    // given, none when negative.
+    void apply_pen(int32_t colour, int32_t brush = -1);
     void note(const std::string& line);
+    // The metrics of the current font on this device, and the widths measured in it: labels
+    // measure the same text several times (to place it, to box it), and shaping is the costly
+    // part of text output.
+    struct Metrics {
+        QFont font;
+        int dpi_x = 0, dpi_y = 0;
+        std::optional<QFontMetricsF> fm;
+        std::unordered_map<std::string, double> widths;  // px
+    };
+    const QFontMetricsF& metrics() const;
+    mutable Metrics metrics_;
+    // Small circles on an image are drawn once per pen, brush, radius and position within the
+    // pixel (in eighths) into a stamp, which is then copied: a map holds them by the hundred
+    // thousand.
+    struct StampKey {
+        int32_t pen, brush;
+        int16_t width, style;
+        double radius;
+        int fx, fy;
+        bool operator==(const StampKey&) const = default;
+    };
+    struct StampHash {
+        size_t operator()(const StampKey& k) const;
+    };
+    std::unordered_map<StampKey, QImage, StampHash> stamps_;
+    bool stamp_circle(double x, double y, double radius_px, int32_t colour);
     QImage* image_ = nullptr;
     QPagedPaintDevice* paper_ = nullptr;
     QPainter painter_;
@@ -117,4 +148,5 @@ class DrawSurface {
     bool pen_set_ = false;
     int32_t pen_colour_ = 0;
     int16_t pen_width_ = 0, pen_style_ = 0, pen_mode_ = 0;
+    int32_t brush_colour_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "tracks/track_speed.h"
 
+#include <cmath>
+
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -10,10 +12,7 @@
 namespace {
 // Leg length from point i to point i + 1 in distance units.
 float leg(int32_t i) {
-    float d = 0;
-    int16_t dir = 0;
-    get_dist_dir(track_pos(i + 1), track_pos(i), d, dir, dist_unit_m);
-    return d;
+    return dist_sphere(track_pos(i + 1), track_pos(i), dist_unit_m);
 }
 }  // namespace
 
@@ -23,7 +22,13 @@ int32_t track_speed_window(int16_t filter, bool slope) {
     return slope && v == 1 ? 2 : v;
 }
 
-TrackSpeedValue track_speed_value(int32_t a, char kind) {
+TrackSpeedValue track_speed_value(int32_t a, char kind, std::vector<float>* legs) {
+    auto leg_at = [legs](int32_t i) {
+        if (!legs) return leg(i);
+        float& d = (*legs)[static_cast<size_t>(i)];
+        if (std::isnan(d)) d = leg(i);
+        return d;
+    };
     const bool slope = kind == 'S', vertical = kind == 'V';
     TrackSpeedValue r;
     const int32_t w = track_speed_window(speed_filter, slope);
@@ -47,7 +52,7 @@ TrackSpeedValue track_speed_value(int32_t a, char kind) {
                 break;
             }
         } else if (i < a) {
-            dist_m += static_cast<double>(leg(i)) * dist_unit_m;
+            dist_m += static_cast<double>(leg_at(i)) * dist_unit_m;
             if (dist_m >= w * 10.0) {
                 start = i;
                 break;
@@ -60,7 +65,7 @@ TrackSpeedValue track_speed_value(int32_t a, char kind) {
     double sum = 0;
     for (int32_t j = start + 1; j <= a; ++j) {
         if (!slope && !vertical) {
-            sum += leg(j - 1);
+            sum += leg_at(j - 1);
         } else {
             int16_t h0 = pts[static_cast<size_t>(j) - 1].alt, h1 = pts[static_cast<size_t>(j)].alt;
             if (h0 == track_alt_none || h1 == track_alt_none) return r;

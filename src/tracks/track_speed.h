@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The window of a speed filter entry in seconds (slope: the doubled 1 s of entry 0).
 int32_t track_speed_window(int16_t filter, bool slope);
@@ -22,7 +23,10 @@ struct TrackSpeedValue {
     int64_t dt = 0;
     double dist_m = 0;
 };
-TrackSpeedValue track_speed_value(int32_t a, char kind);
+// legs, when given, keeps the leg lengths already computed (index i: point i to i + 1) for a
+// caller that asks at many points of one unchanged track; it is sized to the track by the caller
+// and its entries start as NaN.
+TrackSpeedValue track_speed_value(int32_t a, char kind, std::vector<float>* legs = nullptr);
 // The text shown in the evaluation: number, unit and window (vertical speed without window), or
 // text 4775 alone.
 std::string track_speed_text(int32_t a, const std::string& kind);

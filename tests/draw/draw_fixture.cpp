@@ -1,6 +1,10 @@
 #include "draw_fixture.h"
 
 void add_waypoints(std::initializer_list<WaypSpec> list) {
+    add_waypoints(std::vector<WaypSpec>(list));
+}
+
+void add_waypoints(const std::vector<WaypSpec>& list) {
     for (const WaypSpec& w : list) {
         WaypointInput in;
         in.name = w.name;

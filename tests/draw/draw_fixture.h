@@ -150,3 +150,4 @@ struct WaypSpec {
     const char* comment = "";
 };
 void add_waypoints(std::initializer_list<WaypSpec> list);
+void add_waypoints(const std::vector<WaypSpec>& list);

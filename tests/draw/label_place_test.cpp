@@ -2,6 +2,7 @@
 // placed label, and the line breaks of descriptions and track texts.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "render/label_place.h"
@@ -28,6 +29,24 @@ struct TestGrid {
     }
     GridLayer c() { return layer(cost); }
     HitLayer h() { return layer(hit); }
+};
+
+// The same grid with the busy bits the drawing grid keeps beside its cost layer.
+struct BusyGrid : TestGrid {
+    std::ptrdiff_t words;
+    std::vector<uint64_t> bits;
+    BusyGrid(int w, int h)
+        : TestGrid(w, h), words((x_hi + 3 + 63) / 64),
+          bits(static_cast<size_t>(words * (y_hi + 3))) {}
+    GridLayer c() {
+        GridLayer g = TestGrid::c();
+        g.busy = BusyRows{bits.data(), words};
+        return g;
+    }
+    void set(int x, int y, int16_t v) {
+        TestGrid::c().at(x, y) = v;
+        c().busy.mark(x, y);
+    }
 };
 }  // namespace
 
@@ -156,6 +175,60 @@ TEST(LabelPlace, PlacedLabelEntersCostAndHitCells) {
     EXPECT_EQ(g.c().at(0, 58), 1);
     EXPECT_EQ(g.c().at(0, 61), 0);
     EXPECT_EQ(g.h().at(0, 58), 0);
+}
+
+TEST(LabelPlace, BusyBitsFindTheSamePlacesAsTheCells) {
+    // A crowded map made at random (symbols, track cells, labels entered as they are placed):
+    // every search over the busy bits ends where the search over the cells ends. Anchors on whole
+    // and half millimetres put candidate edges on cell boundaries and the anchor's own row and
+    // column inside the boxes.
+    std::mt19937 rnd(20261215);
+    for (int round = 0; round < 6; ++round) {
+        TestGrid plain(300, 200);
+        BusyGrid busy(300, 200);
+        auto any = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+        for (int k = 0; k < 400 * round; ++k) {
+            const int x = any(301), y = any(201);
+            const int16_t v = any(3) == 0 ? 1 : 1000;
+            plain.c().at(x, y) = v;
+            busy.set(x, y, v);
+        }
+        for (int k = 0; k < 1500; ++k) {
+            const float steps[] = {0.0f, 0.5f, 0.25f, 0.37f};
+            const float x = static_cast<float>(any(300)) + steps[any(4)];
+            const float y = static_cast<float>(any(200)) + steps[any(4)];
+            const float w = static_cast<float>(any(40)) + steps[any(4)];
+            const float h = static_cast<float>(1 + any(8)) + steps[any(4)];
+            const int mode = any(3);
+            const bool overlap = any(2) == 1;
+            const LabelSpot a = label_search(plain.c(), x, y, w, h, 3.5f, mode, 200, overlap);
+            const LabelSpot b = label_search(busy.c(), x, y, w, h, 3.5f, mode, 200, overlap);
+            ASSERT_EQ(a.drawn, b.drawn) << round << " " << k;
+            ASSERT_EQ(a.forced, b.forced);
+            ASSERT_EQ(a.left, b.left);
+            ASSERT_EQ(a.distance, b.distance);
+            ASSERT_EQ(a.bx, b.bx);
+            ASSERT_EQ(a.by, b.by);
+            ASSERT_EQ(a.cx, b.cx);
+            ASSERT_EQ(a.cy, b.cy);
+            if (a.drawn) {
+                label_grid_enter(plain.c(), plain.h(), a.bx, a.by, w, h, k);
+                label_grid_enter(busy.c(), busy.h(), b.bx, b.by, w, h, k);
+            }
+        }
+        for (int x = -2; x <= 302; ++x)
+            for (int y = -2; y <= 202; ++y)
+                ASSERT_EQ(busy.c().busy.test(x, y), busy.TestGrid::c().at(x, y) != 0) << x << "," << y;
+    }
+}
+
+TEST(LabelPlace, ACellCoveredByVeryManyLabelsStaysOccupied) {
+    // Forced labels piled on one spot: the count stops at the top of its range instead of turning
+    // negative, which would read as room for the next label.
+    BusyGrid g(100, 60);
+    for (int k = 0; k < 40000; ++k) label_grid_enter(g.c(), g.h(), 10, 20, 3, 2, -1);
+    EXPECT_EQ(g.TestGrid::c().at(11, 21), 32767);
+    EXPECT_FALSE(label_search(g.c(), 10, 21, 2, 1, 1, 0, 60, false).drawn);
 }
 
 TEST(LabelPlace, DescriptionsSplitNearTheMiddle) {

@@ -73,6 +73,44 @@ TEST_F(DrawTest, ScreenPassDrawsDotsLabelsAndTrack) {
     EXPECT_EQ(track_points[10].line_colour, 4);
 }
 
+TEST_F(DrawTest, TheGridsBusyBitsFollowItsCostCells) {
+    // Every phase that enters the cost layer (track, route points and their labels, waypoint
+    // dots and labels) keeps the bits the label search reads.
+    PassWindow win;
+    std::vector<std::string> names;
+    for (int k = 0; k < 60; ++k) names.push_back("P" + std::to_string(k));
+    std::vector<WaypSpec> list;
+    for (int k = 0; k < 60; ++k)
+        list.push_back({names[k].c_str(), deg(48.01 + 0.0004 * (k % 8), 11.42 + 0.0011 * k)});
+    add_waypoints(list);
+    TrackPoint p;
+    for (int k = 0; k < 200; ++k) {
+        const Position q = deg(48.012 + 0.0001 * k, 11.43 + 0.0002 * k);
+        p.lat = q.lat;
+        p.lon = q.lon;
+        track_append(p);
+    }
+    route_ensure(0);
+    routes[0].name = route_name16("ROUTE");
+    routes[0].colour = 1;
+    routes[0].points = "P3$P17$P40$";
+    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = 1;
+    draw_opt.Zeigen_wn = 1;
+    draw_opt.zeigen_rn = 1;
+    zeich_zeichnen_do(0);
+    EXPECT_EQ(drawing_busy, 0);
+    const BusyRows bits = drawing_grid.busy();
+    int occupied = 0;
+    for (int32_t x = -2; x <= drawing_grid.x_max(); ++x)
+        for (int32_t y = -2; y <= drawing_grid.y_max(); ++y) {
+            const bool cell = drawing_grid.get(x, y, 0) != 0;
+            occupied += cell;
+            ASSERT_EQ(bits.test(x, y), cell) << x << "," << y;
+        }
+    EXPECT_GT(occupied, 300);
+    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = 0;
+}
+
 TEST_F(DrawTest, PrintPassWritesTheSheetWithHeadingAndNames) {
     PassWindow win;
     add_waypoints({{"ALPHA", deg(48.01, 11.42)}, {"BRAVO", deg(48.03, 11.47)}});

@@ -151,7 +151,7 @@ TEST_F(PrintSheet, TestStripKeepsTheTenthWithTheMostContent) {
     test_strip = -1;
     std::vector<std::string> paper_record;
     sheet.paper->record = &paper_record;
-    for (int x = 90; x < 110; ++x) drawing_grid.at(x, 50, 0) = 1;  // strip 3 of 28 mm each
+    for (int x = 90; x < 110; ++x) drawing_grid.cost_set(x, 50, 1);  // strip 3 of 28 mm each
     drawing_grid.hit(10, 10) = 1;                                  // strip 0: less
     paper_long_mm = static_cast<float>(sheet.paper->scale_width());
     paper_short_mm = static_cast<float>(sheet.paper->scale_height());

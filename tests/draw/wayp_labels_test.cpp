@@ -100,7 +100,7 @@ TEST_F(DrawTest, LabelWithTwoDescriptionLinesAndLeftAlignment) {
     // Right side blocked: the box stands left, every line right-aligned at x - 1.
     record.clear();
     drawing_grid.create(drawing_width_mm, drawing_height_mm);
-    for (int yy = 90; yy <= 115; ++yy) drawing_grid.at(105, yy, 0) = 1000;
+    for (int yy = 90; yy <= 115; ++yy) drawing_grid.cost_set(105, yy, 1000);
     EXPECT_EQ(wayp_label_place("CAMP", "first line\tsecond", x, y, 0, -1, nullptr), -1);
     texts = of_kind(recs(), "text");
     ASSERT_EQ(texts.size(), 3u);
@@ -117,7 +117,7 @@ TEST_F(DrawTest, LabelOffThePointGetsABlackLeader) {
     const float x = 100, y = 100;
     for (int xx = 95; xx <= 105; ++xx)
         for (int yy = 95; yy <= 105; ++yy)
-            if (xx != 100 && yy != 100) drawing_grid.at(xx, yy, 0) = 1;
+            if (xx != 100 && yy != 100) drawing_grid.cost_set(xx, yy, 1);
     EXPECT_EQ(wayp_label_place("FAR", "", x, y, 1, -1, nullptr), -1);
     const auto lines = of_kind(recs(), "line", 0);
     ASSERT_EQ(lines.size(), 1u);

@@ -124,14 +124,18 @@ TEST_F(Bna, RoutePointsOffEveryWaypointBecomeWaypointsNamedAfterTheRoute) {
     EXPECT_EQ(c, a);
 }
 
-TEST_F(Bna, AFileEndingInsideAWaypointRecordNamesTheFault) {
-    write_all(path, "\"A\",\"\",1\r\n001.00000,01.00000\r\n\"B\",\"\",1\r\n");
+TEST_F(Bna, AWaypointRecordCutShortIsNamedAndTheNextRecordRead) {
+    write_all(path,
+              "\"A\",\"\",1\r\n001.00000,01.00000\r\n\"B\",\"\",1\r\n"
+              "\"C\",\"\",1\r\n003.00000,03.00000\r\n\"D\",\"\",1\r\n");
     dialogs_expect_msg(id_ok);
     open_w();
     std::vector<std::string> a = asked();
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_NE(a[0].find("ends inside"), std::string::npos) << a[0];
-    EXPECT_EQ(wayp_last, 0);
+    EXPECT_EQ(a[0], res_text(2541, datei_name(path),
+                             res_text(2542, "3", res_text(2545)) + ", " +
+                                 res_text(2542, "6", res_text(2545))));
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "C"}));
 }
 
 TEST_F(Bna, TrackSectionsBecomeRecordsAndReadBackAsBreaks) {

@@ -56,6 +56,44 @@ TEST(CorpsconLines, ZoneLinesTemplatesAndTheirNames) {
     EXPECT_EQ(corpscon_template_name("/x.y/list"), "c_header");
 }
 
+TEST(CorpsconLines, AZoneNumberAloneIsTheNorthernHemisphere) {
+    struct {
+        const char* zone;
+        const char* read_as;
+    } rows[] = {{"30", "30N"},
+                {" 7 ", "7N"},
+                {"30 S", "30M"},
+                {"30 South", "30M"},
+                {"30 south", "30M"},
+                {"30 N", "30N"},
+                {"30 North", "30N"},
+                {"32U", "32U"},
+                {"10S", "10S"},
+                {"33H", "33H"},
+                {"", ""},
+                {"UTM", "UTM"}};
+    for (auto& r : rows) EXPECT_EQ(corpscon_zone_hemisphere(r.zone), r.read_as) << r.zone;
+}
+
+TEST_F(Corpscon, AHeaderZoneWithoutBandReadsNorthUnlessTheFileSaysSouth) {
+    // Before, "30" alone was read as a southern zone: 10 000 km off, without a word.
+    struct {
+        const char* file;
+        double lat, lon;  // GeoConvert, see the fixtures' README
+    } rows[] = {{"corpscon_zone30.utm", 40.41676979, -3.70375794},
+                {"corpscon_zone30_south.utm", -33.86765509, -3.20007380}};
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        clear_list();
+        open(fixture_path(std::string("files/foreign/") + r.file), format);
+        expect_no_questions();
+        ASSERT_EQ(wayp_last, 0);
+        EXPECT_NEAR(waypoints[0].lat, semi(r.lat), semi(2e-5));  // 2 m: single-precision grid
+        EXPECT_NEAR(waypoints[0].lon, semi(r.lon), semi(2e-5));
+        EXPECT_EQ(form1()->posform->ListIndex(), 3);
+    }
+}
+
 TEST_F(Corpscon, GeographicFilesKeepEveryHemisphere) {
     add("NE", 47.2095833, 8.0173055);
     add("SW", -33.5, -70.25);

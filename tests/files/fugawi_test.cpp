@@ -89,15 +89,15 @@ TEST_F(Fugawi, AWaypointFileReadsItsRecordsAndSkipsComments) {
     EXPECT_EQ(form1()->posform->ListIndex(), 0);
 }
 
-TEST_F(Fugawi, ALineWithoutCoordinatesEndsTheReadAndNamesIt) {
+TEST_F(Fugawi, ALineWithoutCoordinatesIsLeftOutAndNamed) {
     write_all(path, "A,,1,2,020615\r\nB,,no,where\r\nC,,3,4,020615\r\n");
     dialogs_expect_msg(id_ok);
     dialogs_expect_msg(id_ok);
     open_w();
     std::vector<std::string> a = asked();
     ASSERT_EQ(a.size(), 2u);
-    EXPECT_NE(a[1].find("line 2"), std::string::npos) << a[1];
-    EXPECT_EQ(wayp_last, 0);  // what was read before stays
+    EXPECT_EQ(a[1], res_text(2541, "data.txt", res_text(2542, "2", res_text(2545))));
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "C"}));  // the rest is read
 }
 
 TEST_F(Fugawi, AnotherDatumIsOfferedToSwitchToWgs84) {

@@ -43,19 +43,26 @@ TEST(GardownLines, BodiesAreReadAsTheLayoutShows) {
     EXPECT_EQ(w.rest, "GARDEN GATE");
     GardownFields t = gardown_point_fields("N51 30.1230 E007 12.3450     Dec 31 00:00:00 1989 ");
     EXPECT_EQ(t.time, 0);  // the epoch is no time
+    EXPECT_EQ(t.bad, 0);
     EXPECT_EQ(t.lon, "E007\xb0" "12.3450");
+    // A date that does not read gives no time and is named; no date at all is no fault.
     struct {
         const char* date;
         int32_t time;
-    } rows[] = {{"Jan 05 12:34:56 2003", rtime(2003, 1, 5, 12, 34, 56)},
-                {"jun 15 14:30:00 1999", rtime(1999, 6, 15, 14, 30)},
-                {"Jan 05 12:34:56 1975", 0},
-                {"Jan 05 12:34:56 03", 0},
-                {"Foo 05 12:34:56 2003", 0},
-                {"", 0}};
+        bool named;
+    } rows[] = {{"Jan 05 12:34:56 2003", rtime(2003, 1, 5, 12, 34, 56), false},
+                {"jun 15 14:30:00 1999", rtime(1999, 6, 15, 14, 30), false},
+                {"Jan 05 12:34:56 1975", 0, true},
+                {"Jan 05 12:34:56 03", 0, true},
+                {"Jan 05 12:34:56 19990000000000000000", 0, true},  // was 1999
+                {"Jan 05 12:34:56 2080", 0, true},                  // was 1980
+                {"Foo 05 12:34:56 2003", 0, true},
+                {"DEC 31 00:00:00 1989", 0, false},
+                {"", 0, false}};
     for (auto& r : rows) {
         GardownFields f = gardown_point_fields(std::string("N51 30.1230 E007 12.3450     ") + r.date);
         EXPECT_EQ(f.time, r.time) << r.date;
+        EXPECT_EQ(f.bad, r.named ? file_field_bit(FileField::time) : 0) << r.date;
     }
     EXPECT_EQ(gardown_route_name("01 TOUR            "), "TOUR            ");
     EXPECT_EQ(gardown_route_name("7 A B"), "A B             ");

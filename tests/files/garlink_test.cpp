@@ -119,17 +119,26 @@ TEST_F(Garlink, TrackPointsReadWithTitleGapRuleAndCarriedDates) {
     EXPECT_NEAR(track_points[2].lat, semi(51.5 + 0.223 / 60), 200);
 }
 
-TEST_F(Garlink, ATrackLineWithoutItsTimeEndsTheRead) {
+TEST_F(Garlink, ATrackLineWithoutItsTimeIsKeptWithoutItAndNamed) {
     write_all(path,
               "Description:Lat/Lon,,WGS-84\r\n"
-              "051\xb0" "30.123'N 007\xb0" "12.345'E 03.01.05 12:34:00 \r\n"
-              "051\xb0" "30.123'N 007\xb0" "12.345'E 03.01.05\r\n");
+              "051\xb0"
+              "30.123'N 007\xb0"
+              "12.345'E 03.01.05 12:34:00 \r\n"
+              "051\xb0"
+              "30.123'N 007\xb0"
+              "12.345'E 03.01.05\r\n"
+              "051\xb0"
+              "30.223'N 007\xb0"
+              "12.345'E 03.01.05 12:35:00 \r\n");
     dialogs_expect_msg(id_ok);
     open_t();
     std::vector<std::string> a = asked();
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_NE(a[0].find("line 3"), std::string::npos) << a[0];
-    EXPECT_EQ(track_last, 0);
+    EXPECT_EQ(a[0], res_text(2541, "data.txt", res_text(2543, "3", res_text(2547))));
+    ASSERT_EQ(track_last, 2);
+    EXPECT_EQ(track_points[1].time, 0);
+    EXPECT_EQ(track_points[2].time, rtime(2003, 1, 5, 12, 35, 0));
 }
 
 TEST_F(Garlink, ATrackWrittenReadsBackInFixedColumns) {

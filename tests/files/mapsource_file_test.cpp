@@ -18,6 +18,13 @@ class MapsourceFile : public FmtFile {
         return fixture_path(std::string("files/mapsource/") + name);
     }
     static double dm(int deg, double min) { return deg + min / 60; }
+    // Adds European 1950 (the delivered table's values) to the datum list; its index.
+    static int add_ed50() {
+        datums.push_back(
+            datum_record_make("European 1950", -251, -0.000014192702f, -87, -98, -121));
+        form1()->Datum->AddItem("European 1950");
+        return form1()->Datum->ListCount() - 1;
+    }
 };
 
 double no_offset(double) {
@@ -49,13 +56,21 @@ TEST(MapsourceCodec, GridsPositionsAndAltitudes) {
         EXPECT_EQ(lat, r.lat) << r.field;
         EXPECT_EQ(lon, r.lon) << r.field;
     }
-    EXPECT_EQ(mapsource_alt("520 m"), 520);
-    EXPECT_EQ(mapsource_alt(" -5 m "), -5);
-    EXPECT_EQ(mapsource_alt("1706 ft"), -32768);
-    EXPECT_EQ(mapsource_alt(""), -32768);
+    struct {
+        const char* field;
+        int16_t alt;
+        bool bad;
+    } alts[] = {{"520 m", 520, false}, {" -5 m ", -5, false},     {"1706 ft", -32768, false},
+                {"", -32768, false},   {"99999 m", -32768, true}, {"1e300 m", -32768, true}};
+    for (auto& a : alts) {
+        FileFieldBits bad = 0;
+        EXPECT_EQ(mapsource_alt(a.field, bad), a.alt) << a.field;
+        EXPECT_EQ(bad, a.bad ? file_field_bit(FileField::altitude) : 0) << a.field;
+    }
 }
 
-TEST(MapsourceCodec, DatesReadInTheNotationOfTheLocale) {
+// A file whose dates leave the order open is read in the user's notation.
+TEST(MapsourceCodec, DatesOfAnOpenOrderReadInTheNotationOfTheLocale) {
     struct {
         const char* locale;
         const char* text;
@@ -75,16 +90,19 @@ TEST(MapsourceCodec, DatesReadInTheNotationOfTheLocale) {
     for (auto& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.text);
         LocaleScope loc(r.locale);
-        EXPECT_EQ(mapsource_time(r.text, no_offset), r.time);
+        EXPECT_EQ(mapsource_time(r.text, "", no_offset), r.time);
     }
 }
 
 TEST(MapsourceCodec, AZoneSuffixOrTheListZoneGivesUtc) {
     LocaleScope loc("de_DE");
-    EXPECT_EQ(mapsource_time("2002-06-01 12:00:00 (UTC+2)", no_offset), rx_time(2002, 6, 1, 10));
-    EXPECT_EQ(mapsource_time("2002-06-01 12:00:00 (UTC-5)", two_hours), rx_time(2002, 6, 1, 17));
-    EXPECT_EQ(mapsource_time("2002-06-01 12:00:00", two_hours), rx_time(2002, 6, 1, 10));
-    EXPECT_EQ(mapsource_time("01.01.2070 00:00:00", no_offset), 0);  // beyond a receiver time
+    EXPECT_EQ(mapsource_time("2002-06-01 12:00:00 (UTC+2)", "", no_offset),
+              rx_time(2002, 6, 1, 10));
+    EXPECT_EQ(mapsource_time("2002-06-01 12:00:00 (UTC-5)", "", two_hours),
+              rx_time(2002, 6, 1, 17));
+    EXPECT_EQ(mapsource_time("2002-06-01 12:00:00", "", two_hours), rx_time(2002, 6, 1, 10));
+    EXPECT_EQ(mapsource_time("01.01.2070 00:00:00", "dmy", no_offset),
+              0);  // beyond a receiver time
 }
 
 TEST_F(MapsourceFile, GpsbabelWaypointsAndTrackReadUnderABritishLocale) {
@@ -134,19 +152,119 @@ TEST_F(MapsourceFile, GpsbabelWaypointsAndTrackReadUnderABritishLocale) {
     }
 }
 
-TEST_F(MapsourceFile, GermanDatesOfAFileInDegreesReadUnderAGermanLocaleOnly) {
-    {
-        LocaleScope loc("de_DE");
-        open_track(fixture("ddd_de.txt"), "Mapsource");
+TEST(MapsourceCodec, ADateShowsItsOrderWhenItCan) {
+    struct {
+        const char* text;
+        const char* order;
+    } rows[] = {{"13/08/2007 09:00:00 ", "dmy"},
+                {"08/13/2007 09:00:00 PM", "mdy"},
+                {"01/08/2007 10:00:00", ""},
+                {"01.08.2007 10:00:00", "dmy"},
+                {"2007-08-01 10:00:00", "ymd"},
+                {" 2007/08/13", "ymd"},
+                {"13-08-07", "dmy"},
+                {"tomorrow", ""},
+                {"", ""},
+                {"1/2/3/4", ""}};
+    for (auto& r : rows) EXPECT_EQ(fmt_date_order_of(r.text), r.order) << r.text;
+    // The file's first date that shows it decides, for the dates that do not.
+    std::string file =
+        "Grid\tLat/Lon hddd.ddddd\xb0\r\nDatum\tWGS 84\r\n"
+        "Trackpoint\tN1 E1\t01/08/2007 10:00:00 \r\n"
+        "Waypoint\tA\t\t\tN1 E1\t\t\t\t\t\t\t\t\t\t\t\t08/13/2007\r\n"
+        "Trackpoint\tN1 E1\t13/08/2007 10:00:00 \r\n";
+    std::vector<TxtLine> lines = txt_lines(file);
+    std::string order = mapsource_date_order(lines);
+    EXPECT_EQ(order, "dmy");
+    EXPECT_EQ(mapsource_time("01/08/2007 10:00:00 ", order, no_offset), rx_time(2007, 8, 1, 10));
+}
+
+TEST_F(MapsourceFile, DatesAreReadInTheNotationOfTheFileWhateverTheUsersLocale) {
+    // Before, an American locale read 01/08 as 8 January and could not read 13/08 at all.
+    for (const char* locale : {"en_US", "en_GB", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        LocaleScope loc(locale);
+        track_clear();
+        open_track(fixture("days_dmy.txt"), "Mapsource");
+        ASSERT_EQ(track_last, 3);
+        EXPECT_EQ(track_points[0].time, rx_time(2007, 8, 1, 10, 0, 0));
+        EXPECT_EQ(track_points[1].time, rx_time(2007, 8, 1, 10, 0, 10));
+        EXPECT_EQ(track_points[2].time, rx_time(2007, 8, 13, 9, 0, 0));
+        EXPECT_EQ(track_points[3].time, rx_time(2007, 8, 13, 9, 0, 10));
+        track_clear();
+        open_track(fixture("ddd_de.txt"), "Mapsource");  // "01.06.2005": day first
         ASSERT_EQ(track_last, 4);
         EXPECT_EQ(track_points[1].time, rx_time(2005, 6, 1, 10, 0, 10));
         EXPECT_NEAR(track_points[1].lat, semi(47.0005), semi(0.0005));  // 1/1000 degree
     }
-    track_clear();
-    LocaleScope loc("en_US");
-    open_track(fixture("ddd_de.txt"), "Mapsource");
-    ASSERT_EQ(track_last, 4);
-    EXPECT_EQ(track_points[1].time, rx_time(2005, 1, 6, 10, 0, 10));  // month first here
+}
+
+TEST_F(MapsourceFile, LocalTimesAroundTheClockChangesTakeTheRulesOfTheirDate) {
+    // Written in Berlin, where the clocks go from 02:00 to 03:00 on 29 March 2020 and from 03:00
+    // back to 02:00 on 25 October (at 01:00 UTC both times).
+    list_zone = "+1 L3 L10";
+    time_zone_cache_reset();
+    open_track(fixture("clock_berlin.txt"), "Mapsource");
+    expect_no_questions();
+    ASSERT_EQ(track_last, 5);
+    const int32_t want[] = {rx_time(2020, 3, 29, 0, 30, 0),   rx_time(2020, 3, 29, 0, 59, 59),
+                            rx_time(2020, 3, 29, 1, 0, 0),    rx_time(2020, 3, 29, 1, 30, 0),
+                            rx_time(2020, 10, 24, 23, 30, 0), rx_time(2020, 10, 25, 1, 30, 0)};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(track_points[static_cast<size_t>(i)].time, want[i]) << i;
+}
+
+TEST_F(MapsourceFile, PointsJustBeyond180DegreesOnAnotherDatumComeInOnTheOtherSide) {
+    // "W180 00.023" on European 1950 is 179.9995 degrees west on WGS 84. Before, the line was
+    // refused, the rest of the file lost and the list left on the file's datum.
+    add_ed50();
+    form1()->posform->SetListIndex(3);
+    form1()->Datum->SetListIndex(0);
+    open(fixture("ed50_dateline.txt"), "Mapsource");
+    expect_no_questions();
+    EXPECT_EQ(form1()->posform->ListIndex(), 3);
+    EXPECT_EQ(form1()->Datum->ListIndex(), 0);
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"EAST", "WEST"}));
+    const double tol = semi(3e-5);  // the file's 1/1000 minute, and the shift
+    EXPECT_NEAR(waypoints[0].lon, semi(179.9995), tol);
+    EXPECT_NEAR(waypoints[1].lon, semi(-179.9995), tol);
+    EXPECT_NEAR(waypoints[1].lat, semi(10.0), tol);
+    open_track(fixture("ed50_dateline.txt"), "Mapsource");
+    expect_no_questions();
+    EXPECT_EQ(form1()->posform->ListIndex(), 3);
+    EXPECT_EQ(form1()->Datum->ListIndex(), 0);
+    ASSERT_EQ(track_last, 2);
+    EXPECT_NEAR(track_points[1].lon, semi(-179.9995), tol);
+    EXPECT_NEAR(track_points[2].lon, semi(-179.999), tol);
+    EXPECT_NEAR(track_points[2].lat, semi(10.001), tol);
+}
+
+TEST_F(MapsourceFile, Wgs84PositionsReadIntoAWgs84ListLandOnTheirDegreesExactly) {
+    // Before, the single-precision datum step moved them by up to a third of a metre.
+    write_all(path,
+              "Grid\tLat/Lon hddd.ddddd\xb0\r\nDatum\tWGS 84\r\n"
+              "Waypoint\tA\t\t\tN48.12345 E11.54321\r\n"
+              "Waypoint\tB\t\t\tS33.98765 W70.12345\r\n"
+              "Waypoint\tC\t\t\tN0.00001 E179.99999\r\n"
+              "Waypoint\tD\t\t\tN64.00000 W150.00001\r\n");
+    open(path, "Mapsource");
+    expect_no_questions();
+    const double want[][2] = {
+        {48.12345, 11.54321}, {-33.98765, -70.12345}, {0.00001, 179.99999}, {64.0, -150.00001}};
+    ASSERT_EQ(wayp_last, 3);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(waypoints[static_cast<size_t>(i)].lat, semi(want[i][0]), 1);
+        EXPECT_NEAR(waypoints[static_cast<size_t>(i)].lon, semi(want[i][1]), 1);
+    }
+    // Another datum still takes its shift.
+    clear_list();
+    add_ed50();
+    write_all(path,
+              "Grid\tLat/Lon hddd.ddddd\xb0\r\nDatum\tEuropean 1950\r\n"
+              "Waypoint\tA\t\t\tN48.12345 E11.54321\r\n");
+    open(path, "Mapsource");
+    ASSERT_EQ(wayp_last, 0);
+    EXPECT_GT(std::abs(waypoints[0].lat - semi(48.12345)), semi(0.0005));  // about 100 m
 }
 
 TEST_F(MapsourceFile, LocalTimesTakeTheListZoneAndSecondsKeepTheirPrecision) {

@@ -44,7 +44,12 @@ TEST(OziCodec, WaypointFieldsGiveDatesSymbolsCommentsAndAltitudes) {
     OziWaypoint w = ozi_waypoint_fields("N, 48.5, 11.5");
     EXPECT_EQ(w.lat, " 48.5");
     EXPECT_EQ(w.lon, " 11.5");
-    EXPECT_THROW(ozi_waypoint_fields("X,1,2,0,0,0,0,0,0,,0,0,0,99999999"), Fault);
+    // Values beyond their field's range: the field is left at none and marked.
+    w = ozi_waypoint_fields("X,1,2,0,99999,0,0,0,0,,0,0,0,99999999");
+    EXPECT_EQ(w.alt, -32768);
+    EXPECT_EQ(w.symbol, 0);
+    EXPECT_EQ(w.bad, file_field_bit(FileField::altitude) | file_field_bit(FileField::symbol));
+    EXPECT_EQ(ozi_track_fields("47.0,8.0,0,1e9,38504.4").bad, file_field_bit(FileField::altitude));
 }
 
 TEST(OziCodec, TrackLinesGiveBreaksAltitudesTimesAndTexts) {

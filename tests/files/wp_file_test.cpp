@@ -262,6 +262,13 @@ TEST_F(WpFile, DamagedFilesStopWithAMessageAndKeepWhatWasRead) {
     EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2430));
     EXPECT_EQ(names(), (std::vector<std::string>{"INDIA"}));
 
+    // A latitude beyond the pole is no position: found by the whole-read fuzz target.
+    clear_list();
+    dialogs_expect_msg(id_ok);
+    open(fixture_path("files/wp_bad_latitude.wp"));
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2430));
+    EXPECT_EQ(names(), (std::vector<std::string>{"OSCAR"}));
+
     clear_list();
     dialogs_expect_msg(id_ok);
     open(fixture_path("files/wp_cut.wp"));

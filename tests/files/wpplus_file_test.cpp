@@ -93,7 +93,7 @@ TEST_F(WpplusFile, TheExampleTrackReadsWithBreaksAndDates) {
     EXPECT_EQ(track_points[4].alt, -32768);
 }
 
-TEST_F(WpplusFile, FilesWithoutADatumLineOrWithABadRecordStop) {
+TEST_F(WpplusFile, FilesWithoutADatumLineStopAndRecordsNotInDegreesAreLeftOut) {
     write_all(path, "datum,WGS84,WGS84,0,0,0,0,0\r\nWP,D,A,1,1,01/01/2000,00:00:00,x \r\n");
     dialogs_expect_msg(id_ok);
     open(path, "Waypoint+");
@@ -104,13 +104,16 @@ TEST_F(WpplusFile, FilesWithoutADatumLineOrWithABadRecordStop) {
               "WP,D,C,2,2,01/01/2000,00:00:00,x \r\n");
     dialogs_expect_msg(id_ok);
     open(path, "Waypoint+");
-    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2450));
-    EXPECT_EQ(store_names(), (std::vector<std::string>{"A"}));
-    write_all(path, "Datum,WGS84\r\nTP,D,1,1,01/01/2000,00:00:00, 0 \r\nTP,X,2,2,,,\r\n");
+    const std::string third = res_text(2541, datei_name(path), res_text(2542, "3", res_text(2545)));
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, third);
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "C"}));
+    write_all(path,
+              "Datum,WGS84\r\nTP,D,1,1,01/01/2000,00:00:00, 0 \r\nTP,X,2,2,,,\r\n"
+              "TP,D,3,3,01/01/2000,00:00:00, 0 \r\n");
     dialogs_expect_msg(id_ok);
     open_track(path, "Waypoint+");
-    EXPECT_EQ(dialogs_take_log().at(0).prompt, res_text(2450));
-    EXPECT_EQ(track_last, 0);
+    EXPECT_EQ(dialogs_take_log().at(0).prompt, third);
+    EXPECT_EQ(track_last, 1);
 }
 
 TEST_F(WpplusFile, WaypointsRoutesAndTracksWrittenReadBack) {

@@ -153,6 +153,22 @@ TEST_F(GeoTest, ShiftRoundTripAndEllipsoidOnlyDatum) {
     EXPECT_NEAR(lon / grad_faktor, 16.37, 1e-7);
 }
 
+TEST_F(GeoTest, Wgs84ToWgs84IsNoShiftAtAll) {
+    // Before, the single-precision geocentric step moved positions by up to a third of a metre.
+    for (double lat : {48.12345, -33.98765, 0.00001, 64.0, 89.99999})
+        for (double lon : {11.54321, -70.12345, 179.99999, -150.00001}) {
+            const Position p = datum_to_wgs(datum_wgs84, lat * grad_faktor, lon * grad_faktor);
+            EXPECT_NEAR(p.lat, semi(lat), 1) << lat << " " << lon;
+            EXPECT_NEAR(p.lon, semi(lon), 1) << lat << " " << lon;
+        }
+    // A longitude beyond 180 degrees is the meridian on the other side, with the shift as well
+    // (European 1950 moves this one 0.0009 degrees east, back across the 180th meridian).
+    const DatumRecord ed50 = datum_record_make("E", -251, -0.000014192702f, -87, -98, -121);
+    const double west = -180.00038 * grad_faktor;
+    EXPECT_NEAR(deg(datum_to_wgs(datum_wgs84, 0.2, west).lon), 179.99962, 1e-7);
+    EXPECT_NEAR(deg(datum_to_wgs(ed50, 0.2, west).lon), -179.99948, 2e-5);
+}
+
 TEST_F(GeoTest, ShiftToExactly180EastWrapsToWest) {
     const Position p = datum_to_wgs(datum_wgs84, 0.3, geo_pi);
     EXPECT_EQ(p.lon, INT32_MIN);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "platform/controls.h"
 #include "render/surface.h"
 #include "render/zeich_prim.h"
 #include "render_fixture.h"
@@ -323,3 +324,57 @@ TEST(ZeichTextBox, PrintingAWhiteBoxShowsBlackOnTheMapWindowAndTextOnThePaper) {
 }
 
 }  // namespace
+
+// Small circles on the map are copied from stamps drawn once per pen, radius and position
+// within the pixel (to an eighth of a pixel); the picture must be the one the painter draws
+// circle by circle at those centres, and no dot may go missing or grow.
+TEST(DrawSurface, StampedDotsAreTheCirclesThePainterDraws) {
+    struct Pen {
+        int32_t colour, fill;
+        bool filled;
+        int16_t width, style;
+        double radius_mm;
+    };
+    const Pen pens[] = {{0x000000, 0, false, 1, DrawSurface::style_solid, 1.0},
+                        {0x0000FF, 0x00FF00, true, 1, DrawSurface::style_solid, 0.5},
+                        {0xFFFFFF, 0, false, 2, DrawSurface::style_solid, 2.0},
+                        {0xFF0000, 0xFFFF00, true, 3, DrawSurface::style_dot, 1.3}};
+    QImage stamped(400, 300, QImage::Format_RGB32), direct(400, 300, QImage::Format_RGB32);
+    stamped.fill(Qt::gray);
+    direct.fill(Qt::gray);
+    {
+        DrawSurface s(&stamped);
+        s.set_scale_mm(105.83, 79.37);  // 96 dpi
+        QPainter p(&direct);
+        uint32_t r = 12345;
+        auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
+        for (int k = 0; k < 3000; ++k) {
+            const Pen& pen = pens[k % 4];
+            // Positions in the drawing and a few beyond its edges.
+            const double x = static_cast<double>(next() % 1100000) / 10000.0 - 2;
+            const double y = static_cast<double>(next() % 830000) / 10000.0 - 2;
+            s.draw_width = pen.width;
+            s.draw_style = pen.style;
+            s.fill_transparent = !pen.filled;
+            s.fill_colour = pen.fill;
+            s.circle(x, y, pen.radius_mm, pen.colour);
+            QPen qp(bgr_color(pen.colour));
+            qp.setWidthF(pen.width);
+            if (pen.style == DrawSurface::style_dot) qp.setStyle(Qt::DotLine);
+            qp.setCapStyle(Qt::FlatCap);
+            p.setPen(qp);
+            p.setBrush(pen.filled ? QBrush(bgr_color(pen.fill)) : QBrush());
+            const QPointF c = s.to_px(x, y);
+            const QPointF eighth(std::round(c.x() * 8) / 8, std::round(c.y() * 8) / 8);
+            EXPECT_LE(std::fabs(eighth.x() - c.x()) + std::fabs(eighth.y() - c.y()), 0.125);
+            const double rx = pen.radius_mm * s.px_per_mm_x();
+            p.drawEllipse(eighth, rx, rx);
+        }
+    }
+    // The painter's own rounding of a curve differs by a pixel now and then when the same
+    // circle lies a whole pixel further on.
+    int differ = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) differ += stamped.pixel(x, y) != direct.pixel(x, y);
+    EXPECT_LE(differ, 3);
+}

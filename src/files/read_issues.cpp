@@ -1,0 +1,66 @@
+#include "files/read_issues.h"
+
+#include "frame/lang.h"
+#include "platform/helpers.h"
+
+namespace {
+// The language text naming a field.
+int field_text(FileField f) {
+    switch (f) {
+        case FileField::position:
+            return 2545;
+        case FileField::altitude:
+            return 2546;
+        case FileField::time:
+            return 2547;
+        case FileField::symbol:
+            return 2548;
+        case FileField::proximity:
+            return 2549;
+        case FileField::flag:
+            return 2538;
+    }
+    return 2545;
+}
+}  // namespace
+
+void FileReadIssues::note(size_t line, bool skipped, FileField field) {
+    ++total_;
+    if (skipped) ++skipped_;
+    // The next line losing the same as the run before it lengthens that run.
+    for (auto it = listed_.rbegin(); it != listed_.rend() && it->last + 1 >= line; ++it)
+        if (it->last + 1 == line && it->skipped == skipped && it->field == field) {
+            it->last = line;
+            ++listed_lines_;
+            return;
+        }
+    if (listed_.size() < listed_max) {
+        listed_.push_back({line, line, skipped, field});
+        ++listed_lines_;
+    }
+}
+
+void FileReadIssues::skipped(size_t line, FileField field) {
+    note(line, true, field);
+}
+
+void FileReadIssues::without(size_t line, FileFieldBits bad) {
+    for (unsigned f = 0; bad != 0; ++f, bad = static_cast<FileFieldBits>(bad >> 1))
+        if (bad & 1) note(line, false, static_cast<FileField>(f));
+}
+
+std::string FileReadIssues::report(const std::string& path) const {
+    if (total_ == 0) return {};
+    std::string list;
+    for (const Run& r : listed_) {
+        if (!list.empty()) list += ", ";
+        const std::string first = std::to_string(r.first), field = res_text(field_text(r.field));
+        if (r.first == r.last)
+            list += res_text(r.skipped ? 2542 : 2543, first, field);
+        else
+            list += res_text(r.skipped ? 2539 : 2551, first, std::to_string(r.last), field);
+    }
+    if (total_ > listed_lines_)
+        list += " " + res_text(2544, std::to_string(total_ - listed_lines_));
+    return res_text(2541, datei_name(path), list);
+}
