@@ -34,16 +34,6 @@
 #include "waypoints/wayp_store.h"
 
 namespace {
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-bool ends_with(const std::string& s, const char* tail) {
-    std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
 // The save prompt for a changed list; false ends the command.
 bool save_prompt_list() {
     if (wayp_last < 0 || !wayp_modified) return true;
@@ -60,15 +50,32 @@ bool save_prompt_list() {
     return true;
 }
 
-// After the receiver reads: the PC clock once per run, its line as op2's second line.
-void pc_clock_step() {
-    if (!pc_clock_option || pc_clock_done) return;
-    std::string s = garmin_uhr();
-    if (!s.empty()) op2()->show_second_line(s);
-}
-
 // The drawing button, and the panel's track open command for a file handed over while the panel
 // does not take it itself.
+// The file chooser of an open command: proposes the current file, else the one last opened
+// ([Main] key "<name>|<format>"); a file named on the command line is taken at once (Quick).
+// The choice is in datei_wahl ("" when cancelled).
+class selfil* open_file_choose(int caption, const char* mode, const std::string& current,
+                               const char* last_key, std::string& format, std::string& pending) {
+    class selfil* s = selfil();
+    s->setWindowTitle(to_q(res_text(caption)));
+    s->set_akt(mode);
+    datei_wahl = current;
+    if (current.empty()) {
+        std::string last = ini_lesen("Main", last_key);
+        datei_wahl = feld_next(last, '|');
+        format = last;
+    }
+    if (!pending.empty()) {
+        datei_wahl = pending;
+        format = "";
+        pending = "";
+        s->Quick->SetValue(1);
+    }
+    selfil_run();
+    return s;
+}
+
 void zeich_akt_and_pending() {
     zeich_akt_Click();
     if (!track_file_pending.empty()) Track_Datei_lesen_Click();
@@ -77,30 +84,9 @@ void zeich_akt_and_pending() {
 
 void Track_Datei_lesen_Click() {
     live_stop = -1;
-    if (track_last >= 0 && track_modified) {
-        int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
-        if (a == id_cancel) return;
-        if (a == id_yes && !track_datei_speichern(0)) {
-            msg_box(res_text(1070), mb_critical);
-            return;
-        }
-    }
-    class selfil* s = selfil();
-    s->setWindowTitle(to_q(res_text(6410)));
-    s->set_akt("T_O");
-    datei_wahl = track_datei;
-    if (track_datei.empty()) {
-        std::string last = ini_lesen("Main", "Last_T0");
-        datei_wahl = feld_next(last, '|');
-        track_format = last;
-    }
-    if (!track_file_pending.empty()) {
-        datei_wahl = track_file_pending;
-        track_format = "";
-        track_file_pending = "";
-        s->Quick->SetValue(1);
-    }
-    selfil_run();
+    if (!track_save_offer()) return;
+    class selfil* s =
+        open_file_choose(6410, "T_O", track_datei, "Last_T0", track_format, track_file_pending);
     if (datei_wahl.empty()) return;
     if (track_last >= 0) {
         int a = msg_box(res_text(1290, datei_name(datei_wahl)), mb_yes_no_cancel | mb_question |
@@ -176,17 +162,17 @@ class DropTarget : public QObject {
 
 int drop_effect(const std::vector<std::string>& files) {
     if (files.empty()) return 0;
-    std::string f = lower_ascii(files[0]);
-    return ends_with(f, ".wp") || ends_with(f, ".t") ? 1 : 0;
+    const std::string f = lower(files[0]);
+    return f.ends_with(".wp") || f.ends_with(".t") ? 1 : 0;
 }
 
 void drop_take(const std::vector<std::string>& files, std::string& wayp_pending,
                std::string& track_pending) {
     if (files.empty()) return;
-    std::string f = lower_ascii(files[0]);
-    if (ends_with(f, ".wp"))
+    const std::string f = lower(files[0]);
+    if (f.ends_with(".wp"))
         wayp_pending = files[0];
-    else if (ends_with(f, ".t"))
+    else if (f.ends_with(".t"))
         track_pending = files[0];
 }
 
@@ -206,22 +192,8 @@ void Wayp_Datei_lesen_Click() {
     try {
         if (!save_prompt_list()) return;
         if (route_window_open) route_schliessen();
-        class selfil* s = selfil();
-        s->setWindowTitle(to_q(res_text(1300)));
-        s->set_akt("W_O");
-        datei_wahl = wayp_datei;
-        if (wayp_datei.empty()) {
-            std::string last = ini_lesen("Main", "Last_W0");
-            datei_wahl = feld_next(last, '|');
-            wayp_format = last;
-        }
-        if (!wayp_file_pending.empty()) {
-            datei_wahl = wayp_file_pending;
-            wayp_format = "";
-            wayp_file_pending = "";
-            s->Quick->SetValue(1);
-        }
-        selfil_run();
+        class selfil* s =
+            open_file_choose(1300, "W_O", wayp_datei, "Last_W0", wayp_format, wayp_file_pending);
         if (datei_wahl.empty()) return;
         bool add = false;
         if (wayp_last >= 0) {

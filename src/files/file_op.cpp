@@ -1,7 +1,5 @@
 #include "files/file_op.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QLineEdit>
 #include <cerrno>
 #include <cmath>
@@ -39,14 +37,6 @@ std::string track_file_label;
 FileOpResult file_op_last;
 
 namespace {
-// The hourglass while an operation works.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
 // The list indices of Form1.Datum and Form1.posform at the start of a procedure.
 struct SavedChoice {
     int datum = form1()->Datum->ListIndex();
@@ -419,7 +409,7 @@ void D_W_Schreiben(const std::string& letters) {
     ctx.path = datei_wahl;
     ctx.letters = letters;
     try {
-        Hourglass busy;
+        BusyCursor busy;
         // Route selection, and the full names its routes use.
         std::unordered_set<std::string> route_names;
         if (has(letters, "R")) {
@@ -530,7 +520,7 @@ void D_T_Lesen_click() {
         std::string bytes = read_whole(datei_wahl);
         ctx.bytes = bytes;
         const FileFormat* f = file_format_find(track_format);
-        Hourglass busy;
+        BusyCursor busy;
         if (!f || !f->track_read)
             msg_box(res_text(2480, datei_wahl), mb_critical);
         else
@@ -586,7 +576,7 @@ void D_T_Schreiben(const std::string& letters) {
     }
     if (ctx.first < 0) ctx.first = 0;
     try {
-        Hourglass busy;
+        BusyCursor busy;
         std::string existing;
         ctx.target_has_data = target_bytes(datei_wahl, existing);
         const FileFormat* f = file_format_find(track_format);

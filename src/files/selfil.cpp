@@ -36,12 +36,6 @@ const char* const crlf = "\r\n";
 
 std::string user_form_value;  // [Main] user_form, read once per run
 
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void ini_main_write(const std::string& key, const std::optional<std::string>& v) {
     ini_write(ini_path(), "Main", key, v);  // failures are not reported
 }
@@ -428,7 +422,7 @@ void selfil::sel_update() {
             } else if (sel_art == 'K' && !sel_folder_mode) {
                 // A picture of a type the map does not read (a .png, a .tif): Open stays off,
                 // and the user is told which types are read.
-                std::string e = lower_ascii(datei_ext(datei_name(trim_blanks(filnam->Text()))));
+                std::string e = ::lower(datei_ext(datei_name(trim_blanks(filnam->Text()))));
                 if (!e.empty() && e != ".gif" && e != ".bmp" && e != ".jpg" && e != ".cal") {
                     t = res_text(3604, e);
                     set_ctl_back_color(beschr, colour_yellow);
@@ -440,7 +434,7 @@ void selfil::sel_update() {
                     t += res_text(3571, datei_name(sel_datei));
             }
         }
-        sel_is_current = !sel_current.empty() && lower_ascii(sel_datei) == lower_ascii(sel_current);
+        sel_is_current = !sel_current.empty() && equal_nocase(sel_datei, sel_current);
         if (sel_exists) {
             if (sel_art != 'K') {
                 std::string line;

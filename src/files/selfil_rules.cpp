@@ -8,20 +8,6 @@
 #include "platform/text.h"
 
 namespace {
-std::string lower_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Foreign entries by id (1..9) for a mode; "" where the mode has none.
 const char* foreign(const std::string& mode, int id) {
     static const char* const wo[] = {"IMPORT Fugawi Text *.txt",
@@ -115,7 +101,7 @@ std::vector<std::string> sel_extensions(const std::string& patterns) {
         size_t star = piece.find('*');
         if (star != std::string::npos) piece = piece.substr(star + 1);
         piece = trim_blanks(piece);
-        if (!piece.empty()) v.push_back(lower_ascii(piece));
+        if (!piece.empty()) v.push_back(lower(piece));
     }
     return v;
 }
@@ -123,17 +109,17 @@ std::vector<std::string> sel_extensions(const std::string& patterns) {
 std::string sel_ext_complete(const std::string& path, const std::string& patterns) {
     std::vector<std::string> ext = sel_extensions(patterns);
     if (ext.empty()) return path;
-    std::string low = lower_ascii(path);
+    std::string low = lower(path);
     for (const std::string& e : ext)
-        if (ends_with(low, e)) return path;
+        if (low.ends_with(e)) return path;
     return path + ext[0];
 }
 
 std::string sel_map_complete(const std::string& path,
                              const std::function<bool(const std::string&)>& exists) {
     std::string p = path;
-    if (ends_with(lower_ascii(p), ".cal")) p = p.substr(0, p.size() - 4);
-    std::string e = lower_ascii(datei_ext(p));
+    if (lower(p).ends_with(".cal")) p = p.substr(0, p.size() - 4);
+    std::string e = lower(datei_ext(p));
     if (e == ".gif" || e == ".bmp" || e == ".jpg") return p;
     for (const char* x : {".bmp", ".jpg"})
         if (exists(p + x)) return p + x;
@@ -188,8 +174,8 @@ SelRecent sel_recent_store(SelRecent recent, const std::string& path, const std:
     files.push_back(feld_next(rest, '|'));
     while (!rest.empty()) files.push_back(folder + feld_next(rest, '|'));
     auto same = [map_mode](const std::string& a, const std::string& b) {
-        if (map_mode) return upper_ascii(datei_ohne_ext(a)) == upper_ascii(datei_ohne_ext(b));
-        return upper_ascii(a) == upper_ascii(b);
+        if (map_mode) return equal_nocase(datei_ohne_ext(a), datei_ohne_ext(b));
+        return equal_nocase(a, b);
     };
     for (const std::string& f : files) {
         size_t i = 7;
@@ -280,7 +266,7 @@ SelView sel_view(const SelState& s) {
 }
 
 std::string sel_head_title(char art, const std::string& path, const std::string& head) {
-    std::string e = lower_ascii(datei_ext(path));
+    std::string e = lower(datei_ext(path));
     if (art == 'W' && (e == ".wp" || e == ".wpb")) return wp_head_title(head);
     if (art == 'T' && (e == ".t" || e == ".tb")) return t_head_title(head);
     return "";

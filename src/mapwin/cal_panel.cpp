@@ -41,10 +41,6 @@ namespace {
 QPointer<CalPanel> g_panel;
 constexpr int32_t yellow = 0x00FFFF;  // blue-green-red
 
-double label_field(const Label* l, int field) {
-    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
-}
-
 bool degree_format() {
     return geo_cur.posform <= 2;
 }
@@ -74,27 +70,74 @@ void point_texts(CalPanel& p, int j, const Position& pos, int16_t zone_mode) {
 
 }  // namespace
 
+double cal_label_field(const Label* l, int field) {
+    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
+}
+
+std::string karte_titel_text() {
+    return g_panel ? g_panel->karte_titel->Text() : std::string();
+}
+
+PicCorners cal_pic_corners() {
+    const MapRecord& m = map_list.at(0);
+    PicCorners c;
+    wgs_to_xy(m.corner_ll, c.x0, c.y0, -1);
+    wgs_to_xy(m.corner_ur, c.x1, c.y1, -1);
+    return c;
+}
+
 CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("zeich_cal");
     set_ctl_tag(this, "5550");
-    auto label = [this](const char* name, const std::string& tag, double l, double t, double w,
-                        double h) {
-        Label* x = new Label(this, name);
-        if (!tag.empty()) x->SetTag(tag);
-        tw_move(x, l, t, w, h);
-        return x;
-    };
+    // Made top to bottom: the creation order is the tab order.
+    make_title();
+    make_points();
+    make_fit_controls();
+    make_tips();
+    make_show_boxes();
+    make_buttons();
+    tw_move(this, 0, 0, 4800, 6400);
+    lang_set_form(this);
+}
+
+Label* CalPanel::add_label(const char* name, const std::string& tag, double l, double t, double w,
+                           double h) {
+    Label* x = new Label(this, name);
+    if (!tag.empty()) x->SetTag(tag);
+    tw_move(x, l, t, w, h);
+    return x;
+}
+
+// The title box; its first click selects a "<placeholder>" at its start, so typing replaces it.
+void CalPanel::make_title() {
     karte_titel = new TextBox(this, "karte_titel");
     karte_titel->SetText("<Title?>");
     tw_move(karte_titel, 60, 60, 4680, 285);
+    karte_titel->GotFocus = [this] { select_all_pending = -1; };
+    karte_titel->Click = [this] {
+        if (select_all_pending == -1) {
+            const std::string t = karte_titel->Text();
+            const size_t gt = t.find('>');
+            if (!t.empty() && t[0] == '<' && gt != std::string::npos) {
+                karte_titel->SetSelStart(0);
+                karte_titel->SetSelLength(static_cast<int>(gt + 1));
+            }
+        }
+        select_all_pending = 0;
+    };
+}
+
+// Per point: the coloured heading, the picture position labels, the coordinate boxes, the waypoint
+// list and its comment; the row captions to their left.
+void CalPanel::make_points() {
     for (int j = 0; j < 2; ++j) {
         const auto jj = static_cast<size_t>(j);
         const double c = 1200 + j * 1800;
-        Punkt_l[jj] = label("Punkt_l", j == 0 ? "5670" : "5680", c, 420, 1740, 240);
+        Punkt_l[jj] = add_label("Punkt_l", j == 0 ? "5670" : "5680", c, 420, 1740, 240);
         Punkt_l[jj]->setStyleSheet(j == 0 ? "color: white; background: red;"
                                           : "color: white; background: blue;");
-        x[jj] = label("x", "", c, 690, 1740, 240);
-        y[jj] = label("y", "", c, 960, 1740, 240);
+        x[jj] = add_label("x", "", c, 690, 1740, 240);
+        y[jj] = add_label("y", "", c, 960, 1740, 240);
         zone[jj] = new TextBox(this, "zone");
         lat[jj] = new TextBox(this, "lat");
         lon[jj] = new TextBox(this, "lon");
@@ -105,7 +148,7 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
         wayp[jj] = new ComboBox(this, "wayp", 0);
         wayp[jj]->SetSorted(true);
         tw_move(wayp[jj], c, 2220, 1740, 315);
-        kom[jj] = label("kom", "", c, 2565, 1740, 240);
+        kom[jj] = add_label("kom", "", c, 2565, 1740, 240);
         lat[jj]->Change = [this, j] { lat_change(j); };
         lon[jj]->Change = [this, j] { lat_change(j); };
         zone[jj]->Change = [this, j] { lat_change(j); };
@@ -115,17 +158,21 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
         wayp[jj]->Click = [this, j] { wayp_Click(j); };
         wayp[jj]->KeyPress = [](int& k) { k = 0; };
     }
-    Bezeichnung3 = label("Bezeichnung3", "5660", 60, 690, 1080, 240);
-    T_zone = label("T_zone", "4240", 60, 1230, 1080, 240);
-    T_lat = label("T_lat", "940", 60, 1545, 1080, 240);
-    T_lon = label("T_lon", "930", 60, 1860, 1080, 240);
-    kopiert = label("kopiert", "5650", 60, 2220, 1080, 240);
+    Bezeichnung3 = add_label("Bezeichnung3", "5660", 60, 690, 1080, 240);
+    T_zone = add_label("T_zone", "4240", 60, 1230, 1080, 240);
+    T_lat = add_label("T_lat", "940", 60, 1545, 1080, 240);
+    T_lon = add_label("T_lon", "930", 60, 1860, 1080, 240);
+    kopiert = add_label("kopiert", "5650", 60, 2220, 1080, 240);
+}
+
+// Point 2 coupled to point 1, the y stretch bar and the projection list.
+void CalPanel::make_fit_controls() {
     fest = new CheckBox(this, "fest");
     fest->SetTag("5560");
     tw_move(fest, 60, 2850, 4680, 255);
     fest->Click = [this] { fest_Click(); };
-    Label1 = label("Label1", "5640", 60, 3180, 1080, 240);
-    dehn_t = label("dehn_t", "5630 5635", 1200, 3180, 1000, 240);
+    Label1 = add_label("Label1", "5640", 60, 3180, 1080, 240);
+    dehn_t = add_label("dehn_t", "5630 5635", 1200, 3180, 1000, 240);
     dehn_w = new ScrollBar(Qt::Horizontal, this, "dehn_w");
     dehn_w->SetMin(-700);
     dehn_w->SetMax(1500);
@@ -135,7 +182,7 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     dehn_w->Change = [this] { dehn_w_Change(); };
     dehn_w->Scroll = [this] { dehn_w_Change(); };
     dehn_t->DblClick = [this] { dehn_w->SetValue(0); };
-    Label3 = label("Label3", "3746", 60, 3480, 1080, 240);
+    Label3 = add_label("Label3", "3746", 60, 3480, 1080, 240);
     Proj = new ComboBox(this, "Proj", 2);
     tw_move(Proj, 1200, 3450, 3540, 315);
     Proj->Click = [this] {
@@ -143,6 +190,10 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
         map_list.at(0).projection = Proj->ListIndex() <= 0 ? "" : Proj->Text();
         zeich_zeichnen(0);
     };
+}
+
+// The hint lines and the scan resolution.
+void CalPanel::make_tips() {
     Rahmen2 = new Frame(this, "Rahmen2");
     Rahmen2->SetTag("5570");
     tw_move(Rahmen2, 60, 3840, 4680, 1500);
@@ -165,6 +216,10 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     };
     scanres->Change = scan_changed;
     scanres->Click = scan_changed;
+}
+
+// Automatic preview and the boxes that show waypoints, tracks and the grid during calibration.
+void CalPanel::make_show_boxes() {
     zeigen_pend = new CheckBox(this, "zeigen_pend");
     zeigen_pend->SetTag("5620");
     tw_move(zeigen_pend, 60, 5400, 4680, 255);
@@ -208,6 +263,10 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
     zeigen_cal_g->Click = [this, show_click] {
         show_click(zeigen_cal_g, &zeich_st::zeigen_g, &ZeichStValues::zeigen_g);
     };
+}
+
+// OK, preview, cancel.
+void CalPanel::make_buttons() {
     const char* ok_tags[3] = {"30", "5610", "2350"};
     for (size_t i = 0; i < 3; ++i) {
         cal_ok[i] = new CommandButton(this, "cal_ok");
@@ -216,20 +275,6 @@ CalPanel::CalPanel(QWidget* parent) : QWidget(parent) {
         const int idx = static_cast<int>(i);
         cal_ok[i]->Click = [this, idx] { cal_ok_Click(idx); };
     }
-    karte_titel->GotFocus = [this] { select_all_pending = -1; };
-    karte_titel->Click = [this] {
-        if (select_all_pending == -1) {
-            const std::string t = karte_titel->Text();
-            const size_t gt = t.find('>');
-            if (!t.empty() && t[0] == '<' && gt != std::string::npos) {
-                karte_titel->SetSelStart(0);
-                karte_titel->SetSelLength(static_cast<int>(gt + 1));
-            }
-        }
-        select_all_pending = 0;
-    };
-    tw_move(this, 0, 0, 4800, 6400);
-    lang_set_form(this);
 }
 
 CalPanel* cal_panel() {
@@ -411,8 +456,8 @@ void cal_check() {
         if (filled) {
             CalPoint w[2];
             for (size_t i = 0; i < 2; ++i) {
-                w[i].x = label_field(p->x[i], 1);
-                w[i].y = label_field(p->y[i], 1);
+                w[i].x = cal_label_field(p->x[i], 1);
+                w[i].y = cal_label_field(p->y[i], 1);
                 Position pos;
                 if (!koord_lesen(p->zone[i]->Text(), p->lon[i]->Text(), p->lat[i]->Text(), pos))
                     filled = false;
@@ -456,8 +501,8 @@ void cal_check() {
 void cal_vorschau() {
     CalPanel* p = cal_panel();
     for (size_t j = 0; j < 2; ++j) {
-        cal_points[j].x = label_field(p->x[j], 1);
-        cal_points[j].y = label_field(p->y[j], 1);
+        cal_points[j].x = cal_label_field(p->x[j], 1);
+        cal_points[j].y = cal_label_field(p->y[j], 1);
         cal_points[j].name = p->wayp[j]->Text();
         cal_points[j].lat = cal_panel_pos[j].lat;
         cal_points[j].lon = cal_panel_pos[j].lon;
@@ -599,57 +644,54 @@ void karte_oeffnen_Click(int i) {
     zeich_st_values.best4_caption = res_text(5926, std::to_string(best_map_count));
 }
 
-void karte_kalibrieren_Click() {
-    if (calibrating != 0) {
-        QApplication::beep();
-        return;
-    }
-    panel_box_set(&zeich_st::zeigen_diag, &ZeichStValues::zeigen_diag, 0);
-    CalPanel* p = cal_panel();
-    p->fest->SetValue(0);
-    zeich_st_zeigen_k_best_set(0);
-    karte_oeffnen_Click(1);
-    if (datei_wahl.empty()) return;
-    std::string to_read = map_cal_path;
-    bool templ = false;
+namespace {
+
+// A picture without its own calibration file may take the last one saved as a template. Returns
+// the calibration file to read; 'templ' says whether that is the template.
+std::string cal_template_offer(bool& templ) {
+    templ = false;
     if (map_cal_path != cal_last_path && !cal_last_path.empty() && !file_exists(map_cal_path)) {
         if (msg_box(res_text(6340, datei_ohne_ext(datei_name(cal_last_path))),
                     mb_yes_no | mb_question) == id_yes) {
-            to_read = cal_last_path;
             templ = true;
+            return cal_last_path;
         }
     }
-    cal_edit_state = -1;
-    p->show();
-    if (track_edit_on != 0) m_edit_Click(1);
-    if (live_position_on != 0) live_stop_requested = -1;
+    return map_cal_path;
+}
+
+// The coordinate rows in the order of the position format: latitude above longitude for degree
+// formats, easting above northing for grids; the zone row only for zoned grids.
+void cal_rows_for_format(CalPanel& p) {
     const bool deg = degree_format();
-    p->T_lon->SetCaption(res_text(deg ? 930 : 2300));
-    p->T_lat->SetCaption(res_text(deg ? 940 : 2320));
-    // Degree formats: latitude above longitude; grids: easting above northing.
+    p.T_lon->SetCaption(res_text(deg ? 930 : 2300));
+    p.T_lat->SetCaption(res_text(deg ? 940 : 2320));
+    const int f = geo_cur.posform;
+    const bool zoned = f == 3 || f == 4 || f == 7 || f == 8 || f == 9;
     for (size_t j = 0; j < 2; ++j) {
-        QWidget* upper = deg ? static_cast<QWidget*>(p->lat[j]) : p->lon[j];
-        QWidget* lower = deg ? static_cast<QWidget*>(p->lon[j]) : p->lat[j];
+        QWidget* upper = deg ? static_cast<QWidget*>(p.lat[j]) : p.lon[j];
+        QWidget* lower = deg ? static_cast<QWidget*>(p.lon[j]) : p.lat[j];
         if (upper->y() > lower->y()) {
             const int a = upper->y();
             upper->move(upper->x(), lower->y());
             lower->move(lower->x(), a);
             if (j == 0) {
-                const int t = p->T_lon->y();
-                p->T_lon->move(p->T_lon->x(), p->T_lat->y());
-                p->T_lat->move(p->T_lat->x(), t);
+                const int t = p.T_lon->y();
+                p.T_lon->move(p.T_lon->x(), p.T_lat->y());
+                p.T_lat->move(p.T_lat->x(), t);
             }
         }
         // Tab goes down the rows: the zone, then the upper box, then the lower one.
-        QWidget::setTabOrder(p->zone[j], upper);
+        QWidget::setTabOrder(p.zone[j], upper);
         QWidget::setTabOrder(upper, lower);
-        const int f = geo_cur.posform;
-        const bool zoned = f == 3 || f == 4 || f == 7 || f == 8 || f == 9;
-        p->zone[j]->setVisible(zoned);
+        p.zone[j]->setVisible(zoned);
     }
-    p->T_zone->setVisible(geo_cur.posform == 3 || geo_cur.posform == 4 || geo_cur.posform == 7 ||
-                          geo_cur.posform == 8 || geo_cur.posform == 9);
-    cal_check();
+    p.T_zone->setVisible(zoned);
+}
+
+// The map window shows the picture alone in the overview and reads the calibration 'to_read'
+// for it; the picture keeps its own calibration file for saving.
+void cal_read_for_picture(const std::string& to_read) {
     panel_box_set(&zeich_st::zeigen_r, &ZeichStValues::zeigen_r, 0);
     panel_box_set(&zeich_st::zeigen_k, &ZeichStValues::zeigen_k, 1);
     panel_box_set(&zeich_st::gesamt_w, &ZeichStValues::gesamt_w, 0);
@@ -667,105 +709,149 @@ void karte_kalibrieren_Click() {
     zeich_zeichnen(0);
     map_cal_path = own;
     map_list.at(0).cal_file = own;
+}
 
+// Point j's waypoint list: every waypoint by name; with a calibration read, the point's own
+// waypoint selected when it still lies where the point does, else its name in "<...>".
+void cal_wayp_list(CalPanel& p, size_t j) {
+    ComboBox* b = p.wayp[j];
+    b->Clear();
+    for (store_index i = 0; i <= wayp_last; ++i) {
+        b->AddItem(waypoints[static_cast<size_t>(i)].name);
+        b->SetItemData(b->NewIndex(), i);
+    }
+    if (cal_state != 3) return;
+    b->SetText(res_text(6370));
+    const std::string& name = cal_points[j].name;
+    int found = -1;
+    for (int e = 0; e < b->ListCount(); ++e)
+        if (b->List(e) == name) {
+            found = e;
+            break;
+        }
+    if (found >= 0) {
+        const WaypointRecord& r = waypoints[static_cast<size_t>(b->ItemData(found))];
+        if (r.lat == cal_points[j].lat && r.lon == cal_points[j].lon) {
+            p.cal_wayp_select_busy = -1;
+            b->SetListIndex(found);
+            p.cal_wayp_select_busy = 0;
+        } else {
+            b->SetText("<" + trim_blanks(name) + ">");
+        }
+    } else {
+        std::string t = trim_blanks(name);
+        if (t.empty() || t[0] != '<') t = "<" + t + ">";
+        b->SetText(t);
+    }
+}
+
+// The two points' rows from the calibration read, or at the picture's corners without one.
+void cal_point_rows(CalPanel& p) {
     const MapRecord& m = map_list.at(0);
     for (int j = 0; j < 2; ++j) {
         const auto jj = static_cast<size_t>(j);
         if (cal_state == 3) {
             const Position pos{cal_points[jj].lat, cal_points[jj].lon};
-            point_texts(*p, j, pos, zone_mode_for_points());
-            p->x[jj]->SetCaption(num_text_short(static_cast<float>(cal_points[jj].x)) + "/" +
-                                 std::to_string(m.width));
-            p->y[jj]->SetCaption(num_text_short(static_cast<float>(cal_points[jj].y)) + "/" +
-                                 std::to_string(m.height));
-            p->Tip[1]->SetCaption("");
-            back_normal(p->Tip[1]);
+            point_texts(p, j, pos, zone_mode_for_points());
+            p.x[jj]->SetCaption(num_text_short(static_cast<float>(cal_points[jj].x)) + "/" +
+                                std::to_string(m.width));
+            p.y[jj]->SetCaption(num_text_short(static_cast<float>(cal_points[jj].y)) + "/" +
+                                std::to_string(m.height));
+            p.Tip[1]->SetCaption("");
+            back_normal(p.Tip[1]);
             cal_panel_pos[jj] = pos;
         } else {
-            p->lon[jj]->SetText("");
-            p->lat[jj]->SetText("");
-            p->zone[jj]->SetText("");
+            p.lon[jj]->SetText("");
+            p.lat[jj]->SetText("");
+            p.zone[jj]->SetText("");
             const std::string w = std::to_string(m.width), h = std::to_string(m.height);
-            p->x[jj]->SetCaption(j == 0 ? "0 / " + w : w + " / " + w);
-            p->y[jj]->SetCaption(j == 0 ? "0 / " + h : h + " / " + h);
-            p->Tip[1]->SetCaption(res_text(3540));
-            set_ctl_back_color(p->Tip[1], yellow);
+            p.x[jj]->SetCaption(j == 0 ? "0 / " + w : w + " / " + w);
+            p.y[jj]->SetCaption(j == 0 ? "0 / " + h : h + " / " + h);
+            p.Tip[1]->SetCaption(res_text(3540));
+            set_ctl_back_color(p.Tip[1], yellow);
         }
-        ComboBox* b = p->wayp[jj];
-        b->Clear();
-        for (store_index i = 0; i <= wayp_last; ++i) {
-            b->AddItem(waypoints[static_cast<size_t>(i)].name);
-            b->SetItemData(b->NewIndex(), i);
-        }
-        if (cal_state == 3) {
-            b->SetText(res_text(6370));
-            const std::string& name = cal_points[jj].name;
-            int found = -1;
-            for (int e = 0; e < b->ListCount(); ++e)
-                if (b->List(e) == name) {
-                    found = e;
-                    break;
-                }
-            if (found >= 0) {
-                const WaypointRecord& r = waypoints[static_cast<size_t>(b->ItemData(found))];
-                if (r.lat == cal_points[jj].lat && r.lon == cal_points[jj].lon) {
-                    p->cal_wayp_select_busy = -1;
-                    b->SetListIndex(found);
-                    p->cal_wayp_select_busy = 0;
-                } else {
-                    b->SetText("<" + trim_blanks(name) + ">");
-                }
-            } else {
-                std::string t = trim_blanks(name);
-                if (t.empty() || t[0] != '<') t = "<" + t + ">";
-                b->SetText(t);
-            }
-        }
+        cal_wayp_list(p, jj);
     }
-    p->cal_ok[0]->setEnabled(false);
-    p->dehn_w->SetValue(clng(cal_stretch * 10.0));
-    p->dehn_show();  // also when the bar held that value already
-    p->Tip[0]->SetCaption(datei_name(map_image_path));
-    p->Tip[2]->SetCaption("");
-    p->Tip[3]->SetCaption("");
+}
+
+// Stretch and scan resolution: the calibration's, or without one those of the last calibration
+// saved (profile key "Scan").
+void cal_stretch_and_scan(CalPanel& p) {
+    p.dehn_w->SetValue(clng(cal_stretch * 10.0));
+    p.dehn_show();  // also when the bar held that value already
+    p.Tip[0]->SetCaption(datei_name(map_image_path));
+    p.Tip[2]->SetCaption("");
+    p.Tip[3]->SetCaption("");
     if (cal_state < 3) {
         std::string key = ini_lesen(profile_name, "Scan");
         const std::string first = feld_next(key, ' ');
-        p->dehn_w->SetValue(clng(val(first) * 10));
+        p.dehn_w->SetValue(clng(val(first) * 10));
         cal_scan_dpi = cint(val(key));
     }
-    p->scanres->Clear();
-    p->scanres->AddItem(res_text(6350));
+    p.scanres->Clear();
+    p.scanres->AddItem(res_text(6350));
     for (const char* s : {"75 dpi", "100 dpi", "150 dpi", "200 dpi", "254 dpi", "300 dpi"})
-        p->scanres->AddItem(s);
-    p->scanres->SetListIndex(0);
-    for (int e = 1; e < p->scanres->ListCount(); ++e)
-        if (cint(val(p->scanres->List(e))) == cal_scan_dpi) {
-            p->scanres->SetListIndex(e);
+        p.scanres->AddItem(s);
+    p.scanres->SetListIndex(0);
+    for (int e = 1; e < p.scanres->ListCount(); ++e)
+        if (cint(val(p.scanres->List(e))) == cal_scan_dpi) {
+            p.scanres->SetListIndex(e);
             break;
         }
-    if (cal_scan_dpi != 0) p->scanres->SetText(std::to_string(cal_scan_dpi) + " dpi");
-    p->Proj->Clear();
+    if (cal_scan_dpi != 0) p.scanres->SetText(std::to_string(cal_scan_dpi) + " dpi");
+}
+
+// The projection list at map 0's projection and the show boxes at the panel's, without drawing.
+void cal_projection_and_show(CalPanel& p) {
+    p.Proj->Clear();
     for (const std::string& s : {res_text(6350), std::string("Conic"), std::string("Mercator"),
                                  std::string("Pelmora old")})
-        p->Proj->AddItem(s);
+        p.Proj->AddItem(s);
     const int16_t saved_state = map_window_state;
     map_window_state = 0;  // the set-up's own changes draw nothing
-    p->Proj->SetListIndex(0);
-    p->cal_start_projection.clear();
-    for (int e = 1; e < p->Proj->ListCount(); ++e)
-        if (p->Proj->List(e) == map_list.at(0).projection) {
-            p->Proj->SetListIndex(e);
-            p->cal_start_projection = map_list.at(0).projection;
+    p.Proj->SetListIndex(0);
+    p.cal_start_projection.clear();
+    for (int e = 1; e < p.Proj->ListCount(); ++e)
+        if (p.Proj->List(e) == map_list.at(0).projection) {
+            p.Proj->SetListIndex(e);
+            p.cal_start_projection = map_list.at(0).projection;
             break;
         }
-    p->cal_start_stretch = cal_stretch;
-    p->Proj->setEnabled(degree_format());
-    p->Label3->setEnabled(degree_format());
-    p->zeigen_cal_w->SetValue(zeich_st_values.zeigen_w);
-    p->zeigen_cal_t->SetValue(zeich_st_values.zeigen_t);
-    p->zeigen_cal_g->SetValue(zeich_st_values.zeigen_g);
+    p.cal_start_stretch = cal_stretch;
+    p.Proj->setEnabled(degree_format());
+    p.Label3->setEnabled(degree_format());
+    p.zeigen_cal_w->SetValue(zeich_st_values.zeigen_w);
+    p.zeigen_cal_t->SetValue(zeich_st_values.zeigen_t);
+    p.zeigen_cal_g->SetValue(zeich_st_values.zeigen_g);
     map_window_state = saved_state;
+}
+
+}  // namespace
+
+void karte_kalibrieren_Click() {
+    if (calibrating != 0) {
+        QApplication::beep();
+        return;
+    }
+    panel_box_set(&zeich_st::zeigen_diag, &ZeichStValues::zeigen_diag, 0);
+    CalPanel* p = cal_panel();
+    p->fest->SetValue(0);
+    zeich_st_zeigen_k_best_set(0);
+    karte_oeffnen_Click(1);
+    if (datei_wahl.empty()) return;
+    bool templ = false;
+    const std::string to_read = cal_template_offer(templ);
+    cal_edit_state = -1;
+    p->show();
+    if (track_edit_on != 0) m_edit_Click(1);
+    if (live_position_on != 0) live_stop_requested = -1;
+    cal_rows_for_format(*p);
+    cal_check();
+    cal_read_for_picture(to_read);
+    cal_point_rows(*p);
+    p->cal_ok[0]->setEnabled(false);
+    cal_stretch_and_scan(*p);
+    cal_projection_and_show(*p);
     p->fest->SetValue(templ ? 1 : 0);
     cal_check();
     blink_phase = 1;

@@ -61,6 +61,14 @@ class CalPanel : public QWidget {
 
   private:
     void key_filter(int j, bool is_lat, int& key);
+    Label* add_label(const char* name, const std::string& tag, double l, double t, double w,
+                     double h);
+    void make_title();
+    void make_points();
+    void make_fit_controls();
+    void make_tips();
+    void make_show_boxes();
+    void make_buttons();
 };
 
 // The panel, made on first use; null before (the calibration file reader fills its title).
@@ -75,6 +83,16 @@ extern std::string cal_last_path;   // calibration file at the last press of a c
 extern int16_t cal_edit_state;      // -1 set-up, 0 unchanged, 1 changed, 2 previewed
 extern Position cal_panel_pos[2];   // positions of the points as the panel last set them
 extern int16_t cal_preview_pending; // -1: the blink timer's next tick previews
+
+// The leading number of field 1 (picture position) or 2 (picture size) of a point's "value/size"
+// label x(j) or y(j); a decimal comma reads as a point.
+double cal_label_field(const Label* l, int field);
+// Map 0's picture corners (lower left x0, y0; upper right x1, y1) in drawing millimetres, where
+// the last drawing placed them.
+struct PicCorners {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+PicCorners cal_pic_corners();
 
 // Marks the calibration as changed and arranges the automatic preview.
 void cal_changed();

@@ -103,6 +103,9 @@ void karte_cal_lesen(const std::string& path, int16_t map_index);
 void cal_set(const CalPoint& p1, const CalPoint& p2, float& scale, int16_t map_index);
 // The map title boxes karte_titel2 and karte_titel3 of the drawing's information block.
 void karte_titel23_set(const std::string& titel2, const std::string& titel3);
+// The map title as typed in the calibration's title box karte_titel; "" while that was never
+// loaded.
+std::string karte_titel_text();
 
 // The state above as the program starts (no window loaded).
 void mapwin_services_reset();

@@ -71,11 +71,6 @@ class WpPopupMouse : public QObject {
     zeich* z_;
 };
 
-// The leading number of a "value/size" label field (1 value, 2 size).
-double label_field(const Label* l, int field) {
-    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
-}
-
 }  // namespace
 
 zeich::zeich(QWidget* parent) : QWidget(parent) {
@@ -327,33 +322,31 @@ void zeich::blink_Timer() {
                 log_text(log_zones({"blink.timer", log_num(m.corner_ll.lat),
                                     log_num(m.corner_ll.lon), log_num(m.corner_ur.lat),
                                     log_num(m.corner_ur.lon)}));
-            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            wgs_to_xy(m.corner_ll, x0, y0, -1);
-            wgs_to_xy(m.corner_ur, x1, y1, -1);
+            const PicCorners pc = cal_pic_corners();
             CalPanel* p = cal_panel();
-            const double px = label_field(p->x[static_cast<size_t>(k)], 1);
-            const double w = round_even(label_field(p->x[static_cast<size_t>(k)], 2));
-            const double py = label_field(p->y[static_cast<size_t>(k)], 1);
-            const double h = round_even(label_field(p->y[static_cast<size_t>(k)], 2));
+            const double px = cal_label_field(p->x[static_cast<size_t>(k)], 1);
+            const double w = round_even(cal_label_field(p->x[static_cast<size_t>(k)], 2));
+            const double py = cal_label_field(p->y[static_cast<size_t>(k)], 1);
+            const double h = round_even(cal_label_field(p->y[static_cast<size_t>(k)], 2));
             if (w == 0 || h == 0) {
                 layer_step = false;
             } else {
-                const double x = x0 + (x1 - x0) * px / w;
-                const double y = y0 + (y1 - y0) * py / h;
+                const double x = pc.x0 + (pc.x1 - pc.x0) * px / w;
+                const double y = pc.y0 + (pc.y1 - pc.y0) * py / h;
                 zeich_mark_pos(static_cast<float>(x), static_cast<float>(y), 0);
                 blink_phase = static_cast<int16_t>(k + 1);
-                const double w0 = round_even(label_field(p->x[0], 2));
-                const double h0 = round_even(label_field(p->y[0], 2));
+                const double w0 = round_even(cal_label_field(p->x[0], 2));
+                const double h0 = round_even(cal_label_field(p->y[0], 2));
                 for (size_t b = 0; b < 4; ++b) {
                     const double v = m.border[b];
                     ZeichLine& l = borderline[b];
                     if (b % 2 == 0) {
-                        const double bx = w0 != 0 ? x0 + (x1 - x0) * v / w0 : 0;
+                        const double bx = w0 != 0 ? pc.x0 + (pc.x1 - pc.x0) * v / w0 : 0;
                         l.x1 = l.x2 = bx;
                         l.y1 = 0;
                         l.y2 = drawing_height_mm;
                     } else {
-                        const double by = h0 != 0 ? y0 + (y1 - y0) * v / h0 : 0;
+                        const double by = h0 != 0 ? pc.y0 + (pc.y1 - pc.y0) * v / h0 : 0;
                         l.y1 = l.y2 = by;
                         l.x1 = 0;
                         l.x2 = drawing_width_mm;

@@ -41,10 +41,6 @@ SavedView saved_view;
 
 namespace {
 
-double label_field(const Label* l, int field) {
-    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
-}
-
 std::string dist3(double d) {
     return localise(num_text(round_even(d * 1000) / 1000));
 }
@@ -418,25 +414,11 @@ void m_zoom_Click(int index) {
 
 // ---- calibration commands ----
 
-namespace {
-// Drawn corners of map 0 and the picture size of a point's labels.
-struct PicMap {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-PicMap pic_map() {
-    const MapRecord& m = map_list.at(0);
-    PicMap r;
-    wgs_to_xy(m.corner_ll, r.x0, r.y0, -1);
-    wgs_to_xy(m.corner_ur, r.x1, r.y1, -1);
-    return r;
-}
-}  // namespace
-
 void calp_Click(int j) {
     CalPanel* p = cal_panel();
-    const PicMap c = pic_map();
+    const PicCorners c = cal_pic_corners();
     const size_t jj = static_cast<size_t>(j);
-    const double w = label_field(p->x[jj], 2), h = label_field(p->y[jj], 2);
+    const double w = cal_label_field(p->x[jj], 2), h = cal_label_field(p->y[jj], 2);
     if (w == 0 || h == 0 || c.x1 == c.x0 || c.y1 == c.y0) return;
     double px = (cursor_x - c.x0) * w / (c.x1 - c.x0);
     const std::string ws = std::to_string(static_cast<long long>(round_even(w)));
@@ -445,7 +427,7 @@ void calp_Click(int j) {
     if (j == 0 && p->fest->Value() == 1) {
         both = msg_box(res_text(5561), mb_yes_no | mb_information) == id_yes;
         if (both) {
-            const double nx = round_even(label_field(p->x[1], 1) + px - label_field(p->x[0], 1));
+            const double nx = round_even(cal_label_field(p->x[1], 1) + px - cal_label_field(p->x[0], 1));
             p->x[1]->SetCaption(num_text_short(static_cast<float>(nx)) + "/" + ws);
         }
     }
@@ -453,7 +435,7 @@ void calp_Click(int j) {
     p->x[jj]->SetCaption(num_text_short(static_cast<float>(px)) + "/" + ws);
     double py = (cursor_y - c.y0) * h / (c.y1 - c.y0);
     if (both) {
-        const double ny = round_even(label_field(p->y[1], 1) + py - label_field(p->y[0], 1));
+        const double ny = round_even(cal_label_field(p->y[1], 1) + py - cal_label_field(p->y[0], 1));
         p->y[1]->SetCaption(num_text_short(static_cast<float>(ny)) + "/" + hs);
     }
     py = round_even(py);
@@ -466,8 +448,8 @@ void calp_Click(int j) {
 
 void bord_Click(int i) {
     CalPanel* p = cal_panel();
-    const PicMap c = pic_map();
-    const double w = label_field(p->x[0], 2), h = label_field(p->y[0], 2);
+    const PicCorners c = cal_pic_corners();
+    const double w = cal_label_field(p->x[0], 2), h = cal_label_field(p->y[0], 2);
     if (w == 0 || h == 0 || c.x1 == c.x0 || c.y1 == c.y0) return;
     const double px = (cursor_x - c.x0) * w / (c.x1 - c.x0);
     const double py = (cursor_y - c.y0) * h / (c.y1 - c.y0);
@@ -479,12 +461,12 @@ void bord_Click(int i) {
 
 void cal_pan_Click(int j) {
     CalPanel* p = cal_panel();
-    const PicMap c = pic_map();
+    const PicCorners c = cal_pic_corners();
     const size_t jj = static_cast<size_t>(j);
-    const double w = label_field(p->x[jj], 2), h = label_field(p->y[jj], 2);
+    const double w = cal_label_field(p->x[jj], 2), h = cal_label_field(p->y[jj], 2);
     if (w == 0 || h == 0) return;
-    const double x = c.x0 + (c.x1 - c.x0) * label_field(p->x[jj], 1) / w;
-    const double y = c.y0 + (c.y1 - c.y0) * label_field(p->y[jj], 1) / h;
+    const double x = c.x0 + (c.x1 - c.x0) * cal_label_field(p->x[jj], 1) / w;
+    const double y = c.y0 + (c.y1 - c.y0) * cal_label_field(p->y[jj], 1) / h;
     Position pos;
     xy_to_wgs(static_cast<float>(x), static_cast<float>(y), pos, 0);
     massstab_akt_set(2);

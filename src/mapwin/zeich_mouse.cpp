@@ -42,10 +42,6 @@ double last_mouse_x = -1e9, last_mouse_y = -1e9;
 float hover_x = 0, hover_y = 0;
 QTimer* hover_timer = nullptr;
 
-double label_field(const Label* l, int field) {
-    return val(komma_punkt(feld_nr(l->Caption(), '/', field)));
-}
-
 void hover_stop() {
     if (hover_timer) hover_timer->stop();
 }
@@ -107,12 +103,10 @@ void cal_popup(zeich& z) {
     if (log_on)
         log_text(log_zones({"mousedown", log_num(m.corner_ll.lat), log_num(m.corner_ll.lon),
                             log_num(m.corner_ur.lat), log_num(m.corner_ur.lon)}));
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    wgs_to_xy(m.corner_ll, x0, y0, -1);
-    wgs_to_xy(m.corner_ur, x1, y1, -1);
+    const PicCorners c = cal_pic_corners();
     CalPanel* p = cal_panel();
-    const double w = label_field(p->x[0], 2), h = label_field(p->y[0], 2);
-    const double px = (cursor_x - x0) * w / (x1 - x0), py = (cursor_y - y0) * h / (y1 - y0);
+    const double w = cal_label_field(p->x[0], 2), h = cal_label_field(p->y[0], 2);
+    const double px = (cursor_x - c.x0) * w / (c.x1 - c.x0), py = (cursor_y - c.y0) * h / (c.y1 - c.y0);
     const double borders[4] = {m.border[0], m.border[1], m.border[2], m.border[3]};
     const uint32_t items = cal_border_items(px, py, w, h, borders);
     for (size_t i = 0; i < 13; ++i) z.bord[i]->setVisible((items >> i & 1u) != 0);

@@ -8,6 +8,16 @@ void do_events();
 // Sleeps for ms milliseconds while letting events run.
 void do_events_for(int ms);
 
+// The hourglass pointer for the life of the object, over every window of the program. Nests
+// (each restores what it set); does nothing without a graphical application (console tools,
+// tests without widgets).
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // The program folder: $PELMORA_HOME when set, else ~/.local/share/pelmora; created when missing.
 // Ends with no "/".
 std::string prog_dir();

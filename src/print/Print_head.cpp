@@ -12,15 +12,14 @@
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
-#include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
-#include "print/printer.h"
 #include "print/Selprinter.h"
+#include "print/printer.h"
 #include "print/services.h"
 #include "render/drawing_state.h"
 #include "render/map_canvas.h"
@@ -49,8 +48,7 @@ bool real_title(const std::string& t) {
 double line_width(bool printer, double size, const std::string& line, double& usable) {
     if (printer) {
         QPrinter* p = printer_get();
-        QFont f(QStringLiteral("Liberation Sans"));
-        f.setPointSizeF(size);
+        const QFont f = print_font("Arial", size);
         const double dpmm = p->resolution() / 25.4;
         usable = p->pageRect(QPrinter::Millimeter).width();
         return QFontMetricsF(f, p).horizontalAdvance(to_q(line)) / dpmm;
@@ -226,7 +224,7 @@ void Print_head::Form_Activate() {
     src_.wayp_file = wayp_datei;
     src_.track_file = track_datei;
     if (class zeich_st* p = zeich_st_if_created()) src_.track_title = p->track_titel->Text();
-    if (CalPanel* cp = cal_panel_loaded()) src_.map_title = cp->karte_titel->Text();
+    src_.map_title = karte_titel_text();
     src_.map_image = map_image_path;
     src_.scale = drawing_scale;
     if (v.zeigen_r == 1) {

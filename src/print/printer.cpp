@@ -136,11 +136,14 @@ PrintDoc::~PrintDoc() {
     if (painter_.isActive()) painter_.end();
 }
 
+QFont print_font(const std::string& name, double points) {
+    QFont f(to_q(name == "Arial" ? "Liberation Sans" : name));
+    f.setPointSizeF(points);
+    return f;
+}
+
 void PrintDoc::set_font(const std::string& name, double points) {
-    // Liberation Sans has Arial's metrics; fontconfig maps the name.
-    font_ = QFont(to_q(name == "Arial" ? "Liberation Sans" : name));
-    font_.setPointSizeF(points);
-    font_.setUnderline(false);
+    font_ = print_font(name, points);
     if (painter_.isActive()) painter_.setFont(font_);
 }
 

@@ -38,6 +38,10 @@ void printer_pdf_margins(double mm);
 // what the user sets there holds for that printer for the rest of the run.
 void printer_properties_dialog(const std::string& name, QWidget* owner);
 
+// The font of a printed text by the name the lists and headings give it; Arial is drawn in
+// Liberation Sans, which has its metrics on every machine.
+QFont print_font(const std::string& name, double points);
+
 class PrintDoc {
   public:
     explicit PrintDoc(QPrinter* p);

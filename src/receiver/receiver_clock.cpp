@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "frame/lang.h"
+#include "frame/op.h"
+#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
@@ -95,4 +97,10 @@ std::string garmin_uhr() {
     if (!set_clock(pc_clock_now() + d)) return "";
     pc_clock_done = -1;
     return "";
+}
+
+void pc_clock_step() {
+    if (!pc_clock_option || pc_clock_done) return;
+    const std::string line = garmin_uhr();
+    if (!line.empty()) op2()->show_second_line(line);
 }

@@ -1,7 +1,5 @@
 #include "receiver/rx_settings.h"
 
-#include <QApplication>
-
 #include "frame/zeit.h"
 
 int16_t nmea_receive_on = 0;
@@ -19,12 +17,4 @@ double zone_offset_for(const std::string& zone, double date) {
     }
     list_zone = keep;
     return r;
-}
-
-BusyCursor::BusyCursor() {
-    if (QApplication::instance()) QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-    if (QApplication::instance()) QApplication::restoreOverrideCursor();
 }

@@ -26,5 +26,8 @@ void garmin_port_search();
 
 // Sets the PC clock from the receiver; returns the line to show, or "".
 std::string garmin_uhr();
+// After a receiver read was requested: the PC clock from the receiver once per run, while the
+// option is on; its line becomes the operation window's second line.
+void pc_clock_step();
 // The serial port follows com_port: an open port is closed, the next request opens the new one.
 void garmin_port_set();

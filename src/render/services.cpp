@@ -15,6 +15,7 @@ void render_state_reset() {
     karte_bild_reset();
     karte_best_reset();
     zeich_view_kept_reset();
+    zeich_karten_reset();
     zeich_caption.clear();
     map_font_name.clear();
 }

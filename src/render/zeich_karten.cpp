@@ -129,6 +129,10 @@ bool fit_map(int16_t k, float& xa, float& ya, float& xb, float& yb) {
 
 }  // namespace
 
+void zeich_karten_reset() {
+    unreadable_reported.clear();
+}
+
 void zeich_karten(DrawPass& pass) {
     MapCanvas& c = map_canvas();
     auto end_phase = [&] {

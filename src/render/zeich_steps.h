@@ -25,6 +25,8 @@ void zeich_massstab(DrawPass& pass);
 void zeich_blatt_caption(DrawPass& pass);
 // The map pictures: best maps, picture cache, brightness, drawn rectangles, grid layer 2.
 void zeich_karten(DrawPass& pass);
+// Forgets which unreadable pictures were reported (each is reported once per run).
+void zeich_karten_reset();
 
 // The projected size in metres of the extent's north-east corner from its south-west corner
 // (zeich_papier computes it; the scales use it).

@@ -3,7 +3,6 @@
 #include <exception>
 #include <unordered_map>
 
-#include "files/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
@@ -11,6 +10,7 @@
 #include "platform/runtime.h"
 #include "routes/Routen.h"
 #include "tracks/loesch.h"
+#include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
 
@@ -20,15 +20,7 @@ void m_w_track_Click() {
         if (track_last >= 0) {
             const bool append = msg_box(res_text(5739), mb_yes_no | mb_question) == id_yes;
             if (!append) {
-                if (track_modified) {
-                    const int a = msg_box(res_text(1060, datei_name(track_datei)),
-                                          mb_yes_no_cancel | mb_exclamation);
-                    if (a == id_cancel) return;
-                    if (a == id_yes && !track_datei_speichern(0)) {
-                        msg_box(res_text(1070), mb_critical);
-                        return;
-                    }
-                }
+                if (!track_save_offer()) return;
                 track_clear();
                 track_set_point(0);
                 // A track made from a route has nothing to save that the route does not hold.

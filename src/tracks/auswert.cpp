@@ -1,9 +1,8 @@
 #include "tracks/auswert.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "frame/lang.h"
@@ -14,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "render/services.h"
 #include "routes/route_store.h"
@@ -34,30 +34,11 @@ bool time_missing(int32_t t) {
     return t == 0 || t == 2147483647;
 }
 
-Position pos_of(int32_t i) {
-    const TrackPoint& p = track_points[static_cast<size_t>(i)];
-    return {p.lat, p.lon};
-}
-
-bool same_place(int32_t i, int32_t j) {
-    const TrackPoint& p = track_points[static_cast<size_t>(i)];
-    const TrackPoint& q = track_points[static_cast<size_t>(j)];
-    return p.lat == q.lat && p.lon == q.lon;
-}
-
 std::string f1(double v) {
     return localise(format_num(v, "0.0"));
 }
 std::string num(int64_t v) {
     return std::to_string(v);
-}
-
-void busy_pointer(bool on) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    if (on)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 void set_delete_entry(QAction* a, int text, int32_t count) {
@@ -68,7 +49,6 @@ void set_delete_entry(QAction* a, int text, int32_t count) {
 void range_text(zeich_pu& f, int32_t from, int32_t to) {
     AuswBox& b = *f.Ausw;
     b.Cls();
-    busy_pointer(true);
     b.Print(res_text(4410));
     b.Col(25);
     if (from == 0 && to == track_last)
@@ -87,7 +67,7 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
     const double avg = duration > 0 ? s.total / duration * k : 0;
     const double moving_speed = s.moving_time > 0 ? s.moving / s.moving_time * k : 0;
     float straight = 0, bearing = 0;
-    dist_dir_sphere(pos_of(to), pos_of(from), straight, bearing, dist_unit_m);
+    dist_dir_sphere(track_pos(to), track_pos(from), straight, bearing, dist_unit_m);
     const bool pauses = s.pauses > 0;
     const std::string du = " " + dist_unit_name, su = " " + speed_unit_name;
 
@@ -157,7 +137,7 @@ void range_text(zeich_pu& f, int32_t from, int32_t to) {
     if (s.total / 5 > straight) {
         std::vector<Position> ps;
         ps.reserve(static_cast<size_t>(to - from + 1));
-        for (int32_t i = from; i <= to; ++i) ps.push_back(pos_of(i));
+        for (int32_t i = from; i <= to; ++i) ps.push_back(track_pos(i));
         line(res_text(4539), area_of_points(ps, to - from) + du + "^2", "");
     }
 }
@@ -172,7 +152,7 @@ void point_text(zeich_pu& f, int32_t c) {
     if (c > 0) {
         const TrackPoint& q = track_points[static_cast<size_t>(c) - 1];
         float d = 0, dir = 0;
-        dist_dir_sphere(pos_of(c), pos_of(c - 1), d, dir, dist_unit_m);
+        dist_dir_sphere(track_pos(c), track_pos(c - 1), d, dir, dist_unit_m);
         const std::string leg =
             zahl_format(static_cast<double>(d) * dist_unit_m / alt_unit_m, 20) + alt_unit_name;
         b.Print(" (");
@@ -232,7 +212,7 @@ void point_text(zeich_pu& f, int32_t c) {
     b.EndLine();
 
     std::string zone, t1, t2;
-    pos_to_text(pos_of(c), zone, t1, t2, 0, -1);
+    pos_to_text(track_pos(c), zone, t1, t2, 0, -1);
     if (geo_cur.posform <= 2) std::swap(t1, t2);
     if (!zone.empty()) zone += " ";
     b.Print(res_text(4600));
@@ -241,7 +221,7 @@ void point_text(zeich_pu& f, int32_t c) {
     b.EndLine();
 
     float d = 0, dir = 0;
-    dist_dir_sphere(pos_of(c), Position{ref_point.lat, ref_point.lon}, d, dir, dist_unit_m);
+    dist_dir_sphere(track_pos(c), Position{ref_point.lat, ref_point.lon}, d, dir, dist_unit_m);
     b.Print(res_text(4610, trim_blanks(ref_point.name)));
     b.Col(25);
     b.Print(dist_format(d) + " " + dist_unit_name + " " + f1(dir) + "\xB0");
@@ -358,19 +338,19 @@ TrackRangeStats track_range_stats(int32_t from, int32_t to) {
     TrackRangeStats s;
     int32_t prev = 0, ref = 0;
     bool have_ref = false, rising = false;
-    if (from == 0 && to >= 1 && same_place(0, 1)) ++s.duplicates;
+    if (from == 0 && to >= 1 && track_same_place(0, 1)) ++s.duplicates;
     for (int32_t i = from; i <= to; ++i) {
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
         if (i > from) {
             float d = 0, dir = 0;
-            dist_dir_sphere(pos_of(i), pos_of(i - 1), d, dir, dist_unit_m);
+            dist_dir_sphere(track_pos(i), track_pos(i - 1), d, dir, dist_unit_m);
             s.total += d;
             if (p.pause != 0)
                 ++s.pauses;
             else
                 s.moving += d;
             if (p.section > 0) ++s.sections;
-            if (same_place(i, i - 1)) ++s.duplicates;
+            if (track_same_place(i, i - 1)) ++s.duplicates;
         }
         const int32_t t = p.time;
         if (prev > 0 && !time_missing(t) && t >= 0) {
@@ -437,9 +417,9 @@ TrackPointCounts track_point_counts() {
                 p.time > 0)
                 ++n.short_pauses;
         }
-        if (same_place(i, i - 1)) ++n.duplicates;
+        if (track_same_place(i, i - 1)) ++n.duplicates;
     }
-    if (track_last >= 1 && same_place(0, 1)) ++n.duplicates;
+    if (track_last >= 1 && track_same_place(0, 1)) ++n.duplicates;
     return n;
 }
 
@@ -447,6 +427,8 @@ void auswert() {
     if (track_edit_on == 0 || auswert_busy != 0 || !zeich_pu_exists()) return;
     auswert_busy = -1;
     zeich_pu& f = zeich_pu_form();
+    // The range statistics walk the whole range: the hourglass until the evaluation is done.
+    std::optional<BusyCursor> busy;
     try {
         const bool changed =
             memo_last != track_last || memo_from != track_range_from || memo_to != track_range_to;
@@ -462,6 +444,7 @@ void auswert() {
             f.Ausw->Print(res_text(4400));
             f.Ausw->EndLine();
         } else if (active && changed) {
+            busy.emplace();
             range_text(f, track_range_from, track_range_to);
         } else if (!active) {
             point_text(f, c);
@@ -471,7 +454,7 @@ void auswert() {
     } catch (const std::exception& e) {
         msg_box(std::string(e.what()) + " in auswert", mb_critical);
     }
-    busy_pointer(false);
+    busy.reset();
     auswert_busy = 0;
 }
 

@@ -36,10 +36,6 @@ TrackPoint& pt(int32_t i) {
     return track_points[static_cast<size_t>(i)];
 }
 
-Position pos_of(const TrackPoint& p) {
-    return {p.lat, p.lon};
-}
-
 float leg_distance(const Position& a, const Position& b) {
     float d = 0;
     int16_t dir = 0;
@@ -131,7 +127,7 @@ void diag_wayp_marks(const DiagTarget& t, const DiagWalk& w, float bottom, doubl
     const WaypByLat near;
     store_index marked = -1;
     for (int32_t j = w.first; j <= w.last; ++j) {
-        const Position pj = pos_of(pt(j));
+        const Position pj = track_pos(j);
         const store_index found = near.first_near(pj);
         if (found < 0 || found == marked) continue;
         marked = found;
@@ -140,7 +136,7 @@ void diag_wayp_marks(const DiagTarget& t, const DiagWalk& w, float bottom, doubl
         int32_t nearest = j;
         float best = leg_distance(wp, pj);
         for (int32_t i = j + 1; i <= w.last; ++i) {
-            const float d = leg_distance(wp, pos_of(pt(i)));
+            const float d = leg_distance(wp, track_pos(i));
             if (d > 0.5f) break;
             if (d < best) {
                 best = d;
@@ -204,7 +200,7 @@ DiagWalk diag_walk(int16_t quantity, int16_t axis, bool zoomed, bool pauses_coun
         if (i > w.first && (p.pause == 0 || pauses_count)) {
             const TrackPoint& q = pt(i - 1);
             if (axis == diag_by_distance)
-                diag_x_total += leg_distance(pos_of(p), pos_of(q));
+                diag_x_total += leg_distance(track_pos(i), track_pos(i - 1));
             else if (p.time > 0 && q.time > 0)
                 diag_x_total += static_cast<double>(p.time) - q.time;
         }

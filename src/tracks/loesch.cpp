@@ -1,13 +1,12 @@
 #include "tracks/loesch.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <algorithm>
 
 #include "frame/lang.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "render/services.h"
 #include "tracks/auswert.h"
 #include "tracks/services.h"
@@ -33,6 +32,16 @@ Merged take_undo(int32_t a, int32_t b) {
     return m;
 }
 
+// The track ends after its first n points (the undo remembers the old end); returns how many
+// points went.
+int32_t shorten_to(int32_t n) {
+    const int32_t removed = track_last + 1 - n;
+    track_undo_last = track_last;
+    track_last = n - 1;
+    track_fit();
+    return removed;
+}
+
 // Keeps the points that keep(j) accepts, in order, and makes the store that long.
 template <class F>
 int32_t compact(F keep) {
@@ -44,11 +53,7 @@ int32_t compact(F keep) {
                 std::move(track_points[static_cast<size_t>(j)]);
         ++out;
     }
-    int32_t removed = track_last + 1 - out;
-    track_undo_last = track_last;
-    track_last = out - 1;
-    track_fit();
-    return removed;
+    return shorten_to(out);
 }
 
 // The range the commands 3 to 6 work on: the active range, or the whole track.
@@ -65,17 +70,6 @@ void work_range(int32_t& a, int32_t& b) {
 int32_t mean32(int32_t x, int32_t y) {
     return clng(static_cast<double>(x) / 2 + static_cast<double>(y) / 2);
 }
-
-struct BusyPointer {
-    BusyPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 void undo_entry_enable(bool on) {
     if (zeich_pu_exists()) zeich_pu_form().loesch[7]->setEnabled(on);
@@ -160,11 +154,7 @@ int32_t track_halve(int32_t a, int32_t b) {
         track_points[static_cast<size_t>(out)] = std::move(m);
         ++out;
     }
-    int32_t removed = track_last + 1 - out;
-    track_undo_last = track_last;
-    track_last = out - 1;
-    track_fit();
-    return removed;
+    return shorten_to(out);
 }
 
 bool track_undo_apply() {
@@ -202,7 +192,7 @@ void loesch(int16_t index) {
             }
             zeich_bereich(1, -1, -1);
             zeich_bereich(2, 0, track_last);
-            BusyPointer busy;
+            BusyCursor busy;
             track_undo_apply();
             zeich_bereich(3, 0, track_last);
             track_range_hide();
@@ -239,7 +229,7 @@ void loesch(int16_t index) {
             return;
         }
         track_range_hide();
-        BusyPointer busy;
+        BusyCursor busy;
         int32_t n = 0;
         switch (index) {
             case 0:

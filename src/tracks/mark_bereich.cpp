@@ -3,8 +3,6 @@
 // and drawing them again in their colours afterwards. One walk serves every mode: it always runs
 // over the whole track, because a point's line colour depends on every section mark before it,
 // and stores each point's colour index on the way.
-#include <QApplication>
-#include <QCursor>
 #include <QLineEdit>
 
 #include "frame/lang.h"
@@ -99,7 +97,7 @@ void mark_bereich(int16_t mode, int32_t first, int32_t last) {
     }
     abort_requested = 0;
     if (map_window_state == 0) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     try {
         const int16_t track_width = zeich_sizes[14];
         bool done = true;
@@ -135,7 +133,6 @@ void mark_bereich(int16_t mode, int32_t first, int32_t last) {
         msg_box(std::string(e.what()) + " in mark_bereich", mb_critical);
     }
     abort_requested = 0;
-    QApplication::restoreOverrideCursor();
 }
 
 void mark_bereich_reset() {

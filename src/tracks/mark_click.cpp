@@ -1,7 +1,5 @@
 #include "tracks/mark_click.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <algorithm>
 
 #include "frame/lang.h"
@@ -10,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "render/services.h"
 #include "routes/route_store.h"
@@ -21,16 +20,6 @@
 #include "waypoints/wayp_clip.h"
 
 namespace {
-struct BusyPointer {
-    BusyPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 const char* const crlf = "\r\n";
 
@@ -48,7 +37,7 @@ bool clip_copy(bool cut) {
         }
     }
     {
-        BusyPointer busy;
+        BusyCursor busy;
         clip_set(clip_text(clip_head_track, track_clip_body(from, n)));
     }
     msg_box(n == 1 ? res_text(921) : res_text(920, std::to_string(n)), mb_information);
@@ -99,7 +88,7 @@ bool clip_paste() {
         p = get_punkt_index() + (after ? 1 : 0);
     }
     if (answer == id_cancel) return false;
-    BusyPointer busy;
+    BusyCursor busy;
     track_insert_block(r.points, p, answer == id_yes);
     track_range_from = p;
     track_range_to = p + n - 1;

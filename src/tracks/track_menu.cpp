@@ -22,13 +22,6 @@
 
 namespace {
 
-// After a receiver read: the PC clock from the receiver once per run, when the option is on.
-void pc_clock_step() {
-    if (!pc_clock_option || pc_clock_done) return;
-    const std::string r = garmin_uhr();
-    if (!r.empty()) op2()->show_second_line(r);
-}
-
 // The track emptied for the receiver's: no title, no file, the Edit Track frame closed.
 void track_empty_for_read() {
     track_clear();

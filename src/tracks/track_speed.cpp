@@ -10,13 +10,9 @@
 #include "tracks/track_store.h"
 
 namespace {
-Position pos_of(int32_t i) {
-    const TrackPoint& p = track_points[static_cast<size_t>(i)];
-    return {p.lat, p.lon};
-}
 // Leg length from point i to point i + 1 in distance units.
 float leg(int32_t i) {
-    return dist_sphere(pos_of(i + 1), pos_of(i), dist_unit_m);
+    return dist_sphere(track_pos(i + 1), track_pos(i), dist_unit_m);
 }
 }  // namespace
 

@@ -27,6 +27,17 @@ int32_t track_scroll_maximum(int32_t last, int16_t step) {
     return static_cast<int32_t>(round_even(static_cast<double>(last) / step + 1.0));
 }
 
+Position track_pos(int32_t i) {
+    const TrackPoint& p = track_points[static_cast<size_t>(i)];
+    return {p.lat, p.lon};
+}
+
+bool track_same_place(int32_t i, int32_t j) {
+    const TrackPoint& p = track_points[static_cast<size_t>(i)];
+    const TrackPoint& q = track_points[static_cast<size_t>(j)];
+    return p.lat == q.lat && p.lon == q.lon;
+}
+
 int32_t get_punkt_index() {
     return track_current;
 }

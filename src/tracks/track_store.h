@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "geo/geo.h"
+
 // One point. The first seven fields are the point's data (they travel in files, over the receiver
 // link and on the clipboard); the last five are drawing caches that no file carries.
 struct TrackPoint {
@@ -80,6 +82,11 @@ void track_fit();
 void track_clear();
 // Sets draw_x of every point to 0 (the drawing recomputes their places at the next use).
 void track_clear_draw_cache();
+
+// Point i's position, and whether points i and j lie on the very same spot (the evaluation counts
+// such points as duplicates).
+Position track_pos(int32_t i);
+bool track_same_place(int32_t i, int32_t j);
 
 // ---- Averaged waypoint time of a range ----
 // The receiver time of a waypoint averaged over the points from..to: -(D x 86400) - g, D the day

@@ -250,7 +250,10 @@ TEST_F(TrackMenu, HandDrawingKeepsTheTrackUnlessTheUserStartsANewOne) {
         f->filnam->SetCaption(res_text(1820, "walk.t"));
         for (int a : r.answers) dialogs_expect_msg(a);
         ASSERT_TRUE(pick(f->datei, f->m_hand));
-        EXPECT_EQ(prompts().size(), r.answers.size());
+        const std::vector<std::string> asked = prompts();
+        EXPECT_EQ(asked.size(), r.answers.size());
+        // The save question names the track file by its title, as the track menu's does.
+        if (r.changed && asked.size() == 2) EXPECT_EQ(asked[1], res_text(1060, "walk.t"));
         EXPECT_EQ(track_last, 1);
         EXPECT_EQ(track_datei, "/data/walk.t");
         EXPECT_EQ(track_titel, "Walk");

@@ -159,6 +159,28 @@ TEST(MapPictures, AnUnreadablePictureIsReportedOnceAndLeavesOnlyItsFrame) {
     zeich_zeichnen(0);  // no second message
 }
 
+// "Reported once" holds for one run of the program: the program reset (a new run, and the reset
+// before every test) forgets the reports, so each of these two runs sees the same file's message.
+class UnreadablePictureRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnreadablePictureRun, ReportsTheSamePictureOnceInEachRun) {
+    MapDrawing d;
+    const std::string pic = PELMORA_SOURCE_DIR "/tests/fixtures/render/not_a_picture.bmp";
+    d.calibrate(pic, 100, 50, 20, 30, 120, 80);
+    dialogs_take_log();
+    dialogs_expect_msg(id_ok);
+    zeich_zeichnen(0);
+    zeich_zeichnen(0);  // no second message in the same run
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt, res_text(4791, pic));
+}
+
+INSTANTIATE_TEST_SUITE_P(MapPictures, UnreadablePictureRun, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Run" + std::to_string(i.param);
+                         });
+
 TEST(KarteBest, TheWholeFolderIsListedAndOnlyCalFilesTakePart) {
     TempHome home;
     for (const char* n : {"a.cal", "b.calx", "c.CAL", "d.txt", "e.cal"}) write_all(home.file(n), "x");
