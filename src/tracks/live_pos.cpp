@@ -19,6 +19,7 @@
 #include "tracks/auswert.h"
 #include "tracks/live_nmea.h"
 #include "tracks/live_rules.h"
+#include "tracks/loesch.h"
 #include "tracks/mark_click.h"
 #include "tracks/services.h"
 #include "tracks/track_menu.h"
@@ -98,8 +99,10 @@ void live_frame_show(bool on) {
     if (class zeich_st* f = zeich_st_if_created()) f->zeich_pos->setVisible(on);
 }
 
+// A new track for the recording; the undo of a deletion belonged to the old one.
 void track_empty() {
     track_clear();
+    track_undo_drop();
     track_modified = 0;
     track_set_point(0);
 }

@@ -116,6 +116,33 @@ TEST_F(LiveSim, NmeaFromTheReceiverIsFollowedAndRecorded) {
     EXPECT_NE(live_marker_x, -100);  // the mark was handed on (no map window: no place)
 }
 
+// A recording that starts a new track takes the undo of a deletion on the old track with it: the
+// undo would otherwise put the old track back over the recorded points.
+TEST_F(LiveSim, ANewRecordedTrackDropsTheUndoOfTheOldTracksDeletion) {
+    SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "100"});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    for (int i = 0; i < 30; ++i) track_append(tp_at(1000 * i, -1000 * i));
+    zeich_pu_form().Edit_t_Click();
+    track_range_from = 0;
+    track_range_to = 19;
+    dialogs_expect_msg(id_ok);  // keep the deletion
+    zeich_pu_form().loesch[0]->trigger();
+    ASSERT_EQ(track_last, 9);
+    ASSERT_TRUE(zeich_pu_form().loesch[7]->isEnabled());
+    rec_interv_Click("2 s");
+    dialogs_expect_msg(id_no);  // a new track, not appended
+    dialogs_expect_msg(id_no);  // the changed track is not saved
+    ASSERT_TRUE(run_until([] { return track_last >= 2; })) << live_pos_text;
+    const int32_t recorded = track_last;
+    EXPECT_LT(recorded, 9);
+    zeich_pu_form().Edit_t_Click();
+    EXPECT_FALSE(zeich_pu_form().loesch[7]->isEnabled());
+    zeich_pu_form().loesch[7]->trigger();
+    EXPECT_EQ(track_last, recorded);
+    EXPECT_NEAR(track_points[0].lon, semi(11.5167), 300);
+}
+
 TEST_F(LiveSim, AReceiverThatRepeatsItsPositionShowsNoValidFixAndRecordsOnce) {
     // No track in the fixture: the source sends its fixed position again and again.
     const std::string fx = prog_file("fixed.sim");
