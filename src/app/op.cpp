@@ -424,15 +424,22 @@ void op_request(const std::string& code) {
         if (OpCode* row = op_code_find(code)) row->run(code.size() > 3 ? code.substr(3) : "");
         return;
     }
-    // The window the request came from: op takes the activation while it runs and hides by
-    // itself, often before the window system has even seen it shown. Nothing then activates the
-    // requester again, and the application keeps the hidden op as its active window: the menu
-    // keys of the requester (F6, F3, Alt+D) find no window of theirs until a mouse click
-    // activates it. The requester gets the activation back here.
-    QPointer<QWidget> requester = QApplication::activeWindow();
+    // The window the request came from. op (through the modal run) and op2 belong to it rather
+    // than to the main window: the window manager raises the owner of a modal window with it,
+    // and a drawing or a track read asked for in the drawing panel or the map window must not
+    // bring the main window over them.
+    class op2* o2 = op2();
+    QPointer<QWidget> requester = working_window();
+    if (requester == o2) requester = dialog_owner(o2);
     if (!requester && o->parentWidget()) requester = o->parentWidget()->window();
+    dialog_owner_set(o2, requester);
+    // op takes the activation while it runs and hides by itself, often before the window system
+    // has even seen it shown. Nothing then activates the requester again, and the application
+    // keeps the hidden op as its active window: the menu keys of the requester (F6, F3, Alt+D)
+    // find no window of theirs until a mouse click activates it. The requester gets the
+    // activation back here.
     o->set_akt(code);
-    if (op_shows_op2(code)) op2()->show();
+    if (op_shows_op2(code)) o2->show();
     modal_run(o, ModalEnds::Itself);
     QWidget* now = QApplication::activeWindow();
     if (requester && requester != o && requester->isVisible() &&

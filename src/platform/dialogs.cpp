@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <exception>
 
@@ -52,6 +55,101 @@ int first_button(int style) {
 
 void dialogs_set_parent(QWidget* w) {
     parent_widget() = w;
+    working_window();  // starts noting the activations
+}
+
+namespace {
+// The top-level windows in the order the user last worked in them, latest first: a window counts
+// from its activation or from a mouse button or key pressed in it. The window system tells an
+// activation only some time after the click that caused it (a click on a button of an inactive
+// window runs its handler while the window the user came from is still the active one), and Qt
+// may keep a window it has hidden as the active one meanwhile: the question that follows a closed
+// chooser still belongs to the window the chooser came from.
+class ActivationLog : public QObject {
+  public:
+    using QObject::QObject;
+    std::vector<QPointer<QWidget>> order;
+
+    void note(QWidget* w) {
+        if (!w || !w->isWindow()) return;
+        if (!order.empty() && order.front() == w) return;
+        order.erase(std::remove_if(order.begin(), order.end(),
+                                   [w](const QPointer<QWidget>& p) { return !p || p == w; }),
+                    order.end());
+        order.insert(order.begin(), w);
+        if (order.size() > 16) order.resize(16);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType()) return false;
+        switch (e->type()) {
+            case QEvent::WindowActivate:
+                note(static_cast<QWidget*>(o));
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+                note(static_cast<QWidget*>(o)->window());
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+bool workable(const QWidget* w) {
+    if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized()) return false;
+    const Qt::WindowType t = w->windowType();
+    return t != Qt::Popup && t != Qt::ToolTip && t != Qt::SplashScreen;
+}
+}  // namespace
+
+QWidget* working_window() {
+    static QPointer<ActivationLog> log;
+    if (!log && qApp) {
+        log = new ActivationLog(qApp);
+        qApp->installEventFilter(log);
+    }
+    QWidget* active = QApplication::activeWindow();
+    if (log && log->order.empty()) log->note(active);
+    if (log)
+        for (const QPointer<QWidget>& w : log->order)
+            if (workable(w)) return w;
+    if (workable(active)) return active;
+    return parent_widget();
+}
+
+void dialog_owner_set(QWidget* dialog, QWidget* owner) {
+    if (!dialog || !dialog->isWindow() || owner == dialog) return;
+    // winId() marks the window native, and by default a native window makes every sibling under
+    // its parent native too: the main window's menu bar and face would get windows of their own,
+    // and mouse moves over the face would reach the main window instead of the face.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    dialog->winId();  // the window handle exists from here on
+    QWindow* h = dialog->windowHandle();
+    if (!h) return;
+    QWidget* top = owner ? owner->window() : nullptr;
+    if (top && !top->windowHandle()) top->winId();
+    h->setTransientParent(top ? top->windowHandle() : nullptr);
+}
+
+void dialog_owner_choose(QWidget* dialog) {
+    if (!dialog || !dialog->isWindow()) return;
+    QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!parent) return;  // a window without a parent is the window manager's to place
+    QWidget* work = working_window();
+    dialog_owner_set(dialog, work && work != dialog ? work : parent);
+}
+
+QWidget* dialog_owner(const QWidget* dialog) {
+    const QWindow* h = dialog ? dialog->windowHandle() : nullptr;
+    const QWindow* t = h ? h->transientParent() : nullptr;
+    if (!t) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == t) return w;
+    return nullptr;
 }
 
 namespace {
@@ -80,7 +178,7 @@ constexpr char kAnswer[] = "msg_box_answer";
 
 std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style,
                                             const std::string& title) {
-    auto box = std::make_unique<MsgBoxWindow>(parent_widget());
+    auto box = std::make_unique<MsgBoxWindow>(nullptr);
     box->setObjectName("msg_box");
     box->setWindowFlags(fixed_dialog_flags(true));  // the box fixes its own size
     box->setText(to_q(prompt));
@@ -141,6 +239,9 @@ std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style
     for (auto& b : bs)
         if (b.id == id_cancel || (b.id == id_no && esc != QMessageBox::Cancel)) esc = b.b;
     box->setEscapeButton(esc);
+    // Owned by the window the user works in, not by the main window: the window manager raises
+    // the owner of a modal question with it.
+    dialog_owner_set(box.get(), working_window());
     return box;
 }
 
@@ -186,7 +287,7 @@ std::string input_box(const std::string& prompt, const std::string& title,
         return a;
     }
     bool ok = false;
-    QString r = QInputDialog::getText(parent_widget(),
+    QString r = QInputDialog::getText(working_window(),
                                       title.empty() ? QStringLiteral("Pelmora") : to_q(title),
                                       to_q(prompt), QLineEdit::Normal, to_q(preset), &ok);
     return ok ? from_q(r) : std::string();
@@ -207,9 +308,9 @@ static std::string file_question(DialogQuestion::Kind kind, const std::string& t
         return a;
     }
     QString r = kind == DialogQuestion::OpenFile
-                    ? QFileDialog::getOpenFileName(parent_widget(), to_q(title),
+                    ? QFileDialog::getOpenFileName(working_window(), to_q(title),
                                                    QString::fromLocal8Bit(dir), to_q(filter))
-                    : QFileDialog::getSaveFileName(parent_widget(), to_q(title),
+                    : QFileDialog::getSaveFileName(working_window(), to_q(title),
                                                    QString::fromLocal8Bit(dir), to_q(filter));
     return r.toLocal8Bit().toStdString();
 }
@@ -231,7 +332,8 @@ std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
     std::vector<std::string> out;
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{save ? DialogQuestion::SaveFile : DialogQuestion::OpenFile, title, file, 0};
+        DialogQuestion q{save ? DialogQuestion::SaveFile : DialogQuestion::OpenFile, title, file,
+                         0};
         s.log.push_back(q);
         if (s.files.empty()) {
             if (s.unexpected) s.unexpected(q);
@@ -247,7 +349,8 @@ std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
         }
         return out;
     }
-    QFileDialog d(parent_widget(), to_q(title));
+    QFileDialog d(nullptr, to_q(title));
+    dialog_owner_set(&d, working_window());
     d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);  // the chooser tells what happens

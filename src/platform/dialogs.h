@@ -65,6 +65,21 @@ void report_fault_text(const std::string& message, const std::string& procedure)
 // Parent window of the dialogs (the main window once it exists).
 void dialogs_set_parent(QWidget* w);
 
+// The window the user works in: of the windows still shown (not minimised), the one last
+// activated or last clicked or typed in, else the active window, else the main window given
+// above. A question
+// belongs to it: the window manager places the question over it and raises it, and no other
+// window, with a modal question.
+QWidget* working_window();
+// Makes 'dialog' (a top-level window) a transient of 'owner' for the window manager, whatever
+// its parent object: placed over the owner and raised with it, never with another window.
+void dialog_owner_set(QWidget* dialog, QWidget* owner);
+// A window with a parent (most have the main window) belongs to the window the user works in
+// (the map window, the drawing panel, a dialog over them) for this showing, not to its parent.
+void dialog_owner_choose(QWidget* dialog);
+// The window 'dialog' is a transient of, or nullptr.
+QWidget* dialog_owner(const QWidget* dialog);
+
 // ---- Scripted answers for tests ----
 struct DialogQuestion {
     enum Kind { Msg, Input, OpenFile, SaveFile } kind;

@@ -5,10 +5,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
-#include <memory>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <vector>
+
+#include "platform/dialogs.h"
 
 namespace {
 struct Step {
@@ -156,6 +158,9 @@ int modal_run(QDialog* d, ModalEnds ends) {
     const bool was_modal = d->testAttribute(Qt::WA_ShowModal);
     d->setAttribute(Qt::WA_ShowModal, true);
     d->setResult(0);
+    // The window manager raises the owner of a modal window with it: a question asked over the
+    // map must not bring the main window over the map.
+    dialog_owner_choose(d);
     if (step)
         QTimer::singleShot(0, d, [guard, step, ends, sh] {
             play_when_shown(guard, step, ends, sh);

@@ -2,15 +2,20 @@
 // window, or the panel while a track is edited or a map calibrated and the panel's option "to the
 // front while editing" is on; a drawing with a result shows it for a second before anything else.
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 #include <string>
 #include <vector>
 
+#include "frame/Form1.h"
 #include "frame/fenster_vor.h"
 #include "frame/op.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
 #include "mapwin_window.h"
+#include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "tracks/auswert.h"
 
 namespace {
@@ -86,6 +91,65 @@ TEST_F(DrawFront, AResultStaysInViewForASecondAndTheMapIgnoresTheMouseUntilAnoth
                    }};
     draw();
     EXPECT_FALSE(op2()->isVisible());
+}
+
+// What the drawing panel and the map window ask for belongs to them, never to the main window:
+// the window manager raises the owner of a modal window with it, so a drawing or a question over
+// the map would bring the main window over the map. The operation window and the result window
+// of a drawing asked for in the panel belong to the panel, and the map window comes to the front; a
+// question asked while the map window is active belongs to the map window, one asked in the main
+// window to the main window.
+TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
+    auto owner_of = [](QWidget* w) -> QWindow* {
+        return w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    };
+    auto activate = [](QWidget* w) {
+        // The window system's activation, as a click on the window's frame gives it.
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QTRY_VERIFY(w->isActiveWindow());
+    };
+    Form1* f = form1();
+    f->show();
+    QWindow* op_owner = nullptr;
+    OpFake watch{"ZEI", [&](const std::string&) {
+                     op_owner = owner_of(op());
+                     pass();
+                     op2()->set_anz("3 labels found no place");
+                 }};
+    activate(panel);
+    draw();
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_EQ(op_owner, panel->windowHandle());
+    EXPECT_TRUE(op2()->isVisible());
+    EXPECT_EQ(owner_of(op2()), panel->windowHandle());
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0], z);
+    QTest::mouseClick(op2()->OK, Qt::LeftButton);
+    // Giving op and op2 their owner leaves the main window's own parts without windows of their
+    // own: a face with its own window would no longer see the mouse moves over it.
+    for (QWidget* part : f->findChildren<QWidget*>()) {
+        if (!part->isWindow()) {
+            EXPECT_FALSE(part->testAttribute(Qt::WA_NativeWindow))
+                << part->objectName().toStdString();
+        }
+    }
+
+    // The window system tells the panel's activation only after the click on its Draw button
+    // has run: the click alone makes the panel the window the drawing belongs to.
+    activate(f);
+    op_owner = nullptr;
+    draw();
+    EXPECT_EQ(op_owner, panel->windowHandle());
+    EXPECT_EQ(owner_of(op2()), panel->windowHandle());
+    QTest::mouseClick(op2()->OK, Qt::LeftButton);
+
+    for (QWidget* from : {static_cast<QWidget*>(z), static_cast<QWidget*>(f)}) {
+        SCOPED_TRACE(from == z ? "map window" : "main window");
+        activate(from);
+        std::unique_ptr<QMessageBox> box = msg_box_window("Overview?", mb_yes_no | mb_question, "");
+        EXPECT_EQ(owner_of(box.get()), from->windowHandle());
+    }
 }
 
 }  // namespace
