@@ -421,6 +421,10 @@ void zeich::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) Form_Resize();
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+    // A language switch gives the window its plain name; the drawing shown keeps its scale in
+    // the caption.
+    if (e->type() == QEvent::LanguageChange && !zeich_caption_last().empty())
+        setWindowTitle(to_q(zeich_caption_last()));
 }
 
 void zeich::mousePressEvent(QMouseEvent* e) {

@@ -4,6 +4,7 @@
 // route legs drawn outside a pass.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "render/drawing_state.h"
 #include "render/wgs_to_xy.h"
@@ -17,6 +18,10 @@
 
 // The paper of the printing pass that runs now; null while none runs.
 DrawSurface* zeich_paper();
+
+// The map window's caption as the last drawing set it ("1 : 25 000 - Pelmora"); empty before the
+// first drawing.
+const std::string& zeich_caption_last();
 
 // Requests a drawing pass: target 0 the map window, 1 the printer.
 void zeich_zeichnen(int16_t target);

@@ -139,6 +139,10 @@ std::unique_ptr<DrawSurface>& paper_ptr() {
 
 std::string zeich_caption;
 
+const std::string& zeich_caption_last() {
+    return zeich_caption;
+}
+
 void zeich_caption_set(const std::string& caption) {
     zeich_caption = caption;
     if (zeich_form) zeich_form->setWindowTitle(to_q(caption));

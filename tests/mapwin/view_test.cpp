@@ -162,4 +162,19 @@ TEST_F(MapView, TheCalibrationsDrawingOptionsReachThePanel) {
     calibration_end();
 }
 
+// A language switch renames the windows from the language file; the map window keeps the scale
+// of the drawing it shows in its caption.
+TEST_F(MapView, ALanguageSwitchKeepsTheScaleInTheMapWindowsCaption) {
+    draw();
+    ASSERT_NE(zeich_form, nullptr);
+    const QString caption = zeich_form->windowTitle();
+    ASSERT_TRUE(caption.startsWith("1 : ")) << caption.toStdString();
+    for (int lang : {1, 0}) {
+        lang_index = static_cast<int16_t>(lang);
+        lang_set_forms();
+        EXPECT_EQ(zeich_form->windowTitle().toStdString(), caption.toStdString()) << lang;
+    }
+    EXPECT_EQ(f->windowTitle().toStdString(), res_text(5540));  // the panel takes its new name
+}
+
 }  // namespace
