@@ -79,7 +79,11 @@ void zeich_st_read() {
 void zeich_st_write() {
     class zeich_st* p = zeich_st_if_created();
     if (!p) return;
-    const ZeichStValues& s = zeich_st_values;
+    ZeichStValues& s = zeich_st_values;
+    // The values handed back are those the drawing was made with. The click handlers they set
+    // off withdraw the print offer as after a change of the user's, which this is not: the offer
+    // the drawing made stands.
+    const bool print_offer = s.print_button_visible;
     put(p->zeigen_k, s.zeigen_k);
     put(p->zeigen_w, s.zeigen_w);
     put(p->zeigen_r, s.zeigen_r);
@@ -108,7 +112,8 @@ void zeich_st_write() {
                        static_cast<QWidget*>(p->OK_alle)})
         show(w, s.sheet_controls_visible);
     show(p->ueber, s.ueber_visible);
-    show(p->OK[1], s.print_button_visible);
+    s.print_button_visible = print_offer;
+    show(p->OK[1], print_offer);
     if (p->zeigen_k_best4 && !s.best4_caption.empty())
         p->zeigen_k_best4->setText(to_q(s.best4_caption));
 }

@@ -177,4 +177,13 @@ TEST_F(MapView, ALanguageSwitchKeepsTheScaleInTheMapWindowsCaption) {
     EXPECT_EQ(f->windowTitle().toStdString(), res_text(5540));  // the panel takes its new name
 }
 
+// The first drawing of a session offers the print of what it drew: the values the pass hands back
+// to the panel (the orientation it took, the overview's source) are no change of the user's.
+TEST_F(MapView, TheFirstDrawingOffersItsPrint) {
+    draw();
+    EXPECT_TRUE(f->OK[1]->isVisible());
+    draw();
+    EXPECT_TRUE(f->OK[1]->isVisible());
+}
+
 }  // namespace
