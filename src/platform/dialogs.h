@@ -67,9 +67,8 @@ void dialogs_set_parent(QWidget* w);
 
 // The window the user works in: of the windows still shown (not minimised), the one last
 // activated or last clicked or typed in, else the active window, else the main window given
-// above. A question
-// belongs to it: the window manager places the question over it and raises it, and no other
-// window, with a modal question.
+// above. A question belongs to it: the window manager places the question over it and raises
+// it, and no other window, with a modal question.
 QWidget* working_window();
 // Makes 'dialog' (a top-level window) a transient of 'owner' for the window manager, whatever
 // its parent object: placed over the owner and raised with it, never with another window.
