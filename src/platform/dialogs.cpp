@@ -25,7 +25,7 @@ struct Script {
     std::deque<int> msgs;
     std::deque<std::string> inputs, files;
     std::vector<DialogQuestion> log;
-    std::function<void()> while_next_msg;
+    std::function<void()> while_next_msg, while_next_input;
 };
 Script& script() {
     static Script s;
@@ -278,6 +278,11 @@ std::string input_box(const std::string& prompt, const std::string& title,
     if (s.active) {
         DialogQuestion q{DialogQuestion::Input, prompt, title, 0};
         s.log.push_back(q);
+        if (s.while_next_input) {
+            const std::function<void()> f = std::move(s.while_next_input);
+            s.while_next_input = nullptr;
+            f();
+        }
         if (s.inputs.empty()) {
             if (s.unexpected) s.unexpected(q);
             return "";
@@ -413,9 +418,13 @@ size_t dialogs_pending() {
 void dialogs_while_next_msg(std::function<void()> f) {
     script().while_next_msg = std::move(f);
 }
+void dialogs_while_next_input(std::function<void()> f) {
+    script().while_next_input = std::move(f);
+}
 void dialogs_reset() {
     Script& s = script();
     s.while_next_msg = nullptr;
+    s.while_next_input = nullptr;
     s.msgs.clear();
     s.inputs.clear();
     s.files.clear();

@@ -96,6 +96,8 @@ void dialogs_expect_file(const std::string& answer);
 // Runs f once while the next message is open, standing for the events (timer ticks, ...) that
 // arrive while a real message box waits for the user.
 void dialogs_while_next_msg(std::function<void()> f);
+// The same for the next input box (the user taking a while to type the answer).
+void dialogs_while_next_input(std::function<void()> f);
 // Questions asked since the last call (and forgets them).
 std::vector<DialogQuestion> dialogs_take_log();
 // Answers still queued (a test ends with none left over).

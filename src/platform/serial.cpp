@@ -136,6 +136,14 @@ std::vector<std::string> serial_port_list() {
     return r;
 }
 
+bool serial_drain_wait(const std::function<int()>& queued, int ms) {
+    for (int64_t until = mono_ms() + ms;;) {
+        if (queued() <= 0) return true;
+        if (mono_ms() >= until) return false;
+        ::poll(nullptr, 0, 2);
+    }
+}
+
 SerialPort& garmin() {
     static SerialPort* p = new SerialPort;  // lives for the whole run
     return *p;
@@ -159,8 +167,16 @@ void SerialPort::set_PortOpen(bool open) {
         delete notifier_;
         notifier_ = nullptr;
         // What was written last (the acknowledgement that ends a transfer) must reach the line
-        // before the port goes.
-        (void)tcdrain(fd_);
+        // before the port goes, but a line that never takes it must not hold the program: the
+        // output queue is watched for a bounded time, then dropped.
+        const int fd = fd_;
+        if (!serial_drain_wait(
+                [fd] {
+                    int queued = 0;
+                    return ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : 0;
+                },
+                serial_drain_ms))
+            (void)tcflush(fd_, TCOFLUSH);
         (void)ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
@@ -254,6 +270,7 @@ void SerialPort::read_available() {
         ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
             in_buf_.append(buf, static_cast<size_t>(n));
+            received_ += static_cast<uint64_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

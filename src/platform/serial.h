@@ -51,6 +51,9 @@ class SerialPort : public QObject {
     // Takes all bytes that wait.
     std::string Input();
     int InBufferCount() const { return static_cast<int>(in_buf_.size()); }
+    // Bytes read from the device since the program started: a wait compares two readings to
+    // tell whether anything arrived in between.
+    uint64_t BytesReceived() const { return received_; }
     // Device path the port was opened on ("" while closed).
     const std::string& device() const { return device_; }
 
@@ -75,7 +78,15 @@ class SerialPort : public QObject {
     QSocketNotifier* notifier_ = nullptr;
     bool in_event_ = false;
     bool arrived_ = false;  // the read notification took bytes in since the last pump
+    uint64_t received_ = 0;
 };
+
+// How long closing the port waits for written bytes to reach the line before it drops them: a
+// device that holds the line (flow control, a stalled adapter) must not hang the program.
+constexpr int serial_drain_ms = 500;
+// Waits until 'queued' (bytes not yet on the line) reports none, at most 'ms' milliseconds;
+// false when bytes were still waiting then.
+bool serial_drain_wait(const std::function<int()>& queued, int ms);
 
 // The program-wide serial port (the main window's serial control `garmin`).
 SerialPort& garmin();

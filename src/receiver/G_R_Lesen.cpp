@@ -90,33 +90,73 @@ void read_routes() {
     wayp_modified = -1;
     std::vector<std::string> got;
     int n = 0;
-    std::string surplus;
     XferEnd end = garmin_receive_list(
-        count, records, true, [&](const std::string& r) { got.push_back(r); }, n, &surplus);
+        count, records, true, [&](const std::string& r) { got.push_back(r); }, n);
+    if (end == XferEnd::complete) garmin_count_report(count, n);
     xfer_status(res_text(2700));
     int proto = garmin_protocols[3][0];
     if (proto != 200 && proto != 201) {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
-    // The route whose points arrived last is whole when the unit ended its list, when all it
-    // announced arrived, or when what came beyond the count was the next route's header.
-    bool last_whole =
-        end == XferEnd::complete || n >= count ||
-        (end == XferEnd::overflow && reply_id(surplus) == garmin_pid_map(pid_rte_hdr));
+    // The route whose points arrived last is whole when the unit ended its list, or when all
+    // it announced arrived before it stopped.
+    bool last_whole = end == XferEnd::complete || (end != XferEnd::overflow && n >= count);
     bool dropped = false;
-    int headers = garmin_routes_decode(got, limit, last_whole, &dropped);
+    MisfitNote misfits;
+    int held = 0;
+    int headers = garmin_routes_decode(got, limit, last_whole, &dropped, &misfits, &held);
     if (dropped)
         xfer_result(res_text(2741));
     else
-        xfer_result(n < count ? res_text(2730) : res_text(2740, std::to_string(headers)));
+        xfer_result(n < count ? res_text(2730) : route_read_result(headers, held));
     wayp_anz();
+    misfits.show();
+}
+
+}  // namespace
+
+std::string route_read_result(int read, int held) {
+    std::string t = res_text(2740, std::to_string(read));
+    return held > 0 ? t + " " + res_text(2742, std::to_string(held)) : t;
+}
+
+bool route_append_received(RouteRecord& r) {
+    const store_index before = route_last;
+    route_append_checked(r);
+    if (route_last <= before) return true;
+    for (store_index j = 0; j < route_last; ++j)
+        if (route_repeats(routes[static_cast<size_t>(route_last)],
+                          routes[static_cast<size_t>(j)])) {
+            routes.erase(routes.begin() + route_last);
+            --route_last;
+            return false;
+        }
+    return true;
+}
+
+namespace {
+
+// The published record sizes of the route headers and the link (fixed part, NUL-ended texts).
+bool route_record_fits(int dtype, const std::string& data) {
+    switch (dtype) {
+        case 200:
+            return garmin_record_fits(data, 1, 0);
+        case 201:
+            return garmin_record_fits(data, 21, 0);
+        case 202:
+            return garmin_record_fits(data, 0, 1);
+        case 210:
+            return garmin_record_fits(data, 20, 1);
+        default:
+            return true;
+    }
 }
 
 }  // namespace
 
 int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, bool last_whole,
-                         bool* dropped) {
+                         bool* dropped, MisfitNote* misfits, int* held_already) {
     // A link belongs to the point that follows it: a link without a following point (more links
     // than points, or its point arrived damaged) must not shift its text onto a later leg.
     auto entries = [](const std::string& list) { return std::count(list.begin(), list.end(), '$'); };
@@ -138,9 +178,13 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
         std::string data = data_of(p);
         if (id == garmin_pid_map(pid_rte_hdr)) {
             close_legs(current, 1);
-            route_append_checked(current);
+            if (!route_append_received(current) && held_already) ++*held_already;
             ++headers;
-            switch (garmin_protocols[3][1]) {
+            // A header of another length than its type's still starts a route, which then
+            // has neither number nor name (route_pruef names it).
+            const bool fits = route_record_fits(garmin_protocols[3][1], data);
+            if (!fits && misfits) misfits->add(garmin_protocols[3][1]);
+            switch (fits ? garmin_protocols[3][1] : 0) {
                 case 200:
                     last_number = data.empty() ? 0 : static_cast<uint8_t>(data[0]);
                     current.name = std::string(16, ' ');
@@ -163,6 +207,9 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
                     break;
                 }
                 default:
+                    last_number = 1;
+                    current.name = std::string(16, ' ');
+                    current.colour = 0;
                     break;
             }
             receiving().texts.clear();
@@ -170,14 +217,22 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
             bool damaged = false;
             WaypointInput w = garmin_wpt_decode(p, garmin_protocols[3][2], &damaged);
             if (damaged) {
+                if (misfits) misfits->add(garmin_protocols[3][2]);
                 close_legs(receiving(), 0);
                 continue;
             }
             receiving().points += match_point(w, limit) + "$";
         } else if (id == pid_rte_link && garmin_protocols[3][3] == 210) {
+            // A link of another length than D210's keeps its leg, without a text.
+            const bool fits = route_record_fits(210, data);
+            if (!fits && misfits) misfits->add(210);
             RouteRecord& r = receiving();
             if (r.texts.empty()) r.texts = "$";
             if (entries(r.texts) > entries(r.points)) continue;  // a second link in a row
+            if (!fits) {
+                r.texts += "$";
+                continue;
+            }
             std::string rest = data.size() > 20 ? data.substr(20, 20) : "";
             std::string t = trim_blanks(nul_text_take(rest)).substr(0, 18);
             int cls = data.empty() ? 3 : static_cast<uint8_t>(data[0]);
@@ -196,8 +251,8 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
     }
     close_legs(current, 1);
     close_legs(held, 1);
-    route_append_checked(current);
-    route_append_checked(held);
+    for (RouteRecord* r : {&current, &held})
+        if (!route_append_received(*r) && held_already) ++*held_already;
     route_pruef();
     batch.close(wi_end_no_kept);
     return headers;
@@ -211,10 +266,13 @@ bool route_chosen(int i) {
            selwp_choice.routes_selected[static_cast<size_t>(i)];
 }
 
+// The route header at its type's published size: D200 the number alone (1 byte), D201 the
+// number and a 20-byte comment holding the name, D202 the name and its NUL.
 std::string header_data(int hdr_type, int number, const std::string& name) {
     std::string n = trim_blanks(name);
     if (hdr_type == 202) return n + '\0';
     std::string h(1, static_cast<char>(number));
+    if (hdr_type == 200) return h;
     std::string t = n.substr(0, 19) + '\0';
     t.resize(20, ' ');
     return h + t;
@@ -246,7 +304,10 @@ void send_routes() {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
-    int count = 0, chosen = 0;
+    // The Records count counts every packet that follows it: a header and the points of each
+    // route that goes out, and on A201 a link between each two points. A chosen route without
+    // points sends nothing and counts nothing.
+    int count = 0, chosen = 0, with_points = 0;
     bool asked = false;
     for (int i = 0; i <= route_last; ++i) {
         if (!route_chosen(i)) continue;
@@ -258,7 +319,10 @@ void send_routes() {
                         mb_ok_cancel | mb_critical | mb_default2) != id_ok)
                 return;
         }
-        count += 1 + m + (proto == 201 && m > 0 ? m - 1 : 0);
+        if (m > 0) {
+            count += 1 + m + (proto == 201 ? m - 1 : 0);
+            ++with_points;
+        }
         ++chosen;
         std::string rest = r.points;
         while (!rest.empty()) {
@@ -284,6 +348,7 @@ void send_routes() {
     xfer_progress(0);
     std::string result;
     if (count == 0) {
+        if (reply_id(r) == pid_ack) garmin_upload_end(cmd_transfer_rte);
         result = res_text(2800);
     } else {
         BusyCursor busy;
@@ -334,8 +399,10 @@ void send_routes() {
             if (r.empty() || k > count || abort_requested) break;
         }
         if (!sent_all && k == count && reply_id(r) == pid_ack) sent_all = true;
-        result = sent_all && k == count ? res_text(2810, std::to_string(chosen)) : res_text(2730);
-        garmin_comm(pid_xfer_cmplt, cmd_transfer_rte, pid_ack, -1);
+        // Sent means acknowledged: every packet and the Xfer_Cmplt that ends the upload.
+        const bool ended = garmin_upload_end(cmd_transfer_rte);
+        result = sent_all && k == count && ended ? res_text(2810, std::to_string(with_points))
+                                                 : res_text(2730);
     }
     if (selwp_choice.ausw_w)
         xfer_result2(result);

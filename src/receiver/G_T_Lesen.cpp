@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
+#include "receiver/garmin_wpt.h"
 #include "receiver/garmin_xfer.h"
 #include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
@@ -54,11 +55,13 @@ int point_type() {
 
 using Download = GarminTrackDownload;
 
-// Appends one received point; false for a packet too short for its type (a damaged packet).
+// Appends one received point; false for a packet of another length than its type's (D300 13
+// bytes, D301 21): a damaged packet, or another type than the unit reported.
 bool append_point(const std::string& data, Download& d) {
     int type = point_type();
     size_t need = type == 301 ? 21 : 13;
-    if (data.size() < need) return false;
+    const bool published = type == 300 || type == 301;
+    if (published ? data.size() != need : data.size() < need) return false;
     TrackPoint p;
     p.lat = get_int32(data.substr(0, 4));
     p.lon = get_int32(data.substr(4, 4));
@@ -98,15 +101,22 @@ bool append_point(const std::string& data, Download& d) {
 int garmin_track_packet(const std::string& packet, GarminTrackDownload& d) {
     std::string data = data_of(packet);
     if (reply_id(packet) == garmin_pid_map(pid_trk)) {
-        append_point(data, d);
+        if (!append_point(data, d) && (point_type() == 300 || point_type() == 301))
+            d.misfits.add(point_type());
         return pid_trk;
     }
     if (reply_id(packet) == pid_trk_hdr) {
         if (garmin_protocols[4][1] == 310 && garmin_protocols[4][0] == 301) {
+            // A header of another length than D310's still starts a section, without a name.
             d.pending_section = true;
-            std::string rest = data.size() > 2 ? data.substr(2) : "";
-            d.pending_name = nul_text_take(rest);
-            if (d.pending_name == "ACTIVE LOG") d.pending_name.clear();
+            d.pending_name.clear();
+            if (garmin_record_fits(data, 2, 1)) {
+                std::string rest = data.substr(2);
+                d.pending_name = nul_text_take(rest);
+                if (d.pending_name == "ACTIVE LOG") d.pending_name.clear();
+            } else {
+                d.misfits.add(310);
+            }
         }
         return pid_trk_hdr;
     }
@@ -233,6 +243,7 @@ void read_track() {
                 XferEnd end = garmin_receive_list(
                     count, records, true, [&](const std::string& r) { garmin_track_packet(r, d); },
                     handled);
+                if (end == XferEnd::complete) garmin_count_report(count, handled);
                 // The points received stay in the track, whatever ended the transfer.
                 if (end == XferEnd::silent)
                     xfer_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
@@ -240,6 +251,7 @@ void read_track() {
         }
     }
     if (protocol_ok) {
+        d.misfits.show();
         if (xfer_result_text().empty() && handled < count) xfer_result(res_text(2730));
         int32_t added = track_last - start;
         int32_t removed = d.sections > 1 ? choose_sections(start + 1) : 0;
@@ -263,6 +275,36 @@ std::string point_data(const TrackPoint& p, bool d301) {
     return s + static_cast<char>(p.pause ? 1 : 0);
 }
 
+// The names of the track headers of an A301 upload, by point index: each section start has
+// one, and so has the first point, with which every track begins. Asked before the upload starts
+// (an unnamed section may be the receiver's active log), never while packets go out.
+std::vector<std::pair<int32_t, std::string>> track_header_names() {
+    std::vector<std::pair<int32_t, std::string>> h;
+    bool active_sent = false;
+    int unnamed = 0;
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const TrackPoint& p = track_points[static_cast<size_t>(i)];
+        if (i > 0 && p.section == 0) continue;
+        std::string name = name_garmin(p.text, true);
+        if (name.empty()) {
+            ++unnamed;
+            if (!active_sent && msg_box(res_text(2865, std::to_string(unnamed)),
+                                        mb_yes_no | mb_question) == id_yes) {
+                name = "ACTIVE LOG";
+            } else {
+                std::string title = trim_blanks(name_garmin(track_titel, true));
+                if (!title.empty() && title.find(res_text(1330)) == std::string::npos)
+                    name = title.substr(0, 10) + lead_blank(unnamed);
+                else
+                    name = "PELMORA" + lead_blank(unnamed);
+            }
+        }
+        if (name == "ACTIVE LOG") active_sent = true;
+        h.emplace_back(i, name);
+    }
+    return h;
+}
+
 void send_track() {
     xfer_face_clear();
     int32_t n = track_last + 1;
@@ -284,41 +326,32 @@ void send_track() {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
         return;
     }
+    const bool headers = garmin_protocols[4][0] == 301 && garmin_protocols[4][1] == 310;
+    const std::vector<std::pair<int32_t, std::string>> names =
+        headers ? track_header_names() : std::vector<std::pair<int32_t, std::string>>{};
+    // The Records count counts every packet that follows it: the points and their headers.
+    const int32_t count = n + static_cast<int32_t>(names.size());
     std::string r = garmin_comm(
-        pid_records, std::string{static_cast<char>(n % 256), static_cast<char>((n / 256) % 256)},
+        pid_records,
+        std::string{static_cast<char>(count % 256), static_cast<char>((count / 256) % 256)},
         pid_ack, 0);
     xfer_status(res_text(2860, ident, std::to_string(n)));
     xfer_progress(0);
     if (n == 0) {
+        if (reply_id(r) == pid_ack) garmin_upload_end(cmd_transfer_trk);
         xfer_result(res_text(2870));
         return;
     }
     BusyCursor busy;
-    bool headers = garmin_protocols[4][0] == 301 && garmin_protocols[4][1] == 310;
     bool d301 = point_type() == 301;
-    bool active_sent = false, header_refused = false;
-    int unnamed = 0;
+    bool header_refused = false;
+    size_t next_header = 0;
     int32_t i = 0;
     for (; i <= track_last && reply_id(r) == pid_ack; ++i) {
         xfer_progress(static_cast<double>(i + 1) / n);
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
-        if (headers && p.section != 0) {
-            std::string name = name_garmin(p.text, true);
-            if (name.empty()) {
-                ++unnamed;
-                if (!active_sent &&
-                    msg_box(res_text(2865, std::to_string(unnamed)), mb_yes_no | mb_question) ==
-                        id_yes) {
-                    name = "ACTIVE LOG";
-                } else {
-                    std::string title = trim_blanks(name_garmin(track_titel, true));
-                    if (!title.empty() && title.find(res_text(1330)) == std::string::npos)
-                        name = title.substr(0, 10) + lead_blank(unnamed);
-                    else
-                        name = "PELMORA" + lead_blank(unnamed);
-                }
-            }
-            if (name == "ACTIVE LOG") active_sent = true;
+        if (next_header < names.size() && names[next_header].first == i) {
+            const std::string& name = names[next_header++].second;
             r = garmin_comm(pid_trk_hdr, std::string("\x00\xFF", 2) + name + '\0', pid_ack, -1);
             // A refused header ends the upload: the points would land in the wrong track.
             if (reply_id(r) != pid_ack) {
@@ -332,9 +365,10 @@ void send_track() {
             break;
         }
     }
-    bool all = !header_refused && i == n && reply_id(r) == pid_ack;
+    // Sent means acknowledged: every packet and the Xfer_Cmplt that ends the upload.
+    const bool ended = garmin_upload_end(cmd_transfer_trk);
+    bool all = !header_refused && i == n && reply_id(r) == pid_ack && ended;
     xfer_result(all ? res_text(2830, std::to_string(n)) : res_text(2730));
-    garmin_comm(pid_xfer_cmplt, cmd_transfer_trk, pid_ack, -1);
 }
 
 }  // namespace

@@ -60,10 +60,11 @@ bool receive_into(int count, const std::string& records, std::vector<std::string
     int got = 0;
     XferEnd end = garmin_receive_list(
         count, records, true, [&](const std::string& r) { into.push_back(r); }, got);
-    if (end == XferEnd::silent || end == XferEnd::cancelled) {
-        xfer_result(res_text(end == XferEnd::silent ? 2680 : 2730));
+    if (end != XferEnd::complete) {
+        xfer_result(res_text(end == XferEnd::cancelled ? 2730 : 2680));
         return false;
     }
+    garmin_count_report(count, got);
     if (got < count) xfer_result(res_text(2730));
     return true;
 }
@@ -78,6 +79,7 @@ void read_waypoints() {
     BusyCursor busy;
     if (!receive_into(count, records, packets)) return;
 
+    MisfitNote misfits;
     std::vector<WaypointInput> prx;
     if (garmin_protocols[5][0] == 400) {
         std::string prx_records = garmin_comm(pid_command_data, cmd_transfer_prx, pid_records, 0);
@@ -91,8 +93,14 @@ void read_waypoints() {
             xfer_progress(0);
             if (!receive_into(n, prx_records, prx_packets)) return;
             if (msg_box(res_text(2900, std::to_string(n)), mb_yes_no | mb_question) == id_yes)
-                for (const std::string& p : prx_packets)
-                    prx.push_back(garmin_wpt_decode(p, garmin_protocols[5][1]));
+                for (const std::string& p : prx_packets) {
+                    bool damaged = false;
+                    WaypointInput x = garmin_wpt_decode(p, garmin_protocols[5][1], &damaged);
+                    if (damaged)
+                        misfits.add(garmin_protocols[5][1]);
+                    else
+                        prx.push_back(x);
+                }
         }
     }
     xfer_status(res_text(2700));
@@ -105,7 +113,10 @@ void read_waypoints() {
     for (const std::string& p : packets) {
         bool damaged = false;
         WaypointInput w = garmin_wpt_decode(p, garmin_protocols[2][1], &damaged);
-        if (damaged) continue;
+        if (damaged) {
+            misfits.add(garmin_protocols[2][1]);
+            continue;
+        }
         for (const WaypointInput& x : prx)
             if (x.name == w.name) {
                 w.proximity = x.proximity;
@@ -116,6 +127,7 @@ void read_waypoints() {
     xfer_result(batch.close(wi_end_summary));
     packets.clear();
     wayp_anz();
+    misfits.show();
     if (msg_box(res_text(2910), mb_yes_no | mb_question | mb_default2) == id_yes)
         xfer_routes_after_waypoints();
 }
@@ -135,6 +147,11 @@ void send_waypoints() {
     std::vector<int32_t> rows = rows_to_send();
     BusyCursor busy;
     std::string r;
+    // What the unit did not acknowledge of the proximity upload, said after the result.
+    std::string prx_note;
+    auto result = [&](const std::string& text) {
+        xfer_result(prx_note.empty() ? text : text + " " + prx_note);
+    };
     if (garmin_protocols[5][0] == 400) {
         std::vector<int32_t> prx;
         for (int32_t k : rows)
@@ -157,14 +174,18 @@ void send_waypoints() {
                 }
                 xfer_status(res_text(2930, ident, std::to_string(m)));
                 xfer_progress(0);
+                int taken = 0;
                 for (int k = 0; k < m; ++k) {
                     if (reply_id(r) != pid_ack) break;
                     xfer_progress(static_cast<double>(k + 1) / m);
                     r = garmin_comm(pid_prx_wpt,
                                     garmin_wpt_encode(waypoints[prx[k]], garmin_protocols[5][1], false),
                                     pid_ack, -1);
+                    if (reply_id(r) == pid_ack) ++taken;
                     if (abort_requested) break;
                 }
+                if (!garmin_upload_end(cmd_transfer_prx) || taken < m)
+                    prx_note = res_text(2976, std::to_string(taken), std::to_string(m));
                 // The receiver's proximity count after the upload closes the list; the count
                 // itself is not used.
                 if (garmin_list_count(cmd_transfer_prx) < 0) {
@@ -189,21 +210,25 @@ void send_waypoints() {
     xfer_face_clear();
     xfer_progress(0);
     if (n <= 0) {
-        xfer_result(res_text(2870));
+        garmin_upload_end(cmd_transfer_wpt);
+        result(res_text(2870));
         return;
     }
-    int i = 0;
+    // Packets the unit acknowledged: only these count as sent.
+    int taken = 0;
     for (int32_t k : rows) {
         if (reply_id(r) != pid_ack) break;
-        xfer_progress(static_cast<double>(i + 1) / n);
+        xfer_progress(static_cast<double>(taken + 1) / n);
         r = garmin_comm(pid_wpt, garmin_wpt_encode(waypoints[k], garmin_protocols[2][1], false),
                         pid_ack, -1);
-        ++i;
-        if (r.empty() || i >= n || abort_requested) break;
+        if (reply_id(r) == pid_ack) ++taken;
+        if (r.empty() || taken >= n || abort_requested) break;
     }
-    // The last packet counts as sent only when the receiver took it.
-    if (i != n || reply_id(r) != pid_ack) {
-        xfer_result(res_text(2970, std::to_string(reply_id(r) == pid_ack ? i : i - 1)));
+    // The unit keeps the waypoints when the upload ends with Xfer_Cmplt, also one cut short (a
+    // unit may keep what came); what it holds afterwards is its own count.
+    garmin_upload_end(cmd_transfer_wpt);
+    if (taken != n) {
+        result(res_text(2970, std::to_string(taken)));
         return;
     }
     int after = garmin_list_count(cmd_transfer_wpt);
@@ -211,11 +236,14 @@ void send_waypoints() {
         xfer_result(res_text(1110));
         return;
     }
-    xfer_result(res_text(2980, receiver_brand, std::to_string(after),
-                         std::to_string(after - before)));
+    result(res_text(2980, receiver_brand, std::to_string(after), std::to_string(after - before)));
 }
 
 }  // namespace
+
+bool garmin_upload_end(int command) {
+    return reply_id(garmin_comm(pid_xfer_cmplt, command, pid_ack, -1)) == pid_ack;
+}
 
 std::string xfer_ident() {
     xfer_status(res_text(2658));
@@ -274,13 +302,13 @@ int garmin_list_count(int command) {
 }
 
 XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
-                            const std::function<void(const std::string&)>& take, int& received,
-                            std::string* surplus) {
+                            const std::function<void(const std::string&)>& take, int& received) {
     int last = reply_id(records);
+    std::string last_packet = records;
     int naks = 0;
     received = 0;
     for (;;) {
-        xfer_progress(count > 0 ? static_cast<double>(received) / count : 0);
+        xfer_progress(count > 0 ? std::min(1.0, static_cast<double>(received) / count) : 0);
         // The packet received last is not acknowledged yet: the unit waits, and takes the abort.
         if (cancel && abort_requested) {
             garmin_xfer_abort();
@@ -305,11 +333,22 @@ XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
             continue;
         }
         naks = 0;
+        // A repeat, not a record: our ACK of the last packet was lost, and the unit sends that
+        // packet again. Two records in a row may be equal too; what tells them apart is when the
+        // packet comes. The unit sends its next packet at once on our ACK, but sends its last one
+        // again only after a wait of its own (longer than half a second), or when our NAK asked
+        // for it after our wait ran out. So the same bytes as the packet acknowledged last are a
+        // repeat when they came that late; they are acknowledged again and not stored.
+        if (r == last_packet && (comm_reply_after_nak || comm_reply_ms >= repeat_after_ms))
+            continue;
         last = id;
+        last_packet = r;
         // The unit did not get our ACK of its Records packet and sent it again.
         if (id == garmin_pid_map(pid_records)) continue;
-        if (received >= count) {
-            if (surplus) *surplus = r;
+        // The list ends at the unit's Xfer_Cmplt, not at the count it announced: a unit that
+        // sends more than announced loses nothing. Beyond what any count can announce it is no
+        // list any more.
+        if (received >= 65535) {
             msg_box(res_text(2690), mb_critical);
             garmin_xfer_abort();
             return XferEnd::overflow;
@@ -317,6 +356,22 @@ XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
         take(r);
         ++received;
     }
+}
+
+void MisfitNote::add(int dtype) {
+    ++count;
+    const std::string t = "D" + std::to_string(dtype);
+    if ((", " + types + ", ").find(", " + t + ", ") == std::string::npos)
+        types += (types.empty() ? "" : ", ") + t;
+}
+
+void MisfitNote::show() const {
+    if (count > 0) msg_box(res_text(2692, std::to_string(count), types), mb_exclamation);
+}
+
+void garmin_count_report(int count, int received) {
+    if (received > count)
+        msg_box(res_text(2691, std::to_string(count), std::to_string(received)), mb_exclamation);
 }
 
 int garmin_records_count(const std::string& reply) {

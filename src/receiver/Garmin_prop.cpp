@@ -10,7 +10,9 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 #include "platform/text.h"
+#include "receiver/garmin_ident.h"
 #include "receiver/rx_settings.h"
 #include "waypoints/wayp_list.h"
 
@@ -243,12 +245,31 @@ void Garmin_prop::label6_update() {
 void Garmin_prop::f_wp_Click() {
     int i = f_wp->ListIndex();
     if (i < 0) return;
+    const bool changed = transfer_protocol != i;
     transfer_protocol = static_cast<int16_t>(i);
     receiver_brand = i > 0 ? "Magellan" : "Garmin";
     settings_menus_refresh();
     if (isVisible()) f_pos->SetListIndex(i);
     Label8->setVisible(i == 0);
     prox->setVisible(i == 0);
+    // Another protocol (or speed) speaks to another receiver: look for it again, as choosing
+    // the port does, so that the message shows what answers now.
+    if (isVisible() && changed && com_port != 0) identify_again();
+}
+
+void Garmin_prop::identify_again() {
+    garmin().set_PortOpen(false);  // an open port keeps the speed it was opened with
+    const std::string text = garmin_ident(-1);
+    garmin().set_PortOpen(false);
+    bool warn = false;
+    set_message(garmin_ident_message(text, warn), warn);
+    // What the identification found out about the receiver, not a change of the user's.
+    const bool s = symbol_changed, c = capability_changed;
+    if (symbol_set >= 0 && symbol_set <= 2) symb.SetValue(symbol_set);
+    prox->SetValue(receiver_proximity ? 1 : 0);
+    alt->SetValue(receiver_altitude ? 1 : 0);
+    symbol_changed = s;
+    capability_changed = c;
 }
 
 void Garmin_prop::f_pos_Click() {

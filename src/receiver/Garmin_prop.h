@@ -52,6 +52,8 @@ class Garmin_prop : public QDialog {
     void alt_Click();
     void label6_update();
     void f_wp_Click();
+    // Identifies the receiver with the protocol now chosen and shows the result in msg.
+    void identify_again();
     void f_pos_Click();
     void Command1_Click();
     bool shown_ = false;

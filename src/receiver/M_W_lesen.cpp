@@ -62,7 +62,7 @@ void handoff() {
 // cannot match its checksum, and the unit sends it again; after three damaged lines in a row, or
 // when the unit stops answering, "".
 std::string mag_next_line(std::string body, const std::string& tag) {
-    for (int damaged_lines = 0;; ++damaged_lines) {
+    for (int damaged_lines = 1;; ++damaged_lines) {
         bool damaged = false;
         std::string line = mag_transmit(body, tag, damaged);
         if (!damaged || damaged_lines == 3) return line;
@@ -274,7 +274,7 @@ void M_R_Lesen() {
     }
     xfer_status(res_text(2700));
     RouteRecord r;
-    int read = 0;
+    int read = 0, held = 0;
     for (const std::string& l : lines) {
         MagRteLine m;
         mag_rte_read(l, m);
@@ -293,12 +293,12 @@ void M_R_Lesen() {
             r.texts = m.texts;
         }
         if (number == total) {
-            route_append_checked(r);
+            if (!route_append_received(r)) ++held;
             ++read;
         }
     }
     route_pruef();
-    xfer_result(res_text(2740, std::to_string(read)));
+    xfer_result(route_read_result(read, held));
     wayp_anz();
     handoff();
 }
@@ -325,9 +325,10 @@ void M_T_Lesen() {
     std::string ident = xfer_ident();
     if (ident.empty()) {
     } else {
-        double date = 0;
         std::string last_rest;
-        int32_t last_time = 0;
+        // The time of day of each kept point that has one (seconds), by point index: the date
+        // is asked once the unit has sent its last line, never while it waits for us.
+        std::vector<std::pair<int32_t, int>> times;
         int kept = 0;
         bool first = true;
         bool answered = mag_download(
@@ -336,20 +337,6 @@ void M_T_Lesen() {
                 TrackPoint p;
                 std::string t, rest;
                 if (!mag_trk_read(l, p, t, rest)) return;
-                if (!t.empty()) {
-                    if (date == 0) date = ask_track_date();
-                    auto num = [&](size_t at) {
-                        return at + 2 <= t.size() ? cint(val(t.substr(at, 2))) : 0;
-                    };
-                    double d = date + (num(0) * 3600 + num(2) * 60 + num(4)) / 86400.0;
-                    // Receiver times end in 2058 (32 bits): a later date is an overflow.
-                    p.time = clng((d - receiver_epoch) * 86400);
-                    if (!first && p.time < last_time) {
-                        date += 1;
-                        p.time = clng(p.time + 86400.0);
-                    }
-                    last_time = p.time;
-                }
                 p.section = first ? 1 : 0;
                 first = false;
                 if (rest != last_rest) {
@@ -357,19 +344,64 @@ void M_T_Lesen() {
                     last_rest = rest;
                 }
                 track_append(p);
+                if (!t.empty()) {
+                    auto num = [&](size_t at) {
+                        return at + 2 <= t.size() ? cint(val(t.substr(at, 2))) : 0;
+                    };
+                    times.emplace_back(track_last, num(0) * 3600 + num(2) * 60 + num(4));
+                }
                 ++kept;
             },
             ident, false);
         // The points received stay in the track.
         if (!answered) xfer_result(res_text(2681, res_count(kept, 2535, 2536)));
+        if (!times.empty()) {
+            try {
+                mag_track_times(times, ask_track_date());
+            } catch (...) {
+                // No point keeps a time cut to 32 bits: the download's points go again.
+                track_points.resize(static_cast<size_t>(start + 1));
+                track_last = start;
+                handoff();
+                throw;
+            }
+        }
     }
     int32_t n = track_last - start;
     if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))
-        track_titel = track_points[0].text;
+        track_titel = mag_track_title(track_points[0].text);
     if (xfer_result_text().empty()) xfer_result(res_text(2410, res_count(n, 2535, 2536)));
     track_download_shown();
     track_set_point(get_punkt_index());
     handoff();
+}
+
+void mag_track_times(const std::vector<std::pair<int32_t, int>>& times, double date) {
+    // Computed whole before any point takes its time: a date beyond receiver times is an
+    // overflow that leaves no point with a time cut to 32 bits.
+    std::vector<int32_t> t(times.size());
+    int32_t last_time = 0;
+    for (size_t k = 0; k < times.size(); ++k) {
+        double d = date + times[k].second / 86400.0;
+        // Receiver times end in 2058 (32 bits): a later date is an overflow.
+        t[k] = clng((d - receiver_epoch) * 86400);
+        // Midnight: a time of day earlier than the point before it lies on the next day.
+        if (k > 0 && t[k] < last_time) {
+            date += 1;
+            t[k] = clng(t[k] + 86400.0);
+        }
+        last_time = t[k];
+    }
+    for (size_t k = 0; k < times.size(); ++k)
+        track_points[static_cast<size_t>(times[k].first)].time = t[k];
+}
+
+std::string mag_track_title(const std::string& first_text) {
+    // The text of a track line's first point: the track's name, a comma, its date (ddmmyy).
+    std::string name = trim_blanks(first_text.substr(0, first_text.find(',')));
+    // Without a name the title stays empty: the track is then titled by its date, as every
+    // track read from a receiver without one.
+    return name;
 }
 
 namespace {
@@ -418,11 +450,14 @@ void M_W_schreiben() {
         int sent = 0;
         for (int32_t k : rows) {
             xfer_progress(static_cast<double>(sent + 1) / c);
-            if (mag_transmit(mag_wpl(waypoints[static_cast<size_t>(k)]), "CSM").empty()) break;
+            if (mag_send_confirmed(mag_wpl(waypoints[static_cast<size_t>(k)])).empty()) break;
             ++sent;
             if (abort_requested || sent >= c) break;
         }
-        if (sent != c) xfer_result(res_text(2970, std::to_string(sent)));
+        // What the unit confirmed, also when it was everything: the route result of the same
+        // operation goes below it.
+        xfer_result(sent != c ? res_text(2970, std::to_string(sent))
+                              : res_text(2965, std::to_string(sent)));
         waypoints_not_sent = sent != c;
     }
     if (c == 0) waypoints_not_sent = false;
@@ -479,7 +514,7 @@ void M_R_Schreiben() {
             ++number;
             for (const std::string& s : mag_rte(r.points, number)) {
                 xfer_progress(static_cast<double>(k + 1) / total);
-                if (mag_transmit(s, "CSM").empty() || abort_requested) {
+                if (mag_send_confirmed(s).empty() || abort_requested) {
                     stop = true;
                     break;
                 }
@@ -517,7 +552,7 @@ void M_T_schreiben() {
         int32_t j = 0;
         for (; j <= track_last; ++j) {
             xfer_progress(static_cast<double>(j + 1) / n);
-            if (mag_transmit(mag_trk(track_points[static_cast<size_t>(j)]), "CSM").empty()) break;
+            if (mag_send_confirmed(mag_trk(track_points[static_cast<size_t>(j)])).empty()) break;
             if (abort_requested) {
                 ++j;
                 break;

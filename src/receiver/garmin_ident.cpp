@@ -251,15 +251,9 @@ void garmin_port_search() {
     msg_box(res_text(1110), mb_ok);
 }
 
-void gar_ident_Click() {
-    if (log_on) {
-        log_empty();
-        log_event(" receiver properties command");
-    }
-    int16_t old_len = name_length_max;
-    std::string text = garmin_ident(-1);
+std::string garmin_ident_message(const std::string& text, bool& warn) {
     std::string msg;
-    bool warn = false;
+    warn = false;
     std::string port_txt = std::to_string(com_port);
     if (text.empty()) {
         std::string t = res_text(1110);
@@ -276,6 +270,18 @@ void gar_ident_Click() {
             warn = true;
         }
     }
+    return msg;
+}
+
+void gar_ident_Click() {
+    if (log_on) {
+        log_empty();
+        log_event(" receiver properties command");
+    }
+    int16_t old_len = name_length_max;
+    std::string text = garmin_ident(-1);
+    bool warn = false;
+    const std::string msg = garmin_ident_message(text, warn);
     {
         Garmin_prop dlg;
         dlg.set_message(msg, warn);

@@ -14,6 +14,9 @@
 
 // mode -1 full description, 0 short. Returns the receiver text, "" when none answered.
 std::string garmin_ident(int mode);
+// What the receiver properties show of an identification ('text' as garmin_ident returned it):
+// the receiver on its port, or that none answers; 'warn' when something is wrong.
+std::string garmin_ident_message(const std::string& text, bool& warn);
 // Receiver properties command (menu entry gar_ident).
 void gar_ident_Click();
 // Power off command (menu entry gar_off).

@@ -303,12 +303,30 @@ std::string garmin_comm(int id, int number, int expected, int ask) {
     return garmin_comm(id, data, expected, ask);
 }
 
+namespace {
+
+// Bytes read from the port so far, and whether a packet is half in (bytes that wait for the rest
+// of their frame, in the port or in the assembler).
+uint64_t bytes_in() {
+    return garmin().BytesReceived();
+}
+bool packet_half_in() {
+    return garmin().InBufferCount() > 0 || !garmin_assembler.pending().empty();
+}
+
+}  // namespace
+
+int64_t comm_reply_ms = -1;
+bool comm_reply_after_nak = false;
+
 std::string garmin_comm(int id, const std::string& data, int expected, int ask) {
     if (com_port == 0) return "";
     // One receive slot, one request at a time: a request started from an event that runs while
     // another one waits (a menu command clicked again) gets no answer instead of the other's.
     CommBusy busy;
     if (!busy.first) return "";
+    comm_reply_ms = -1;
+    comm_reply_after_nak = false;
     try {
         SerialPort& port = comm_port_ready("9600,n,8,1");
         int pid = garmin_pid_map(id);
@@ -323,46 +341,31 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
         port.Output(frame);
         comm_received.clear();
         garmin_skip_ack = exp != pid_ack ? -1 : 0;
-        int64_t t0 = mono_ms();
+        const int64_t sent = mono_ms();
+        int64_t t0 = sent;  // the one-second clock, restarted by each retry
+        int64_t first_byte = -1, last_byte = -1;
         int retries = 0;
         int last_id = 0;
+        bool asked = false;
         bool product_wait = exp == pid_protocol_array || exp == pid_product_data;
         int end_id = product_wait ? pid_product_data : pid_xfer_cmplt;
         for (;;) {
             if (last_id == exp || (exp == wait_any && last_id > 0) || last_id == end_id ||
                 exp == wait_none) {
                 comm_last_error.clear();
+                comm_reply_ms = first_byte >= 0 ? first_byte - sent : mono_ms() - sent;
                 return comm_received;
             }
+            const uint64_t before = bytes_in();
             int64_t left = 1000 - (mono_ms() - t0);
             comm_wait_pass(static_cast<int>(std::clamp<int64_t>(left + 1, 0, 10)));
-            if (mono_ms() - t0 > 1000) {
-                if (log_on) log_event(" Garmin timeout");
-                if (ask == -1 && !garmin_retry_ok && !abort_requested) {
-                    int a = msg_box(res_text(1530, receiver_brand), mb_yes_no | mb_critical);
-                    garmin_retry_ok = a == id_yes ? -1 : 0;
-                }
-                if (garmin_retry_ok && retries < 3 && !abort_requested) {
-                    ++retries;
-                    t0 = mono_ms();
-                    comm_received.clear();
-                    port.RThreshold = 1;
-                    port.Output(hex_bytes(nak_hex));
-                    if (log_on) {
-                        log_empty();
-                        log_event(" transmit nak");
-                    }
-                } else {
-                    if (ask == -1) {
-                        port.Output(hex_bytes(xfer_cmplt_hex));
-                        if (log_on) {
-                            log_empty();
-                            log_event(" transmit Xfer_Cmplt");
-                        }
-                    }
-                    return "";
-                }
+            bool arrived = bytes_in() != before;
+            if (arrived) {
+                last_byte = mono_ms();
+                if (first_byte < 0) first_byte = last_byte;
             }
+            // What arrived is looked at before the clock: a reply that came in the pass that
+            // crossed the second is the reply, not a time-out.
             if (comm_received.size() >= 2) {
                 last_id = ub(comm_received[1]);
                 // The receiver refused our packet (a line error on its side): send it again,
@@ -384,9 +387,62 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                     } else {
                         // Refused again and again: the refusal is the answer.
                         comm_last_error.clear();
+                        comm_reply_ms = mono_ms() - sent;
                         return comm_received;
                     }
                 }
+                if (last_id == exp || (exp == wait_any && last_id > 0) || last_id == end_id)
+                    continue;
+            }
+            // A time-out is decided only when nothing arrived: not before the second is up, not
+            // while bytes come in, nor while a packet whose bytes came a moment ago is half in
+            // (for a second more). A line that never falls quiet (a talker at another speed)
+            // times out after three seconds; bytes that began a packet long ago and never
+            // finished it are no reply.
+            const int64_t now = mono_ms(), waited = now - t0;
+            if (waited <= 1000) continue;
+            if (waited <= 3000 && arrived) continue;
+            if (waited <= 2000 && packet_half_in() && last_byte >= 0 && now - last_byte < 250)
+                continue;
+            if (log_on) log_event(" Garmin timeout");
+            // NAK retries serve a request inside a transfer: the unit sends its last packet
+            // again on our NAK. A request outside one (an identification, a count, the end of
+            // a list) has nothing the unit could send again: it gives up after its second.
+            if (ask == -1 && !garmin_retry_ok && !abort_requested && !asked) {
+                asked = true;
+                const uint64_t at_question = bytes_in();
+                int a = msg_box(res_text(1530, receiver_brand), mb_yes_no | mb_critical);
+                garmin_retry_ok = a == id_yes ? -1 : 0;
+                // The reply may have come while the question was up: it is looked at first.
+                if (bytes_in() != at_question) {
+                    t0 = mono_ms() - 1001;
+                    continue;
+                }
+            }
+            if (ask == -1 && garmin_retry_ok && retries < 3 && !abort_requested) {
+                ++retries;
+                t0 = mono_ms();
+                comm_received.clear();
+                // The unit sends its packet again whole: what began of it is dropped.
+                garmin_assembler.clear();
+                (void)port.Input();
+                comm_reply_after_nak = true;
+                first_byte = last_byte = -1;
+                port.RThreshold = 1;
+                port.Output(hex_bytes(nak_hex));
+                if (log_on) {
+                    log_empty();
+                    log_event(" transmit nak");
+                }
+            } else {
+                if (ask == -1) {
+                    port.Output(hex_bytes(xfer_cmplt_hex));
+                    if (log_on) {
+                        log_empty();
+                        log_event(" transmit Xfer_Cmplt");
+                    }
+                }
+                return "";
             }
         }
     } catch (const std::exception& e) {

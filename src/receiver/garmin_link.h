@@ -42,8 +42,18 @@ constexpr int wait_none = -2;
 // as it is; the number form sends the A010 command number (translated for A011) as two bytes.
 // expected: the id that ends the wait, wait_any, or wait_none. ask -1: inside a transfer (a
 // time-out may ask to retry; giving up sends Xfer_Cmplt). Returns the reply packet or "".
+//
+// The wait: the reply is looked at before the clock, and a time-out is decided only when
+// nothing arrived (not while bytes come in or a packet is half in). On a time-out inside a
+// transfer (ask -1) the user may allow retries; a retry is a NAK, on which the unit sends its
+// last packet again. Requests outside a transfer (ask 0) give up after their second.
 std::string garmin_comm(int id, const std::string& data, int expected, int ask);
 std::string garmin_comm(int id, int number, int expected, int ask);
+// How the last reply of garmin_comm came: milliseconds from our request to its first byte, and
+// whether a NAK of ours (a retry after a time-out) asked for it. A unit sends the next packet of
+// a list at once on our ACK, and its last packet again only after a wait or on our NAK.
+extern int64_t comm_reply_ms;
+extern bool comm_reply_after_nak;
 
 // Acknowledges a reply that no further request of ours acknowledges (the clock, the position, the
 // end of a transfer): the ACK carries the reply's id as it arrived, and nothing is awaited. A

@@ -248,6 +248,24 @@ bool garmin_wpt_known(int dtype) {
     return false;
 }
 
+bool garmin_record_fits(std::string_view data, size_t fixed, int texts) {
+    if (data.size() < fixed) return false;
+    size_t p = fixed;
+    for (int i = 0; i < texts; ++i) {
+        size_t e = data.find('\0', p);
+        if (e == std::string_view::npos) return false;
+        p = e + 1;
+    }
+    return p == data.size();
+}
+
+bool garmin_wpt_fits(int dtype, std::string_view data) {
+    if (!garmin_wpt_known(dtype)) return data.size() >= garmin_wpt_min_size(100);
+    int texts = 0;
+    for (const Field& x : layout_of(dtype)) texts += x.k == K::cstr;
+    return garmin_record_fits(data, garmin_wpt_min_size(dtype), texts);
+}
+
 size_t garmin_wpt_min_size(int dtype) {
     size_t n = 0;
     for (const Field& x : layout_of(dtype)) n += width_of(x);
@@ -385,8 +403,9 @@ WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* dama
         dtype = 100;
     }
     GarminWptFields f;
-    if (!wpt_fields_read(dtype, data, f)) {
-        // Shorter than its type: a damaged packet, not a read past its end.
+    if (!garmin_wpt_fits(dtype, data) || !wpt_fields_read(dtype, data, f)) {
+        // A record of another length than its type's is not read as one: a damaged packet, or
+        // a unit that sends another type than it reported.
         if (damaged) *damaged = true;
         return w;
     }

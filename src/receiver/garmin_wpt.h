@@ -44,9 +44,14 @@ bool wpt_fields_read(int dtype, std::string_view data, GarminWptFields& f);
 // texts followed by their NUL, fills as the protocol asks.
 std::string wpt_fields_write(int dtype, const GarminWptFields& f);
 
+// Whether 'data' is one whole record of a fixed part of 'fixed' bytes followed by 'texts'
+// NUL-ended texts, and nothing more: the published sizes of the D-types.
+bool garmin_record_fits(std::string_view data, size_t fixed, int texts);
+// The same for a waypoint D-type by its table (a type the tables do not know: at least a D100).
+bool garmin_wpt_fits(int dtype, std::string_view data);
 // A received Wpt_Data, Rte_Wpt_Data or Prx_Wpt_Data packet (whole, as the link delivers it) as
 // the record wayp_insert takes. A packet of another id or a wrong length gives the empty record;
-// 'damaged' (when given) is set when the data are shorter than the D-type's record.
+// 'damaged' (when given) is set when the data do not fit the D-type's record (garmin_wpt_fits).
 WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* damaged = nullptr);
 // The data part of a Wpt_Data (route flag clear) or Rte_Wpt_Data (route flag set) packet.
 std::string garmin_wpt_encode(const WaypointRecord& w, int dtype, bool route);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "receiver/services.h"
+#include "routes/route_store.h"
 #include "routes/services.h"
 
 // The drawing panel's option to split a downloaded track at long pauses and jumps (a section
@@ -51,29 +52,59 @@ void garmin_list_close(const std::string& records, int count);
 // packet of that list, which is then closed; -1 when no whole Records packet came.
 int garmin_list_count(int command);
 
+// Ends an upload of ours the published way: Xfer_Cmplt with the transfer's command (A010
+// numbering), which the unit acknowledges; a unit keeps an upload only when it ends so. Every
+// upload that sent its Records packet ends so, also one of 0 records and one cut short. True
+// when the unit acknowledged it.
+bool garmin_upload_end(int command);
+
 // How a download of one list ended.
 enum class XferEnd {
     complete,   // the unit's Xfer_Cmplt came (and was acknowledged)
     silent,     // the unit stopped answering
     cancelled,  // the user cancelled
-    overflow,   // the unit sent more than it announced (text 2690 shown)
+    overflow,   // more packets than any Records count can announce (text 2690 shown)
 };
+// A packet that comes this long after our ACK, or after our NAK, is the unit sending its last
+// packet again (see garmin_receive_list).
+constexpr int64_t repeat_after_ms = 500;
 // Receives the packets of a list after its Records packet: each is acknowledged with its id as
 // it arrived (L001 and L002 number them differently) and handed to 'take', until the unit's
-// Xfer_Cmplt. A repeated Records packet (our ACK of it was lost) is acknowledged again and is no
-// data; a NAK of our ACK brings the ACK again. Cancel (when 'cancel' is set), a time-out and a
-// packet more than announced end the list in the unit with Cmnd_Abort_Transfer. 'received'
-// counts the packets taken.
-// 'surplus', when given, gets the packet beyond the count that ended the list (overflow).
+// Xfer_Cmplt, however many the Records packet announced. A repeated Records packet (our ACK of it
+// was lost) is acknowledged again and is no data; so is a data packet the unit sends again
+// because our ACK of it was lost (the rule is written at the code). A NAK of our ACK brings the
+// ACK again. Cancel (when 'cancel' is set) and a time-out end the list in the unit with
+// Cmnd_Abort_Transfer. 'received' counts the packets taken.
 XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
-                            const std::function<void(const std::string&)>& take, int& received,
-                            std::string* surplus = nullptr);
+                            const std::function<void(const std::string&)>& take, int& received);
+// After a list that ended with the unit's Xfer_Cmplt: more packets than the Records packet
+// announced are reported (text 2691, nothing was dropped for it); fewer are the caller's to say.
+void garmin_count_report(int count, int received);
+// Records of a download whose length does not fit their D-type (garmin_record_fits): they are
+// left out, counted here, and reported once the unit has ended its list (text 2692).
+struct MisfitNote {
+    int count = 0;
+    std::string types;  // "D108", "D201, D108"
+    void add(int dtype);
+    void show() const;
+};
+
 // Decodes the route packets of a download (headers, route points, links) in the receiver's
 // route protocols, matching the points against the waypoints up to 'limit'; returns the number
 // of route headers. 'last_whole' false: the list ended early, so the route whose points were
 // arriving last may lack some of them; it is left out, and 'dropped' tells whether it had any.
+// Route headers, points and links that do not fit their D-types go into 'misfits' (when given);
+// 'held_already' counts the routes the route list held already (route_append_received).
 int garmin_routes_decode(const std::vector<std::string>& packets, int32_t limit,
-                         bool last_whole = true, bool* dropped = nullptr);
+                         bool last_whole = true, bool* dropped = nullptr,
+                         MisfitNote* misfits = nullptr, int* held_already = nullptr);
+// Appends a route read from a receiver (route_append_checked), unless the route list holds it
+// already (route_repeats): a unit gives back the routes it was sent, a Magellan unit under its
+// number in place of the name, and the list would then hold each of them twice. False when the
+// route was held already and is not appended.
+bool route_append_received(RouteRecord& r);
+// The result of a route download: "Routes read: n" and how many the route list held already.
+std::string route_read_result(int read, int held);
 
 // A track download under way: the next point starts a section (and carries the header's name).
 struct GarminTrackDownload {
@@ -81,6 +112,7 @@ struct GarminTrackDownload {
     std::string pending_name;
     int sections = 0;
     int depth_mode = 0;  // 0 no depths, 1 at section starts, 2 at every point (D301)
+    MisfitNote misfits;  // points and headers of another length than their D-type's
 };
 // Depth mode of a track download from the [Main] key track_depth: "1" or "2" as above, any other
 // text none.

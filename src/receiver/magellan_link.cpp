@@ -22,7 +22,8 @@ std::string mag_sentence(const std::string& body) {
 
 namespace {
 
-std::string mag_transmit_wait(const std::string& body, const std::string& tag, bool* damaged) {
+std::string mag_transmit_wait(const std::string& body, const std::string& tag, bool* damaged,
+                              bool* refused = nullptr) {
     if (com_port == 0) return "";
     CommBusy busy;
     if (!busy.first) return "";
@@ -55,6 +56,7 @@ std::string mag_transmit_wait(const std::string& body, const std::string& tag, b
                     comm_received.substr(std::min(p + 9, comm_received.size()), 2) != digits) {
                     log_event(" Mag bad acknowledge response");
                     log_hex(comm_received);
+                    if (refused) *refused = true;
                     return "";
                 }
                 size_t e = comm_received.find("\r\n", p);
@@ -89,6 +91,14 @@ std::string mag_transmit(const std::string& body, const std::string& tag) {
 std::string mag_transmit(const std::string& body, const std::string& tag, bool& damaged) {
     damaged = false;
     return mag_transmit_wait(body, tag, &damaged);
+}
+
+std::string mag_send_confirmed(const std::string& body) {
+    for (int resends = 0;; ++resends) {
+        bool refused = false;
+        std::string r = mag_transmit_wait(body, "CSM", nullptr, &refused);
+        if (!r.empty() || !refused || resends == 3) return r;
+    }
 }
 
 std::string mag_checksum_refusing(const std::string& line) {

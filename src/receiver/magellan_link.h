@@ -13,6 +13,10 @@ std::string mag_transmit(const std::string& body, const std::string& tag);
 // The same, except that a line refused for its checksum during the wait (comm_rejected) ends it
 // at once: "" with 'damaged' set, for the caller to answer it.
 std::string mag_transmit(const std::string& body, const std::string& tag, bool& damaged);
+// One sentence of an upload, confirmed by the unit ("CSM"). A confirmation of another checksum
+// means the unit got the sentence damaged: it is sent again, up to three times. "" when the unit
+// did not confirm it (no answer, or still another checksum after the third time).
+std::string mag_send_confirmed(const std::string& body);
 // The two checksum digits of a confirmation of a damaged line that the unit cannot take for its
 // own: neither the checksum the line carries nor the one of the text that arrived.
 std::string mag_checksum_refusing(const std::string& damaged_line);

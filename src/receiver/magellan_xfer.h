@@ -43,3 +43,11 @@ std::string mag_wpl(const WaypointRecord& w);
 // The RTE bodies of a route's point list, two points a sentence, as route 'number'.
 std::vector<std::string> mag_rte(const std::string& points, int number);
 std::string mag_trk(const TrackPoint& p);
+// Gives the points of a track download their receiver times: each entry is a point index and
+// its time of day in seconds, in the order received, on 'date' (a day number) and the days after
+// it, a day later at each time of day earlier than the one before. Throws an overflow for a date
+// beyond what receiver times hold.
+void mag_track_times(const std::vector<std::pair<int32_t, int>>& times, double date);
+// The title of a track read from a Magellan unit, from the text of its first point (the track's
+// name and date as the unit sent them): the name, or "" when the unit gave none.
+std::string mag_track_title(const std::string& first_text);

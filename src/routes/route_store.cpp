@@ -147,6 +147,18 @@ void tidy_leg_list(std::string& l) {
 }
 }  // namespace
 
+bool route_repeats(RouteRecord later, RouteRecord earlier) {
+    for (RouteRecord* r : {&later, &earlier}) {
+        tidy_leg_list(r->speeds);
+        tidy_leg_list(r->corrections);
+        tidy_leg_list(r->texts);
+    }
+    if (earlier.points.empty() || later.points != earlier.points) return false;
+    return (later.speeds == earlier.speeds && later.corrections == earlier.corrections &&
+            later.texts == earlier.texts) ||
+           (later.speeds.empty() && later.corrections.empty() && later.texts.empty());
+}
+
 void route_pruef() {
     bool reversed_shown = false;
     std::string repeats;
@@ -176,10 +188,7 @@ void route_pruef() {
         for (int j = 0; j < i; ++j) {
             RouteRecord& o = routes[j];
             if (o.points.empty()) continue;
-            bool repeat =
-                r.points == o.points &&
-                ((r.speeds == o.speeds && r.corrections == o.corrections && r.texts == o.texts) ||
-                 (r.speeds.empty() && r.corrections.empty() && r.texts.empty()));
+            bool repeat = route_repeats(r, o);
             if (!repeat && !reversed_shown && !reversed_made[j]) {
                 reversed[j] = dollar_liste(o.points);
                 reversed_made[j] = 1;
@@ -207,7 +216,8 @@ void route_pruef() {
         }
     }
     if (empty_named) msg_box(res_text(1750), mb_exclamation);
-    if (!repeats.empty()) msg_box(res_text(1760) + "\r\n" + repeats, mb_critical);
+    if (!repeats.empty())
+        msg_box(res_text(1760) + "\r\n" + repeats + "\r\n" + res_text(1761), mb_critical);
 }
 
 void route_remove_points(store_index ri, const std::string& full) {

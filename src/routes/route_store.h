@@ -64,6 +64,9 @@ int16_t route_default_colour(int index);
 void route_farbe_opt();
 // Tidies every route after a reader and when the route window closes.
 void route_pruef();
+// Whether route 'later' repeats route 'earlier' as route_pruef reports it: the same points, and
+// the same leg lists or none of its own (leg lists compared as route_pruef tidies them).
+bool route_repeats(RouteRecord later, RouteRecord earlier);
 // Inserts waypoints into the current route: mode 0 wayp_current, 1 the marked list rows.
 void route_einfuegen(int16_t mode);
 // Removes every point named full_name (exactly) from route r with its leg entries.

@@ -234,6 +234,11 @@ TEST(GpsbabelGarmin, UploadArrivesAsSent) {
     EXPECT_NE(d.find("RTE 0|UPTOUR"), std::string::npos) << d;
     ASSERT_FALSE(got.trksegs.empty());
     expect_points(want.trksegs[0].pts, got.trksegs[0].pts, 1e-6, false, "uploaded track");
+    // A real host ends each upload as the strict unit asks, and the unit keeps them.
+    for (const char* kept : {"KEPT waypoints: 2 data packets", "KEPT track: 3 data packets",
+                             "KEPT routes: 4 data packets"})
+        EXPECT_NE(d.find(kept), std::string::npos) << kept << "\n" << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }
 
 TEST(GpsbabelMagellan, DownloadsWaypointsRoutesAndTrack) {

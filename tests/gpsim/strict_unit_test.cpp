@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QThread>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,167 @@ TEST(GpsimStrictGarmin, AListEndsOnlyByItsOwnEndOrTheAbortCommand) {
     EXPECT_NE(d.find("REFUSED ACK 35 FOR 27"), std::string::npos) << d;
     EXPECT_NE(d.find("IGNORED 12"), std::string::npos) << d;
     EXPECT_NE(d.find("ABORTED"), std::string::npos) << d;
+}
+
+// A D108 record as a host writes it (the six texts each ended by NUL).
+std::string d108(const std::string& ident) {
+    std::string d{0, static_cast<char>(0xFF), 0, 0x60};
+    d += two(18) + std::string(6, '\0') + std::string(12, '\xFF');
+    d += std::string(8, '\0');  // position 0/0
+    d += std::string("\x51\x59\x04\x69", 4) + std::string("\x51\x59\x04\x69", 4) +
+         std::string("\x51\x59\x04\x69", 4);  // altitude, depth, proximity: none
+    d += "    ";                              // state, country
+    return d + ident + '\0' + '\0' + '\0' + '\0' + '\0' + '\0';
+}
+
+// Sends one packet of an upload and takes the unit's ACK of it.
+void upload(Line& line, int id, const std::string& data) {
+    line.send(id, data);
+    std::vector<Packet> a = line.packets_for(150);
+    ASSERT_EQ(ids(a), (std::vector<int>{6})) << id;
+    EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), id);
+}
+
+// How many waypoints the unit announces for its list now (the list is then ended).
+int waypoints_held(Line& line) {
+    line.send(10, two(7));
+    std::vector<Packet> p = line.packets_for(300);
+    int n = p.size() >= 2 && p[1].id == 27 ? static_cast<uint8_t>(p[1].data[0]) : -1;
+    line.send(10, two(0));
+    line.packets_for(150);
+    return n;
+}
+
+// The unit keeps an upload only when the host ends it with Xfer_Cmplt, its Records count equals
+// the data packets that followed and every packet fits its D-type; otherwise it keeps nothing of
+// it, and its dump says why.
+TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    ASSERT_EQ(waypoints_held(line), 4);
+    // Not ended with Xfer_Cmplt: the next request finds nothing kept.
+    upload(line, 27, two(1));
+    upload(line, 35, d108("EAST"));
+    EXPECT_EQ(waypoints_held(line), 4);
+    // A Records count other than the packets that followed.
+    upload(line, 27, two(2));
+    upload(line, 35, d108("EAST"));
+    upload(line, 12, two(7));
+    EXPECT_EQ(waypoints_held(line), 4);
+    // A packet shorter than its D-type (D108: 48 bytes and six texts).
+    upload(line, 27, two(1));
+    upload(line, 35, d108("EAST").substr(0, 40));
+    upload(line, 12, two(7));
+    EXPECT_EQ(waypoints_held(line), 4);
+    // Whole: kept.
+    upload(line, 27, two(2));
+    upload(line, 35, d108("EAST"));
+    upload(line, 35, d108("WEST"));
+    upload(line, 12, two(7));
+    EXPECT_EQ(waypoints_held(line), 6);
+    sim.stop();
+    const std::string d = read_all(dump);
+    for (const char* why :
+         {"NOT KEPT waypoints: 1 data packets, a request came before its Xfer_Cmplt",
+          "REFUSED waypoints: Records announced 2, 1 data packets followed",
+          "REFUSED waypoints: Wpt_Data 1: 40 bytes, D108 takes 48 bytes and 6 texts ended by NUL",
+          "KEPT waypoints: 2 data packets, END 7"})
+        EXPECT_NE(d.find(why), std::string::npos) << why << "\n" << d;
+}
+
+// A route header at the size of another type (21 bytes where D200 is the route number alone)
+// makes the whole route upload refused.
+TEST(GpsimStrictGarmin, ARouteHeaderMustFitItsType) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d100.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    std::string d100 =
+        "ALPHA " + std::string(8, '\0') + std::string(4, '\0') + std::string(40, ' ');
+    upload(line, 27, two(2));
+    upload(line, 29, std::string(1, '\x03') + "TOUR" + '\0' + std::string(15, ' '));
+    upload(line, 30, d100);
+    upload(line, 12, two(4));
+    upload(line, 27, two(2));
+    upload(line, 29, std::string(1, '\x03'));
+    upload(line, 30, d100);
+    upload(line, 12, two(4));
+    sim.stop();
+    const std::string d = read_all(dump);
+    EXPECT_NE(d.find("REFUSED routes: Rte_Hdr 1: 21 bytes, D200 takes 1"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT routes: 2 data packets, END 4"), std::string::npos) << d;
+}
+
+// A lost ACK: the unit does not hear the host's ACK of its second waypoint and sends that packet
+// again after its wait (2 s), then goes on when the ACK comes.
+TEST(GpsimStrictGarmin, AMissedAckBringsThePacketAgainAfterTheWait) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                   {"--fault", "lostack:Wpt_Data:2"}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    line.send(10, two(7));
+    EXPECT_EQ(ids(line.packets_for(300)), (std::vector<int>{6, 27}));
+    line.send(6, two(27));
+    std::vector<Packet> first = line.packets_for(300);
+    line.send(6, two(35));
+    std::vector<Packet> second = line.packets_for(300);
+    ASSERT_EQ(ids(second), (std::vector<int>{35}));
+    line.send(6, two(35));  // missed
+    EXPECT_TRUE(line.packets_for(1500).empty());
+    std::vector<Packet> again = line.packets_for(1000);
+    ASSERT_EQ(ids(again), (std::vector<int>{35}));
+    EXPECT_EQ(again[0].data, second[0].data);
+    line.send(6, two(35));
+    std::vector<Packet> third = line.packets_for(300);
+    ASSERT_EQ(ids(third), (std::vector<int>{35}));
+    EXPECT_NE(third[0].data, second[0].data);
+    sim.stop();
+    EXPECT_NE(read_all(dump).find("LOST ACK Wpt_Data 2"), std::string::npos) << read_all(dump);
+}
+
+// An NMEA source whose terminal nobody reads fills it and waits to write; it still ends at once
+// on SIGTERM and when its input is closed.
+TEST(GpsimNmea, EndsAlsoWhenNobodyReadsItsTerminal) {
+    for (bool by_signal : {true, false}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "closed input");
+        QProcess p;
+        p.start(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"),
+                {"--device", "nmea", "--interval", "1"});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_TRUE(p.waitForReadyRead(5000));
+        // Nobody reads its terminal: what it writes grows until the terminal is full, and then
+        // the bytes it has written (its /proc io count) stay as they are.
+        const std::string io = "/proc/" + std::to_string(p.processId()) + "/io";
+        long long written = -1;
+        bool full = false;
+        for (int64_t end = mono_ms() + 20000, still = mono_ms(); mono_ms() < end && !full;) {
+            QThread::msleep(50);
+            const std::string text = read_all(io);
+            const size_t w = text.find("wchar: ");
+            ASSERT_NE(w, std::string::npos) << text;
+            const long long now = std::atoll(text.c_str() + w + 7);
+            if (now != written) still = mono_ms();
+            written = now;
+            full = written > 0 && mono_ms() - still > 500;
+        }
+        ASSERT_TRUE(full);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        if (by_signal)
+            p.terminate();
+        else
+            p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(2000));
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+    }
 }
 
 TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) {

@@ -85,6 +85,23 @@ class SimXfer : public WaypTest {
             if (waypoints[i].name == name) return i;
         return -1;
     }
+    // Two waypoints (WORK with a proximity) and a route COMMUTE through them, both chosen to
+    // send.
+    void two_waypoints_and_a_route() {
+        add("HOME", 48.5, 11.25, 520, 0, "Haus");
+        add("WORK", 48.25, 11.5, -32768, 5);
+        route_ensure(0);
+        routes[0].name = route_name16("COMMUTE");
+        routes[0].points = "HOME$WORK$";
+        selwp_choice.ausw_w = true;
+        selwp_choice.ausw_r = true;
+    }
+    // The waypoints of the route the fixtures' units hold (TOUR: ALPHA, BRAVO, CHARLIE).
+    void route_waypoints() {
+        add("ALPHA", 48.1173, 11.5167, 519, 0);
+        add("BRAVO", 47.4213, 10.9851, 2962, 0);
+        add("CHARLIE", -33.8568, 151.2153, 5, 0);
+    }
     void add(const std::string& name, double lat, double lon, int16_t alt, int16_t prox,
              const std::string& comment = "") {
         WaypointInput in;

@@ -243,7 +243,9 @@ TEST_F(SimXfer, TrackUploadSendsHeadersBeforeSectionsAndEnds) {
     EXPECT_EQ(op2()->anz_text(), res_text(2830, "3"));
     sim.stop();
     std::string d = dump();
-    EXPECT_NE(d.find("RECORDS 3"), std::string::npos) << d;
+    // The Records count counts every packet after it: three points and their two headers.
+    EXPECT_NE(d.find("RECORDS 5"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT track: 5 data packets"), std::string::npos) << d;
     size_t h1 = d.find("TRK MORNING WALK"), h2 = d.find("TRK ALPS 2024  1");
     ASSERT_NE(h1, std::string::npos) << d;
     ASSERT_NE(h2, std::string::npos) << d;
@@ -299,9 +301,7 @@ TEST_F(MagXfer, RouteDownloadJoinsItsSentences) {
     SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
-    add("ALPHA", 48.1173, 11.5167, 519, 0);
-    add("BRAVO", 47.4213, 10.9851, 2962, 0);
-    add("CHARLIE", -33.8568, 151.2153, 5, 0);
+    route_waypoints();
     G_R_Lesen();
     ASSERT_EQ(route_last, 0);
     EXPECT_EQ(routes[0].name, route_name16("1"));
@@ -664,7 +664,8 @@ const WireCase wire_cases[] = {
      {},
      "A waypoint upload: the counts before and after read from the unit's lists, each ended by "
      "Cmnd_Abort_Transfer (or acknowledged to its Xfer_Cmplt when empty); the proximity list, then "
-     "Records with the count and the waypoints, and no Xfer_Cmplt after the waypoints",
+     "Records with the count and the waypoints, each upload ended by Xfer_Cmplt, which the unit "
+     "needs to keep it",
      [](SimXfer& t) {
          two_waypoints(t);
          G_W_schreiben();

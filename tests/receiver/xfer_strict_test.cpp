@@ -34,16 +34,6 @@ class StrictXfer : public SimXfer {
         write_all(f, read_all(fx(name)) + lines);
         return f;
     }
-    // Two waypoints (WORK with a proximity) and a route through them, both chosen to send.
-    void two_waypoints_and_a_route() {
-        add("HOME", 48.5, 11.25, 520, 0, "Haus");
-        add("WORK", 48.25, 11.5, -32768, 5);
-        route_ensure(0);
-        routes[0].name = route_name16("COMMUTE");
-        routes[0].points = "HOME$WORK$";
-        selwp_choice.ausw_w = true;
-        selwp_choice.ausw_r = true;
-    }
     // After an operation the unit must take the next command at once: the identification
     // answers (no packet of an unfinished list stands in the way).
     void expect_unit_ready(SimProcess& sim) {
@@ -88,8 +78,14 @@ TEST_F(StrictXfer, UploadsAfterTheCountRequestsArrive) {
     for (const char* line : {"PRX WORK|", "WPT HOME|", "WPT WORK|", "RPT HOME|", "RPT WORK|",
                              "TRK WALK", "TPT 48.500000|11.250000|"})
         EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
-    // Two waypoint lists were begun for their counts and ended by the abort command.
-    EXPECT_EQ(count_of(d, "ABORTED"), 2) << d;
+    // The unit kept each upload (it ended with Xfer_Cmplt) ...
+    for (const char* line :
+         {"KEPT proximity waypoints: 1 data packets", "KEPT waypoints: 2 data packets",
+          "KEPT routes: 4 data packets", "KEPT track: 2 data packets"})
+        EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
+    // ... and the lists begun for their counts (the waypoints before and after, the proximity
+    // waypoints after) were ended by the abort command.
+    EXPECT_EQ(count_of(d, "ABORTED"), 3) << d;
 }
 
 // An L002 unit numbers its packets differently: every ACK names the id as it arrived.
@@ -308,10 +304,8 @@ TEST_F(StrictXfer, TrackFromTheReceiverShowsOnThePanel) {
         panel->Track_Garmin_lesen->trigger();
         ASSERT_EQ(track_last, 3);
         EXPECT_EQ(panel->zeigen_t->Value(), 1);
-        // A Garmin track is titled by its date, a Magellan one by the text of its first line.
-        EXPECT_EQ(track_titel, protocol
-                                   ? track_points[0].text
-                                   : res_text(1330) + " " + zeit_text(track_points[0].time, true));
+        // A track the unit sent without a name is titled by its date (Garmin and Magellan).
+        EXPECT_EQ(track_titel, res_text(1330) + " " + zeit_text(track_points[0].time, true));
         EXPECT_EQ(panel->track_titel->Text(), track_titel);
         EXPECT_FALSE(panel->track_titel->isHidden());
         EXPECT_EQ(panel->quer->Value(), 2);

@@ -102,7 +102,8 @@ TEST_F(RouteTest, PruefRepeatsAndReversal) {
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].prompt, res_text(1740, "ONE", "THREE"));
-    EXPECT_EQ(log[1].prompt, res_text(1760) + "\r\nTWO, ONE, FOUR, THREE");
+    // The message says what the user can do about the pairs.
+    EXPECT_EQ(log[1].prompt, res_text(1760) + "\r\nTWO, ONE, FOUR, THREE\r\n" + res_text(1761));
 }
 
 TEST_F(RouteTest, PruefInsideAnOperationHidesItsCancel) {

@@ -9,12 +9,17 @@
 // A strict unit holds to the published documents and nothing more: while it sends a list (from
 // its Records packet up to the acknowledgement of its Xfer_Cmplt) the only packets it takes are
 // ACK, NAK and Command_Data with Cmnd_Abort_Transfer; the data of an ACK must be the id of the
-// packet it acknowledges; an unacknowledged packet comes again after 2 s. A lenient unit (the
-// default) also takes a new command or a host's Xfer_Cmplt as the end of its list and resends
-// after 1 s.
+// packet it acknowledges; an unacknowledged packet comes again after 2 s, and a NAK while
+// nothing waits for its ACK brings nothing. An upload (Records, the data packets, Xfer_Cmplt) is
+// kept only when it ends with the host's Xfer_Cmplt, the Records count equals the data packets
+// that followed and every packet's length fits its D-type: the unit takes it whole or not at all,
+// and the dump says which ("KEPT", "REFUSED", "NOT KEPT" and the reason). A lenient unit (the
+// default) also takes a new command or a host's Xfer_Cmplt as the end of its list, resends after
+// 1 s and keeps each uploaded packet as it comes.
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <sstream>
 
 #include "gpsim.h"
@@ -133,6 +138,97 @@ void get_posn(In& i, double& lat, double& lon) {
 }
 
 const std::string default_subclass = std::string(6, '\0') + std::string(12, '\xFF');
+
+// ---- published record sizes ----
+
+// A D-type's record: a fixed part, then 'texts' NUL-ended strings (D105, D106, D108, D109, D202,
+// D210, D310). fixed < 0: a type this unit does not know.
+struct RecordSize {
+    int fixed = -1;
+    int texts = 0;
+};
+
+RecordSize record_size(int d) {
+    switch (d) {
+        case 100:
+            return {58, 0};
+        case 101:
+            return {63, 0};
+        case 102:
+            return {64, 0};
+        case 103:
+            return {60, 0};
+        case 104:
+            return {65, 0};
+        case 105:
+            return {10, 1};
+        case 106:
+            return {24, 2};
+        case 107:
+            return {65, 0};
+        case 108:
+            return {48, 6};
+        case 109:
+            return {52, 6};
+        case 150:
+            return {115, 0};
+        case 151:
+            return {124, 0};
+        case 152:
+            return {124, 0};
+        case 154:
+            return {126, 0};
+        case 155:
+            return {127, 0};
+        case 200:
+            return {1, 0};
+        case 201:
+            return {21, 0};
+        case 202:
+            return {0, 1};
+        case 210:
+            return {20, 1};
+        case 300:
+            return {13, 0};
+        case 301:
+            return {21, 0};
+        case 310:
+            return {2, 1};
+        case 400:
+            return {62, 0};
+        case 403:
+            return {64, 0};
+        case 450:
+            return {121, 0};
+        default:
+            return {};
+    }
+}
+
+// "" when 'data' is a whole record of D-type d and nothing more, else why not.
+std::string record_misfit(int d, const std::string& data) {
+    RecordSize r = record_size(d);
+    if (r.fixed < 0) return "";
+    const std::string n = std::to_string(data.size()) + " bytes";
+    const std::string type = "D" + std::to_string(d);
+    if (r.texts == 0) {
+        if (static_cast<int>(data.size()) == r.fixed) return "";
+        return n + ", " + type + " takes " + std::to_string(r.fixed);
+    }
+    const std::string takes = type + " takes " + std::to_string(r.fixed) + " bytes and " +
+                              std::to_string(r.texts) + (r.texts == 1 ? " text" : " texts") +
+                              " ended by NUL";
+    if (static_cast<int>(data.size()) < r.fixed) return n + ", " + takes;
+    size_t p = static_cast<size_t>(r.fixed);
+    for (int i = 0; i < r.texts; ++i) {
+        size_t e = data.find('\0', p);
+        if (e == std::string::npos) return n + ", " + takes;
+        p = e + 1;
+    }
+    if (p != data.size())
+        return n + ", " + std::to_string(data.size() - p) + " more after " + takes;
+    return "";
+}
 
 // ---- waypoint types ----
 
@@ -471,6 +567,18 @@ struct Pkt {
     std::string data;
 };
 
+// What a host uploads, held until its Xfer_Cmplt decides whether the unit keeps it.
+struct Upload {
+    bool open = false;
+    int announced = 0;
+    int received = 0;
+    std::string kind;                 // "waypoints", "routes", ... from the first data packet
+    std::vector<std::string> faults;  // why the unit will not keep it
+    std::vector<Wpt> wpts, prxs;
+    std::vector<Route> routes;
+    std::vector<Track> tracks;
+};
+
 class GarminDevice : public Device {
   public:
     GarminDevice(Wire& w, const Fixture& f, std::vector<Fault>& faults)
@@ -540,7 +648,58 @@ class GarminDevice : public Device {
         }
     }
 
+    void finish() override { not_kept("the host went away before its Xfer_Cmplt"); }
+
   private:
+    // The published name of a packet id of this unit's link ("Wpt_Data", ...), else the number.
+    std::string name_of(int id) const {
+        for (const auto& [n, i] : names())
+            if (i == id) return n;
+        return std::to_string(id);
+    }
+    std::vector<std::pair<std::string, int>> names() const {
+        std::vector<std::pair<std::string, int>> r = {{"Ack_Byte", pid_.ack},
+                                                      {"Command_Data", pid_.cmd},
+                                                      {"Xfer_Cmplt", pid_.xfer},
+                                                      {"Date_Time_Data", pid_.dt},
+                                                      {"Position_Data", pid_.pos},
+                                                      {"Prx_Wpt_Data", pid_.prx},
+                                                      {"Nak_Byte", pid_.nak},
+                                                      {"Records", pid_.records},
+                                                      {"Rte_Hdr", pid_.rte_hdr},
+                                                      {"Rte_Wpt_Data", pid_.rte_wpt},
+                                                      {"Almanac_Data", pid_.alm},
+                                                      {"Wpt_Data", pid_.wpt},
+                                                      {"Protocol_Array", pid_.protocol_array},
+                                                      {"Product_Rqst", pid_.product_rqst},
+                                                      {"Product_Data", pid_.product_data}};
+        if (caps_.link == 1) {
+            r.push_back({"Trk_Data", pid_.trk});
+            r.push_back({"Rte_Link_Data", pid_.rte_link});
+            r.push_back({"Trk_Hdr", pid_.trk_hdr});
+        }
+        return r;
+    }
+    // A fault target names a packet by its id or its published name (with or without "Pid_").
+    bool names_packet(const std::string& target, int id) const {
+        if (target == std::to_string(id)) return true;
+        std::string t = target.rfind("Pid_", 0) == 0 ? target.substr(4) : target;
+        for (const auto& [n, i] : names())
+            if (n == t && i == id) return true;
+        return false;
+    }
+    // The host's ACK of the packet sent last is missed when a lostack fault names that packet
+    // and its number among the packets of that id this unit has sent.
+    bool ack_lost() {
+        for (Fault& f : faults_) {
+            if (f.used || f.kind != "lostack" || !names_packet(f.target, last_id_)) continue;
+            if (sent_count_[last_id_] != std::max(1, f.arg)) continue;
+            f.used = true;
+            return true;
+        }
+        return false;
+    }
+
     void take_frame(const std::string& body) {
         if (off_) return;
         if (body.size() < 3) return;
@@ -555,7 +714,11 @@ class GarminDevice : public Device {
         }
         Pkt p{id, body.substr(2, size)};
         std::string tid = std::to_string(id);
-        if (fault_take(faults_, "silence", tid)) return;
+        if (Fault* f = fault_take(faults_, "silence", tid)) {
+            // A dead unit neither answers nor sends again what it sent last.
+            if (f->target == "all") awaiting_ = false;
+            return;
+        }
         if (id == pid_.ack) {
             if (!awaiting_) return;
             // An acknowledgement of another packet acknowledges nothing: the last one comes
@@ -565,7 +728,13 @@ class GarminDevice : public Device {
                         std::to_string(last_id_));
                 return;
             }
-            // As if the acknowledgement had been lost: the last packet comes again.
+            // The ACK is lost on the line: the packet comes again after the unit's wait.
+            if (ack_lost()) {
+                w_.dump("LOST ACK " + name_of(last_id_) + " " +
+                        std::to_string(sent_count_[last_id_]));
+                return;
+            }
+            // As if the acknowledgement had been lost: the last packet comes again at once.
             if (fault_take(faults_, "resend", std::to_string(last_id_))) {
                 w_.write(last_);
                 sent_at_ = w_.now_ms();
@@ -577,6 +746,11 @@ class GarminDevice : public Device {
         }
         if (id == pid_.nak) {
             w_.dump("NAK " + std::to_string(id_of(p.data)));
+            // A strict unit sends again only a packet still waiting for its ACK.
+            if (fx_.strict && !awaiting_) {
+                w_.dump("NOTHING TO SEND AGAIN");
+                return;
+            }
             if (!last_.empty()) {
                 w_.write(last_);
                 sent_at_ = w_.now_ms();
@@ -613,6 +787,7 @@ class GarminDevice : public Device {
                 w_.dump("ABORTED");
             q_.clear();
             awaiting_ = false;
+            not_kept("a request came before its Xfer_Cmplt");
         }
         send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
         handle(p);
@@ -632,10 +807,198 @@ class GarminDevice : public Device {
         std::string tid = std::to_string(p.id);
         last_ = good;
         last_id_ = p.id;
+        ++sent_count_[p.id];
         awaiting_ = true;
         sent_at_ = w_.now_ms();
         resends_ = 0;
         write_with_faults(w_, faults_, tid, good, frame(p.id, p.data, true));
+    }
+
+    // The upload a data packet belongs to; "" for a packet of no upload.
+    std::string upload_kind(int id) const {
+        if (id == pid_.wpt) return "waypoints";
+        if (id == pid_.prx) return "proximity waypoints";
+        if (id == pid_.rte_hdr || id == pid_.rte_wpt) return "routes";
+        if (caps_.link == 1 && id == pid_.rte_link) return "routes";
+        if (caps_.link == 1 && (id == pid_.trk_hdr || id == pid_.trk)) return "track";
+        return "";
+    }
+    // The D-type of a data packet by this unit's protocols.
+    int dtype_of(int id) const {
+        if (id == pid_.wpt) return caps_.wpt_d;
+        if (id == pid_.prx) return caps_.prx_d;
+        if (id == pid_.rte_hdr) return caps_.rte_hdr_d;
+        if (id == pid_.rte_wpt) return caps_.rte_wpt_d;
+        if (id == pid_.rte_link) return caps_.rte_lnk_d;
+        if (id == pid_.trk_hdr) return caps_.trk_hdr_d;
+        if (id == pid_.trk) return caps_.trk_d;
+        return 0;
+    }
+
+    // An upload that never ended with Xfer_Cmplt: the unit keeps nothing of it.
+    void not_kept(const std::string& why) {
+        if (!fx_.strict || !up_.open) return;
+        w_.dump("NOT KEPT " + (up_.kind.empty() ? std::string("upload") : up_.kind) + ": " +
+                std::to_string(up_.received) + " data packets, " + why);
+        up_ = Upload{};
+    }
+
+    // The host's Xfer_Cmplt ends its upload: kept whole, or refused whole.
+    void upload_end(int command) {
+        if (up_.received != up_.announced)
+            up_.faults.push_back("Records announced " + std::to_string(up_.announced) + ", " +
+                                 std::to_string(up_.received) + " data packets followed");
+        const std::string kind = up_.kind.empty() ? std::string("nothing") : up_.kind;
+        if (!up_.faults.empty()) {
+            std::string why;
+            for (const std::string& f : up_.faults) why += (why.empty() ? "" : "; ") + f;
+            w_.dump("REFUSED " + kind + ": " + why);
+        } else {
+            for (const Wpt& w : up_.wpts) keep(w, false);
+            for (const Wpt& w : up_.prxs) {
+                std::erase_if(fx_.proximity, [&](const Wpt& o) { return o.ident == w.ident; });
+                fx_.proximity.push_back(w);
+            }
+            for (const Route& r : up_.routes) {
+                std::erase_if(fx_.routes, [&](const Route& o) {
+                    return caps_.rte_hdr_d == 202 ? o.name == r.name : o.number == r.number;
+                });
+                fx_.routes.push_back(r);
+            }
+            for (const Track& t : up_.tracks) fx_.tracks.push_back(t);
+            w_.dump("KEPT " + kind + ": " + std::to_string(up_.received) + " data packets, END " +
+                    std::to_string(command));
+        }
+        up_ = Upload{};
+    }
+
+    // One data packet of a host's upload: the dump shows it as it came; a lenient unit keeps it
+    // at once, a strict one holds it for the end of the upload.
+    void upload_packet(const Pkt& p, const std::string& kind) {
+        In in(p.data);
+        const int d = dtype_of(p.id);
+        const std::string misfit = record_misfit(d, p.data);
+        if (fx_.strict) {
+            if (!up_.open) {
+                w_.dump("REFUSED " + name_of(p.id) + ": no Records packet before it");
+                return;
+            }
+            ++up_.received;
+            if (up_.kind.empty()) up_.kind = kind;
+            if (up_.kind != kind)
+                up_.faults.push_back(name_of(p.id) + " in an upload of " + up_.kind);
+            if (!misfit.empty())
+                up_.faults.push_back(name_of(p.id) + " " + std::to_string(up_.received) + ": " +
+                                     misfit);
+        }
+        if (p.id == pid_.wpt || p.id == pid_.rte_wpt) {
+            Wpt w;
+            if (!wpt_decode(d, p.data, w)) {
+                w_.dump("UNREADABLE " + hex(p.data));
+                return;
+            }
+            const bool route_point = p.id == pid_.rte_wpt;
+            w_.dump(fixture_line_wpt(route_point ? "RPT" : "WPT", w));
+            if (!fx_.strict) {
+                keep(w, route_point);
+            } else if (!route_point) {
+                up_.wpts.push_back(w);
+            } else if (up_.routes.empty()) {
+                up_.faults.push_back("Rte_Wpt_Data before any Rte_Hdr");
+            } else {
+                up_.routes.back().points.push_back(w);
+            }
+            return;
+        }
+        if (p.id == pid_.prx) {
+            Wpt w;
+            bool ok = false;
+            if (caps_.prx_d == 400 || caps_.prx_d == 403) {
+                int dd = caps_.prx_d == 400 ? 100 : 103;
+                ok =
+                    wpt_decode(dd, p.data.substr(0, p.data.size() >= 4 ? p.data.size() - 4 : 0), w);
+                In t(p.data);
+                t.p = p.data.size() >= 4 ? p.data.size() - 4 : 0;
+                w.dist = t.f32();
+            } else if (caps_.prx_d == 450 && p.data.size() >= 2) {
+                ok = wpt_decode(150, p.data.substr(2, 115), w);
+                In t(p.data);
+                t.p = 117;
+                w.dist = t.f32();
+                ok = ok && !t.bad;
+            } else {
+                ok = wpt_decode(caps_.prx_d, p.data, w);
+            }
+            w_.dump(ok ? fixture_line_wpt("PRX", w) : "UNREADABLE " + hex(p.data));
+            if (ok && fx_.strict) up_.prxs.push_back(w);
+            return;
+        }
+        if (p.id == pid_.rte_hdr) {
+            Route r;
+            if (caps_.rte_hdr_d == 200) r.number = in.u8();
+            if (caps_.rte_hdr_d == 201) {
+                r.number = in.u8();
+                r.name = in.fixed(20);
+            }
+            if (caps_.rte_hdr_d == 202) r.name = in.cstr();
+            w_.dump("RTE " + std::to_string(r.number) + "|" + r.name);
+            if (fx_.strict) {
+                up_.routes.push_back(r);
+                return;
+            }
+            // A route sent under a number or name the unit holds replaces it.
+            std::erase_if(fx_.routes, [&](const Route& o) {
+                return caps_.rte_hdr_d == 202 ? o.name == r.name : o.number == r.number;
+            });
+            fx_.routes.push_back(r);
+            return;
+        }
+        if (p.id == pid_.rte_link) {
+            w_.dump("LNK " + std::to_string(in.s16()));
+            if (fx_.strict && caps_.rte_a != 201)
+                up_.faults.push_back("Rte_Link_Data to an A200 unit");
+            return;
+        }
+        if (p.id == pid_.trk_hdr) {
+            in.u8();
+            Track t;
+            t.color = in.u8();
+            t.name = in.cstr();
+            w_.dump("TRK " + t.name);
+            if (fx_.strict) {
+                if (caps_.trk_a != 301) up_.faults.push_back("Trk_Hdr to an A300 unit");
+                up_.tracks.push_back(t);
+                return;
+            }
+            fx_.tracks.push_back(t);
+            track_open_ = true;
+            return;
+        }
+        if (p.id == pid_.trk) {
+            TrkPt t;
+            get_posn(in, t.lat, t.lon);
+            t.time = in.u32();
+            if (caps_.trk_d == 301) {
+                t.alt = in.f32();
+                t.dpth = in.f32();
+            }
+            t.new_trk = in.u8() != 0;
+            w_.dump(in.bad ? "UNREADABLE " + hex(p.data) : fixture_line_trkpt(t));
+            if (in.bad) return;
+            if (fx_.strict) {
+                // On A301 a track begins with its header.
+                if (up_.tracks.empty()) {
+                    if (caps_.trk_a == 301) up_.faults.push_back("Trk_Data before any Trk_Hdr");
+                    up_.tracks.push_back(Track{"UPLOAD", 255, {}});
+                }
+                up_.tracks.back().points.push_back(t);
+                return;
+            }
+            if (!track_open_) fx_.tracks.push_back(Track{"UPLOAD", 255, {}});
+            track_open_ = true;
+            fx_.tracks.back().points.push_back(t);
+            return;
+        }
     }
 
     void handle(const Pkt& p) {
@@ -658,93 +1021,31 @@ class GarminDevice : public Device {
                 q_.clear();
                 awaiting_ = false;
                 w_.dump("ABORTED");
+            } else if (fx_.strict && up_.open) {
+                upload_end(in.s16());
             } else {
                 w_.dump("END " + std::to_string(in.s16()));
             }
             return;
         }
         if (p.id == pid_.records) {
-            w_.dump("RECORDS " + std::to_string(in.s16()));
+            const int n = in.s16();
+            w_.dump("RECORDS " + std::to_string(n));
             track_open_ = false;
-            return;
-        }
-        if (p.id == pid_.wpt || p.id == pid_.rte_wpt) {
-            Wpt w;
-            int d = p.id == pid_.wpt ? caps_.wpt_d : caps_.rte_wpt_d;
-            if (wpt_decode(d, p.data, w)) {
-                w_.dump(fixture_line_wpt(p.id == pid_.wpt ? "WPT" : "RPT", w));
-                keep(w, p.id == pid_.rte_wpt);
-            } else {
-                w_.dump("UNREADABLE " + hex(p.data));
+            if (fx_.strict) {
+                not_kept("a new Records packet came before its Xfer_Cmplt");
+                up_ = Upload{};
+                up_.open = true;
+                up_.announced = n;
+                if (p.data.size() != 2)
+                    up_.faults.push_back("Records of " + std::to_string(p.data.size()) +
+                                         " bytes, it takes 2");
             }
             return;
         }
-        if (p.id == pid_.prx) {
-            Wpt w;
-            bool ok = false;
-            if (caps_.prx_d == 400 || caps_.prx_d == 403) {
-                int d = caps_.prx_d == 400 ? 100 : 103;
-                ok = wpt_decode(d, p.data.substr(0, p.data.size() >= 4 ? p.data.size() - 4 : 0), w);
-                In t(p.data);
-                t.p = p.data.size() >= 4 ? p.data.size() - 4 : 0;
-                w.dist = t.f32();
-            } else if (caps_.prx_d == 450 && p.data.size() >= 2) {
-                ok = wpt_decode(150, p.data.substr(2, 115), w);
-                In t(p.data);
-                t.p = 117;
-                w.dist = t.f32();
-                ok = ok && !t.bad;
-            } else {
-                ok = wpt_decode(caps_.prx_d, p.data, w);
-            }
-            w_.dump(ok ? fixture_line_wpt("PRX", w) : "UNREADABLE " + hex(p.data));
-            return;
-        }
-        if (p.id == pid_.rte_hdr) {
-            Route r;
-            if (caps_.rte_hdr_d == 200) r.number = in.u8();
-            if (caps_.rte_hdr_d == 201) {
-                r.number = in.u8();
-                r.name = in.fixed(20);
-            }
-            if (caps_.rte_hdr_d == 202) r.name = in.cstr();
-            w_.dump("RTE " + std::to_string(r.number) + "|" + r.name);
-            // A route sent under a number or name the unit holds replaces it.
-            std::erase_if(fx_.routes, [&](const Route& o) {
-                return caps_.rte_hdr_d == 202 ? o.name == r.name : o.number == r.number;
-            });
-            fx_.routes.push_back(r);
-            return;
-        }
-        if (p.id == pid_.rte_link && caps_.link == 1) {
-            w_.dump("LNK " + std::to_string(in.s16()));
-            return;
-        }
-        if (p.id == pid_.trk_hdr && caps_.link == 1) {
-            in.u8();
-            Track t;
-            t.color = in.u8();
-            t.name = in.cstr();
-            w_.dump("TRK " + t.name);
-            fx_.tracks.push_back(t);
-            track_open_ = true;
-            return;
-        }
-        if (p.id == pid_.trk && caps_.link == 1) {
-            TrkPt t;
-            get_posn(in, t.lat, t.lon);
-            t.time = in.u32();
-            if (caps_.trk_d == 301) {
-                t.alt = in.f32();
-                t.dpth = in.f32();
-            }
-            t.new_trk = in.u8() != 0;
-            w_.dump(in.bad ? "UNREADABLE " + hex(p.data) : fixture_line_trkpt(t));
-            if (!in.bad) {
-                if (!track_open_) fx_.tracks.push_back(Track{"UPLOAD", 255, {}});
-                track_open_ = true;
-                fx_.tracks.back().points.push_back(t);
-            }
+        const std::string kind = upload_kind(p.id);
+        if (!kind.empty()) {
+            upload_packet(p, kind);
             return;
         }
         w_.dump("PACKET " + std::to_string(p.id) + " " + hex(p.data));
@@ -753,6 +1054,8 @@ class GarminDevice : public Device {
     void command(int c) {
         w_.dump("COMMAND " + std::to_string(c));
         auto records = [&](int n) {
+            // miscount:Records:N announces N more (or fewer) records than the list holds.
+            if (Fault* f = fault_take(faults_, "miscount", "Records")) n += f->arg;
             Out o;
             o.u16(n);
             queue(pid_.records, o.b);
@@ -883,6 +1186,8 @@ class GarminDevice : public Device {
     Wire& w_;
     Fixture fx_;
     bool track_open_ = false;
+    Upload up_;
+    std::map<int, int> sent_count_;  // packets sent by id (resends not counted)
     std::vector<Fault>& faults_;
     Caps caps_;
     Pids pid_;

@@ -61,9 +61,12 @@ struct Fixture {
     // A unit that holds to the published protocols and nothing more (--strict or "STRICT yes"):
     // Garmin: while it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's
     // Xfer_Cmplt or any other packet is dropped unanswered), an ACK must name the id of the packet
-    // it acknowledges, an unacknowledged packet comes again after 2 s. Magellan: a sentence
-    // confirmed with another checksum comes again at once; one not confirmed at all is not sent
-    // again.
+    // it acknowledges, an unacknowledged packet comes again after 2 s, a NAK with nothing
+    // unacknowledged brings nothing. It keeps a host's upload only when the upload ends with
+    // Xfer_Cmplt, its Records count equals the data packets that followed and every packet's
+    // length fits its D-type; otherwise it keeps nothing of it (the dump says why). Magellan: a
+    // sentence confirmed with another checksum comes again at once; one not confirmed at all is
+    // not sent again.
     bool strict = false;
 };
 
@@ -78,8 +81,10 @@ std::string garmin_time_text(uint32_t t);
 int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
-// One fault: kind (silence, badsum, split, double, nak, delay, resend) on an id or sentence tag;
-// ARG: milliseconds (split, delay) or the packets let pass first (silence).
+// One fault: kind (silence, badsum, split, double, nak, delay, resend, lostack, miscount, badack)
+// on an id, a packet name or a sentence tag; ARG: milliseconds (split, delay), the packets let
+// pass first (silence), which packet of that name (lostack, from 1), records more or fewer
+// (miscount), sends in a row (badsum of a Magellan sentence).
 struct Fault {
     std::string kind, target;
     int arg = 0;
@@ -102,6 +107,9 @@ class Device {
     virtual void on_bytes(const std::string& bytes) = 0;
     // Called at least every 20 ms.
     virtual void tick() = 0;
+    // Called once when the unit is switched off (input closed, a signal): what it still holds
+    // open is noted in the dump.
+    virtual void finish() {}
 };
 
 std::unique_ptr<Device> make_garmin(Wire& w, const Fixture& f, std::vector<Fault>& faults);

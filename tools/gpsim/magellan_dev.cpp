@@ -102,13 +102,18 @@ class MagellanDevice : public Device {
                 q_.clear();
                 w_.dump("GAVE UP");
             } else {
-                w_.write(last_);
-                sent_at_ = now;
+                resend();
             }
         }
     }
 
   private:
+    // The name a fault gives a sentence: its tag ("WPL", "CSM", ...), a command by its word.
+    static std::string target_of(const std::vector<std::string>& v) {
+        std::string tag = v[0].size() > 4 ? v[0].substr(4) : v[0];
+        return tag == "CMD" ? f(v, 1) : tag;
+    }
+
     void take(const std::string& line) {
         size_t star = line.rfind('*');
         if (star == std::string::npos || star + 3 > line.size()) {
@@ -122,8 +127,7 @@ class MagellanDevice : public Device {
             return;
         }
         std::vector<std::string> v = fields(body);
-        std::string tag = v[0].size() > 4 ? v[0].substr(4) : v[0];
-        std::string target = tag == "CMD" ? f(v, 1) : tag;
+        std::string target = target_of(v);
         if (fault_take(faults_, "silence", target)) return;
         if (Fault* fl = fault_take(faults_, "delay", target)) {
             delayed_.push_back({w_.now_ms() + fl->arg, line});
@@ -149,10 +153,17 @@ class MagellanDevice : public Device {
                     w_.dump("GAVE UP");
                 } else {
                     w_.dump("RESEND " + f(v, 1));
-                    w_.write(last_);
-                    sent_at_ = w_.now_ms();
+                    resend();
                 }
             }
+            return;
+        }
+        // As if the sentence had arrived damaged: the unit confirms the checksum of what it got,
+        // which is not the host's, and keeps nothing of it.
+        if (handon_ && fault_take(faults_, "badack", target_of(v))) {
+            const std::string other = cs == "00" ? "01" : "00";
+            w_.dump("BADACK " + body);
+            w_.write(sentence("PMGNCSM," + other));
             return;
         }
         // Only while hand-shaking is on (it starts off) is a sentence acknowledged, so HANDON
@@ -187,6 +198,17 @@ class MagellanDevice : public Device {
 
     void queue(const std::string& body) { q_.push_back(body); }
 
+    // The sentence sent last, again (damaged while a badsum fault says so).
+    void resend() {
+        if (bad_left_ > 0) {
+            --bad_left_;
+            w_.write(last_bad_);
+        } else {
+            w_.write(last_);
+        }
+        sent_at_ = w_.now_ms();
+    }
+
     void pump() {
         while (!awaiting_ && !q_.empty()) {
             std::string body = q_.front();
@@ -194,10 +216,18 @@ class MagellanDevice : public Device {
             std::string good = sentence(body);
             std::string tag = body.substr(
                 4, body.find(',') == std::string::npos ? std::string::npos : body.find(',') - 4);
-            write_with_faults(w_, faults_, tag, good, sentence(body, true));
+            // badsum:TAG:N damages this sentence N times in a row (its first N-1 resends too).
+            if (Fault* f = fault_take(faults_, "badsum", tag)) {
+                w_.write(sentence(body, true));
+                bad_left_ = f->arg > 1 ? f->arg - 1 : 0;
+            } else {
+                write_with_faults(w_, faults_, tag, good, sentence(body, true));
+                bad_left_ = 0;
+            }
             if (handon_ && body != "PMGNCMD,END") {
                 awaiting_ = true;
                 last_ = good;
+                last_bad_ = sentence(body, true);
                 last_cs_ = good.substr(good.size() - 4, 2);
                 sent_at_ = w_.now_ms();
                 tries_ = 0;
@@ -273,7 +303,8 @@ class MagellanDevice : public Device {
     std::deque<std::pair<int64_t, std::string>> delayed_;
     bool handon_ = false;
     bool awaiting_ = false;
-    std::string last_, last_cs_;
+    std::string last_, last_cs_, last_bad_;
+    int bad_left_ = 0;
     int64_t sent_at_ = 0;
     int tries_ = 0;
 };

@@ -22,6 +22,15 @@ void on_signal(int) {
     stop_flag = 1;
 }
 
+// Whether the test closed our input (the sign to end): looked at while a write waits, so that a
+// unit whose output nobody reads still ends.
+bool input_closed() {
+    pollfd p{0, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return false;
+    char b[256];
+    return ::read(0, b, sizeof b) <= 0;
+}
+
 class PtyWire : public gpsim::Wire {
   public:
     int master = -1;
@@ -30,19 +39,22 @@ class PtyWire : public gpsim::Wire {
     long long sent = 0;  // bytes out to the host and in from it, for the closing WIRE line
     long long received = 0;
     void write(const std::string& bytes) override {
-        sent += static_cast<long long>(bytes.size());
         size_t done = 0;
-        while (done < bytes.size()) {
+        // A full terminal (nobody reads it) holds the write back, but never past the end of the
+        // run: a signal or closed input ends the wait and the rest is not sent.
+        while (done < bytes.size() && !stop_flag) {
             ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<size_t>(n);
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                return;
+                break;
             } else {
                 pollfd p{master, POLLOUT, 0};
                 ::poll(&p, 1, 50);
+                if (input_closed()) stop_flag = 1;
             }
         }
+        sent += static_cast<long long>(done);
         // A pty passes bytes at once; a real line needs 10 bit times a byte.
         if (baud > 0)
             std::this_thread::sleep_for(
@@ -74,8 +86,10 @@ const char* const usage_text =
     "                it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's\n"
     "                Xfer_Cmplt or any other packet is dropped unanswered); an ACK must carry the\n"
     "                id of the packet it acknowledges; an unacknowledged packet comes again after\n"
-    "                2 s. Magellan: a sentence confirmed with another checksum comes again at "
-    "once,\n"
+    "                2 s. It keeps a host's upload only when it ends with Xfer_Cmplt, its Records\n"
+    "                count equals the data packets that followed and each packet's length fits\n"
+    "                its D-type (the dump says KEPT, REFUSED or NOT KEPT, and why).\n"
+    "                Magellan: a sentence confirmed with another checksum comes again at once,\n"
     "                one not confirmed at all is not sent again.\n"
     "  --dump        every byte the host sent (RAW lines in hex), what the host uploaded (in the\n"
     "                fixture's own lines) and the unit's events; a closing line \"WIRE device N\n"
@@ -86,12 +100,20 @@ const char* const usage_text =
     "      silence   no answer at all to a received packet/sentence, after ARG of them were\n"
     "                answered (target \"all\": a dead unit)\n"
     "      badsum    the unit's packet/sentence goes out with a wrong checksum (its resend is\n"
-    "                right)\n"
+    "                right; Magellan: ARG sends in a row of that sentence go out damaged)\n"
     "      split     the unit's packet/sentence goes out in two writes ARG ms apart (default 60)\n"
     "      double    the unit's packet/sentence goes out twice in one write\n"
     "      nak       a received packet is refused with a NAK instead of being taken\n"
     "      delay     the answer to a received packet/sentence comes ARG ms late\n"
     "      resend    the host's ACK of the unit's packet is taken as lost: the packet comes again\n"
+    "                at once\n"
+    "      lostack   the unit misses the host's ACK of its ARGth packet of that name (Garmin:\n"
+    "                Wpt_Data, Records, Trk_Data, ... or the id; ARG from 1) and sends the\n"
+    "                packet again after its wait\n"
+    "      miscount  Garmin: the next Records packet announces ARG more records than follow\n"
+    "                (target Records; ARG may be negative)\n"
+    "      badack    Magellan: the unit confirms the host's sentence with another checksum, as if\n"
+    "                it arrived damaged, and does not keep it\n"
     "\n"
     "Fixture: one record a line, the tag first, then fields separated by \"|\"; empty fields are\n"
     "\"not set\"; lines beginning with \"#\" are comments.\n"
@@ -223,6 +245,7 @@ int main(int argc, char** argv) {
         }
         dev->tick();
     }
+    dev->finish();
     wire.dump("WIRE device " + std::to_string(wire.sent) + " host " +
               std::to_string(wire.received));
     if (wire.dumpf) std::fclose(wire.dumpf);

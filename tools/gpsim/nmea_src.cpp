@@ -46,8 +46,15 @@ class NmeaSource : public Device {
     void on_bytes(const std::string& bytes) override { (void)bytes; }
 
     void tick() override {
-        if (w_.now_ms() < next_) return;
-        next_ += interval_;
+        // Every interval that has passed gets its sentences, also one shorter than a tick.
+        for (int sets = 0; w_.now_ms() >= next_ && sets < 100; ++sets) {
+            next_ += interval_;
+            send_set();
+        }
+    }
+
+  private:
+    void send_set() {
         const TrkPt& p = pts_[i_ % pts_.size()];
         ++i_;
         if (fault_take(faults_, "silence", "*")) return;
@@ -74,7 +81,6 @@ class NmeaSource : public Device {
         }
     }
 
-  private:
     Wire& w_;
     const Fixture& fx_;
     std::vector<Fault>& faults_;

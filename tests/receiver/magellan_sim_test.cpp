@@ -1,0 +1,174 @@
+// Magellan transfers against the simulated unit (gpsim, strict), and the link's properties: the
+// track's date asked only once the unit has sent its last line, sentences of an upload sent again
+// when the unit confirms another checksum, results that name what went out, a route the list
+// holds already not added again, three damaged lines in a row ending a download, the receiver
+// looked for again when the protocol changes in the properties, and a bounded drain of the port.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include "frame/zeit.h"
+#include "platform/controls.h"
+#include "platform/modal.h"
+#include "receiver/Garmin_prop.h"
+#include "receiver/garmin_ident.h"
+#include "receiver/magellan_xfer.h"
+#include "sim_xfer.h"
+
+namespace {
+
+// The track's date is asked when the unit has sent its last line: the user may take his time.
+TEST_F(MagXfer, TrackDateIsAskedOnceTheUnitHasSentItsLastLine) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    int32_t points_when_asked = -1;
+    dialogs_while_next_input([&] {
+        points_when_asked = track_last + 1;
+        do_events_for(2500);  // the user takes a while to type the date
+    });
+    dialogs_expect_input("2024-05-01");
+    G_T_Lesen();
+    EXPECT_EQ(points_when_asked, 4);
+    ASSERT_EQ(track_last, 3);
+    EXPECT_EQ(op2()->anz_text(), "4 track points read");
+    const double day = date_serial(2024, 5, 1);
+    EXPECT_EQ(track_points[0].time, static_cast<int32_t>((day - receiver_epoch) * 86400 + 36000));
+    EXPECT_EQ(track_points[3].time - track_points[0].time, 80);
+}
+
+// A track the unit sent without a name is titled by its date, not by the rest of its line.
+TEST_F(MagXfer, TrackWithoutANameIsTitledByItsDate) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_input("2024-05-01");
+    G_T_Lesen();
+    ASSERT_EQ(track_last, 3);
+    EXPECT_EQ(track_titel, res_text(1330) + " " + zeit_text(track_points[0].time, true));
+    EXPECT_EQ(mag_track_title("KLLERTAL-RUND,210307"), "KLLERTAL-RUND");
+    EXPECT_EQ(mag_track_title(",190626"), "");
+}
+
+// A sentence the unit confirms with another checksum (it arrived damaged) goes out again, up to
+// three times; then the upload stops with the number the unit took.
+TEST_F(MagXfer, SentenceConfirmedWithAnotherChecksumIsSentAgain) {
+    struct Case {
+        int bad_acks;
+        std::string result;
+    };
+    const Case cases[] = {
+        {1, res_text(2965, "2")}, {3, res_text(2965, "2")}, {4, res_text(2970, "0")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad_acks);
+        std::vector<std::string> faults;
+        for (int i = 0; i < c.bad_acks; ++i) {
+            faults.push_back("--fault");
+            faults.push_back("badack:WPL");
+        }
+        wayp_store_reset();
+        op2()->set_anz("");
+        SimProcess sim("magellan", fx("garmin_d108.sim"), faults, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        add("HOME", 48.5, 11.25, 520, 0, "Haus");
+        add("WORK", 48.25, 11.5, -32768, 0);
+        G_W_schreiben();
+        garmin().set_PortOpen(false);
+        EXPECT_EQ(op2()->anz_text(), c.result);
+        sim.stop();
+        EXPECT_EQ(dump().find("WPT HOME|") != std::string::npos, c.bad_acks < 4) << dump();
+    }
+}
+
+// After an upload of waypoints and routes the result names both.
+TEST_F(MagXfer, UploadResultNamesWaypointsAndRoutes) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    two_waypoints_and_a_route();
+    op_request("W_S");
+    EXPECT_EQ(op2()->anz_text(), res_text(2965, "2"));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+}
+
+// A Magellan unit gives a route back under its number: the route the list holds already (here
+// the route sent to it as ALMTOUR) is not added a second time, so the route check finds no pair
+// and no message comes, after the download nor when the route window closes.
+TEST_F(MagXfer, RouteTheListHoldsAlreadyIsNotAddedAgain) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    route_waypoints();
+    route_ensure(0);
+    routes[0].name = route_name16("ALMTOUR");
+    routes[0].points = "ALPHA$BRAVO$CHARLIE$";
+    G_R_Lesen();
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].name, route_name16("ALMTOUR"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2740, "1") + " " + res_text(2742, "1"));
+    route_pruef();  // as the route window's closing runs it
+    EXPECT_TRUE(dialogs_take_log().empty());
+}
+
+// Three damaged lines in a row end a download (the unit stopped answering); two do not.
+TEST_F(MagXfer, ThreeDamagedLinesInARowEndTheDownload) {
+    for (int damaged : {2, 3}) {
+        SCOPED_TRACE(damaged);
+        wayp_store_reset();
+        op2()->set_anz("");
+        SimProcess sim("magellan", fx("garmin_d108.sim"),
+                       {"--fault", "badsum:WPL:" + std::to_string(damaged)}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        if (damaged == 2) dialogs_expect_msg(id_no);  // no routes
+        G_W_lesen();
+        garmin().set_PortOpen(false);
+        if (damaged == 2) {
+            EXPECT_EQ(wayp_last, 3);
+        } else {
+            EXPECT_EQ(wayp_last, -1);
+            EXPECT_EQ(op2()->anz_text(), res_text(2680));
+        }
+    }
+}
+
+// Choosing another transfer protocol in the properties looks for the receiver again, as choosing
+// the port does: the Magellan unit that did not answer as a Garmin one now shows.
+TEST_F(SimXfer, ChangingTheTransferProtocolLooksForTheReceiverAgain) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    QString before, after;
+    bool warned_after = true;
+    modal_expect<Garmin_prop>(
+        [&](Garmin_prop& p) {
+            before = p.msg->text();
+            p.f_wp->setFocus();
+            QTest::keyClick(p.f_wp, Qt::Key_Down);  // "Magellan   4800 baud"
+            after = p.msg->text();
+            warned_after = ctl_back_color(p.msg) >= 0;
+        },
+        "Command1");
+    gar_ident_Click();
+    EXPECT_EQ(before.toStdString(), res_text(1120, res_text(1110), "1"));
+    EXPECT_EQ(after.toStdString(), "Magellan " + res_text(1140, "GPS 315 1.08", "1"));
+    EXPECT_FALSE(warned_after);
+    EXPECT_EQ(transfer_protocol, 1);
+    EXPECT_FALSE(garmin().PortOpen());
+}
+
+// Closing the port waits for what was written to reach the line, but not forever: a line that
+// never takes it (a stalled adapter, flow control) is given up after a bounded wait.
+TEST(SerialDrain, ALineThatNeverTakesTheBytesIsGivenUp) {
+    const int64_t t0 = mono_ms();
+    EXPECT_FALSE(serial_drain_wait([] { return 10; }, 200));
+    const int64_t took = mono_ms() - t0;
+    EXPECT_GE(took, 200);
+    EXPECT_LT(took, 2000);
+    int left = 3;
+    EXPECT_TRUE(serial_drain_wait([&] { return left--; }, 1000));
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// Uploads that the unit keeps: against a unit that holds to the published Garmin protocol (gpsim
+// --strict), which keeps an upload only when it ends with Xfer_Cmplt, its Records count equals
+// the data packets that followed and each packet fits its D-type. Every upload to every Garmin
+// unit type of the tests must be kept; what the result says is what the unit acknowledged; and a
+// record of the unit that does not fit its D-type is left out with a message.
+#include <gtest/gtest.h>
+
+#include "receiver/garmin_ident.h"
+#include "sim_xfer.h"
+
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+struct Unit {
+    const char* fixture;
+    int waypoints;       // what the unit holds before
+    bool proximity;      // A400
+    bool track;          // A300 or A301
+    bool track_headers;  // A301 with D310
+};
+
+void PrintTo(const Unit& u, std::ostream* os) {
+    *os << u.fixture;
+}
+
+const Unit units[] = {
+    {"garmin_d100.sim", 2, true, true, false},      // D100, A200 D200, A300 D300, A400 D400
+    {"garmin_d103.sim", 4, true, true, false},      // D103, A200 D201, A300 D300, A400 D403
+    {"garmin_d108.sim", 4, true, true, true},       // D108, A201 D202 D210, A301 D310 D301
+    {"garmin_d109.sim", 4, false, true, true},      // D109, A201, A301, no A400
+    {"garmin_l002.sim", 1, true, false, false},     // L002 A011, D150, A200 D201, A400 D450
+    {"garmin_noarray.sim", 2, false, true, false},  // protocols from Garmin.ini
+};
+
+class UploadKept : public SimXfer, public ::testing::WithParamInterface<Unit> {};
+
+// Waypoints (one of them with a proximity), a route through them and a track of two sections,
+// whose first point has no section mark of its own: every upload ends with Xfer_Cmplt, counts
+// every packet that follows its Records packet (the track's headers too), sends every record at
+// its published size (a D200 header is the route number alone), and the unit keeps them all.
+TEST_P(UploadKept, EveryUploadIsKeptByTheUnit) {
+    const Unit& u = GetParam();
+    SimProcess sim("garmin", fx(u.fixture), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    two_waypoints_and_a_route();
+    G_W_schreiben();
+    G_R_Schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", std::to_string(u.waypoints + 2), "2"));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+    if (u.track) {
+        for (int i = 0; i < 3; ++i) {
+            TrackPoint p;
+            p.lat = semi(48.5 + i * 0.001);
+            p.lon = semi(11.25);
+            p.time = 1000000000 + i * 10;
+            p.section = i == 2;
+            p.pause = i == 2 ? -1 : 0;
+            p.text = i == 2 ? "RETURN" : "";
+            track_append(p);
+        }
+        if (u.track_headers) dialogs_expect_msg(id_no);  // the unnamed first track: no ACTIVE LOG
+        G_T_schreiben();
+        EXPECT_EQ(op2()->anz_text(), res_text(2830, "3"));
+    }
+    garmin().set_PortOpen(false);
+    std::memset(garmin_protocols, 0, sizeof garmin_protocols);
+    EXPECT_FALSE(garmin_ident(0).empty());
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_NE(d.find("KEPT waypoints: 2 data packets"), std::string::npos) << d;
+    EXPECT_EQ(d.find("KEPT proximity waypoints: 1 data packets") != std::string::npos, u.proximity)
+        << d;
+    EXPECT_NE(d.find("KEPT routes: "), std::string::npos) << d;
+    if (u.track) {
+        // Two sections: on A301 each begins with its header, counted with the points.
+        const std::string kept =
+            u.track_headers ? "KEPT track: 5 data packets" : "KEPT track: 3 data packets";
+        EXPECT_NE(d.find(kept), std::string::npos) << d;
+    }
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    EXPECT_EQ(d.find("NOT KEPT"), std::string::npos) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, UploadKept, ::testing::ValuesIn(units),
+                         [](const ::testing::TestParamInfo<Unit>& i) {
+                             std::string n = i.param.fixture;
+                             return n.substr(7, n.find('.') - 7);
+                         });
+
+// An upload of nothing (only marked waypoints, none marked) still ends with Xfer_Cmplt: the unit
+// takes no other command in the middle of an upload it was announced.
+TEST_F(SimXfer, AnUploadOfNoRecordsEndsWithXferCmpltToo) {
+    SimProcess sim("garmin", fx("garmin_d109.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0);
+    selwp_choice.ausw_w = true;
+    selwp_choice.ausw_wm = true;  // no row is marked
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2870));
+    garmin().set_PortOpen(false);
+    EXPECT_FALSE(garmin_ident(0).empty());
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_NE(d.find("KEPT nothing: 0 data packets, END 7"), std::string::npos) << d;
+    EXPECT_EQ(d.find("NOT KEPT"), std::string::npos) << d;
+}
+
+// The result says what the unit acknowledged: an upload whose closing Xfer_Cmplt the unit never
+// acknowledges was not sent whole, whatever went before it.
+struct Unacked {
+    const char* name;
+    void (*fill)(SimXfer& t);
+    void (*run)();
+};
+
+void PrintTo(const Unacked& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UploadEndNotAcknowledged : public SimXfer, public ::testing::WithParamInterface<Unacked> {
+  public:
+    using SimXfer::two_waypoints_and_a_route;
+};
+
+const Unacked unacked[] = {
+    {"routes",
+     [](SimXfer& t) {
+         static_cast<UploadEndNotAcknowledged&>(t).two_waypoints_and_a_route();
+         selwp_choice.ausw_w = false;
+     },
+     G_R_Schreiben},
+    {"track",
+     [](SimXfer&) {
+         TrackPoint p;
+         p.lat = semi(48.5);
+         p.lon = semi(11.25);
+         p.section = 1;
+         p.text = "WALK";
+         track_append(p);
+     },
+     G_T_schreiben},
+};
+
+TEST_P(UploadEndNotAcknowledged, IsNoUploadSent) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:12"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    GetParam().fill(*this);
+    dialogs_expect_msg(id_no);  // no retry after the time-out
+    GetParam().run();
+    EXPECT_EQ(op2()->anz_text(), res_text(2730));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UploadEndNotAcknowledged, ::testing::ValuesIn(unacked),
+                         [](const ::testing::TestParamInfo<Unacked>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// A proximity upload the unit refuses in part: the waypoint result that follows says how many
+// proximity waypoints the unit took.
+TEST_F(SimXfer, RefusedProximityWaypointsAreToldWithTheResult) {
+    SimProcess sim(
+        "garmin", fx("garmin_d108.sim"),
+        {"--fault", "nak:19", "--fault", "nak:19", "--fault", "nak:19", "--fault", "nak:19"},
+        dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0);
+    add("WORK", 48.25, 11.5, 0, 5);
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(),
+              res_text(2980, "Garmin", "6", "2") + " " + res_text(2976, "0", "1"));
+}
+
+// Records of the unit that do not fit their D-type (a unit of product 7 that sends D103 waypoints
+// of 60 bytes where Garmin.ini knows D100 of 58) are not read as that type: left out, with a
+// message once the unit has ended its list.
+TEST_F(SimXfer, RecordsThatDoNotFitTheirTypeAreLeftOutWithAMessage) {
+    SimProcess sim("garmin", fx("garmin_misfit.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    dialogs_expect_msg(id_ok);  // the message about the records left out
+    dialogs_expect_msg(id_no);  // no routes
+    G_W_lesen();
+    EXPECT_EQ(wayp_last, -1);
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].prompt, res_text(2692, "2", "D100"));
+    sim.stop();
+    EXPECT_EQ(count_of(dump(), "UNACKED"), 0) << dump();
+}
+
+}  // namespace
