@@ -398,12 +398,14 @@ WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* dama
     int id = ub(packet[1]);
     if (id != garmin_pid_map(19) && id != garmin_pid_map(35) && id != garmin_pid_map(30)) return w;
     std::string data = packet.substr(3, ub(packet[2]));
+    // A type the tables do not know is read as a D100, whatever its length beyond that.
+    const bool fits = garmin_wpt_fits(dtype, data);
     if (!garmin_wpt_known(dtype)) {
         unknown_type(dtype, unknown_decode_shown);
         dtype = 100;
     }
     GarminWptFields f;
-    if (!garmin_wpt_fits(dtype, data) || !wpt_fields_read(dtype, data, f)) {
+    if (!fits || !wpt_fields_read(dtype, data, f)) {
         // A record of another length than its type's is not read as one: a damaged packet, or
         // a unit that sends another type than it reported.
         if (damaged) *damaged = true;

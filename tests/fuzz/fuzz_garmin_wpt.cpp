@@ -1,6 +1,6 @@
 // The Garmin waypoint data types: a Wpt_Data packet of any content for each D-type. Decoding
-// reads nothing past the packet (a short one is damaged, not read beyond), and a waypoint that
-// decodes goes back out and comes in again at the same position.
+// reads nothing past the packet (one that does not fit its type is damaged, not read beyond),
+// and a waypoint that decodes goes back out and comes in again at the same position.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,13 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bytes.size() > 255) bytes.resize(255);
     bool damaged = false;
     WaypointInput w = garmin_wpt_decode(fuzz_garmin_packet(35, bytes), d, &damaged);
-    if (damaged) {
-        if (bytes.size() >= garmin_wpt_min_size(d) && garmin_wpt_known(d)) {
-            std::fprintf(stderr, "D%d: %zu bytes called damaged\n", d, bytes.size());
-            std::abort();
-        }
-        return 0;
+    // A record is damaged exactly when it does not fit its type (its published size, its texts
+    // each ended by NUL and nothing after them).
+    if (damaged != !garmin_wpt_fits(d, bytes)) {
+        std::fprintf(stderr, "D%d: %zu bytes called %s\n", d, bytes.size(),
+                     damaged ? "damaged" : "whole");
+        std::abort();
     }
+    if (damaged) return 0;
     WaypointRecord r;
     r.name = w.name;
     r.comment = w.comment;
