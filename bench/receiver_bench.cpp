@@ -102,6 +102,12 @@ class Sim {
             ++n;
         return n;
     }
+    // Whether the strict unit kept the host's upload of 'kind' ("waypoints", "track") whole:
+    // 'packets' data packets, ended with Xfer_Cmplt (its dump says "KEPT").
+    bool kept(const std::string& kind, int packets) const {
+        return read_text(dump_).find("KEPT " + kind + ": " + std::to_string(packets) +
+                                     " data packets") != std::string::npos;
+    }
     long long stop() {
         if (proc_.state() != QProcess::NotRunning) {
             proc_.closeWriteChannel();
@@ -158,8 +164,11 @@ double babel_time(const std::string& fx, const QStringList& args_before_port,
     p.waitForFinished(3600 * 1000);
     double s = static_cast<double>(t.elapsed()) / 1000.0;
     sim.stop();
-    // A failed transfer has no time worth comparing.
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : -1;
+    // A failed transfer has no time worth comparing, nor has an upload the unit did not keep.
+    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
+                    (!port_is_output ||
+                     read_text(home_file("babel_dump.txt")).find("\nKEPT ") != std::string::npos);
+    return ok ? s : -1;
 }
 
 void report(benchmark::State& state, long long bytes, double ours, double babel,
@@ -231,7 +240,8 @@ void BM_waypoint_upload(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
-        if (sim.uploaded("WPT ") != n) state.SkipWithError("the unit did not take every waypoint");
+        if (sim.uploaded("WPT ") != n || !sim.kept("waypoints", n))
+            state.SkipWithError("the unit did not keep every waypoint");
         // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit.
         const std::string gpx = home_file("w.gpx");
         babel_time(fx, {"-w", "-i", "garmin"},
@@ -296,7 +306,9 @@ void BM_track_upload(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
-        if (sim.uploaded("TPT ") != n) state.SkipWithError("the unit did not take every point");
+        // One section: its header and the points.
+        if (sim.uploaded("TPT ") != n || !sim.kept("track", n + 1))
+            state.SkipWithError("the unit did not keep every point");
         const std::string gpx = home_file("t.gpx");
         babel_time(fx, {"-t", "-i", "garmin"},
                    {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
