@@ -2,8 +2,9 @@
 // Atlas GIS BNA, PCX5): a file of 1 000 000 points written by the format's own writer, and read
 // into an empty track, through the file operations. Goal: each under a second.
 // A PCX5 waypoint export of 16 000 and of 60 000 waypoints whose names share their first six
-// characters (the names are cut to PCX5's six and counted up to be unique, then put back):
-// linear, well under a second at 60 000.
+// characters (the names are cut to PCX5's six and counted up to be unique, then put back).
+// Goal: linear, 60 000 taking about 3.75 times as long as 16 000 (before: quadratic in the
+// names that share a cut form).
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_foreign_files_bench
 #include <benchmark/benchmark.h>
 
