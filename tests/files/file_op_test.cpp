@@ -274,6 +274,33 @@ class WriteTemps : public FmtFile {
     Folder out;
 };
 
+// Cancel on the PCX5 version question is a way out of the export too: nothing is written, and
+// the list gets back the position format, datum and zone the export had switched away from
+// (before, only a write that went through put them back).
+TEST_F(WriteTemps, ACancelledVersionQuestionPutsTheListsChoiceBack) {
+    add("ALPHA", 47.1, 8.1);
+    end_batch(1);
+    add_point(47.1, 8.1, 400000000, 500);
+    add_point(47.2, 8.2, 400000060, 510);
+    form1()->posform->SetListIndex(3);  // UTM
+    form1()->Datum->SetListIndex(1);
+    form1()->zone->SetListIndex(5);
+    for (bool waypoints : {true, false}) {
+        SCOPED_TRACE(waypoints ? "waypoints" : "track");
+        const std::string target = out.file(waypoints ? "v.wpt" : "v.trk");
+        write_all(target, "old");
+        dialogs_expect_msg(id_yes);  // the switch to WGS 84 for the export
+        dialogs_expect_input("");    // Cancel on the version question
+        EXPECT_EQ(waypoints ? save(target, "WR", "PCX5") : save_track(target, "PCX5"), "");
+        dialogs_reset();
+        EXPECT_EQ(form1()->posform->ListIndex(), 3);
+        EXPECT_EQ(form1()->Datum->ListIndex(), 1);
+        EXPECT_EQ(form1()->zone->ListIndex(), 5);
+        EXPECT_EQ(read_all(target), "old");
+        EXPECT_FALSE(file_op_last.written);
+    }
+}
+
 TEST_F(WriteTemps, TheNextWriteRemovesOnlyTheTemporariesOfItsOwnTarget) {
     add("ALPHA", 47.1, 8.1);
     end_batch(1);
@@ -340,6 +367,43 @@ TEST_F(WriteTemps, ASaveAfterACancelledSaveLeavesOnlyTheFileAndItsBackup) {
         EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{name, name + "b"}));
         EXPECT_EQ(read_all(target + "b"), "first");
         EXPECT_NE(read_all(target), "first");
+        backup_files = 0;
+    }
+}
+
+// A save over an own file the user protected is refused by the write, and the backup of the
+// save before stays as it was (before, the backup was made first: it became a copy of the
+// protected file, and the older backup was lost although nothing was saved).
+TEST_F(WriteTemps, ASaveOverAProtectedOwnFileKeepsItsOlderBackup) {
+    for (const char* file : {"tour.wp", "walk.t"}) {
+        SCOPED_TRACE(file);
+        const bool track = std::string(file) == "walk.t";
+        Folder folder;
+        const std::string target = folder.file(file);
+        backup_files = 1;
+        wayp_store_reset();
+        route_store_reset();
+        form1()->Waypl2->Clear();
+        track_store_reset();
+        add("ALPHA", 47.1, 8.1);
+        end_batch(1);
+        add_point(47.1, 8.1, 400000000);
+        write_all(target, "current");
+        write_all(target + "b", "older");
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        wayp_datei = target;
+        wayp_format = "Waypoints";
+        track_datei = target;
+        track_format = "Track";
+        dialogs_expect_msg(id_ok);
+        EXPECT_FALSE(track ? track_datei_speichern(0) : Wayp_Datei_Speichern(0));
+        const std::vector<std::string> prompts = asked();
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_NE(prompts[0].find(std::strerror(EACCES)), std::string::npos) << prompts[0];
+        EXPECT_EQ(read_all(target), "current");
+        EXPECT_EQ(read_all(target + "b"), "older");
+        EXPECT_EQ(folder_names(folder.path()),
+                  (std::vector<std::string>{file, std::string(file) + "b"}));
         backup_files = 0;
     }
 }
