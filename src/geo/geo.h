@@ -103,13 +103,9 @@ struct DatumRecord {
     // The series of this ellipsoid, made with the record (datum_record_make), so that every
     // grid looks its own up and no result depends on the grid computed before it.
     TmSeries tm_fwd, tm_inv;
-    // The other constants of the grids on this ellipsoid, made with the record as well: the
-    // Swiss projection, the cones of the French Lambert zones 1 to 4 and the meridian arcs of
-    // the British and the Irish grid's latitude of origin (forward series). A grid computes none
-    // of them per position.
+    // The constants of the Swiss projection on this ellipsoid, made with the record as well, so
+    // that the grid computes none of them per position.
     SwissConstants swiss;
-    LambertConstants french[4];
-    double arc_british = 0, arc_irish = 0;
 };
 
 struct UserGrid {
@@ -198,13 +194,6 @@ void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std:
 // The same with geo_cur and zone_memory.
 void pos_to_text(const Position& pos, std::string& zone, std::string& text1, std::string& text2,
                  int16_t zone_mode = 0, int16_t format = -1);
-
-// The numbers that text 1 and text 2 of a grid format (3 and above) show for a position in the
-// remembered zone (zone mode 1), exactly as val() reads them from the texts, without writing the
-// texts: the drawing projects a million positions so. false where either text would be empty.
-// The zone memory changes as pos_to_text changes it.
-bool grid_values(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int format,
-                 double& east, double& north);
 
 // One angle in degrees as a degree text of format 0 ("N 47.12346°"), 1 ("E011°31.000'") or 2
 // ("W122°30'00.0\""); letter "N" for a latitude, "E" for a longitude; any other format gives "".

@@ -73,7 +73,7 @@ constexpr int32_t nzmg_fe = 2510000, nzmg_fn = 6023150;
 std::string zeros_num(double x, int int_digits, int decimals);
 
 // Fills the constants of a datum record's grids from its ellipsoid: the transverse Mercator
-// series, the Swiss constants, the French zone cones and the British and Irish origin arcs.
+// series and the Swiss constants.
 void constants_fill(DatumRecord& d);
 
 }  // namespace grid

@@ -1,7 +1,6 @@
 // Position formatting: a WGS 84 position as the zone text and the two coordinate texts of a
 // position format on a datum, with the zone memory that keeps a sequence of positions in one
 // zone, and the offsets from the waypoint dialog's preset in map millimetres.
-#include <algorithm>
 #include <cmath>
 
 #include "geo/geo.h"
@@ -66,6 +65,11 @@ namespace {
 // Offset of v metres in whole map millimetres at the scale.
 std::string offset_mm(double v) {
     return format_num(round_even(v / scale_denominator * 1000), "0");
+}
+
+// Grid number in metres with `digits` digits, or in kilometres with three decimals.
+std::string grid_num(double metres, int digits, bool km) {
+    return km ? zeros_num(metres / 1000, digits - 3, 3) : zeros_num(metres, digits, 0);
 }
 
 int lambert_auto(double phi, double lam) {
@@ -188,75 +192,8 @@ std::string grad_text(double value, const std::string& letter, int format) {
     return grad_text(value, letter, f);
 }
 
-namespace {
-
-// One coordinate of a grid as its text shows it: the number written by the picture of `digits`
-// zeros and `decimals` decimals (zeros_num) after an optional prefix (the Gauss-Krueger zone
-// digit); none: the text is empty, the position has no value there.
-struct GridNum {
-    double x = 0;
-    int digits = 0, decimals = 0;
-    std::string prefix;
-    bool none = false;
-};
-
-// A grid number in metres with `digits` digits, or in kilometres with three decimals.
-GridNum grid_number(double metres, int digits, bool km) {
-    GridNum g;
-    g.x = km ? metres / 1000 : metres;
-    g.digits = km ? digits - 3 : digits;
-    g.decimals = km ? 3 : 0;
-    return g;
-}
-
-GridNum no_number() {
-    GridNum g;
-    g.none = true;
-    return g;
-}
-
-std::string text_of(const GridNum& g) {
-    return g.none ? std::string() : g.prefix + zeros_num(g.x, g.digits, g.decimals);
-}
-
-// The number val() reads from the text of g, without the text: the digits as a whole number over
-// a power of ten, as val() divides them. Values zeros_num leaves to the decimal conversion, and
-// prefixes other than one digit before a number that is not negative, take the text itself.
-double value_of(const GridNum& g) {
-    static constexpr double p10[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
-                                     1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-    uint64_t n;
-    const bool digit_prefix = g.prefix.size() == 1 && g.prefix[0] >= '0' && g.prefix[0] <= '9';
-    if ((!g.prefix.empty() && !(digit_prefix && g.x >= 0)) || g.digits < 0 || g.digits > 12 ||
-        !units_rounded(g.x, g.decimals, n))
-        return val(komma_punkt(text_of(g)));
-    uint64_t m = n;
-    if (digit_prefix) {
-        // The prefix digit stands before every digit of the number's whole part.
-        int whole = 0;
-        for (uint64_t w = n / static_cast<uint64_t>(p10[g.decimals]); w > 0; w /= 10) ++whole;
-        whole = std::max(whole, g.digits);
-        m += static_cast<uint64_t>(g.prefix[0] - '0') *
-             static_cast<uint64_t>(p10[whole + g.decimals]);
-    }
-    const double v = static_cast<double>(m) / p10[g.decimals];
-    return g.x < 0 && n != 0 ? -v : v;
-}
-
-// What a position gives in a format: the zone text, and either the two texts (degree formats,
-// offsets from the preset) or the two grid numbers. cleared: both texts empty and the zone text
-// left as the caller had it.
-struct PosParts {
-    std::string zone;
-    bool zone_set = false;
-    std::string t1, t2;
-    bool numbers = false;
-    GridNum n1, n2;
-    bool cleared = false;
-};
-
-void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zone_mode, int fmt,
-               PosParts& out) {
+void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std::string& zone,
+                 std::string& text1, std::string& text2, int zone_mode, int format) {
     bool preset = false;
     if (zone_mode <= 0) {
         preset = ch.relativ == 1 && zone_mode != -1;
@@ -267,26 +204,20 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
     const DatumRecord& d = datums[static_cast<size_t>(ch.datum)];
     double phi, lam;
     wgs_to_datum(pos, d, phi, lam);
+    const int fmt = format == -1 ? ch.posform : format;
     if (fmt < 0 || fmt > 10 + static_cast<int>(user_grids.size()))
         throw Fault("Subscript out of range");
     if (fmt >= 3 && (pos.lat >= grid_lat_limit || pos.lat <= -grid_lat_limit)) {
-        out.cleared = true;
+        text1.clear();
+        text2.clear();
         return;
     }
     const bool km = ch.grid_dot_km != 0;
     const double latd = phi / grad_faktor, lond = lam / grad_faktor;
+    std::string t1 = text1, t2 = text2;
     auto preset_texts = [&](double east, double north) {
-        out.t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
-        out.t2 = ch.coord_preset_lat + "\t" + offset_mm(north);
-    };
-    auto set_zone = [&](const std::string& z) {
-        out.zone = z;
-        out.zone_set = true;
-    };
-    auto numbers = [&](GridNum a, GridNum b) {
-        out.numbers = true;
-        out.n1 = std::move(a);
-        out.n2 = std::move(b);
+        t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
+        t2 = ch.coord_preset_lat + "\t" + offset_mm(north);
     };
 
     switch (fmt) {
@@ -303,10 +234,10 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                 preset_texts(dm * std::sin(dir * grad_faktor), dm * std::cos(dir * grad_faktor));
             } else {
                 int16_t f = static_cast<int16_t>(fmt);
-                out.t1 = grad_text(lond, "E", f);
-                out.t2 = grad_text(latd, "N", f);
+                t1 = grad_text(lond, "E", f);
+                t2 = grad_text(latd, "N", f);
             }
-            set_zone("");
+            zone.clear();
             break;
         }
         case 3:
@@ -325,7 +256,6 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
             y *= utm_k0;
             x *= utm_k0;
             const double E = x + utm_fe;
-            std::string zone;
             if (zone_mode > 0) {
                 zone = mem.last_zone_text;
             } else if (preset) {
@@ -359,18 +289,20 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                     p -= utm_fn_south;
                 }
                 preset_texts(east, north - p);
-                set_zone(ch.coord_preset_zone);
+                zone = ch.coord_preset_zone;
             } else {
                 double e = E, n = y;
                 if (mgrs) {
                     n = y - 100000.0 * mgrs_row_offset(mem.last_zone_text);
                     e = E - 100000.0 * mgrs_col_index(mem.last_zone_text);
-                } else if (south) {
-                    n += utm_fn_south;
+                    t2 = grid_num(n, 5, km);
+                    t1 = grid_num(e, 5, km);
+                } else {
+                    if (south) n += utm_fn_south;
+                    t2 = grid_num(n, 7, km);
+                    t1 = grid_num(e, 7, km);
                 }
-                numbers(std::fabs(e - utm_fe) > 2000000 ? no_number() : grid_number(e, digits, km),
-                        grid_number(n, digits, km));
-                set_zone(zone);
+                if (std::fabs(e - utm_fe) > 2000000) t1.clear();
             }
             break;
         }
@@ -382,7 +314,8 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                 cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(lond / 3);
                 cm = std::clamp(cm, 0.0, 15.0);
                 if (phi < 0) {
-                    out.cleared = true;
+                    text1.clear();
+                    text2.clear();
                     return;
                 }
             }
@@ -396,14 +329,15 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
             } else {
                 // The zone digit: cm is a multiple of 3 from 0 to 15 unless a remembered zone
                 // of another grid gives more.
-                GridNum e = km ? GridNum{x / 1000 + 500, 3, 3, {}, false}
-                               : GridNum{x + gk_fe, 6, 0, {}, false};
-                e.prefix = cm >= 0 && cm <= 27
-                               ? std::string(1, static_cast<char>('0' + static_cast<int>(cm / 3)))
-                               : num_text(cm / 3);
-                numbers(std::fabs(x) > gk_fe ? no_number() : e, grid_number(y, 7, km));
+                std::string digit =
+                    cm >= 0 && cm <= 27
+                        ? std::string(1, static_cast<char>('0' + static_cast<int>(cm / 3)))
+                        : num_text(cm / 3);
+                t1 = digit + (km ? zeros_num(x / 1000 + 500, 3, 3) : zeros_num(x + gk_fe, 6, 0));
+                t2 = grid_num(y, 7, km);
+                if (std::fabs(x) > gk_fe) t1.clear();
             }
-            set_zone("");
+            zone.clear();
             break;
         }
         case 6: {
@@ -413,10 +347,10 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 6),
                              n - gitter_zahl(ch.coord_preset_lat, 6));
             } else {
-                numbers((e >= 0 && e < 1000000) ? grid_number(e, 6, km) : no_number(),
-                        (n >= 0 && n < 1000000) ? grid_number(n, 6, km) : no_number());
+                t1 = (e >= 0 && e < 1000000) ? grid_num(e, 6, km) : "";
+                t2 = (n >= 0 && n < 1000000) ? grid_num(n, 6, km) : "";
             }
-            set_zone("");
+            zone.clear();
             break;
         }
         case 7: {
@@ -430,19 +364,20 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                 mem.last_zone_index = static_cast<int16_t>(z);
             }
             // A remembered zone of another grid has no parameters either: zone 2 again.
-            const int zi = (z >= 1 && z <= 4) ? z - 1 : 1;
-            const LambertZone& lz = lambert_zones[zi];
+            const LambertZone& lz = lambert_zones[(z >= 1 && z <= 4) ? z - 1 : 1];
+            LambertParams lp = lambert_params(lz);
             double x, y;
-            lambert_forward(d.french[zi], phi, lam, x, y);
+            lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lp.lat0,
+                            lp.phi1, lp.phi2, lp.lon0);
             const double e = x + lz.fe, n = y + lz.fn;
             if (preset) {
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
                              n - gitter_zahl(ch.coord_preset_lat, 7));
-                set_zone(ch.coord_preset_zone);
+                zone = ch.coord_preset_zone;
             } else {
-                numbers((e >= 0 && e < 2000000) ? grid_number(e, 7, km) : no_number(),
-                        (n >= 0 && n < 5000000) ? grid_number(n, 7, km) : no_number());
-                set_zone(format_num(z, "#"));
+                t1 = (e >= 0 && e < 2000000) ? grid_num(e, 7, km) : "";
+                t2 = (n >= 0 && n < 5000000) ? grid_num(n, 7, km) : "";
+                zone = format_num(z, "#");
             }
             break;
         }
@@ -452,7 +387,7 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
             const TmGrid& g = gb ? british_grid : irish_grid;
             double y, x;
             tm_forward(d, phi, lam, g.cm, y, x);
-            double N = (y - (gb ? d.arc_british : d.arc_irish)) * g.k0;
+            double N = (y - meridian_arc(d, g.lat0 * grad_faktor)) * g.k0;
             double E = x * g.k0;
             N = N / 1000 + g.fn_km + 0.0005;
             E = E / 1000 + g.fe_km + 0.0005;
@@ -463,7 +398,8 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                     const int s = static_cast<int>(std::floor(N / 500));
                     const int t = static_cast<int>(std::floor(E / 500));
                     if (s < 0 || s > 2 || t < 0 || t > 1) {
-                        out.cleared = true;
+                        text1.clear();
+                        text2.clear();
                         return;
                     }
                     const int r = static_cast<int>(std::floor(N / 100)) % 5;
@@ -474,7 +410,8 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                     const int n = static_cast<int>(std::floor(N / 100));
                     const int e = static_cast<int>(std::floor(E / 100));
                     if (n < 0 || n > 4 || e < 0 || e > 4) {
-                        out.cleared = true;
+                        text1.clear();
+                        text2.clear();
                         return;
                     }
                     mem.last_zone_text = squares_100.substr(static_cast<size_t>(5 * n + e), 1);
@@ -486,11 +423,11 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
             if (preset) {
                 preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 5),
                              N * 1000 - gitter_zahl(ch.coord_preset_lat, 5));
-                set_zone(ch.coord_preset_zone);
+                zone = ch.coord_preset_zone;
             } else {
-                set_zone(mem.last_zone_text);
-                numbers(km ? GridNum{E, 2, 3, {}, false} : GridNum{E * 1000, 5, 0, {}, false},
-                        km ? GridNum{N, 2, 3, {}, false} : GridNum{N * 1000, 5, 0, {}, false});
+                zone = mem.last_zone_text;
+                t1 = km ? zeros_num(E, 2, 3) : zeros_num(E * 1000, 5, 0);
+                t2 = km ? zeros_num(N, 2, 3) : zeros_num(N * 1000, 5, 0);
             }
             break;
         }
@@ -502,10 +439,10 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                 preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
                              n - gitter_zahl(ch.coord_preset_lat, 7));
             } else {
-                numbers((e >= 0 && e < 10000000) ? grid_number(e, 7, km) : no_number(),
-                        (n >= 0 && n < 10000000) ? grid_number(n, 7, km) : no_number());
+                t1 = (e >= 0 && e < 10000000) ? grid_num(e, 7, km) : "";
+                t2 = (n >= 0 && n < 10000000) ? grid_num(n, 7, km) : "";
             }
-            set_zone("");
+            zone.clear();
             break;
         }
         default: {
@@ -520,47 +457,16 @@ void pos_parts(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int zo
                 preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 7),
                              N * 1000 - gitter_zahl(ch.coord_preset_lat, 7));
             } else {
-                numbers(km ? GridNum{E, 4, 3, {}, false} : GridNum{E * 1000, 7, 0, {}, false},
-                        km ? GridNum{N, 4, 3, {}, false} : GridNum{N * 1000, 7, 0, {}, false});
+                t1 = km ? zeros_num(E, 4, 3) : zeros_num(E * 1000, 7, 0);
+                t2 = km ? zeros_num(N, 4, 3) : zeros_num(N * 1000, 7, 0);
             }
         }
     }
-}
-
-}  // namespace
-
-void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std::string& zone,
-                 std::string& text1, std::string& text2, int zone_mode, int format) {
-    PosParts out;
-    // Texts a branch leaves alone keep the caller's values.
-    out.t1 = text1;
-    out.t2 = text2;
-    pos_parts(ch, mem, pos, zone_mode, format == -1 ? ch.posform : format, out);
-    if (out.cleared) {
-        text1.clear();
-        text2.clear();
-        return;
-    }
-    if (out.zone_set) zone = out.zone;
-    if (out.numbers) {
-        out.t1 = text_of(out.n1);
-        out.t2 = text_of(out.n2);
-    }
-    text1 = komma_punkt(out.t1);
-    text2 = komma_punkt(out.t2);
+    text1 = komma_punkt(t1);
+    text2 = komma_punkt(t2);
 }
 
 void pos_to_text(const Position& pos, std::string& zone, std::string& text1, std::string& text2,
                  int16_t zone_mode, int16_t format) {
     pos_to_text(geo_cur, zone_memory, pos, zone, text1, text2, zone_mode, format);
-}
-
-bool grid_values(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, int format,
-                 double& east, double& north) {
-    PosParts out;
-    pos_parts(ch, mem, pos, 1, format, out);
-    if (out.cleared || !out.numbers || out.n1.none || out.n2.none) return false;
-    east = value_of(out.n1);
-    north = value_of(out.n2);
-    return true;
 }

@@ -284,7 +284,9 @@ bool koord_lesen(const GeoChoice& ch, const std::string& zone_in, const std::str
                               static_cast<long long>(lz.fe) + dist_feld(east);
                 long long n = static_cast<long long>(gitter_zahl(north, 7)) -
                               static_cast<long long>(lz.fn) + dist_feld(north);
-                lambert_inverse(d.french[z - 1], sum_f(e), sum_f(n), lon, lat);
+                LambertParams lp = lambert_params(lz);
+                lambert_inverse(static_cast<int16_t>(datum), ch.extent_min, ch.extent_max, sum_f(e),
+                                sum_f(n), lon, lat, lp.lat0, lp.phi1, lp.phi2, lp.lon0);
                 break;
             }
             case 8:

@@ -381,12 +381,6 @@ void lambert_inverse(float x, float y, double& lon, double& lat, float& lat0, fl
 void grid::constants_fill(DatumRecord& d) {
     tm_series_fill(d);
     d.swiss = swiss_constants(d);
-    for (int z = 0; z < 4; ++z) {
-        const LambertParams p = lambert_params(lambert_zones[z]);
-        d.french[z] = lambert_cone(d, p.lat0, p.phi1, p.phi2, p.lon0);
-    }
-    d.arc_british = meridian_arc(d, british_grid.lat0 * grad_faktor);
-    d.arc_irish = meridian_arc(d, irish_grid.lat0 * grad_faktor);
 }
 
 // ---- New Zealand Map Grid ----

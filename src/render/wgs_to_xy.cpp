@@ -174,13 +174,13 @@ void project(int16_t mode, const Position& pos, float& x, float& y, const Positi
         return;
     }
     default: {
-        // The numbers of the position's grid texts, without writing and reading the texts.
-        double e = 0, n = 0;
-        if (!grid_values(geo_cur, zone_memory, pos, mode, e, n)) {
+        std::string e, n;
+        grid_texts(pos, e, n, mode, 1);
+        if (e.empty() || n.empty()) {
             x = y = no_xy;
             return;
         }
-        double xx = e - c.grid_e, yy = n - c.grid_n;
+        double xx = val(e) - c.grid_e, yy = val(n) - c.grid_n;
         if (geo_cur.grid_dot_km) {
             xx *= 1000;
             yy *= 1000;
