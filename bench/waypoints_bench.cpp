@@ -1,13 +1,16 @@
 // Waypoint store speed: one insert batch of 100 000 waypoints into an empty store and into a
 // store of 100 000, replacing every waypoint of a store of 100 000, deleting every second of
 // 100 000, and the rebuild of the main list of 100 000 rows. Goal on the main window's list
-// view (argument 1): each of these under a second.
+// view (argument 1): each of these under a second. Cutting names that share their first six
+// characters to six: 16 000 and 60 000 waypoints, linear.
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_waypoints_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 #include "bench_app.h"
 #include "frame/Form1.h"
@@ -155,25 +158,65 @@ void BM_SortRebuild(benchmark::State& state) {
     state.counters["rows"] = wayp_rows().count();
 }
 
+// A store of n waypoints whose names 'name' gives (longer than the receiver's six), the
+// batch closed; the receiver's limit is six then.
+template <class Name>
+void fill_long_names(int n, Name name) {
+    reset();
+    name_length_max = 16;
+    for (int i = 0; i < n; ++i) {
+        WaypointInput in = make('A', i % kCount);
+        in.name = name(i);
+        wayp_insert(in, -1);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+    name_length_max = 6;
+}
+
 // Every name of a full store is longer than the receiver's limit (their cut forms differ).
 void BM_ShortenNames(benchmark::State& state) {
     on_view = false;
     for (auto _ : state) {
         state.PauseTiming();
-        reset();
-        name_length_max = 10;
-        for (int i = 0; i < kCount; ++i) {
-            WaypointInput in = make('A', i);
-            in.name += "LONG";
-            wayp_insert(in, -1);
-        }
-        WaypointInput end;
-        wayp_insert(end, 1);
-        name_length_max = 6;
+        fill_long_names(kCount, [](int i) { return make('A', i).name + "LONG"; });
         state.ResumeTiming();
         wayp_names_shorten(-1);
     }
     state.counters["waypoints"] = wayp_last + 1;
+}
+
+// Names that share their first six characters, all longer than the receiver's limit of six
+// (PCX5 files, a receiver of six characters): every cut gives the same name, and the
+// unique-name rule counts each one up past the names given before it ("HOCHAL", "HOCHA2" ...
+// "HOCH10" ... "HOC100" ...). Argument: the number of waypoints (16 000, 60 000). Goal: linear,
+// well under a second.
+void BM_ShortenSharedPrefix(benchmark::State& state) {
+    on_view = false;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill_long_names(n, [](int i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "HOCHALM%05d", i);
+            return std::string(name);
+        });
+        state.ResumeTiming();
+        wayp_names_shorten(-1);
+        state.PauseTiming();
+        // Every name cut to six characters and unique, or the cut did not happen.
+        std::unordered_set<std::string> names;
+        for (int32_t i = 0; i <= wayp_last; ++i) {
+            const std::string& nm = waypoints[static_cast<size_t>(i)].name;
+            if (nm.size() > 6 || !names.insert(nm).second) {
+                state.SkipWithError(("not cut to a unique name: " + nm).c_str());
+                break;
+            }
+        }
+        if (static_cast<int>(names.size()) != n) state.SkipWithError("waypoints missing");
+        state.ResumeTiming();
+    }
+    state.counters["waypoints"] = n;
 }
 
 }  // namespace
@@ -185,6 +228,11 @@ BENCHMARK(BM_InsertSameAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ShortenNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShortenSharedPrefix)
+    ->Arg(16000)
+    ->Arg(60000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // Sort criterion text (name, distance) and the list as above.
 BENCHMARK(BM_SortRebuild)
     ->Args({1650, 0})

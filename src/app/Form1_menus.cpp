@@ -26,7 +26,7 @@
 #include "routes/route_store.h"
 #include "routes/services.h"
 #include "tracks/live_pos.h"
-#include "tracks/loesch.h"
+#include "tracks/services.h"
 #include "tracks/track_menu.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_delete.h"
@@ -37,7 +37,8 @@ namespace {
 // The save prompt for a changed list; false ends the command.
 bool save_prompt_list() {
     if (wayp_last < 0 || !wayp_modified) return true;
-    int a = msg_box(res_text(1030, datei_name(wayp_datei)), mb_yes_no_cancel | mb_exclamation);
+    int a =
+        msg_box(res_text(1030, file_title_asked(wayp_datei)), mb_yes_no_cancel | mb_exclamation);
     if (a == id_cancel) return false;
     if (a == id_yes) {
         if (!Wayp_Datei_Speichern(0)) {
@@ -250,17 +251,12 @@ void R_Garmin_Lesen_Click() {
     pc_clock_step();
 }
 
+// The same read as the drawing panel's entry; the panel opens between the question and the read.
 void T_Garmin_Lesen_Click() {
-    const int a = track_receiver_ask();
-    if (a == id_cancel) return;
-    if (a == id_no) {
-        track_clear();
-        track_titel = "";
-    }
+    bool emptied = false;
+    if (!track_receiver_prepare(emptied)) return;
     zeich_akt_Click();
-    track_undo_drop();
-    op_request("T_L");
-    pc_clock_step();
+    track_receiver_read(emptied);
 }
 
 namespace {

@@ -32,7 +32,7 @@ std::string num(double x, bool last) {
 
 // Offers to save a changed store; false when the shutdown is to stop.
 bool offer_save(int question, const std::string& file, bool (*save)(int16_t), int failed) {
-    int a = msg_box(res_text(question, datei_name(file)), mb_yes_no_cancel | mb_exclamation,
+    int a = msg_box(res_text(question, file_title_asked(file)), mb_yes_no_cancel | mb_exclamation,
                     res_text(1040));
     if (a == id_cancel) return false;
     if (a == id_yes && !save(0)) {

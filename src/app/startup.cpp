@@ -356,10 +356,10 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         // A Datum.ini that cannot be read is as good as none: without datums nothing works.
         try {
             if (!datum_ini_lesen()) return datum_missing();
-        } catch (const std::exception& e) {
-            // A table without a datum: the loading error is named and the program ends, as
-            // without the file.
-            report_fault_text(e.what(), "Form_Load at 13");
+        } catch (const Fault& e) {
+            // A table without a datum: its message says so in the user's language, and the
+            // program ends, as without the file.
+            msg_box(e.what(), mb_critical);
             return false;
         }
         form1_datum_choices(f);

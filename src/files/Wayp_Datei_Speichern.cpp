@@ -19,6 +19,11 @@
 #include "routes/route_store.h"
 #include "tracks/track_store.h"
 
+std::string file_title_asked(const std::string& path) {
+    const std::string t = datei_name(path);
+    return t.empty() ? res_text(1061) : t;
+}
+
 namespace {
 bool has(const std::string& s, char c) {
     return s.find(c) != std::string::npos;

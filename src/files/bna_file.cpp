@@ -106,17 +106,29 @@ struct LineCursor {
     // Whether a record's coordinate line follows: not at the end of the file, and not a head
     // line (which begins with its quoted name), so that a record cut short or a count that
     // promises more lines than follow costs that record only.
-    bool coord_next() const {
-        if (done()) return false;
-        std::string_view s = lines[next].text;
+    bool coord_next() const { return coord_at(next); }
+    bool coord_at(size_t i) const {
+        if (i >= lines.size()) return false;
+        std::string_view s = lines[i].text;
         size_t b = s.find_first_not_of(' ');
         return b == std::string_view::npos || s[b] != '"';
     }
+    // Whether the end of the file comes before the 'count' coordinate lines of a record whose
+    // head was taken last: the file was cut off inside the record.
+    bool cut_within(int32_t count) const {
+        size_t i = next;
+        for (int32_t k = 0; k < count; ++k, ++i)
+            if (!coord_at(i)) return i >= lines.size();
+        return false;
+    }
 };
 
-// Reads the next coordinate line; false when it holds no position (noted by the reader).
+// Reads the next coordinate line; false when it holds no position, or when it is the last line
+// and the end of the file cut it off (noted by the reader).
 bool coord_read(FileReadOp& op, LineCursor& in, std::string& zone, Position& p) {
+    const TxtLine& l = in.lines[in.next];
     BnaCoords c = bna_coord_fields(in.take(), zone);
+    if (op.cut_off(l, in.line(), !trim_blanks(c.y).empty())) return false;
     return op.position(c.zone, c.x, c.y, in.line(), p);
 }
 
@@ -151,6 +163,11 @@ void bna_wayp_read_branch(WaypReadOp& op) {
                 WaypointInput w = foreign_wayp(f[0], f.size() > 1 ? f[1] : std::string(), p, 0);
                 op.waypoint(w);
             }
+        } else if (in.cut_within(count)) {
+            // A route the end of the file cut off is left out and named at its head line (its
+            // positions would make waypoints of a route that is not there).
+            op.issues.skipped(in.line(), FileField::cut);
+            while (in.coord_next()) in.take();
         } else {
             ++op.rcount;
             FileRoute r;

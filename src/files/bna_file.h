@@ -11,6 +11,8 @@
 //
 // Names are quoted; a double quote inside a name or comment is written twice and read back as
 // one, and a "," inside quotes separates nothing, so every name and comment reads back whole.
+// A route whose record the end of the file cuts off (fewer coordinate lines follow than its
+// head counts) is left out and named, as a route that did not arrive whole from a receiver.
 #pragma once
 #include <cstdint>
 #include <string>

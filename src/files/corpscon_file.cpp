@@ -2,6 +2,7 @@
 #include "files/corpscon_file.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 #include "files/file_op.h"
@@ -92,7 +93,10 @@ std::string corpscon_header(const std::string& templ, const std::string& zone) {
 }
 
 std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm) {
-    std::string s = name + std::string(14, ' ') + ",";
+    std::string s = name;
+    for (char& c : s)
+        if (c == ',') c = '\x82';
+    s += std::string(14, ' ') + ",";
     if (!utm) return s + dms(pos.y, 2, 'S') + "," + dms(pos.x, 3, 'E');
     std::string e = pos.x, n = pos.y;
     if (!e.empty() && e[0] == '0') e[0] = ' ';
@@ -103,7 +107,10 @@ std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm
 
 CorpsconRecord corpscon_fields(std::string line, bool utm) {
     CorpsconRecord r;
+    r.complete = std::count(line.begin(), line.end(), ',') >= 2;
     r.name = feld_next(line, ',');
+    for (char& c : r.name)
+        if (c == '\x82') c = ',';
     std::string a = feld_next(line, ','), b = feld_next(line, ',');
     if (utm) {
         a = trim_blanks(a);
@@ -143,7 +150,8 @@ void corpscon_wayp_read_branch(WaypReadOp& op) {
             }
             CorpsconRecord r = corpscon_fields(line, utm);
             Position p;
-            if (op.position(utm ? corpscon_zone_hemisphere(zone) : std::string(), r.east, r.north,
+            if (!op.cut_off(lines[i], i + 1, r.complete) &&
+                op.position(utm ? corpscon_zone_hemisphere(zone) : std::string(), r.east, r.north,
                             i + 1, p)) {
                 ++op.wcount;
                 WaypointInput w = foreign_wayp(r.name, r.name, p, 0);

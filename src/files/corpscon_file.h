@@ -10,6 +10,8 @@
 //   UTM:        «HOME              , 500000, 5200000» (easting and northing in metres), the zone
 //               named by a comment line holding "UTM Zone", from the 12th character counted from
 //               its "U" up to the next "," («; UTM Zone = 32U, WGS 84»).
+// A "," in a name would end the name field: it is written as the low quotation mark "‚" (0x82)
+// and read back as ",".
 // The template's first "##" in a line becomes the zone text (number and latitude band) of the
 // first waypoint; every waypoint of the file is written in that zone. After a read the main
 // window shows the list in the file's coordinates on WGS 84.
@@ -36,6 +38,7 @@ std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm
 // latitude or northing.
 struct CorpsconRecord {
     std::string name, east, north;
+    bool complete = true;  // the line holds the name and both coordinate fields
 };
 CorpsconRecord corpscon_fields(std::string line, bool utm);
 // The template of a target path: "c_header" + its extension in lower case.

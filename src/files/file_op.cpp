@@ -37,14 +37,18 @@ std::string track_file_label;
 FileOpResult file_op_last;
 
 namespace {
-// The list indices of Form1.Datum and Form1.posform at the start of a procedure.
+// The list indices of Form1.Datum, Form1.posform and Form1.zone at the start of a procedure
+// (a format change refills the zone choice, so the zone goes back after the format).
 struct SavedChoice {
     int datum = form1()->Datum->ListIndex();
     int posform = form1()->posform->ListIndex();
+    int zone = form1()->zone->ListIndex();
     void restore() const {
         Form1* f = form1();
         if (f->posform->ListIndex() != posform) f->posform->SetListIndex(posform);
         if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
+        if (f->zone->ListIndex() != zone && zone < f->zone->ListCount())
+            f->zone->SetListIndex(zone);
     }
 };
 
@@ -154,28 +158,26 @@ std::string read_whole(const std::string& path) {
     return std::move(*b);
 }
 
-// Writes the buffer over the target through a temporary file and a rename. What an earlier
-// write of this target left behind when it was killed goes first.
-bool commit(const std::string& path, const std::string& existing, bool append,
-            const std::string& out, const char* procedure) {
-    file_temps_remove(path);
-    errno = 0;
-    bool ok = append ? write_file_atomic(path, existing + out) : write_file_atomic(path, out);
-    if (!ok) report_fault_text(file_error_text(path), procedure);
-    return ok;
-}
-
 // The one place where a write reaches the disk: nothing when the branch was cancelled or
-// failed, else the further files of the export and then the target. op2 says what happened:
-// the count text of a write, or that the old file was kept.
+// failed, else the further files of the export and the target together (write_files_atomic:
+// every new file is whole before any old one is replaced, and a failure leaves them all as they
+// were). What a killed write of a target left beside it goes first. op2 says what happened: the
+// count text of a write, or that the old file (or files) were kept.
 bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
                 const std::string& path, const std::string& existing, bool append,
                 const std::string& out, const char* procedure, const std::string& written_text) {
     bool ok = !cancelled && !failed;
-    for (size_t i = 0; ok && i < side.size(); ++i)
-        ok = commit(side[i].path, std::string(), false, side[i].bytes, procedure);
-    if (ok) ok = commit(path, existing, append, out, procedure);
-    op2()->set_anz(ok ? written_text : res_text(cancelled ? 2500 : 2505));
+    if (ok) {
+        std::vector<FileBytes> files;
+        for (const FileOut& f : side) files.push_back({f.path, f.bytes});
+        files.push_back({path, append ? existing + out : out});
+        for (const FileBytes& f : files) file_temps_remove(file_write_target(f.path));
+        errno = 0;
+        std::string bad;
+        ok = write_files_atomic(files, &bad);
+        if (!ok) report_fault_text(file_error_text(bad), procedure);
+    }
+    op2()->set_anz(ok ? written_text : res_text(cancelled ? 2500 : side.empty() ? 2505 : 2506));
     return ok;
 }
 
@@ -206,12 +208,31 @@ bool file_tick_due(int64_t now, int64_t last, bool force) {
 // ---- Reading, shared ----
 
 namespace {
-bool first_field_has_digit(const std::string& text) {
-    for (char c : text) {
-        if (c == '\t') break;
-        if (c >= '0' && c <= '9') return true;
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// One plain number at i: digits with at most one decimal point, at least one digit.
+bool plain_number_at(std::string_view t, size_t& i) {
+    bool digits = false, point = false;
+    while (i < t.size()) {
+        if (digit(t[i])) {
+            digits = true;
+        } else if ((t[i] == '.' || t[i] == ',') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        ++i;
     }
-    return false;
+    return digits;
+}
+
+bool blank(char c) {
+    return c == ' ';
+}
+bool unit(char c) {
+    return c == '\xb0' || c == '\'' || c == '"';
 }
 
 // A degree longitude text beyond 180 degrees (and short of 360) as the plain number of the
@@ -236,9 +257,43 @@ void read_issues_show(const FileReadOp& ctx) {
 }
 }  // namespace
 
+bool file_coord_form(std::string_view text, int posform, const char* letters) {
+    size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    std::string_view t = text.substr(b, e - b);
+    if (t.empty()) return false;
+    size_t i = 0;
+    if (posform > 2) {
+        if (t[0] == '-' || t[0] == '+') ++i;
+        return plain_number_at(t, i) && i == t.size();
+    }
+    auto hemisphere = [letters](char c) {
+        c = upper_char(c);
+        return c == letters[0] || c == letters[1];
+    };
+    bool marked = false;  // a letter or a sign gave the side
+    if (hemisphere(t[0]) || t[0] == '-' || t[0] == '+') {
+        marked = true;
+        ++i;
+        while (i < t.size() && blank(t[i])) ++i;
+    }
+    for (int numbers = 0;; ++numbers) {
+        if (numbers == 3 || !plain_number_at(t, i)) return false;
+        // What follows a number: its unit, blanks, then the next number, a closing letter or
+        // the end.
+        if (i < t.size() && unit(t[i])) ++i;
+        while (i < t.size() && blank(t[i])) ++i;
+        if (i == t.size()) return true;
+        if (hemisphere(t[i])) return !marked && i + 1 == t.size();
+        if (!digit(t[i]) && t[i] != '.' && t[i] != ',') return false;
+    }
+}
+
 bool FileReadOp::position(const std::string& zone, const std::string& east,
                           const std::string& north, size_t line, Position& p) {
-    if (first_field_has_digit(east) && first_field_has_digit(north)) {
+    const int pf = geo_cur.posform;
+    if (file_coord_form(east, pf, "EW") && file_coord_form(north, pf, "NS")) {
         if (koord_lesen(zone, east, north, p)) return true;
         if (geo_cur.posform <= 2) {
             std::string wrapped = longitude_wrapped(east);
@@ -450,13 +505,15 @@ void D_W_Schreiben(const std::string& letters) {
                 file_op_last.written = true;
                 if (ctx.ok_when_written) op()->set_akt("OK");
                 if (ctx.clears_modified) wayp_modified = 0;
-                if (!ctx.keeps_choice) saved.restore();
             }
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_W_Schreiben");
         op2()->set_anz(res_text(2505));
     }
+    // The list gets its own position format and datum back however the write ended, unless the
+    // file's stay chosen after it was written (CORPSCON).
+    if (!(file_op_last.written && ctx.keeps_choice)) saved.restore();
     sort_hold = 0;
 }
 
@@ -591,13 +648,13 @@ void D_T_Schreiben(const std::string& letters) {
                 file_op_last.written = true;
                 op()->set_akt("OK");
                 if (ctx.clears_modified) track_modified = 0;
-                saved.restore();
             }
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_T_Schreiben");
         op2()->set_anz(res_text(2505));
     }
+    saved.restore();  // however the write ended
     sort_hold = 0;
 }
 

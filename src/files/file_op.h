@@ -23,6 +23,7 @@
 
 #include "files/read_issues.h"
 #include "files/services.h"
+#include "files/txt_codec.h"
 #include "geo/geo.h"
 #include "routes/route_store.h"
 #include "waypoints/wayp_store.h"
@@ -39,6 +40,16 @@ std::string datum_schreiben(const std::string& wgs84_name);
 // Appends a route read from a file to the route table, dropping (and naming) points that name no
 // waypoint; applies the renames of this operation first. Leaves r.points "".
 void route_append_checked(RouteRecord& r);
+
+// Whether a coordinate text of a file is a number form of the position format 'posform' (a
+// file's field is a position only then; what the user types in the waypoint dialog is read
+// more freely). Degree formats (0 to 2): a hemisphere letter of 'letters' ("NS" for a
+// latitude, "EW" for a longitude) before or after the value, or a sign before it; then one to
+// three plain numbers (degrees, minutes, seconds; digits with one "." or "," decimal point),
+// separated and followed by "°", "'", '"' or blanks. Grid formats: an optional sign, digits and
+// one decimal point. Blanks around are allowed; anything else (a word, an exponent, a second
+// letter, a control character) is not.
+bool file_coord_form(std::string_view text, int posform, const char* letters);
 
 // Whether a progress tick is due at 'now' (monotonic ms) after the tick at 'last' (0 = none yet).
 bool file_tick_due(int64_t now, int64_t last, bool force);
@@ -59,6 +70,14 @@ class FileReadOp {
                   size_t line, Position& p);
     // Notes the fields a line's record was stored without.
     void without(size_t line, FileFieldBits bad) { issues.without(line, bad); }
+    // The last line of the file without its line end, when its record lacks a field the format
+    // writes ('complete' false): the end of the file cut it off, and what it holds may be cut
+    // too (a hemisphere letter, the last digits). It is skipped and named; true then.
+    bool cut_off(const TxtLine& l, size_t line, bool complete) {
+        if (l.ended || complete) return false;
+        issues.skipped(line, FileField::cut);
+        return true;
+    }
     // The file's position format and datum stay chosen after the read (own files, CORPSCON);
     // otherwise the list gets its own back, however the read ends.
     bool keeps_choice = false;

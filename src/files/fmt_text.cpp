@@ -71,14 +71,6 @@ std::string day_number_item(int32_t t) {
     return str_num(day);
 }
 
-int16_t feet_to_m(const std::string& field, double none) {
-    std::string f = trim_blanks(field);
-    if (f.empty()) return -32768;
-    double v = val(f);
-    if (v == none) return -32768;
-    return cint(v * 0.3048);
-}
-
 int32_t m_to_feet(int16_t alt) {
     return clng(alt / 0.3048);
 }

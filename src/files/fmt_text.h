@@ -33,9 +33,6 @@ int32_t time_of_day_number(double day, bool date_only);
 // 15 significant digits, no exponent, "." whatever the locale).
 std::string day_number_item(int32_t t);
 
-// Altitude in feet (text of a file) to whole metres; -32768 for an empty field or 'none'.
-// Throws Fault("Overflow") when the metres do not fit 16 bits.
-int16_t feet_to_m(const std::string& field, double none);
 // Whole feet of an altitude in metres (halves to even).
 int32_t m_to_feet(int16_t alt);
 

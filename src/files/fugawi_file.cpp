@@ -6,6 +6,7 @@
 #include "files/fugawi_file.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "files/file_date.h"
@@ -23,7 +24,8 @@
 #include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 
-int32_t fugawi_time(const std::string& date, const std::string& next, bool track) {
+namespace {
+std::optional<int32_t> fugawi_date(const std::string& date, const std::string& next, bool track) {
     std::optional<int32_t> t;
     if (date.size() == 6 || (date.size() == 8 && date.find('.') == std::string::npos))
         t = file_date_compact(date, track ? trim_blanks(next) : std::string());
@@ -31,27 +33,37 @@ int32_t fugawi_time(const std::string& date, const std::string& next, bool track
         t = file_date_parse(date + " " + next);
     else
         t = file_date_parse(date);
-    return t.value_or(0);
+    return t;
 }
+
+// The time of a record: a date field that holds text but no date is named as lost.
+void take_time(FugawiRecord& r, const std::string& date, const std::string& next, bool track) {
+    const std::optional<int32_t> t = fugawi_date(date, next, track);
+    if (!t && !trim_blanks(date).empty()) r.bad |= file_field_bit(FileField::time);
+    r.time = t.value_or(0);
+}
+}  // namespace
 
 FugawiRecord fugawi_wayp_fields(std::string line) {
     FugawiRecord r;
+    r.complete = std::count(line.begin(), line.end(), ',') >= 4;
     r.name = feld_next(line, ',');
     r.comment = feld_next(line, ',');
     r.lat = feld_next(line, ',');
     r.lon = feld_next(line, ',');
     std::string date = feld_next(line, ',');
-    r.time = fugawi_time(date, feld_next(line, ','), false);
+    take_time(r, date, feld_next(line, ','), false);
     return r;
 }
 
 FugawiRecord fugawi_point_fields(std::string line) {
     FugawiRecord r;
+    r.complete = std::count(line.begin(), line.end(), ',') >= 4;
     r.lat = feld_next(line, ',');
     r.lon = feld_next(line, ',');
     feld_next(line, ',');
     std::string date = trim_blanks(feld_next(line, ','));
-    r.time = fugawi_time(date, feld_next(line, ','), true);
+    take_time(r, date, feld_next(line, ','), true);
     return r;
 }
 
@@ -106,8 +118,9 @@ void fugawi_wayp_read_branch(WaypReadOp& op) {
         if (comment_line(l) || trim_blanks(l).empty()) continue;
         FugawiRecord r = fugawi_wayp_fields(std::string(l));
         Position p;
-        if (op.position("", r.lon, r.lat, i + 1, p)) {
+        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
             ++op.wcount;
+            op.without(i + 1, r.bad);
             WaypointInput w = foreign_wayp(r.name, r.comment, p, r.time);
             op.waypoint(w);
         }
@@ -136,7 +149,8 @@ void fugawi_track_read_branch(TrackReadOp& op) {
         if (comment_line(l) || trim_blanks(l).empty()) continue;
         FugawiRecord r = fugawi_point_fields(std::string(l));
         Position p;
-        if (op.position("", r.lon, r.lat, i + 1, p)) {
+        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
+            op.without(i + 1, r.bad);
             foreign_track_point(op, p, r.time);
             op.gap_rule(false);  // a break stays, even within 300 s of the track held before
         }

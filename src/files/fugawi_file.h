@@ -13,20 +13,21 @@
 #include <string>
 
 #include "files/foreign_text.h"
+#include "files/read_issues.h"
 
 class WaypReadOp;
 class WaypWriteOp;
 class TrackReadOp;
 class TrackWriteOp;
 
-// The receiver time of a date field and the field after it, in the forms of the layout:
+// A record's time comes from its date field and the field after it, in the forms of the layout:
 // "yymmdd" and "yyyymmdd" (a track's time "hhmmss" in the next field), "dd.mm.yy" with the time
 // of day in the next field, anything else as a whole date text; 0 when it is no date.
-int32_t fugawi_time(const std::string& date, const std::string& next, bool track);
-
 struct FugawiRecord {
     std::string name, comment, lat, lon;
     int32_t time = 0;
+    FileFieldBits bad = 0;  // a date field that is no date
+    bool complete = true;   // the line holds every field up to the date
 };
 // The fields of a waypoint line and of a track point line.
 FugawiRecord fugawi_wayp_fields(std::string line);

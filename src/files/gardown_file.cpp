@@ -38,6 +38,7 @@ void pos_and_date(std::string& rest, GardownFields& f) {
     std::string day = feld_next(rest, ' ');
     std::string clock = feld_next(rest, ' ');
     std::string year = feld_next(rest, ' ');
+    f.complete = file_year_four_digits(year);
     std::optional<int32_t> t = file_date_month_name(month, day, clock, year);
     f.time = t.value_or(0);
     // A date that does not read is dropped and named, unless it is the one a point without a
@@ -57,6 +58,19 @@ std::string body_of(std::string_view line) {
 }
 }  // namespace
 
+std::string gardown_name_out(const std::string& name) {
+    std::string n = name;
+    for (char& c : n)
+        if (c == ' ') c = '\xa0';
+    return n;
+}
+
+std::string gardown_name_in(std::string name) {
+    for (char& c : name)
+        if (c == '\xa0') c = ' ';
+    return name;
+}
+
 std::string gardown_pos(const PosTexts& pos) {
     return pair(pos.y) + pair(pos.x);
 }
@@ -69,7 +83,7 @@ std::string gardown_wayp_line(const std::string& name, const std::string& commen
                               const PosTexts& pos, int32_t time) {
     std::string c = trim_blanks(comment.substr(0, 16));
     if (!c.empty() && c[0] == '@') c[0] = '-';
-    return "W  " + name + " " + gardown_pos(pos) + gardown_date(time) + c;
+    return "W  " + gardown_name_out(name) + " " + gardown_pos(pos) + gardown_date(time) + c;
 }
 
 std::string gardown_route_head(int32_t number, const std::string& name) {
@@ -87,7 +101,7 @@ std::string gardown_point_line(const PosTexts& pos, int32_t time) {
 GardownFields gardown_wayp_fields(const std::string& body) {
     GardownFields f;
     std::string rest = body;
-    f.name = feld_next(rest, ' ');
+    f.name = gardown_name_in(feld_next(rest, ' '));
     pos_and_date(rest, f);
     return f;
 }
@@ -111,6 +125,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
     ::op()->anz->clear();
     FileRoute route;
     bool open = false;  // a route head with a name was read and its end line not yet
+    size_t open_line = 0;  // the line of that route head
     auto add_point = [&](const std::string& name) {
         if (open) route.add(name);
     };
@@ -127,6 +142,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         } else if (mark == "R  ") {
             if (open) close();  // a route without its end line keeps its own points
             ++op.rcount;
+            open_line = i + 1;
             std::string name = gardown_route_name(body);
             open = !trim_blanks(name).empty();
             route.name(name);
@@ -135,7 +151,8 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         } else if (mark == "W  ") {
             GardownFields f = gardown_wayp_fields(body);
             Position p;
-            if (op.position("", f.lon, f.lat, i + 1, p)) {
+            if (!op.cut_off(lines[i], i + 1, f.complete) &&
+                op.position("", f.lon, f.lat, i + 1, p)) {
                 ++op.wcount;
                 op.without(i + 1, f.bad);
                 WaypointInput w = foreign_wayp(f.name, f.rest, p, f.time);
@@ -144,11 +161,20 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
             }
         } else if (mark == "WR ") {
             std::string rest = body;
-            add_point(feld_next(rest, ' '));
+            add_point(gardown_name_in(feld_next(rest, ' ')));
         }
         if (!op.tick(lines[i].end)) break;
     }
-    if (open) close();
+    if (open) {
+        // A route the end of the file cut off (its last line lost its end) may have lost points
+        // too: it is left out, and its head line named.
+        if (!lines.back().ended) {
+            op.issues.skipped(open_line, FileField::cut);
+            route = FileRoute();
+        } else {
+            close();
+        }
+    }
     op.finish(2);
     wayp_list_busy = 0;
 }
@@ -169,7 +195,7 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
         ++op.rcount;
         op.out += gardown_route_head(r + 1, rt.name) + "\r\n";
         std::string rest = rt.points;
-        while (!rest.empty()) op.out += "WR " + feld_next(rest, '$') + "\r\n";
+        while (!rest.empty()) op.out += "WR " + gardown_name_out(feld_next(rest, '$')) + "\r\n";
         op.out += gardown_route_end(r + 1) + "\r\n";
     }
 }
@@ -184,7 +210,8 @@ void gardown_track_read_branch(TrackReadOp& op) {
         } else if (mark == "T  ") {
             GardownFields f = gardown_point_fields(body_of(lines[i].text));
             Position p;
-            if (op.position("", f.lon, f.lat, i + 1, p)) {
+            if (!op.cut_off(lines[i], i + 1, f.complete) &&
+                op.position("", f.lon, f.lat, i + 1, p)) {
                 op.without(i + 1, f.bad);
                 foreign_track_point(op, p, f.time);
                 op.gap_rule(true);

@@ -10,11 +10,14 @@
 // hemisphere letter with two (latitude) or three (longitude) degree digits, a blank, the minutes
 // with four decimals, a blank. The date is four blanks, the month's three letters, day,
 // "hh:mm:ss" and the four-digit year; a time of 0 is written as the epoch «Dec 31 00:00:00 1989»
-// and reads back as 0. The comment holds the first 16 characters of a waypoint's comment.
+// and reads back as 0. The comment holds the first 16 characters of a waypoint's comment. A blank
+// in a waypoint or route point name would end the name field: it is written as a no-break blank
+// (0xA0) and read back as a blank.
 //
 // A route head opens a route that collects the route points and the waypoints that follow until
 // its end line. A route whose end line is missing ends at the next route head or at the end of
-// the file and is kept with its own points.
+// the file and is kept with its own points, unless the end of the file cut its last line off:
+// then the route is cut too, and it is left out and named.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,7 +45,11 @@ struct GardownFields {
     std::string name, lat, lon, rest;
     int32_t time = 0;
     FileFieldBits bad = 0;  // a date that does not read (a year of twenty digits, 2080)
+    bool complete = true;   // the line holds the date up to its four-digit year
 };
+// A name as the name fields carry it, and back.
+std::string gardown_name_out(const std::string& name);
+std::string gardown_name_in(std::string name);
 GardownFields gardown_wayp_fields(const std::string& body);
 GardownFields gardown_point_fields(const std::string& body);
 // A route head's body: the name after the number, cut or padded to 16 characters.

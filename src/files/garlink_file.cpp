@@ -43,12 +43,19 @@ std::string garlink_lon(const std::string& text) {
     return mid(text, 2, std::string::npos) + text.substr(0, 1) + " ";
 }
 
+std::string garlink_name_out(const std::string& name) {
+    std::string n = name;
+    for (char& c : n)
+        if (c == ' ') c = '\xa0';
+    return n;
+}
+
 std::string garlink_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time) {
     std::string c = comment;
     if (!c.empty() && c[0] == '@') c[0] = '-';
-    return name + " " + garlink_lat(pos.y) + garlink_lon(pos.x) + file_date_yy_mm_dd(time) + " " +
-           file_time_hh_mm(time) + " " + c;
+    return garlink_name_out(name) + " " + garlink_lat(pos.y) + garlink_lon(pos.x) +
+           file_date_yy_mm_dd(time) + " " + file_time_hh_mm(time) + " " + c;
 }
 
 std::string garlink_point_line(const PosTexts& pos, int32_t time) {
@@ -77,16 +84,24 @@ std::optional<int32_t> garlink_date(const std::string& date) {
 GarlinkRecord garlink_wayp_fields(std::string line) {
     GarlinkRecord r;
     r.name = feld_next(line, ' ');
+    for (char& c : r.name)
+        if (c == '\xa0') c = ' ';
     r.lat = feld_next(line, ' ');
     r.lon = feld_next(line, ' ');
-    r.time = garlink_date(mid(line, 1, 8)).value_or(0);
+    const std::string date = mid(line, 1, 8);
+    const std::optional<int32_t> t = garlink_date(date);
+    if (!t && !trim_blanks(date).empty()) r.bad |= file_field_bit(FileField::time);
+    r.time = t.value_or(0);
     if (r.time == 1) r.time = 0;  // the epoch's day is what a waypoint without time is written as
     r.comment = mid(line, 16, std::string::npos);
+    // Date and time of day, "yy.mm.dd hh:nn", come before the comment.
+    r.complete = line.size() >= 14;
     return r;
 }
 
 GarlinkRecord garlink_point_fields(const std::string& line) {
     GarlinkRecord r;
+    r.complete = line.size() >= 43;
     r.lat = mid(line, 1, 12);
     r.lon = mid(line, 14, 12);
     std::string clock = mid(line, 36, 8);
@@ -121,8 +136,9 @@ void garlink_wayp_read_branch(WaypReadOp& op) {
         if (trim_blanks(lines[i].text).empty()) continue;
         GarlinkRecord r = garlink_wayp_fields(std::string(lines[i].text));
         Position p;
-        if (op.position("", r.lon, r.lat, i + 1, p)) {
+        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
             ++op.wcount;
+            op.without(i + 1, r.bad);
             WaypointInput w = foreign_wayp(r.name, r.comment, p, r.time);
             op.waypoint(w);
         }
@@ -150,7 +166,7 @@ void garlink_track_read_branch(TrackReadOp& op) {
         if (trim_blanks(lines[i].text).empty()) continue;
         GarlinkRecord r = garlink_point_fields(std::string(lines[i].text));
         Position p;
-        if (op.position("", r.lon, r.lat, i + 1, p)) {
+        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
             // A point whose time columns do not hold a time of day is kept without a time.
             if (!r.time_ok) op.without(i + 1, file_field_bit(FileField::time));
             foreign_track_point(op, p, r.time);

@@ -8,13 +8,15 @@
 // its date (read as that day at 00:00:01, a date without time of day); a waypoint line without
 // a date, or with the day 89.12.31 that a waypoint without time is written with, reads as no
 // time. Two-digit years are 2000-2029 for 00-29, else 1930-1999; months and
-// days out of range carry into the next month or year.
+// days out of range carry into the next month or year. A name's blanks are written as no-break
+// blanks, so that a name with a blank reads back whole.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "files/foreign_text.h"
+#include "files/read_issues.h"
 
 class WaypReadOp;
 class WaypWriteOp;
@@ -32,10 +34,16 @@ std::string garlink_point_line(const PosTexts& pos, int32_t time);
 // nullopt when year, month or day is no number.
 std::optional<int32_t> garlink_date(const std::string& date);
 
+// A blank in a name would end the name field (the blank separates the fields): the writer
+// puts a no-break blank (0xA0) in its place, and the reader turns it back into a blank.
+std::string garlink_name_out(const std::string& name);
+
 struct GarlinkRecord {
     std::string name, lat, lon, comment;
     int32_t time = 0;
-    bool time_ok = true;  // points: columns 36-43 hold a time of day
+    bool time_ok = true;    // points: columns 36-43 hold a time of day
+    bool complete = true;   // the line holds every field up to the date and time
+    FileFieldBits bad = 0;  // waypoints: a date that is no date
 };
 GarlinkRecord garlink_wayp_fields(std::string line);
 GarlinkRecord garlink_point_fields(const std::string& line);

@@ -28,8 +28,11 @@ void mapsource_position(const std::string& field, int grid, std::string& lat, st
 
 int16_t mapsource_alt(const std::string& field, FileFieldBits& bad) {
     std::string f = trim_blanks(field);
-    if (f.find(" m") == std::string::npos) return -32768;
-    return file_field_or(bad, FileField::altitude, int16_t{-32768}, [&f] { return cint(val(f)); });
+    const size_t m = f.find(" m");
+    if (m == std::string::npos) return -32768;
+    const std::optional<double> v = file_number(f.substr(0, m), bad, FileField::altitude);
+    if (!v) return -32768;
+    return file_field_or(bad, FileField::altitude, int16_t{-32768}, [&v] { return cint(*v); });
 }
 
 std::string mapsource_date_order(const std::vector<TxtLine>& lines) {

@@ -2,6 +2,7 @@
 // read in the grid's degree format on the file's datum; the list's position format and datum are
 // put back afterwards.
 #include <QLineEdit>
+#include <algorithm>
 
 #include "files/file_op.h"
 #include "files/fmt_text.h"
@@ -65,6 +66,7 @@ void mapsource_wayp_read_branch(WaypReadOp& op) {
     FileRoute route;
     for (size_t i = 2; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
+        const size_t fields = std::count(rest.begin(), rest.end(), '\t') + 1;
         std::string kind = feld_next(rest, '\t');
         if (kind == "Waypoint") {
             WaypointInput w;
@@ -72,7 +74,9 @@ void mapsource_wayp_read_branch(WaypReadOp& op) {
             w.comment = trim_blanks(feld_next(rest, '\t'));
             feld_next(rest, '\t');
             Position p;
-            if (position_of(op, feld_next(rest, '\t'), grid, i, p)) {
+            // The record reaches its altitude, the sixth field.
+            if (!op.cut_off(lines[i], i + 1, fields >= 6) &&
+                position_of(op, feld_next(rest, '\t'), grid, i, p)) {
                 ++op.wcount;
                 w.lat = p.lat;
                 w.lon = p.lon;
@@ -110,20 +114,25 @@ void mapsource_track_read_branch(TrackReadOp& op) {
     int32_t last_time = 0;
     for (size_t i = 2; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
+        const size_t fields = std::count(rest.begin(), rest.end(), '\t') + 1;
         if (feld_next(rest, '\t') != "Trackpoint") {
             after_point = false;
             continue;
         }
         Position p;
-        if (!position_of(op, feld_next(rest, '\t'), grid, i, p)) {
+        // The record reaches its altitude, the fourth field.
+        if (op.cut_off(lines[i], i + 1, fields >= 4) ||
+            !position_of(op, feld_next(rest, '\t'), grid, i, p)) {
             if (!op.tick(lines[i].end)) break;
             continue;
         }
         TrackIn t;
         t.lat = p.lat;
         t.lon = p.lon;
-        t.time = mapsource_time(feld_next(rest, '\t'), order, zone_offset);
         FileFieldBits bad = 0;
+        const std::string date = feld_next(rest, '\t');
+        t.time = mapsource_time(date, order, zone_offset);
+        if (t.time == 0 && !trim_blanks(date).empty()) bad |= file_field_bit(FileField::time);
         t.alt = mapsource_alt(feld_next(rest, '\t'), bad);
         op.without(i + 1, bad);
         t.pause = !after_point;

@@ -1,6 +1,9 @@
 #include "files/ozi_codec.h"
 
+#include <cmath>
+
 #include "files/txt_codec.h"
+#include "frame/zeit.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
@@ -45,24 +48,48 @@ bool ozi_is_track_head(const std::string& line) {
     return has(line, "OziExplorer Track Point File");
 }
 
+namespace {
+// A date field: no time when it is empty or not above 0 (how the files say "none"); a date that
+// is no number, or one a receiver time cannot hold, is named as lost.
+int32_t date_field(const std::string& field, bool date_only, double beyond, FileFieldBits& bad) {
+    const std::optional<double> day = file_number(field, bad, FileField::time);
+    if (!day || *day <= 0) return 0;
+    // The receiver epoch itself (32873) is how a waypoint without time is written.
+    double d = *day - receiver_epoch;
+    if (date_only) d = std::floor(d);
+    if (*day >= beyond || d < 0 || d * 86400.0 >= 2147483647.0) {
+        bad |= file_field_bit(FileField::time);
+        return 0;
+    }
+    return time_of_day_number(*day, date_only);
+}
+
+// An altitude field in feet: -777 and an empty field are none.
+int16_t feet_field(const std::string& field, FileFieldBits& bad) {
+    const std::optional<double> ft = file_number(field, bad, FileField::altitude);
+    if (!ft || *ft == -777) return -32768;
+    return file_field_or(bad, FileField::altitude, int16_t{-32768},
+                         [&] { return cint(*ft * 0.3048); });
+}
+}  // namespace
+
 OziWaypoint ozi_waypoint_fields(std::string rest) {
     OziWaypoint w;
     w.name = feld_next(rest, ',');
     w.lat = feld_next(rest, ',');
     w.lon = feld_next(rest, ',');
-    double day = val(feld_next(rest, ','));
-    w.time = day > 0 ? time_of_day_number(day, true) : 0;
-    const std::string symbol = feld_next(rest, ',');
-    w.symbol =
-        file_field_or(w.bad, FileField::symbol, int16_t{0}, [&] { return cint(val(symbol)); });
+    w.time = date_field(feld_next(rest, ','), true, 2e9, w.bad);
+    const std::optional<double> symbol =
+        file_number(feld_next(rest, ','), w.bad, FileField::symbol);
+    if (symbol)
+        w.symbol =
+            file_field_or(w.bad, FileField::symbol, int16_t{0}, [&] { return cint(*symbol); });
     skip(rest, 4);
     w.comment = trim_blanks(feld_next(rest, ','));
     for (char& c : w.comment)
         if (c == '\xd1') c = ',';
     skip(rest, 3);
-    const std::string alt = feld_next(rest, ',');
-    w.alt = file_field_or(w.bad, FileField::altitude, int16_t{-32768},
-                          [&] { return feet_to_m(alt, -777); });
+    w.alt = feet_field(feld_next(rest, ','), w.bad);
     return w;
 }
 
@@ -78,11 +105,8 @@ OziTrackLine ozi_track_fields(std::string line) {
         return t;
     }
     t.pause = code != "0";
-    t.alt = file_field_or(t.bad, FileField::altitude, int16_t{-32768},
-                          [&] { return feet_to_m(alt, -777); });
-    std::string date = trim_blanks(feld_next(line, ','));
-    double day = val(date);
-    if (!date.empty() && day > 0 && day < 82580) t.time = time_of_day_number(day, false);
+    t.alt = feet_field(alt, t.bad);
+    t.time = date_field(feld_next(line, ','), false, 82580, t.bad);
     return t;
 }
 

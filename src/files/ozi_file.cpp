@@ -3,6 +3,7 @@
 // goes to a .plt file. Readers fix the datum from line 2 and put the list's position format and
 // datum back at the end.
 #include <QLineEdit>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -61,7 +62,11 @@ void ozi_wayp_read_branch(WaypReadOp& op) {
     for (size_t i = 4; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
         if (trim_blanks(rest).empty()) break;  // a blank line ends the file
+        // A waypoint line holds 15 fields, a route's W line 16, an R line 3.
+        const size_t fields = std::count(rest.begin(), rest.end(), ',') + 1;
         std::string kind = feld_next(rest, ',');
+        if (op.cut_off(lines[i], i + 1, fields >= (kind == "W" ? 16u : kind == "R" ? 3u : 15u)))
+            break;
         if (kind == "R") {
             ++op.rcount;
             route.hand_over(op);
@@ -164,6 +169,9 @@ void ozi_track_read_branch(TrackReadOp& op) {
         std::string line(lines[i].text);
         if (trim_blanks(line).empty()) break;
         OziTrackLine f = ozi_track_fields(line);
+        // A point line holds 5 fields, a text line 4.
+        const size_t fields = std::count(line.begin(), line.end(), ',') + 1;
+        if (op.cut_off(lines[i], i + 1, fields >= (f.text_line ? 4u : 5u))) break;
         if (f.text_line) {
             pending = f.text;
             have_pending = true;

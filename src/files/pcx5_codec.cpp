@@ -99,19 +99,26 @@ Pcx5Point pcx5_point_fields(std::string rest, bool waypoint) {
     if (waypoint) p.name = feld_next(rest, ' ');
     p.lat = feld_next(rest, ' ');
     p.lon = feld_next(rest, ' ');
-    std::string date = feld_next(rest, ' ');
-    p.time = zeit_text_lesen(date + " " + feld_next(rest, ' '));
-    std::string alt = feld_next(rest, ' ');
-    if (!alt.empty()) {
-        int16_t a = file_field_or(p.bad, FileField::altitude, int16_t{-9999},
-                                  [&alt] { return cint(val(alt)); });
-        if (a != -9999) p.alt = a;
+    const std::string date = feld_next(rest, ' ');
+    const std::string date_time = date + " " + feld_next(rest, ' ');
+    p.time = zeit_text_lesen(date_time);
+    // No time is written as the receiver epoch; any other date that gives none was lost.
+    if (p.time == 0 && !date.empty() && date_time != "31-DEC-89 00:00:00")
+        p.bad |= file_field_bit(FileField::time);
+    const std::string alt = feld_next(rest, ' ');
+    if (const std::optional<double> a = file_number(alt, p.bad, FileField::altitude)) {
+        const int16_t m =
+            file_field_or(p.bad, FileField::altitude, int16_t{-9999}, [&a] { return cint(*a); });
+        if (m != -9999) p.alt = m;
     }
+    p.complete = !alt.empty();
     if (!waypoint) return p;
     p.comment = trim_blanks(rest.substr(0, 40));
     std::string after = rest.size() > 40 ? rest.substr(40) : std::string();
     const std::string prox = feld_next(after, ' ');
-    p.proximity = file_field_or(p.bad, FileField::proximity, int16_t{0},
-                                [&prox] { return cint(val(prox) / 100); });
+    p.complete = !prox.empty();
+    if (const std::optional<double> m = file_number(prox, p.bad, FileField::proximity, true))
+        p.proximity =
+            file_field_or(p.bad, FileField::proximity, int16_t{0}, [&m] { return cint(*m / 100); });
     return p;
 }

@@ -52,6 +52,7 @@ struct Pcx5Point {
     int16_t alt = -32768;
     std::string comment;     // "W" only
     int16_t proximity = 0;   // "W" only, 100 m units
-    FileFieldBits bad = 0;   // fields beyond their range, left at none
+    FileFieldBits bad = 0;   // fields beyond their range or no number, left at none
+    bool complete = true;    // the record reaches its last field (altitude, proximity)
 };
 Pcx5Point pcx5_point_fields(std::string rest, bool waypoint);

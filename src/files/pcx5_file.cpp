@@ -4,6 +4,7 @@
 // minutes. Waypoint names are cut to six characters for the file (made unique) and put back in
 // the list afterwards, whatever happens.
 #include <QLineEdit>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "files/file_op.h"
@@ -61,8 +62,11 @@ class Pcx5Forms {
         form = form1()->posform->ListIndex();
         return true;
     }
-    // The position of a point read from line i (0-based); false when it has none.
-    bool position(FileReadOp& op, const Pcx5Point& p, size_t i, Position& pos) const {
+    // The position of a point read from line i (0-based); false when it has none or the end of
+    // the file cut it off.
+    bool position(FileReadOp& op, const Pcx5Point& p, const TxtLine& l, size_t i,
+                  Position& pos) const {
+        if (op.cut_off(l, i + 1, p.complete)) return false;
         return op.position("", pcx5_coord_text(p.lon, form, true),
                            pcx5_coord_text(p.lat, form, false), i + 1, pos);
     }
@@ -87,8 +91,10 @@ class ShortNames {
         for (int32_t r = 0; r <= route_last; ++r)
             route_points_.push_back(routes[static_cast<size_t>(r)].points);
         name_length_max = 6;
-        wayp_names_shorten(-1);
+        cancelled_ = !wayp_names_shorten_in_op(-1);
     }
+    // The user cancelled while the names were cut (2500 shown).
+    bool cancelled() const { return cancelled_; }
     ~ShortNames() {
         if (limit_ <= 6) return;
         for (size_t i = 0; i < names_.size() && static_cast<int32_t>(i) <= wayp_last; ++i)
@@ -102,6 +108,7 @@ class ShortNames {
 
   private:
     int16_t limit_;
+    bool cancelled_ = false;
     std::vector<std::string> names_;
     std::vector<std::string> route_points_;
 };
@@ -111,12 +118,19 @@ class ShortNames {
 // are unique only together with a comment tag ("@..."), which the file does not carry.
 void names_unique(std::vector<std::string>& tokens) {
     std::unordered_set<std::string> borne(tokens.begin(), tokens.end()), written;
+    // Where the count-up of a name stopped last: names are only ever added to 'borne', so the
+    // next one goes on from there (linear however many tokens are alike).
+    std::unordered_map<std::string, std::string> resume;
     for (std::string& t : tokens) {
         if (written.insert(t).second) continue;
+        const std::string first = t;
+        const auto before = resume.find(first);
+        if (before != resume.end()) t = before->second;
         do t = wayp_name_next(t, 6);
         while (borne.count(t) != 0);
         borne.insert(t);
         written.insert(t);
+        resume[first] = t;
     }
 }
 
@@ -145,7 +159,7 @@ void pcx5_wayp_read_branch(WaypReadOp& op) {
             }
             Pcx5Point f = pcx5_point_fields(rest, true);
             Position p;
-            if (!forms.position(op, f, i, p)) {
+            if (!forms.position(op, f, lines[i], i, p)) {
                 if (!op.tick(lines[i].end)) break;
                 continue;
             }
@@ -187,6 +201,11 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
     ::op()->anz->setText(kBusy);
     do_events();
     ShortNames short_names;
+    if (short_names.cancelled()) {
+        msg_box(res_text(2500), mb_critical);
+        op.cancelled = true;
+        return;
+    }
     std::vector<std::string> names;
     for (const WaypChosen& c : op.waypoints)
         if (c.by_listing)
@@ -228,7 +247,7 @@ void pcx5_track_read_branch(TrackReadOp& op) {
             }
             Pcx5Point f = pcx5_point_fields(rest, false);
             Position p;
-            if (!forms.position(op, f, i, p)) {
+            if (!forms.position(op, f, lines[i], i, p)) {
                 if (!op.tick(lines[i].end)) break;
                 continue;
             }

@@ -2,6 +2,8 @@
 
 #include "frame/lang.h"
 #include "platform/helpers.h"
+#include "platform/runtime.h"
+#include "platform/text.h"
 
 namespace {
 // The language text naming a field.
@@ -19,6 +21,8 @@ int field_text(FileField f) {
             return 2549;
         case FileField::flag:
             return 2538;
+        case FileField::cut:
+            return 2552;
     }
     return 2545;
 }
@@ -63,4 +67,40 @@ std::string FileReadIssues::report(const std::string& path) const {
     if (total_ > listed_lines_)
         list += " " + res_text(2544, std::to_string(total_ - listed_lines_));
     return res_text(2541, datei_name(path), list);
+}
+
+bool file_number_form(std::string_view t, bool exponent) {
+    size_t b = 0, e = t.size();
+    while (b < e && t[b] == ' ') ++b;
+    while (e > b && t[e - 1] == ' ') --e;
+    t = t.substr(b, e - b);
+    size_t i = 0;
+    auto digits = [&t, &i] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    size_t n = digits();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        n += digits();
+    }
+    if (n == 0) return false;
+    if (exponent && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+std::optional<double> file_number(std::string_view field, FileFieldBits& bad, FileField f,
+                                  bool exponent) {
+    if (trim_blanks(field).empty()) return std::nullopt;
+    if (!file_number_form(field, exponent)) {
+        bad |= file_field_bit(f);
+        return std::nullopt;
+    }
+    return val(field);
 }

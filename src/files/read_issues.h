@@ -9,11 +9,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/runtime.h"
+
 // The fields a line can lose.
-enum class FileField : uint8_t { position, altitude, time, symbol, proximity, flag };
+// 'cut': the last line of the file, without its line end, lacks a field its record needs (the
+// file was cut off there).
+enum class FileField : uint8_t { position, altitude, time, symbol, proximity, flag, cut };
 
 // A set of FileField bits.
 using FileFieldBits = uint8_t;
@@ -21,17 +28,38 @@ constexpr FileFieldBits file_field_bit(FileField f) {
     return static_cast<FileFieldBits>(1u << static_cast<unsigned>(f));
 }
 
-// Runs one field's conversion, which raises Fault ("Overflow") for a value beyond the field's
-// range; then the field is marked in 'bad' and 'none' stands for it.
+template <class T>
+struct file_is_optional : std::false_type {};
+template <class T>
+struct file_is_optional<std::optional<T>> : std::true_type {};
+
+// Runs one field's conversion, which raises OverflowFault for a value beyond the field's range
+// (or, when it gives an optional, gives none for a text that is no value of the field); then the
+// field is marked in 'bad' and 'none' stands for it. Any other fault is not the file's number
+// and goes on to the operation's error handling.
 template <class T, class F>
 T file_field_or(FileFieldBits& bad, FileField field, T none, F&& convert) {
     try {
-        return convert();
-    } catch (const std::exception&) {
-        bad |= file_field_bit(field);
-        return none;
+        auto v = convert();
+        if constexpr (file_is_optional<decltype(v)>::value) {
+            if (v) return static_cast<T>(*v);
+        } else {
+            return v;
+        }
+    } catch (const OverflowFault&) {
     }
+    bad |= file_field_bit(field);
+    return none;
 }
+
+// Whether a field of a file is a number: blanks around, an optional sign, digits with at most
+// one "." decimal point and, with 'exponent', an "E" and a signed exponent after them. A word, a
+// unit stuck to it or a second number is not one.
+bool file_number_form(std::string_view text, bool exponent = false);
+// A number field that may be empty (no value): nullopt for an empty field, and for a field that
+// is no number form, which is then marked in 'bad' (the line is stored without it).
+std::optional<double> file_number(std::string_view field, FileFieldBits& bad, FileField f,
+                                  bool exponent = false);
 
 class FileReadIssues {
   public:

@@ -23,6 +23,10 @@ void D_W_Schreiben(const std::string& letters);  // "W_C": op.akt "OK" when writ
 void D_T_Lesen_click();                          // "T_O": adds datei_wahl to the track
 void D_T_Schreiben(const std::string& letters);  // "T_C": op.akt "OK" when written
 
+// The name by which the questions before a replace or the end name the current file: its file
+// name, or "untitled" (text 1061) for a list or track without a file of its own.
+std::string file_title_asked(const std::string& path);
+
 // Save requesters: mode 0 saves to the current file (through the chooser when there is none),
 // 1 always asks. True exactly when the file was written.
 bool Wayp_Datei_Speichern(int16_t mode);

@@ -3,6 +3,7 @@
 #include "files/streetatlas_file.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 #include "files/file_op.h"
 #include "files/fmt_text.h"
@@ -18,6 +19,7 @@
 
 StreetAtlasRecord streetatlas_fields(std::string line) {
     StreetAtlasRecord r;
+    r.complete = std::count(line.begin(), line.end(), ',') >= 2;
     r.lat = feld_next(line, ',');
     r.lon = feld_next(line, ',');
     r.text = line;
@@ -26,6 +28,22 @@ StreetAtlasRecord streetatlas_fields(std::string line) {
 
 std::string streetatlas_line(const PosTexts& pos, const std::string& text) {
     return foreign_deg_signed(pos.y) + "," + foreign_deg_signed(pos.x) + "," + text;
+}
+
+std::string streetatlas_wayp_text(const std::string& name, const std::string& comment) {
+    const std::string n = trim_blanks(name), c = trim_blanks(comment);
+    // The name's first word without the number a unique name may have been counted up to.
+    std::string key = upper(n.substr(0, n.find(' ')));
+    while (!key.empty() && key.back() >= '0' && key.back() <= '9') key.pop_back();
+    auto begins = [&key](const std::string& t) {
+        return !key.empty() && upper(t).compare(0, key.size(), key) == 0;
+    };
+    if (begins(c)) return c;
+    // A text longer than the receiver's names: the insert cut the name and put the rest of it in
+    // front of the comment, before a "<" ("N GATE<HOME GARDEN GATE"); the text read follows it.
+    const size_t lt = c.find('<');
+    if (lt != std::string::npos && begins(c.substr(lt + 1))) return trim_blanks(c.substr(lt + 1));
+    return n + " " + c;
 }
 
 namespace {
@@ -37,7 +55,7 @@ void each_record(Op& op, F&& take) {
         if (trim_blanks(lines[i].text).empty()) continue;
         StreetAtlasRecord r = streetatlas_fields(std::string(lines[i].text));
         Position p;
-        if (!op.position("", r.lon, r.lat, i + 1, p)) {
+        if (op.cut_off(lines[i], i + 1, r.complete) || !op.position("", r.lon, r.lat, i + 1, p)) {
             if (!op.tick(lines[i].end)) break;
             continue;
         }
@@ -67,7 +85,7 @@ void streetatlas_wayp_write_branch(WaypWriteOp& op) {
     foreign_show_writing("StreetAtlas file");
     foreign_write_listed(op, [](const WaypointRecord& w) {
         return streetatlas_line(foreign_pos_texts(w.lat, w.lon),
-                                trim_blanks(w.name) + " " + trim_blanks(w.comment));
+                                streetatlas_wayp_text(w.name, w.comment));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "files/txt_codec.h"
 
 #include "files/fmt_text.h"
+#include "files/read_issues.h"
 #include "frame/zeit.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -77,17 +78,7 @@ int txt_find_posform(const std::vector<std::string>& entries, const std::string&
 }
 
 std::vector<TxtLine> txt_lines(std::string_view bytes) {
-    std::vector<TxtLine> out;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t lf = bytes.find('\n', start);
-        size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-        size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        out.push_back({bytes.substr(start, stop - start), end});
-        start = end + 1;
-    }
-    return out;
+    return text_lines(bytes);
 }
 
 TxtCoords txt_cut_coords(std::string& rest, int posform, char sep) {
@@ -108,25 +99,30 @@ TxtCoords txt_cut_coords(std::string& rest, int posform, char sep) {
     return c;
 }
 
-int32_t txt_int(const std::string& field) {
+std::optional<int32_t> txt_int(const std::string& field) {
+    if (trim_blanks(field).empty()) return 0;
+    if (!file_number_form(field)) return std::nullopt;
     return clng(val(field));
 }
 
-int16_t txt_alt(const std::string& rest) {
+std::optional<int16_t> txt_alt(const std::string& rest) {
     if (trim_blanks(rest).empty()) return -32768;
+    if (!file_number_form(rest)) return std::nullopt;
     return cint(val(rest));
 }
 
-int32_t txt_track_time(const std::string& field) {
-    int32_t t;
+std::optional<int32_t> txt_track_time(const std::string& field) {
+    std::optional<int32_t> t;
     if (field.find('.') != std::string::npos) {
-        // A date in the user's notation; a text that is none ends the reading like any fault.
+        // A date in the user's notation.
         double day;
-        if (!fmt_locale_date(field, day)) throw Fault("Type mismatch");
+        if (!fmt_locale_date(field, day)) return std::nullopt;
         t = clng((day - receiver_epoch) * 86400.0);
-    } else
+    } else {
         t = txt_int(field);
-    return t == 2147483647 ? 0 : t;
+    }
+    if (t && *t == 2147483647) t = 0;
+    return t;
 }
 
 int32_t txt_point_flag(int16_t section, bool pause) {

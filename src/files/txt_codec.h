@@ -9,9 +9,12 @@
 // txt_file.cpp do the position conversions and the hand-over to the stores.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text.h"
 
 // Separator of the chooser's index: 1 ";", 2 ",", anything else Tab.
 char txt_sep(int trenn_index);
@@ -41,12 +44,10 @@ std::string txt_coord_heads(int posform, const std::string& h1, const std::strin
 // -1 when none does.
 int txt_find_posform(const std::vector<std::string>& entries, const std::string& head);
 
-// Splits bytes into lines (LF ends a line, a CR before it is dropped); each line with the byte
-// offset of its end, for the progress bar.
-struct TxtLine {
-    std::string_view text;
-    size_t end;
-};
+// The lines of a file as every reader takes them (text_lines: a UTF-8 byte order mark skipped,
+// CR LF, LF and a lone CR each end a line), each with the byte offset past its end for the
+// progress bar and whether it had a line end.
+using TxtLine = TextLine;
 std::vector<TxtLine> txt_lines(std::string_view bytes);
 
 // Coordinates cut from the fields of a row (upper case): zone text, then easting or longitude,
@@ -57,14 +58,17 @@ struct TxtCoords {
 };
 TxtCoords txt_cut_coords(std::string& rest, int posform, char sep);
 
-// Integer fields: the leading number rounded halves to even; Fault("Overflow") outside 32 bits.
-int32_t txt_int(const std::string& field);
-// The rest of a row as altitude: -32768 when it is blank.
-int16_t txt_alt(const std::string& rest);
+// Integer fields: nullopt for a field that is no number (an empty one reads as 0), else the number
+// rounded halves to even; OverflowFault outside 32 bits.
+std::optional<int32_t> txt_int(const std::string& field);
+// The rest of a row as altitude: -32768 when it is blank, nullopt when it is no number;
+// OverflowFault beyond 16 bits.
+std::optional<int16_t> txt_alt(const std::string& rest);
 // A track time field: a text with "." is a date and time in the user's notation (as the locale's
-// short date orders it, fmt_locale_date) counted from the receiver epoch, and a fault when it is
-// no date; anything else is an integer; 2147483647 is "no time" (0).
-int32_t txt_track_time(const std::string& field);
+// short date orders it, fmt_locale_date) counted from the receiver epoch; anything else is an
+// integer; 2147483647 is "no time" (0). nullopt when it is neither; OverflowFault beyond the
+// receiver time's range.
+std::optional<int32_t> txt_track_time(const std::string& field);
 
 // Point flag of a track point: 2 x section, + 1 after a break.
 int32_t txt_point_flag(int16_t section, bool pause);

@@ -211,18 +211,25 @@ void txt_wayp_read_branch(WaypReadOp& op) {
             r.colour = 0;
             op.route(r);
         } else {
+            // A row: name, comment, the coordinates (with the zone), time and symbol, each
+            // followed by the separator, then the altitude when there is one.
+            const bool complete = std::count(lines[i].text.begin(), lines[i].text.end(), sep) >=
+                                  (txt_zone_format(pf) ? 6 : 5);
             WaypointInput w;
             w.name = name_garmin(first, false);
             w.comment = name_garmin(trim_blanks(feld_next(rest, sep)), true);
             TxtCoords c = txt_cut_coords(rest, pf, sep);
             Position p;
-            if (op.position(c.zone, c.east, c.north, i + 1, p)) {
+            if (!op.cut_off(lines[i], i + 1, complete) &&
+                op.position(c.zone, c.east, c.north, i + 1, p)) {
                 ++op.wcount;
                 FileFieldBits bad = 0;
                 std::string time = feld_next(rest, sep), symbol = feld_next(rest, sep);
                 w.time = file_field_or(bad, FileField::time, 0, [&] { return txt_int(time); });
-                w.symbol = file_field_or(bad, FileField::symbol, int16_t{0},
-                                         [&] { return cint(val(symbol)); });
+                w.symbol = file_field_or(bad, FileField::symbol, int16_t{0}, [&] {
+                    const std::optional<int32_t> v = txt_int(symbol);
+                    return v ? std::optional<int16_t>(cint(*v)) : std::nullopt;
+                });
                 w.altitude = file_field_or(bad, FileField::altitude, int16_t{-32768},
                                            [&] { return txt_alt(rest); });
                 op.without(i + 1, bad);
@@ -292,9 +299,14 @@ void txt_track_read_branch(TrackReadOp& op) {
         feld_next(probe, sep);
         std::string third = feld_next(probe, sep);
         if (third.size() < 2 || third[1] < '0' || third[1] > '9') continue;
+        // A row: the coordinates (with the zone), time, flag, each followed by the separator,
+        // the text, then the altitude when there is one.
+        const bool complete =
+            std::count(rest.begin(), rest.end(), sep) >= (txt_zone_format(pf) ? 5 : 4);
         TxtCoords c = txt_cut_coords(rest, pf, sep);
         Position pos;
-        if (!op.position(c.zone, c.east, c.north, i + 1, pos)) {
+        if (op.cut_off(lines[i], i + 1, complete) ||
+            !op.position(c.zone, c.east, c.north, i + 1, pos)) {
             if (!op.tick(lines[i].end)) break;
             continue;
         }

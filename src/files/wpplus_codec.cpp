@@ -1,5 +1,7 @@
 #include "files/wpplus_codec.h"
 
+#include <algorithm>
+
 #include "frame/zeit.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -57,6 +59,8 @@ WpplusRecord wpplus_fields(std::string line) {
         return r;
     }
     bool track = r.kind == "TP";
+    // Fields after "D": a track point has 5 (its break flag last), a waypoint 6 (its comment).
+    r.complete = std::count(line.begin(), line.end(), ',') >= (track ? 4 : 5);
     if (!track) r.name = feld_next(line, ',');
     r.lat = feld_next(line, ',');
     r.lon = feld_next(line, ',');
@@ -69,5 +73,9 @@ WpplusRecord wpplus_fields(std::string line) {
         r.time = date_mdy_to_time(date + " 00:00:00");
         r.comment = trim_blanks(feld_next(line, ','));
     }
+    // No time is written as the first second of the receiver epoch; any other date that gives
+    // none was lost.
+    if (r.time == 0 && !trim_blanks(date).empty() && trim_blanks(date) != "12/31/1989")
+        r.lost |= file_field_bit(FileField::time);
     return r;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/fmt_text.h"
+#include "files/read_issues.h"
 
 std::string wpplus_datum_line(const std::string& datum);
 // "WP" or "RP" record of a waypoint.
@@ -28,5 +29,7 @@ struct WpplusRecord {
     int32_t time = 0;   // "WP" and "RP": the date at 00:00; "TP": date and time
     bool pause = false; // "TP": the rest of the line after the time holds a "1"
     std::string rest;   // "RN": the line after the kind
+    FileFieldBits lost = 0;  // a date that is no date
+    bool complete = true;    // the record holds its fields up to the comment (the break flag)
 };
 WpplusRecord wpplus_fields(std::string line);

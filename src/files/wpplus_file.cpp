@@ -33,13 +33,17 @@ bool datum_head(const std::vector<TxtLine>& lines, int posform) {
 }
 
 // The position of a record of line i (0-based); false when it has none in decimal degrees
-// (its second field is not "D") or none that reads.
-bool position_of(FileReadOp& op, const WpplusRecord& r, size_t i, Position& p) {
+// (its second field is not "D") or none that reads, or when the end of the file cut it off.
+bool position_of(FileReadOp& op, const WpplusRecord& r, const std::vector<TxtLine>& lines, size_t i,
+                 Position& p) {
+    if (op.cut_off(lines[i], i + 1, r.complete)) return false;
     if (r.bad) {
         op.issues.skipped(i + 1, FileField::position);
         return false;
     }
-    return op.position("", r.lon, r.lat, i + 1, p);
+    if (!op.position("", r.lon, r.lat, i + 1, p)) return false;
+    op.without(i + 1, r.lost);
+    return true;
 }
 }  // namespace
 
@@ -57,7 +61,7 @@ void wpplus_wayp_read_branch(WaypReadOp& op) {
             // A record whose position is not in decimal degrees or does not read is left
             // out; the route goes on with its next point.
             Position p;
-            if (!position_of(op, r, i, p)) {
+            if (!position_of(op, r, lines, i, p)) {
                 if (!op.tick(lines[i].end)) break;
                 continue;
             }
@@ -130,7 +134,7 @@ void wpplus_track_read_branch(TrackReadOp& op) {
         WpplusRecord r = wpplus_fields(std::string(lines[i].text));
         if (r.kind != "TP") continue;
         Position p;
-        if (!position_of(op, r, i, p)) {
+        if (!position_of(op, r, lines, i, p)) {
             if (!op.tick(lines[i].end)) break;
             continue;
         }

@@ -47,17 +47,11 @@ float to_f32(const std::string& field) {
     return static_cast<float>(v);
 }
 
+// The lines of the file as every reader takes them: CR LF, LF or a lone CR ends one, a byte
+// order mark is skipped.
 std::vector<std::string> split_lines(const std::string& bytes) {
     std::vector<std::string> lines;
-    size_t p = 0;
-    while (p < bytes.size()) {
-        size_t e = bytes.find('\n', p);
-        std::string line = bytes.substr(p, e == std::string::npos ? std::string::npos : e - p);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (e == std::string::npos) break;
-        p = e + 1;
-    }
+    for (const TextLine& l : text_lines(bytes)) lines.emplace_back(l.text);
     return lines;
 }
 
@@ -156,7 +150,7 @@ bool datum_ini_lesen_file(const std::string& path) {
     DatumTable t = datum_table_parse(*bytes);
     // An empty table (an empty file, or only the default line) leaves nothing to convert with:
     // every position text would fail. The tables stay as they were.
-    if (t.datums.empty()) throw std::runtime_error("Datum.ini holds no datum");
+    if (t.datums.empty()) throw Fault(res_text(1026));
     datums = std::move(t.datums);
     user_grids = std::move(t.grids);
     user_grid_names = std::move(t.grid_names);

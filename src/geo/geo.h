@@ -114,18 +114,19 @@ struct DatumTable {
     // Lines skipped because a value lies outside its integer range: 1-based line numbers.
     std::vector<int> bad_lines;
 };
-// Parses the bytes of a Datum.ini (lines ending CR LF or LF). Never throws: a line whose shift,
-// false easting or false northing does not fit its integer, whose ellipsoid is not one of the
-// Earth (semi-major axis from 6300 to 6400 km, flattening from 0 to 1/100) or whose user grid
-// numbers are not finite single-precision values with a positive scale factor is skipped and
-// listed in bad_lines.
+// Parses the bytes of a Datum.ini (lines ending CR LF, LF or CR; a byte order mark skipped).
+// Never throws: a line whose shift, false easting or false northing does not fit its integer,
+// whose ellipsoid is not one of the Earth (semi-major axis from 6300 to 6400 km, flattening from
+// 0 to 1/100) or whose user grid numbers are not finite single-precision values with a positive
+// scale factor is skipped and listed in bad_lines.
 DatumTable datum_table_parse(const std::string& bytes);
 
 // Start-up loading: reads Datum.ini from the program folder into the tables above, reports each
 // skipped line (text 1025 with its line number) and a missing WGS 84 (text 1020), and selects in
 // geo_cur the datum of format 0's default datum, else the last datum, and format 0. Returns
 // false when the file cannot be read (the caller shows text 1010 and ends); a file without a
-// single datum raises a runtime_error and changes nothing (the start-up ends on it too).
+// single datum raises a Fault carrying text 1026 and changes nothing (the start-up shows it and
+// ends on it too).
 bool datum_ini_lesen();
 // The same from a given file path.
 bool datum_ini_lesen_file(const std::string& path);

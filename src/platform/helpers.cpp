@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
+#include "platform/ini.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 
@@ -124,7 +126,7 @@ bool own_temp_name(const std::string& entry, const std::string& base, const char
 }
 }  // namespace
 
-void file_temps_remove(const std::string& path) {
+void file_temps_remove(const std::string& path, int min_age_s) {
     const std::string base = datei_name(path);
     if (base.empty()) return;
     const size_t cut = last_sep(path);
@@ -144,11 +146,15 @@ void file_temps_remove(const std::string& path) {
         const std::string full = (cut == std::string::npos ? std::string() : folder) + n;
         struct stat st {};
         // Only plain files: a folder or a link of that name is not one of ours.
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (min_age_s > 0 && ::time(nullptr) - st.st_mtime < min_age_s) continue;
+        ::unlink(full.c_str());
     }
 }
 
-bool file_backup_make(const std::string& path, bool backups_on) {
+bool file_backup_make(const std::string& link, bool backups_on) {
+    // A save through a symbolic link writes the file it names; that file gets the backup.
+    const std::string path = file_write_target(link);
     file_temps_remove(path);
     if (!file_exists(path)) return true;
     std::string ext = lower(datei_ext(path));

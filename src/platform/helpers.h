@@ -33,8 +33,9 @@ bool file_backup_make(const std::string& path, bool backups_on);
 inline constexpr const char* file_temp_suffix = ".tmp~";
 inline constexpr const char* file_backup_temp_suffix = ".bak~";
 // Removes what a killed write or backup of 'path' left behind: the plain files of exactly these
-// two namings for that file name in its folder. Any other file stays.
-void file_temps_remove(const std::string& path);
+// two namings for that file name in its folder, last changed at least 'min_age_s' seconds ago
+// (a younger one may belong to a write running now in another program). Any other file stays.
+void file_temps_remove(const std::string& path, int min_age_s = 0);
 
 // Receiver-safe names.
 void name_zeichen(char& c, bool allow_blank);

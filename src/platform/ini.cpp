@@ -27,8 +27,6 @@ std::string_view trim_ws(std::string_view s) {
 
 // Section name of a "[name]" line, or nullopt.
 std::optional<std::string_view> section_of(std::string_view l) {
-    // An editor may have put a UTF-8 byte order mark in front of the first line.
-    if (l.substr(0, 3) == "\xEF\xBB\xBF") l.remove_prefix(3);
     std::string_view t = trim_ws(l);
     if (t.size() < 2 || t[0] != '[') return std::nullopt;
     size_t c = t.find(']');
@@ -67,23 +65,12 @@ bool line_safe(const std::string& t) {
 class IniDoc {
   public:
     explicit IniDoc(std::string bytes) : bytes_(std::move(bytes)) {
-        size_t p = 0;
-        while (p < bytes_.size()) {
-            size_t n = bytes_.find('\n', p);
-            Line l{p, 0, 0};
-            if (n == std::string::npos) {
-                l.len = bytes_.size() - p;
-                p = bytes_.size();
-            } else {
-                size_t e = n;
-                l.end_len = 1;
-                if (e > p && bytes_[e - 1] == '\r') {
-                    --e;
-                    l.end_len = 2;
-                }
-                l.len = e - p;
-                p = n + 1;
-            }
+        // Lines end where every reader of the program ends them (CR LF, LF or a lone CR; a byte
+        // order mark skipped); each keeps its place in the bytes, so that a write changes only
+        // the line it concerns.
+        for (const TextLine& t : text_lines(bytes_)) {
+            Line l{static_cast<size_t>(t.text.data() - bytes_.data()), t.text.size(), 0};
+            l.end_len = static_cast<uint8_t>(t.end - l.begin - l.len);
             if (auto s = section_of(std::string_view(bytes_).substr(l.begin, l.len))) {
                 if (!sections_.empty()) sections_.back().body_end = lines_.size();
                 sections_.push_back({std::string(*s), lines_.size() + 1, 0});
@@ -105,7 +92,7 @@ class IniDoc {
     // The file's line end: that of its first line, CR LF for a file of one line or none.
     std::string newline() const {
         for (const Line& l : lines_)
-            if (l.end_len) return l.end_len == 2 ? "\r\n" : "\n";
+            if (l.end_len) return bytes_.substr(l.begin + l.len, l.end_len);
         return "\r\n";
     }
 
@@ -135,7 +122,7 @@ class IniDoc {
   private:
     struct Line {
         size_t begin, len;
-        uint8_t end_len;  // 2 CR LF, 1 LF, 0 none (the last line)
+        uint8_t end_len;  // 2 CR LF, 1 LF or CR, 0 none (the last line)
     };
     std::string bytes_;
     std::vector<Line> lines_;
@@ -250,9 +237,14 @@ std::shared_ptr<const IniDoc> load(const std::string& path, bool fresh = false) 
     return std::make_shared<const IniDoc>(std::move(*bytes));
 }
 
+// What a killed write of the settings file left beside it is removed at the next write. A
+// temporary younger than this may still be the write of a second instance running now.
+constexpr int stale_temp_seconds = 10;
+
 // Writes the new bytes and keeps them as the file's index.
 bool store(const std::string& path, std::string bytes) {
     const int64_t t0 = now_ns();
+    file_temps_remove(file_write_target(path), stale_temp_seconds);
     if (!write_file_atomic(path, bytes)) {
         forget(path);
         return false;
@@ -295,41 +287,225 @@ std::optional<std::string> read_file_bytes(const std::string& path) {
     return bytes;
 }
 
-bool write_file_atomic(const std::string& path, const std::string& data) {
-    std::string tmp = path + file_temp_suffix + "XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
+namespace {
+std::string folder_part(const std::string& p) {
+    const size_t s = p.rfind('/');
+    return s == std::string::npos ? std::string() : p.substr(0, s + 1);
+}
+
+bool in_group(gid_t g) {
+    if (g == ::getegid()) return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> all(static_cast<size_t>(n));
+    const int got = ::getgroups(n, all.data());
+    for (int i = 0; i < got; ++i)
+        if (all[static_cast<size_t>(i)] == g) return true;
+    return false;
+}
+
+// Whether the file's permissions let this user write it. The superuser passes every check of
+// the system; a save of the program must still not take over a file its owner protected, so
+// for the superuser the permission bits decide.
+bool may_write(const std::string& path, const struct stat& st) {
+    const uid_t me = ::geteuid();
+    if (me != 0) return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (st.st_uid == me) return (st.st_mode & S_IWUSR) != 0;
+    if (in_group(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+// One file of a write: its target, the old file's status, the temporary holding the new bytes
+// and the second link that keeps the old file until every target is replaced.
+struct Pending {
+    std::string target, tmp, keep;
+    bool existed = false;
+    bool in_place = false;  // another user's file whose owner a rename would not keep
+    struct stat old {};
+};
+
+bool write_all_fd(int fd, const std::string& data) {
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
+        const ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
+            if (w == 0) errno = EIO;
             return false;
         }
         p += w;
         left -= static_cast<size_t>(w);
     }
-    // The file keeps its mode (a settings file the user made private stays so); a new file gets
-    // the mode a plain create gives it.
-    struct stat old {};
+    return true;
+}
+
+// Writes the temporary of one file: whole, synced, with the old file's permissions and, where
+// the system allows, its owner and group.
+bool write_temp(Pending& f, const std::string& data) {
+    f.tmp = f.target + file_temp_suffix + "XXXXXX";
+    const int fd = ::mkstemp(f.tmp.data());
+    if (fd < 0) {
+        f.tmp.clear();
+        return false;
+    }
     mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
+    if (f.existed) {
+        mode = f.old.st_mode & 07777;
     } else {
-        mode_t mask = ::umask(0);
+        const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
+    bool ok = write_all_fd(fd, data) && ::fchmod(fd, mode) == 0;
+    if (ok && f.existed && (f.old.st_uid != ::geteuid() || f.old.st_gid != ::getegid())) {
+        if (::fchown(fd, f.old.st_uid, f.old.st_gid) != 0) {
+            // The group alone may not be kept (a group the user is not in): the file is the
+            // user's all the same. Another owner is kept by writing the file in place.
+            if (f.old.st_uid != ::geteuid()) f.in_place = true;
+            errno = 0;
+        }
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 && ok) ok = false;
+    if (ok) return true;
+    if (saved) errno = saved;
+    return false;
+}
+
+// Rewrites the target in place with the bytes of its temporary (only for a file whose owner a
+// rename would change; such a write cannot be taken back, so it comes after the check of every
+// file and the whole temporary).
+bool copy_in_place(const Pending& f, const std::string& data) {
+    const int fd = ::open(f.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = write_all_fd(fd, data) && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 && ok) ok = false;
+    if (!ok && saved) errno = saved;
+    if (ok) ::unlink(f.tmp.c_str());
+    return ok;
+}
+
+// A second link to the old file, so that it can be put back when a later file of the same
+// write fails; "" where the file system has no links (the write then goes on without it).
+std::string keep_link(const std::string& target) {
+    std::string k = target + file_backup_temp_suffix + "XXXXXX";
+    const int fd = ::mkstemp(k.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    ::unlink(k.c_str());
+    if (::link(target.c_str(), k.c_str()) != 0) return {};
+    return k;
+}
+}  // namespace
+
+std::string file_write_target(const std::string& path) {
+    std::string p = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<size_t>(n) >= to.size()) return p;
+        to.resize(static_cast<size_t>(n));
+        p = to[0] == '/' ? to : folder_part(p) + to;
+    }
+    return p;
+}
+
+namespace {
+// Whether what stands at the end of a link chain refuses to be replaced: a protected file, a
+// device or pipe (a rename would put a plain file in its place), a chain that never ends. A
+// folder passes here: the rename then fails on it, so nothing is replaced either way.
+bool refused(const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno != ENOENT;
+    if (S_ISLNK(st.st_mode)) {  // a chain of links that never ends
+        errno = ELOOP;
+        return true;
+    }
+    if (S_ISDIR(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return true;
+    }
+    if (!may_write(target, st)) {
+        errno = EACCES;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool file_write_allowed(const std::string& path) {
+    const std::string target = file_write_target(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
+    return !refused(target);
+}
+
+bool write_file_atomic(const std::string& path, const std::string& data) {
+    return write_files_atomic({{path, data}});
+}
+
+bool write_files_atomic(const std::vector<FileBytes>& files, std::string* failed) {
+    std::vector<Pending> all(files.size());
+    // Every target is settled and checked before anything is written.
+    for (size_t i = 0; i < files.size(); ++i) {
+        Pending& f = all[i];
+        f.target = file_write_target(files[i].path);
+        if (refused(f.target)) {
+            if (failed) *failed = files[i].path;
+            return false;
+        }
+        f.existed = ::stat(f.target.c_str(), &f.old) == 0;
+    }
+    auto discard = [&all] {
+        const int saved = errno;
+        for (Pending& f : all) {
+            if (!f.tmp.empty()) ::unlink(f.tmp.c_str());
+            if (!f.keep.empty()) ::unlink(f.keep.c_str());
+        }
+        errno = saved;
+    };
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!write_temp(all[i], files[i].bytes)) {
+            if (failed) *failed = files[i].path;
+            discard();
+            return false;
+        }
+    // Every new file is whole: the targets are replaced one after the other. Should one of them
+    // fail, those replaced before it get their old files back.
+    if (all.size() > 1)
+        for (Pending& f : all)
+            if (f.existed && !f.in_place) f.keep = keep_link(f.target);
+    for (size_t i = 0; i < all.size(); ++i) {
+        Pending& f = all[i];
+        const bool ok = f.in_place ? copy_in_place(f, files[i].bytes)
+                                   : std::rename(f.tmp.c_str(), f.target.c_str()) == 0;
+        if (ok) {
+            f.tmp.clear();
+            continue;
+        }
+        const int saved = errno;
+        for (size_t j = 0; j < i; ++j) {
+            Pending& back = all[j];
+            if (!back.keep.empty() && std::rename(back.keep.c_str(), back.target.c_str()) == 0)
+                back.keep.clear();
+            else if (!back.existed)
+                ::unlink(back.target.c_str());
+        }
+        errno = saved;
+        if (failed) *failed = files[i].path;
+        discard();
         return false;
     }
+    discard();
     return true;
 }
 

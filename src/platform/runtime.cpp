@@ -113,11 +113,11 @@ double round_even(double x) {
 namespace {
 template <typename T>
 T checked(double x) {
-    if (!std::isfinite(x)) throw Fault("Overflow");
+    if (!std::isfinite(x)) throw OverflowFault();
     double r = std::nearbyint(x);
     if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
         r > static_cast<double>(std::numeric_limits<T>::max()))
-        throw Fault("Overflow");
+        throw OverflowFault();
     return static_cast<T>(r);
 }
 

@@ -16,6 +16,13 @@ class Fault : public std::runtime_error {
   public:
     explicit Fault(const std::string& msg) : std::runtime_error(msg) {}
 };
+// The fault of a number that does not fit where it goes ("Overflow"): the integer conversions
+// below raise it. Readers that store a field without its value when the file's number is out
+// of range catch this one alone; every other fault is a fault of the program.
+class OverflowFault : public Fault {
+  public:
+    OverflowFault() : Fault("Overflow") {}
+};
 
 // Leading-number reader: blanks (and TABs, LFs) skipped anywhere, "." decimal point, optional
 // sign and exponent (E or D); reading stops at the first character that cannot continue the
@@ -23,7 +30,7 @@ class Fault : public std::runtime_error {
 double val(std::string_view s);
 
 // Nearest integer, halves to even; a value outside the type's range (or not a number) throws
-// Fault("Overflow").
+// OverflowFault.
 int16_t cint(double x);
 int32_t clng(double x);
 uint8_t cbyte(double x);

@@ -84,3 +84,26 @@ std::string trim_blanks(std::string_view s) {
     while (e > b && s[e - 1] == ' ') --e;
     return std::string(s.substr(b, e - b));
 }
+
+size_t text_bom_length(std::string_view bytes) {
+    return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
+
+std::vector<TextLine> text_lines(std::string_view bytes) {
+    std::vector<TextLine> out;
+    size_t start = text_bom_length(bytes);
+    const size_t n = bytes.size();
+    while (start < n) {
+        size_t e = start;
+        while (e < n && bytes[e] != '\r' && bytes[e] != '\n') ++e;
+        if (e == n) {
+            out.push_back({bytes.substr(start), n, false});
+            break;
+        }
+        size_t next = e + 1;
+        if (bytes[e] == '\r' && next < n && bytes[next] == '\n') ++next;
+        out.push_back({bytes.substr(start, e - start), next, true});
+        start = next;
+    }
+    return out;
+}

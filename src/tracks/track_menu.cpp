@@ -57,7 +57,8 @@ void track_new_labels(const std::string& title, const std::string& file_label) {
 
 bool track_save_offer() {
     if (track_last < 0 || !track_modified) return true;
-    int a = msg_box(res_text(1060, datei_name(track_datei)), mb_yes_no_cancel | mb_exclamation);
+    int a =
+        msg_box(res_text(1060, file_title_asked(track_datei)), mb_yes_no_cancel | mb_exclamation);
     if (a == id_cancel) return false;
     if (a == id_yes && !track_datei_speichern(0)) {
         msg_box(res_text(1070), mb_critical);
@@ -74,15 +75,29 @@ int track_receiver_ask() {
     return a;
 }
 
-void Track_Garmin_lesen_Click() {
+bool track_receiver_prepare(bool& emptied) {
+    emptied = false;
     const int a = track_receiver_ask();
-    if (a == id_cancel) return;
-    if (a == id_no) track_empty_for_read();
+    if (a == id_cancel) return false;
+    if (a == id_no) {
+        track_empty_for_read();
+        emptied = true;
+    }
+    return true;
+}
+
+void track_receiver_read(bool emptied) {
     live_stop = -1;
-    // The receiver's points replace the track or join it: an undo must not take them away.
-    track_undo_drop();
+    const int32_t before = track_last;
     op_request("T_L");
+    if (emptied || track_last > before) track_undo_drop();
     pc_clock_step();
+}
+
+void Track_Garmin_lesen_Click() {
+    bool emptied = false;
+    if (!track_receiver_prepare(emptied)) return;
+    track_receiver_read(emptied);
 }
 
 void Track_Garmin_Speichern_Click() {

@@ -11,7 +11,8 @@
 
 class zeich_st;
 
-// Offers to save a changed track before it is emptied (question 1060; a failed save shows 1070);
+// Offers to save a changed track before it is emptied (question 1060 naming its file, or
+// "untitled" without one; a failed save shows 1070);
 // false when the user cancelled or the save failed: the track then stays as it is.
 bool track_save_offer();
 

@@ -343,8 +343,11 @@ void zeich_pu::handz_Click() {
                 handz->SetValue(0);
                 return;
             }
-            // A new track of its own: the old title and file must not carry over into it.
+            // A new track of its own: the old title and file must not carry over into it, nor
+            // the undo copy of a deletion on the old track (an undo would put it back over the
+            // drawn points).
             track_clear();
+            track_undo_drop();
             track_modified = 0;
             track_set_point(0);
             track_new_labels(res_text(1330), "Man");

@@ -13,3 +13,7 @@ void wayp_dist_all();
 void wayp_sort_combo_fill();
 // Cuts every name longer than name_length_max; -1 silently, 0 with warning and result.
 void wayp_names_shorten(int16_t mode);
+// The same inside an operation of the operation window (a file written with shorter names):
+// lets events run at most once a second and stops at the operation's Cancel, leaving the names
+// not reached yet as they were; false then.
+bool wayp_names_shorten_in_op(int16_t mode);

@@ -58,12 +58,9 @@ void grow(int slot) {
 void read_file(const std::string& path) {
     auto data = read_file_bytes(path);
     if (!data) return;
-    std::string text = *data;
     st.list.clear();
-    while (!text.empty()) {
-        std::string line = feld_next(text, '\n');
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string rest = trim_blanks(line);
+    for (const TextLine& l : text_lines(*data)) {
+        std::string rest = trim_blanks(l.text);
         // Lines that do not begin with a slot number (blank lines, notes) are skipped.
         if (rest.empty() || rest[0] < '0' || rest[0] > '9') continue;
         std::string first = feld_next(rest, ' ');

@@ -3,16 +3,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frame/lang.h"
 #include "files/services.h"
+#include "frame/lang.h"
+#include "frame/op_state.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "render/services.h"
 #include "routes/route_store.h"
+#include "waypoints/services.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
@@ -172,20 +175,40 @@ bool wayp_list_clear(int16_t no_redraw) {
     return true;
 }
 
-void wayp_names_shorten(int16_t mode) {
+namespace {
+bool names_shorten(int16_t mode, bool cancelable) {
     int count = 0;
+    bool cancelled = false;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
     // Old full name -> new full name of every waypoint cut here, so that the routes follow.
     std::unordered_map<std::string, std::string> renamed;
+    // Cut form (full name) -> the name the last waypoint with that cut form got. Within the pass
+    // names are only taken, never freed (a freed name is longer than the limit), so every name
+    // the count-up passed on the way there is still taken: the next waypoint with the same cut
+    // form goes on from there, and the pass stays linear however many share a cut form.
+    std::unordered_map<std::string, std::string> resume;
     wayp_index_build();
+    int64_t last_events = mono_ms();
     for (int i = 0; i <= wayp_last; ++i) {
+        if (cancelable && (i & 255) == 0 && mono_ms() - last_events >= 1000) {
+            last_events = mono_ms();
+            do_events();
+        }
+        if (cancelable && abort_requested) {
+            cancelled = true;
+            break;
+        }
         WaypointRecord& w = waypoints[i];
         if (w.name.size() <= lim) continue;
         if (count == 0 && mode != -1)
             msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
                     mb_exclamation);
         std::string name = w.name.substr(0, lim), comment = w.comment;
+        const std::string cut = wayp_full_name(name, comment);
+        const auto before = resume.find(cut);
+        if (before != resume.end()) name = wayp_name_next(before->second, lim);
         wayp_unique_name(name, comment, i);
+        resume[cut] = name;
         const std::string old_full = wayp_full_name(i);
         wayp_rename(i, name);
         renamed.emplace(old_full, wayp_full_name(i));
@@ -211,4 +234,14 @@ void wayp_names_shorten(int16_t mode) {
         wayp_sort();
         wayp_rows().show_result(res_text(2036, str_int(count)));
     }
+    return !cancelled;
+}
+}  // namespace
+
+void wayp_names_shorten(int16_t mode) {
+    names_shorten(mode, false);
+}
+
+bool wayp_names_shorten_in_op(int16_t mode) {
+    return names_shorten(mode, true);
 }

@@ -18,7 +18,8 @@ std::string wayp_loesch_text(int32_t index);
 // cancelled or the save failed (nothing was cleared).
 bool wayp_list_clear(int16_t no_redraw);
 // Cuts every name longer than name_length_max; -1 silently, 0 with warning and result. The
-// routes' point lists take the new names.
+// routes' point lists take the new names. Linear in the number of waypoints, however many share
+// a cut form. (wayp_names_shorten_in_op in services.h: the same with Cancel.)
 void wayp_names_shorten(int16_t mode);
 // 0 when wayp_current is a valid index; otherwise text 2050 and -1.
 int16_t wayp_check_current();

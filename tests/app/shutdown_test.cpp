@@ -219,7 +219,7 @@ TEST(Shutdown, AChangedWaypointListInTheStoreIsOfferedForSaving) {
     EXPECT_FALSE(Form_QueryUnload_steps(form1()));
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].prompt, res_text(1030, ""));
+    EXPECT_EQ(log[0].prompt, res_text(1030, res_text(1061)));  // no file: "untitled"
     EXPECT_EQ(ini_get(ini_path(), "Main", "pos_main"), "");
     wayp_modified = 0;  // unchanged: nothing asked
     EXPECT_TRUE(Form_QueryUnload_steps(form1()));

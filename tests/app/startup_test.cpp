@@ -335,21 +335,29 @@ TEST(Startup, NumbersBeyond16BitsInTheMainKeysLetTheStartRunToItsEnd) {
 }
 
 // A datum table without a single datum (an empty file, or only its line of default datums) ends
-// the start-up with the loading error, as a missing file does: no window, no file chooser.
-TEST(Startup, ADatumTableWithoutADatumEndsTheStartWithItsLoadingError) {
-    for (const char* table : {"", "WGS 84,WGS 84,WGS 84\r\n", "x\r\n#Grid,WGS 84,9,0,1,0,0\r\n"}) {
-        SCOPED_TRACE(table);
-        std::string ini = ini_path();
-        ini_write(ini, "Main", "Lang3", std::string(" 0"));
-        write_all(prog_dir() + "/Datum.ini", table);
-        Form1* f = form1();
-        f->hide();
-        EXPECT_FALSE(Form_Load_steps(f, ""));
-        auto log = dialogs_take_log();
-        ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].prompt, "Datum.ini holds no datum in Form_Load at 13");
-        EXPECT_FALSE(f->isVisible());
-        single_instance_stop();
+// the start-up, as a missing file does: no window, no file chooser, and a message in the
+// language of the texts (before: the English fault text "Datum.ini holds no datum in Form_Load
+// at 13", in German too).
+TEST(Startup, ADatumTableWithoutADatumEndsTheStartWithItsMessage) {
+    for (const char* lang : {" 0", " 1"}) {
+        for (const char* table : {"", "WGS 84,WGS 84,WGS 84\r\n", "x\r\n#Grid,WGS 84,9,0,1,0,0\r\n",
+                                  "x\r#G,W,9,0,1,0,0\r"}) {
+            SCOPED_TRACE(std::string(lang) + " " + table);
+            std::string ini = ini_path();
+            ini_write(ini, "Main", "Lang3", std::string(lang));
+            write_all(prog_dir() + "/Datum.ini", table);
+            Form1* f = form1();
+            f->hide();
+            EXPECT_FALSE(Form_Load_steps(f, ""));
+            auto log = dialogs_take_log();
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].prompt, res_text(1026));
+            EXPECT_EQ(log[0].prompt.find("Form_Load"), std::string::npos);
+            EXPECT_NE(log[0].prompt.find(lang_index == 1 ? "Kartendatum" : "holds no datum"),
+                      std::string::npos);
+            EXPECT_FALSE(f->isVisible());
+            single_instance_stop();
+        }
     }
 }
 

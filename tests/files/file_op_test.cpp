@@ -4,13 +4,19 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "files/services.h"
 #include "fmt_fixture.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
 
 namespace {
 
@@ -169,11 +175,93 @@ TEST_P(WriteCommit, AWriteThatFailsOnTheDiskKeepsTheOldFile) {
     EXPECT_NE(prompts.back().find(proc), std::string::npos) << prompts.back();
     expect_old_files();
     EXPECT_EQ(folder_names(out.path()), targets()) << "no temporary stays";
-    EXPECT_EQ(op2()->anz_text(), res_text(2505));
+    EXPECT_EQ(op2()->anz_text(), res_text(*GetParam().second ? 2506 : 2505));
     EXPECT_FALSE(file_op_last.written);
     // The same write without the limit goes through.
     EXPECT_EQ(write(), "OK");
     EXPECT_NE(read_all(out.file(GetParam().file)), std::string("old ") + GetParam().file);
+}
+
+// A file the user protected is refused as a write in place would be, with the system's reason
+// and nothing replaced: a file without write permission, and another user's file in a folder the
+// user may write (before, either was replaced by a file of the user's, and "OK" reported).
+TEST_P(WriteCommit, AProtectedTargetIsRefusedAndKept) {
+    struct Protection {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+    };
+    for (Protection p :
+         {Protection{"read-only", 0444, ::geteuid()}, Protection{"another user's", 0644, 65534}}) {
+        SCOPED_TRACE(p.name);
+        if (p.owner != ::geteuid() && ::geteuid() != 0) continue;  // only the superuser can give it
+        const std::string target = out.file(GetParam().file);
+        ASSERT_EQ(::chown(target.c_str(), p.owner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(target.c_str(), p.mode), 0);
+        dialogs_expect_msg(id_ok);
+        EXPECT_EQ(write(), "");
+        std::vector<std::string> prompts = asked();
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_NE(prompts.back().find(std::strerror(EACCES)), std::string::npos) << prompts.back();
+        EXPECT_NE(prompts.back().find(GetParam().file), std::string::npos) << prompts.back();
+        expect_old_files();
+        EXPECT_EQ(folder_names(out.path()), targets()) << "no temporary stays";
+        EXPECT_FALSE(file_op_last.written);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, p.owner);
+        EXPECT_EQ(st.st_mode & 07777, p.mode);
+        ASSERT_EQ(::chown(target.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    }
+}
+
+// A save to a symbolic link writes the file the link names; the link stays a link (before, it
+// was replaced by a plain file, and the file it named kept the old data).
+TEST_P(WriteCommit, ASymbolicLinkIsWrittenThrough) {
+    const std::string target = out.file(GetParam().file);
+    QTemporaryDir elsewhere;
+    const std::string real = elsewhere.path().toStdString() + "/real" + datei_ext(GetParam().file);
+    write_all(real, "old real");
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    ASSERT_EQ(::symlink(real.c_str(), target.c_str()), 0);
+    EXPECT_EQ(write(), "OK");
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::string now = read_all(real);
+    EXPECT_NE(now, "old real");
+    EXPECT_FALSE(now.empty());
+    EXPECT_EQ(folder_names(elsewhere.path().toStdString()),
+              std::vector<std::string>{datei_name(real)});
+}
+
+// A write that changes the main window's position format and datum for its file (the foreign
+// formats) puts the list's choice back, zone included, however it ends: cancelled with op's
+// button, or failed on the disk (before, both left the format's choice in place, and the
+// shutdown saved it).
+TEST_P(WriteCommit, EveryWayOutPutsTheListsChoiceBack) {
+    form1()->posform->SetListIndex(3);  // UTM
+    form1()->Datum->SetListIndex(1);
+    form1()->zone->SetListIndex(5);
+    ASSERT_EQ(form1()->zone->ListIndex(), 5);
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        if (cancel) cancel_soon();
+        dialogs_expect_msg(id_yes);  // the switch to WGS 84 for the export, where asked
+        dialogs_expect_msg(id_ok);   // the message of the cancel or of the fault
+        dialogs_expect_msg(id_ok);
+        {
+            std::optional<FileSizeLimit> full;
+            if (!cancel) full.emplace(16);
+            EXPECT_EQ(write(), "");
+        }
+        dialogs_reset();
+        EXPECT_EQ(form1()->posform->ListIndex(), 3);
+        EXPECT_EQ(form1()->Datum->ListIndex(), 1);
+        EXPECT_EQ(form1()->zone->ListIndex(), 5);
+        expect_old_files();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, WriteCommit, ::testing::ValuesIn(write_cases),
@@ -317,3 +405,56 @@ INSTANTIATE_TEST_SUITE_P(Readers, ImportRows,
                          [](const ::testing::TestParamInfo<ImportCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// The waypoint file and the route file of an OziExplorer export belong together: every
+// temporary is written first and the two renamed only when both are whole. When the route file
+// cannot be written (here: too big for the disk) the old waypoint file stays too, no temporary
+// remains, and the message speaks of the files (before, a new .wpt stood beside the old .rte and
+// the message said "the old file was left as it was").
+TEST_F(WriteTemps, AnOziWaypointAndRouteFilePairIsWrittenWholeOrNotAtAll) {
+    add("ALPHA", 47.1, 8.1, "first");
+    add("BRAVO", 47.2, 8.2);
+    add("CHARLY", 47.3, 8.3);
+    end_batch(1);
+    add_route("TOUR", "ALPHA$BRAVO$CHARLY$BRAVO$ALPHA$CHARLY$");
+    Folder scratch;
+    ASSERT_EQ(save(scratch.file("t.wpt"), "WR", "OziExplorer"), "OK");
+    const size_t wpt = read_all(scratch.file("t.wpt")).size();
+    const size_t rte = read_all(scratch.file("t.rte")).size();
+    ASSERT_LT(wpt, rte);
+    write_all(out.file("tour.wpt"), "old wpt");
+    write_all(out.file("tour.rte"), "old rte");
+    dialogs_expect_msg(id_ok);
+    {
+        FileSizeLimit full(wpt);  // room for the waypoint file, not for the route file
+        EXPECT_EQ(save(out.file("tour.wpt"), "WR", "OziExplorer"), "");
+    }
+    std::vector<std::string> prompts = asked();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_NE(prompts[0].find("tour.rte in D_W_Schreiben"), std::string::npos) << prompts[0];
+    EXPECT_EQ(read_all(out.file("tour.wpt")), "old wpt");
+    EXPECT_EQ(read_all(out.file("tour.rte")), "old rte");
+    EXPECT_EQ(folder_names(out.path()), (std::vector<std::string>{"tour.rte", "tour.wpt"}));
+    EXPECT_EQ(op2()->anz_text(), res_text(2506));
+    EXPECT_FALSE(file_op_last.written);
+    // With room for both, both are new.
+    EXPECT_EQ(save(out.file("tour.wpt"), "WR", "OziExplorer"), "OK");
+    EXPECT_EQ(read_all(out.file("tour.wpt")).size(), wpt);
+    EXPECT_EQ(read_all(out.file("tour.rte")).size(), rte);
+}
+
+// The same for a failure after every temporary was whole: the second rename fails (a folder of
+// the route file's name stands in its way), and the waypoint file replaced just before it gets
+// its old bytes back.
+TEST_F(WriteTemps, AReplaceThatFailsHalfWayPutsTheFirstFileBack) {
+    write_all(out.file("a.wpt"), "old wpt");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out.file("a.rte") + "/inside")));
+    errno = 0;
+    std::string failed;
+    EXPECT_FALSE(write_files_atomic(
+        {{out.file("a.wpt"), "new wpt"}, {out.file("a.rte"), "new rte"}}, &failed));
+    EXPECT_EQ(failed, out.file("a.rte"));
+    EXPECT_NE(errno, 0);
+    EXPECT_EQ(read_all(out.file("a.wpt")), "old wpt");
+    EXPECT_EQ(folder_names(out.path()), (std::vector<std::string>{"a.rte", "a.wpt"}));
+}

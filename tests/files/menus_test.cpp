@@ -76,7 +76,7 @@ TEST_F(Menus, AddingKeepsOnlyTheFolderAndReplacingAsksToSave) {
     form1()->Wayp_Datei_lesen->trigger();
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].prompt, res_text(1030, ""));
+    EXPECT_EQ(log[0].prompt, res_text(1030, res_text(1061)));  // a list without a file: "untitled"
     EXPECT_EQ(log[1].prompt, res_text(1290, "one.wp"));
     EXPECT_EQ(log[1].title, res_text(3430));
     EXPECT_EQ(wayp_last, 1);

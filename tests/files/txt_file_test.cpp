@@ -93,17 +93,22 @@ TEST(TxtCodec, CoordinatesAreCutInTheOrderTheFormatWrites) {
     EXPECT_EQ(c.north, "5200000");
 }
 
+// A time field that is neither a number nor a date gives no value (the line is read without its
+// time and named); one beyond the receiver time's range is an overflow.
 TEST(TxtCodec, TrackTimesReadAsNumbersOrDates) {
     EXPECT_EQ(txt_track_time(" 0 "), 0);
+    EXPECT_EQ(txt_track_time(""), 0);
     EXPECT_EQ(txt_track_time(" 2147483647 "), 0);
-    EXPECT_THROW(txt_track_time(" 100.5 "), Fault);  // "." makes it a date, and this is none
+    EXPECT_EQ(txt_track_time(" 100.5 "), std::nullopt);  // "." makes it a date, and this is none
+    EXPECT_EQ(txt_track_time(" 12 o'clock "), std::nullopt);
+    EXPECT_THROW(txt_track_time(" 3000000000 "), OverflowFault);
 }
 
 TEST(TxtCodec, DateTimesAreReadInTheUsersNotationFromTheReceiverEpoch) {
     struct {
         const char* locale;
         const char* field;
-        int32_t time;  // -1: no date, the reading stops with a fault
+        int32_t time;  // -1: no date (the line is read without its time)
     } rows[] = {
         {"de_DE", "31.12.1989 00:00:10", 10},
         {"de_DE", "1.1.1990", 86400},
@@ -119,11 +124,10 @@ TEST(TxtCodec, DateTimesAreReadInTheUsersNotationFromTheReceiverEpoch) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.field);
         LocaleScope loc(r.locale);
         if (r.time < 0)
-            EXPECT_THROW(txt_track_time(r.field), Fault);
+            EXPECT_EQ(txt_track_time(r.field), std::nullopt);
         else
             EXPECT_EQ(txt_track_time(r.field), r.time);
     }
-    EXPECT_THROW(txt_track_time(" 3000000000 "), Fault);
 }
 
 TEST_F(TxtFile, WaypointsAndRoutesWrittenReadBackWithEveryField) {

@@ -78,8 +78,13 @@ TEST_F(WpplusFile, TheExampleRecordsReadToWaypointsAndRoutes) {
 
 TEST_F(WpplusFile, TheExampleTrackReadsWithBreaksAndDates) {
     add_point(1, 1, 5);
+    // The year 2060 lies beyond what a receiver time holds: that point is read without a time,
+    // and the time it lost is named.
+    dialogs_expect_msg(id_ok);
     open_track(fixture("track.txt"), "Waypoint+");
-    expect_no_questions();
+    const std::vector<DialogQuestion> q = dialogs_take_log();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].prompt, res_text(2541, "track.txt", res_text(2543, "6", res_text(2547))));
     ASSERT_EQ(track_last, 4);
     EXPECT_EQ(track_points[1].pause, -1);  // the first point of the file, flag " 0 "
     EXPECT_EQ(track_points[1].section, 1);

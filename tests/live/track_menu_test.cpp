@@ -3,15 +3,18 @@
 // to replace, the split option and the title box.
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
+#include "app/Form1_menus.h"
 #include "app/services.h"
 #include "files/file_op.h"
 #include "files/selfil.h"
 #include "files/services.h"
 #include "files/t_codec.h"
+#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
@@ -263,6 +266,130 @@ TEST_F(TrackMenu, HandDrawingKeepsTheTrackUnlessTheUserStartsANewOne) {
     }
     f->zeich_pu->handz->SetValue(0);
     track_modified = 0;
+}
+
+// Yes to a new track when hand drawing starts: the undo of a deletion on the old track goes with
+// it, as on every other path that replaces the track (before, Edit Track > Undo put the old
+// track back over the drawn points).
+TEST_F(TrackMenu, ANewHandDrawnTrackCannotBeUndoneIntoTheOldOne) {
+    for (int i = 0; i < 4; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
+    track_datei = "/data/walk.t";
+    f->zeigen_t->SetValue(1);
+    f->zeich_pu->Edit_t_Click();
+    track_set_point(1);
+    dialogs_expect_msg(id_ok);  // keep the deletion
+    ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[0]));
+    ASSERT_EQ(track_last, 2);
+    ASSERT_TRUE(f->zeich_pu->loesch[7]->isEnabled());
+    track_modified = 0;
+    dialogs_expect_msg(id_yes);  // a new track
+    QTest::mouseClick(f->zeich_pu->handz, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_EQ(f->zeich_pu->handz->Value(), 1);
+    ASSERT_EQ(track_last, -1);
+    prompts();
+    // The points drawn on the map.
+    track_append(tp_at(1000, 0, 5000));
+    track_append(tp_at(1100, 0, 5010));
+    EXPECT_FALSE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[7]));
+    ASSERT_EQ(track_last, 1);
+    EXPECT_EQ(track_points[0].time, 5000);
+    EXPECT_EQ(track_points[1].time, 5010);
+    f->zeich_pu->handz->SetValue(0);
+    f->zeich_pu->schliess_pu_Click();
+}
+
+// The receiver's track read drops the undo of a deletion only when it replaced the track or
+// points came in; a read that brought nothing to the track kept leaves the undo to the user
+// (before, any read dropped it).
+TEST_F(TrackMenu, AReceiverReadDropsTheUndoOnlyWhenItChangedTheTrack) {
+    struct Row {
+        const char* name;
+        int answer;
+        int arriving;
+        bool undo_after;
+    } const rows[] = {
+        {"nothing arrives on the track kept", id_yes, 0, true},
+        {"points arrive on the track kept", id_yes, 2, false},
+        {"the track replaced, nothing arrives", id_no, 0, false},
+    };
+    int arriving = 0;
+    OpFake fake("T_L", [&](const std::string&) {
+        for (int i = 0; i < arriving; ++i) track_append(tp_at(900.0 + i, 0, 9000 + i));
+    });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        track_store_reset();
+        for (int i = 0; i < 4; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
+        track_datei = "/data/walk.t";
+        f->zeigen_t->SetValue(1);
+        if (!track_edit_on) f->zeich_pu->Edit_t_Click();
+        track_set_point(1);
+        dialogs_expect_msg(id_ok);
+        ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[0]));
+        track_modified = 0;
+        arriving = r.arriving;
+        dialogs_expect_msg(r.answer);
+        ASSERT_TRUE(pick(f->gar, f->Track_Garmin_lesen));
+        prompts();
+        EXPECT_EQ(f->zeich_pu->loesch[7]->isEnabled(), r.undo_after);
+        if (r.undo_after) {
+            if (!track_edit_on) f->zeich_pu->Edit_t_Click();
+            ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[7]));
+            EXPECT_EQ(track_last, 3);
+        }
+        if (track_edit_on) f->zeich_pu->schliess_pu_Click();
+    }
+}
+
+// The main window's receiver menu reads the track log as the panel's entry does, with the same
+// questions, and a track replaced by No loses its file name too (before, the file opened earlier
+// stayed the track's file, and the next Save wrote the receiver's track over it).
+TEST_F(TrackMenu, TheMainMenusTrackReadForgetsTheFileOfTheTrackItReplaces) {
+    form1_menus_connect(form1());
+    int reads = 0;
+    OpFake fake("T_L", [&](const std::string&) {
+        ++reads;
+        track_append(tp_at(500, 0, 2000));
+    });
+    track_append(tp_at(0, 0, 1000));
+    track_append(tp_at(100, 0, 1010));
+    track_modified = 0;
+    track_datei = home.file("walk.t");
+    track_titel = "Walk";
+    f->track_titel->SetText("Walk");
+    dialogs_expect_msg(id_no);
+    ASSERT_TRUE(pick(form1()->gar, form1()->T_Garmin_Lesen));
+    EXPECT_EQ(prompts(), std::vector<std::string>{res_text(1290, res_text(1291, "Garmin"))});
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(track_last, 0);
+    EXPECT_EQ(track_datei, "");
+    EXPECT_EQ(f->track_titel->Text(), "");
+    EXPECT_EQ(f->filnam->Caption(), res_text(3730));
+    // The next Save asks where to: the receiver's track goes to no file of before.
+    bool asked_where = false;
+    modal_expect<class selfil>([&](class selfil& d) {
+        asked_where = true;
+        static_cast<QDialog&>(d).reject();
+    });
+    pick(f->datei, f->Track_Datei_speich[0]);
+    EXPECT_TRUE(asked_where);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home.file("walk.t"))));
+}
+
+// The save question before a track without a file is replaced names it "untitled" (before:
+// "The track  was changed.", two blanks and no name).
+TEST_F(TrackMenu, TheSaveQuestionNamesATrackWithoutAFileUntitled) {
+    track_append(tp_at(0, 0, 1000));
+    track_modified = -1;
+    track_datei = "";
+    dialogs_expect_msg(id_no);
+    dialogs_expect_msg(id_cancel);
+    ASSERT_TRUE(pick(f->gar, f->Track_Garmin_lesen));
+    const std::vector<std::string> asked = prompts();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], res_text(1060, res_text(1061)));
+    EXPECT_EQ(asked[1].find("  "), std::string::npos) << asked[1];
+    EXPECT_EQ(track_last, 0);
 }
 
 TEST_F(TrackMenu, TheSplitOptionTogglesWithItsCheckMark) {

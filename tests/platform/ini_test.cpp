@@ -1,8 +1,15 @@
 #include "platform/ini.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "test_support.h"
@@ -193,4 +200,102 @@ TEST_F(Ini, ReadsAfterWritesAgreeWithTheFile) {
     EXPECT_EQ(ini_get(file, "C", "V"), "4");
     EXPECT_EQ(ini_sections(file), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(ini_keys(file, "c"), (std::vector<std::string>{"v"}));
+}
+
+// A lone CR ends a line as CR LF and LF do (a settings file saved on a classic Mac, or by an
+// editor that mixed them); a write keeps each line's own end.
+TEST_F(Ini, ALoneCrEndsALineAndAWriteKeepsTheLineEnds) {
+    write_all(file, "[Main]\rLang=2\rPort= 3\r");
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "2");
+    EXPECT_EQ(ini_get(file, "Main", "Port"), "3");
+    ASSERT_TRUE(ini_write(file, "Main", "Lang", std::string("4")));
+    ASSERT_TRUE(ini_write(file, "Main", "New", std::string("x")));
+    EXPECT_EQ(read_all(file), "[Main]\rLang=4\rPort= 3\rNew=x\r");
+    write_all(file, "[A]\r\nx=1\ry=2\nz=3");
+    EXPECT_EQ(ini_get(file, "A", "x"), "1");
+    EXPECT_EQ(ini_get(file, "A", "y"), "2");
+    EXPECT_EQ(ini_get(file, "A", "z"), "3");
+    ASSERT_TRUE(ini_write(file, "A", "y", std::string("5")));
+    EXPECT_EQ(read_all(file), "[A]\r\nx=1\ry=5\nz=3");
+}
+
+// The settings file is written as every file is: a file the user protected stays as it is (the
+// write is refused), and a write through a symbolic link changes the file the link names.
+TEST_F(Ini, AProtectedSettingsFileIsRefusedAndALinkIsWrittenThrough) {
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_FALSE(ini_write(file, "Main", "Lang", std::string("9")));
+    EXPECT_EQ(read_all(file), original);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    if (::geteuid() == 0) {  // another user's file in a folder the user may write
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(ini_write(file, "Main", "Lang", std::string("9")));
+        EXPECT_EQ(read_all(file), original);
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+    }
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    const std::string real = home.file("real.ini");
+    write_all(real, original);
+    ASSERT_EQ(::symlink("real.ini", file.c_str()), 0);  // a relative link
+    ASSERT_TRUE(ini_write(file, "Main", "Lang", std::string("9")));
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ini_get(real, "Main", "Lang"), "9");
+    EXPECT_EQ(ini_get(file, "Main", "Lang"), "9");
+}
+
+// What a killed write left beside the settings file goes at the next write; a temporary of the
+// last seconds may be the write of a second instance running now and stays.
+TEST_F(Ini, TheNextWriteRemovesWhatAKilledWriteLeft) {
+    const std::string stale = file + ".tmp~Ab12Cd", fresh = file + ".tmp~Zy98Xw";
+    write_all(stale, "[Main]\r\nLang=");
+    write_all(fresh, "[Main]\r\nLang=");
+    const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    ASSERT_TRUE(ini_write(file, "Main", "Lang", std::string("5")));
+    EXPECT_NE(::access(stale.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(fresh.c_str(), F_OK), 0);
+}
+
+// A file of another user that the user may write through its group keeps its owner: it is
+// written in place once its new bytes are whole (a rename would hand it over to the user).
+// The superuser plays both users, the writer in a child process.
+TEST(WriteFile, AnotherUsersFileWritableThroughItsGroupKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as two users";
+    char folder[] = "/tmp/pelmora-owner-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ASSERT_EQ(::chmod(folder, 0777), 0);
+    const std::string shared = std::string(folder) + "/shared.txt";
+    const std::string own = std::string(folder) + "/own.txt";
+    write_all(shared, "old");
+    ASSERT_EQ(::chown(shared.c_str(), 65533, 65533), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0664), 0);
+    write_all(own, "old");
+    ASSERT_EQ(::chown(own.c_str(), 65533, 65533), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t g = 65533;
+        if (::setgroups(1, &g) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const bool shared_ok = write_file_atomic(shared, "new");
+        const bool own_refused = !write_file_atomic(own, "new") && errno == EACCES;
+        ::_exit(shared_ok && own_refused ? 0 : shared_ok ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_all(shared), "new");
+    EXPECT_EQ(read_all(own), "old");
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65533u);
+    EXPECT_EQ(st.st_gid, 65533u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    for (const std::string& f : {shared, own}) ::unlink(f.c_str());
+    ::rmdir(folder);
 }

@@ -1,10 +1,15 @@
 // Deleting waypoints with their route points, clearing the list, shortening names.
-#include "platform/modal.h"
+#include <set>
+
+#include "frame/op_state.h"
 #include "mapwin/services.h"
+#include "platform/modal.h"
 #include "platform/text.h"
 #include "test_support.h"
 #include "wayp_fixture.h"
+#include "waypoints/services.h"
 #include "waypoints/wayp_delete.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 
@@ -186,6 +191,54 @@ TEST_P(DeleteTest, ShortenMakesCutNamesUniqueAndTheRoutesFollow) {
     EXPECT_EQ(routes[0].points, "ABCDEF$SHORT$ABCDE2$ABCDEF$");
     EXPECT_EQ(routes[0].speeds, "$5$6$7$");
     EXPECT_EQ(routes[1].points, "TAGGED@T12$NOSUCHPOINT$");
+}
+
+// Many names with one cut form (names that share their first six characters, cut for a
+// receiver of six): each gets the name that counting up from the cut form gives after the ones
+// before it, a name another waypoint bears already is passed over, and a comment tag keeps
+// apart the names it keeps apart. The cut goes on where the last one of its form stopped, so
+// that it stays linear (a bench measures it); the names are those of counting up from the start.
+TEST_P(DeleteTest, ShortenCountsEveryNameOfOneCutFormUpInOrder) {
+    name_length_max = 12;
+    std::vector<std::string> in;
+    for (int i = 0; i < 150; ++i) in.push_back("HOCHALM" + std::to_string(1000 + i));
+    in.push_back("HOCHA7");  // borne already
+    in.push_back("HOCHALMTAG1");
+    in.push_back("HOCHALMTAG2");
+    fill(in);
+    waypoints[151].comment = "@T1 tagged";
+    waypoints[152].comment = "@T1 tagged";
+    name_length_max = 6;
+    wayp_names_shorten(-1);
+    // What counting up from the cut form gives, one name after the other.
+    std::set<std::string> taken{"HOCHA7"};
+    std::vector<std::string> want;
+    for (int i = 0; i < 150; ++i) {
+        std::string n = "HOCHAL";
+        while (taken.count(n)) n = wayp_name_next(n, 6);
+        taken.insert(n);
+        want.push_back(n);
+    }
+    want.push_back("HOCHA7");
+    want.push_back("HOCHAL");  // with its tag "HOCHAL@T1" is free
+    want.push_back("HOCHA2");  // "HOCHAL@T1" is taken by the one before
+    EXPECT_EQ(names(), want);
+    EXPECT_EQ(want[6], "HOCHA8");
+    EXPECT_EQ(want[149].size(), 6u);
+}
+
+// Inside an operation the cut stops at the operation's Cancel; the names it did not reach stay
+// as they were (the export that asked for them then ends cancelled and puts every name back).
+TEST_P(DeleteTest, ShortenInsideAnOperationStopsAtItsCancel) {
+    name_length_max = 10;
+    fill({"ABCDEFGH", "ABCDEFXY"});
+    name_length_max = 6;
+    abort_requested = -1;
+    EXPECT_FALSE(wayp_names_shorten_in_op(-1));
+    EXPECT_EQ(names(), (std::vector<std::string>{"ABCDEFGH", "ABCDEFXY"}));
+    abort_requested = 0;
+    EXPECT_TRUE(wayp_names_shorten_in_op(-1));
+    EXPECT_EQ(names(), (std::vector<std::string>{"ABCDEF", "ABCDE2"}));
 }
 
 TEST_P(DeleteTest, CheckCurrent) {
