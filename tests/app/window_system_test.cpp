@@ -2,7 +2,7 @@
 // a user drives it: mouse clicks on the menus and buttons, keys on the window that holds the
 // keyboard focus. What only a window manager shows: the menu keys after an operation window came
 // and went, where the keyboard focus is after a drawing, and whether a window opens inside the
-// screen. Skipped only where Xvfb, openbox or xdotool are not installed (CI installs them).
+// screen. Skipped only where no X server can be started (CI installs Xvfb, openbox and xdotool).
 //
 // Where the program's menus and buttons lie inside its windows is taken from the same windows
 // built here on the offscreen platform, in the same language and font.
@@ -41,7 +41,8 @@ class XSession {
   public:
     static constexpr int screen_w = 1600, screen_h = 1000;
 
-    bool start() {
+    // The X server on a free display; false when none comes up.
+    bool x_start() {
         for (int n = 60; n < 100 && display_.isEmpty(); ++n) {
             if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
                 QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
@@ -56,13 +57,16 @@ class XSession {
                 QTest::qWait(50);
             if (xvfb_.state() == QProcess::Running) display_ = QString(":%1").arg(n);
         }
-        if (display_.isEmpty()) return false;
+        return !display_.isEmpty();
+    }
+
+    // openbox on that display, running once it answers for the desktops (xdotool fails before).
+    bool wm_start() {
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
         wm_.setProcessEnvironment(env_);
         wm_.start("openbox", {"--sm-disable"});
         if (!wm_.waitForStarted(5000)) return false;
-        // The window manager runs once it answers for the desktops (xdotool fails before).
         return wait_for([&] { return xdo_ok({"get_desktop"}); }, 10000);
     }
 
@@ -190,12 +194,12 @@ class XSession {
 class WindowSystem : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
-            if (!installed(tool))
-                GTEST_SKIP() << tool
-                             << " is needed: Xvfb, openbox, xdotool and x11-utils "
-                                "(scripts/setup.sh installs them)";
-        ASSERT_TRUE(x.start()) << "no X server with openbox came up";
+        // Only a machine that cannot start an X server skips; a missing window manager or
+        // tool is a fault of the set-up (scripts/setup.sh installs them).
+        if (!installed("Xvfb") || !x.x_start()) GTEST_SKIP() << "no X server could be started";
+        for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
+            ASSERT_TRUE(installed(tool)) << tool << " is missing (scripts/setup.sh installs it)";
+        ASSERT_TRUE(x.wm_start()) << "openbox did not come up";
         // The windows as the program shows them in English, for the places of their controls.
         lang_index = 0;
         f = form1();
