@@ -1,13 +1,26 @@
-// The drawing pass on a 1 600 x 1 100 px map window: a pass over a track of 1 000 000 points and
-// 100 000 waypoints (the projection of every point through its cache and every track leg drawn
-// clipped on the backing image, as the track phase does; the counters give points per second and
-// the share spent in QPainter), the full pass as it stands, and the placing of a 5 000 x 5 000 px
-// map picture after its first load; and the full pass with the labels, routes, grid and track
-// colours switched on. Targets: under 0.5 s for the pass, under 0.3 s for the map.
+// The drawing pass on a 1 600 x 1 100 px map window over a track of 1 000 000 points and 100 000
+// waypoints (other sizes in the scaling series), and the placing of a 5 000 x 5 000 px map
+// picture after its first load.
+//
+// What a user waits for after a zoom or a pan: view_change/<projection>/<content>/<change> runs the
+// whole pass after the view was changed as the map window changes it. zoom: the map window's
+// zoom step about the middle of the map area, in and out in turn (half, then twice the span);
+// pan: the margin pan by half a view, east and west in turn. Projections: lambert (the default
+// projection of the degree formats, Conic), sinus (the projection this bench drew in before,
+// projection 2) and utm (the UTM grid). Content: track_wayp (track and waypoints only) or
+// all_phases (the track coloured by speed with thresholds 30 and 60 km/h and a point every 2 s,
+// 100 routes of 20 points with their names, the coordinate grid with its labels, every waypoint
+// with its name label). Every cached drawing position is marked before such a pass; a mark that
+// survives the pass means the pass kept a position of the old view, and the benchmark fails.
+// repaint: the pass again with an unchanged view, which keeps every cached position (checked).
+// Scaling: the zoom pass in the default projection at 10 k, 100 k, 1 M and 4 M track points
+// (a tenth as many waypoints). Goal: after a change of view the default projection within
+// 1.5 x the sinus pass, every phase within 2.5 x of it; the repaint as fast as before.
 #include <QImage>
 #include <QWidget>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "bench_app.h"
 #include "mapwin/services.h"
@@ -16,6 +29,7 @@
 #include "render/line_colours.h"
 #include "render/map_canvas.h"
 #include "render/services.h"
+#include "render/wgs_to_xy.h"
 #include "render/zeich_prim.h"
 #include "render/zeich_st_link.h"
 #include "routes/route_store.h"
@@ -37,42 +51,197 @@ QWidget* window() {
     return w;
 }
 
-void content() {
+// A track winding over 5 x 2.4 degrees near 48 N 11 E and a grid of waypoints beside it.
+void content(int32_t n_track, int32_t n_wayp) {
     track_points.clear();
-    track_points.reserve(1000000);
-    for (int32_t i = 0; i < 1000000; ++i) {
+    track_points.reserve(static_cast<size_t>(n_track));
+    for (int32_t i = 0; i < n_track; ++i) {
         TrackPoint p;
-        const double a = i * 2 * 3.14159265358979 / 1000000;
+        const double a = i * 2 * 3.14159265358979 / n_track;
         p.lat = static_cast<int32_t>(572662306 + 20000000 * std::sin(7 * a));
         p.lon = static_cast<int32_t>(131235199 + 30000000 * (1 - std::cos(a)));
         track_points.push_back(p);
     }
-    track_last = 999999;
-    waypoints.assign(100000, WaypointRecord{});
-    for (int32_t i = 0; i < 100000; ++i) {
-        waypoints[static_cast<size_t>(i)].lat = 552662306 + (i % 317) * 130000;
-        waypoints[static_cast<size_t>(i)].lon = 131235199 + (i / 317) * 190000;
+    track_last = n_track - 1;
+    waypoints.assign(static_cast<size_t>(n_wayp), WaypointRecord{});
+    // The waypoints fill the same area whatever their number.
+    const int32_t rows =
+        std::max(1, static_cast<int32_t>(std::lround(std::sqrt(n_wayp * 317.0 / 315.0))));
+    const double step = 317.0 / rows;
+    for (int32_t i = 0; i < n_wayp; ++i) {
+        waypoints[static_cast<size_t>(i)].lat =
+            552662306 + static_cast<int32_t>((i % rows) * step * 130000);
+        waypoints[static_cast<size_t>(i)].lon =
+            131235199 + static_cast<int32_t>((i / rows) * step * 190000);
     }
-    wayp_last = 99999;
+    wayp_last = n_wayp - 1;
     // The waypoint phase walks the rows of the main list.
     wayp_rows_attach(wayp_rows_memory());
     for (int32_t i = 0; i <= wayp_last; ++i) wayp_list_row(i, 0);
 }
 
-void set_up() {
+int32_t whole(double v) {
+    return static_cast<int32_t>(std::lround(v));
+}
+
+// The point the zoom benchmarks zoom about: the middle of the content's overview, so that
+// zooming in and out in turn shows the same two views however often it is repeated.
+Position zoom_point;
+
+enum class Proj { lambert, sinus, utm };
+enum class Content { track_wayp, all_phases };
+enum class Change { zoom, pan, none };
+
+// Everything the pass reads as the program starts, then the drawing options of the case; the
+// overview of the content is drawn once (it lays the drawing out).
+void set_up(Proj proj, Content what, int32_t n_track = 1000000) {
     zeich_form = window();
     map_window_state = 2;
-    karte_proj = 2;
+    zeich_st_values_reset();
+    draw_opt = DrawOptions{};
+    route_last = -1;
+    line_colours_reset();
+    geo_cur.posform = proj == Proj::utm ? 3 : 0;
+    geo_cur.zone = 0;
+    karte_proj = proj == Proj::sinus ? 2 : 0;
     zeich_st_values.zeigen_w = zeich_st_values.gesamt_w = 1;
     zeich_st_values.zeigen_t = zeich_st_values.gesamt_t = 1;
     zeich_st_values.quer = 1;
-    content();
-    zeich_zeichnen_do(0);  // lays the drawing out
+    content(n_track, n_track / 10);
+    if (what == Content::all_phases) {
+        for (int32_t i = 0; i <= track_last; ++i) track_points[static_cast<size_t>(i)].time = 2 * i;
+        for (int32_t i = 0; i <= wayp_last; ++i) {
+            std::string name = std::to_string(i);
+            waypoints[static_cast<size_t>(i)].name =
+                "W" + std::string(name.size() < 5 ? 5 - name.size() : 0, '0') + name;
+        }
+        route_ensure(99);
+        for (int32_t r = 0; r < 100; ++r) {
+            RouteRecord& rr = routes[static_cast<size_t>(r)];
+            rr.name = route_name16("ROUTE " + std::to_string(r + 1));
+            rr.colour = static_cast<int16_t>(r % 6 + 1);
+            rr.points.clear();
+            for (int32_t k = 0; k < 20; ++k)
+                rr.points +=
+                    waypoints[static_cast<size_t>((r * 997 + k * 31) % (wayp_last + 1))].name + "$";
+        }
+        zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = 1;
+        zeich_st_values.zeigen_g = 1;
+        draw_opt.Zeigen_wn = 1;
+        draw_opt.zeigen_rn = 1;
+        draw_opt.Lfarbe_sel = 1;
+        lfarbe_schwelle_text[0] = "30";
+        lfarbe_schwelle_text[1] = "60";
+    }
+    zeich_zeichnen_do(0);
+    zoom_point = {whole(extent_min.lat / 2.0 + extent_max.lat / 2.0),
+                  whole(extent_min.lon / 2.0 + extent_max.lon / 2.0)};
 }
 
-// Every point projected afresh (caches dropped, as after a change of view) and every leg drawn.
+// The map window's zoom about a point (the map window takes the point of the last click): the
+// visible spans halved (in) or doubled (out), the scale mode switched to zoom and pan.
+void zoom(bool in) {
+    int32_t sl = 0, sn = 0;
+    view_extent(sl, sn);
+    const Position& p = zoom_point;
+    const double k = in ? 0.25 : 1.0;
+    extent_min = {whole(p.lat - sl * k), whole(p.lon - sn * k)};
+    extent_max = {whole(p.lat + sl * k), whole(p.lon + sn * k)};
+    zeich_st_values.massstab_akt = 2;
+}
+
+// The map window's margin pan by half a view, east (+1) or west (-1).
+void pan(int side) {
+    int32_t sl = 0, sn = 0;
+    view_extent(sl, sn);
+    const int32_t d = whole(0.5 * sn * side);
+    extent_min.lon += d;
+    extent_max.lon += d;
+    zeich_st_values.massstab_akt = 2;
+}
+
+// Passes per run of a view benchmark: in and out (or east and west) twice, so that every run
+// times the same views whatever the pass costs.
+constexpr int view_turns = 4;
+
+// A value no projection gives: a cached position that still holds it after a pass was kept.
+constexpr float kept_mark = -7654321.0f;
+
+void mark_cached_positions() {
+    for (int32_t i = 0; i <= track_last; ++i)
+        track_points[static_cast<size_t>(i)].draw_x = kept_mark;
+    for (store_index i = 0; i <= wayp_last; ++i)
+        waypoints[static_cast<size_t>(i)].draw_x = kept_mark;
+}
+
+int64_t kept_positions() {
+    int64_t n = 0;
+    for (int32_t i = 0; i <= track_last; ++i)
+        n += track_points[static_cast<size_t>(i)].draw_x == kept_mark;
+    for (store_index i = 0; i <= wayp_last; ++i)
+        n += waypoints[static_cast<size_t>(i)].draw_x == kept_mark;
+    return n;
+}
+
+void counters(benchmark::State& state) {
+    state.counters["points/s"] =
+        benchmark::Counter(static_cast<double>(track_last + 1 + wayp_last + 1) *
+                               static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+// The pass after a change of view; fails when a cached position of the old view survived it.
+void BM_view_change(benchmark::State& state, Proj proj, Content what, Change change,
+                    int32_t n_track) {
+    set_up(proj, what, n_track);
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (change == Change::zoom)
+            zoom(turn % 2 == 0);
+        else
+            pan(turn % 2 == 0 ? 1 : -1);
+        ++turn;
+        mark_cached_positions();
+        state.ResumeTiming();
+        zeich_zeichnen_do(0);
+        state.PauseTiming();
+        const int64_t kept = kept_positions();
+        state.ResumeTiming();
+        if (kept != 0) {
+            state.SkipWithError(
+                ("a changed view kept " + std::to_string(kept) + " cached drawing positions")
+                    .c_str());
+            break;
+        }
+    }
+    counters(state);
+}
+
+// The pass again with the view unchanged: every point from its cache (checked: no cached
+// position changes).
+void BM_repaint(benchmark::State& state, Proj proj, Content what) {
+    set_up(proj, what);
+    zoom(true);  // a view of zoom mode, which the repaint keeps
+    zeich_zeichnen_do(0);
+    std::vector<float> before;
+    for (int32_t i = 0; i <= track_last; ++i)
+        before.push_back(track_points[static_cast<size_t>(i)].draw_x);
+    for (auto _ : state) zeich_zeichnen_do(0);
+    for (int32_t i = 0; i <= track_last; ++i)
+        if (track_points[static_cast<size_t>(i)].draw_x != before[static_cast<size_t>(i)] ||
+            before[static_cast<size_t>(i)] == 0) {
+            state.SkipWithError("the repaint computed drawing positions again");
+            break;
+        }
+    counters(state);
+}
+
+// Every point projected afresh (caches dropped, as after a change of view) and every leg drawn,
+// without the rest of the pass; the counters give points per second and the share spent in
+// QPainter.
 void BM_pass_track_and_waypoints(benchmark::State& state) {
-    set_up();
+    set_up(Proj::sinus, Content::track_wayp);
     double painter_s = 0;
     int64_t points = 0;
     for (auto _ : state) {
@@ -99,63 +268,27 @@ void BM_pass_track_and_waypoints(benchmark::State& state) {
         painter_s += std::chrono::duration<double>(paint).count();
         points += track_last + 1 + wayp_last + 1;
     }
-    state.counters["points/s"] = benchmark::Counter(static_cast<double>(points),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["points/s"] =
+        benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
     state.counters["painter_s/iter"] = painter_s / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_pass_track_and_waypoints)->Unit(benchmark::kMillisecond);
 
-// The whole pass through its frame, with the phases built so far.
+// The whole pass through its frame after a zoom, track and waypoints, in the sinus projection.
 void BM_full_pass(benchmark::State& state) {
-    set_up();
-    for (auto _ : state) {
-        drawing_scale = 0;  // a changed view: every cached position goes
-        zeich_zeichnen_do(0);
-    }
+    BM_view_change(state, Proj::sinus, Content::track_wayp, Change::zoom, 1000000);
 }
-BENCHMARK(BM_full_pass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_full_pass)->Iterations(view_turns)->Unit(benchmark::kMillisecond);
 
-// The whole pass with the object phases of a full drawing switched on: the track coloured by
-// speed (thresholds 30 and 60 km/h, a point every 2 s), 100 routes of 20 points with their names,
-// the coordinate grid with its labels, and every waypoint with its name label placed.
+// The same with every phase on.
 void BM_full_pass_all_phases(benchmark::State& state) {
-    set_up();
-    for (int32_t i = 0; i <= track_last; ++i) track_points[static_cast<size_t>(i)].time = 2 * i;
-    for (int32_t i = 0; i <= wayp_last; ++i) {
-        std::string name = std::to_string(i);
-        waypoints[static_cast<size_t>(i)].name = "W" + std::string(5 - name.size(), '0') + name;
-    }
-    route_ensure(99);
-    for (int32_t r = 0; r < 100; ++r) {
-        RouteRecord& rr = routes[static_cast<size_t>(r)];
-        rr.name = route_name16("ROUTE " + std::to_string(r + 1));
-        rr.colour = static_cast<int16_t>(r % 6 + 1);
-        rr.points.clear();
-        for (int32_t k = 0; k < 20; ++k) rr.points += waypoints[static_cast<size_t>(r * 997 + k * 31)].name + "$";
-    }
-    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = 1;
-    zeich_st_values.zeigen_g = 1;
-    draw_opt.Zeigen_wn = 1;
-    draw_opt.zeigen_rn = 1;
-    draw_opt.Lfarbe_sel = 1;
-    lfarbe_schwelle_text[0] = "30";
-    lfarbe_schwelle_text[1] = "60";
-    for (auto _ : state) {
-        drawing_scale = 0;
-        zeich_zeichnen_do(0);
-    }
-    state.counters["points/s"] = benchmark::Counter(
-        static_cast<double>(track_last + 1 + wayp_last + 1) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
-    zeich_st_values.zeigen_r = zeich_st_values.gesamt_r = zeich_st_values.zeigen_g = 0;
-    draw_opt = DrawOptions{};
-    route_last = -1;
+    BM_view_change(state, Proj::sinus, Content::all_phases, Change::zoom, 1000000);
 }
-BENCHMARK(BM_full_pass_all_phases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_full_pass_all_phases)->Iterations(view_turns)->Unit(benchmark::kMillisecond);
 
 // A calibrated 5 000 x 5 000 px picture placed over the drawing, the picture already cached.
 void BM_place_big_map(benchmark::State& state) {
-    set_up();
+    set_up(Proj::sinus, Content::track_wayp);
     zeich_st_values.massstab_akt = 1;
     zeich_st_values.massstab_feld = "1 : 25 000";
     extent_min = {572662306, 131235199};
@@ -182,13 +315,50 @@ void BM_place_big_map(benchmark::State& state) {
     const QImage& img = map_canvas().backing_ref();
     int64_t green = 0;
     for (int y = 0; y < img.height(); y += 10)
-        for (int x = 0; x < img.width(); x += 10) green += img.pixelColor(x, y) == QColor(Qt::darkGreen);
-    state.counters["map_share"] = static_cast<double>(green) / ((img.height() / 10 + 1) * (img.width() / 10 + 1));
+        for (int x = 0; x < img.width(); x += 10)
+            green += img.pixelColor(x, y) == QColor(Qt::darkGreen);
+    state.counters["map_share"] =
+        static_cast<double>(green) / ((img.height() / 10 + 1) * (img.width() / 10 + 1));
+    cal_state = 0;
+    calibrating = 0;
+    map_image_path.clear();
 }
 BENCHMARK(BM_place_big_map)->Unit(benchmark::kMillisecond);
+
+const char* name_of(Proj p) {
+    return p == Proj::lambert ? "lambert" : p == Proj::sinus ? "sinus" : "utm";
+}
+
+void register_view_benches() {
+    for (Proj p : {Proj::lambert, Proj::sinus, Proj::utm})
+        for (Content c : {Content::track_wayp, Content::all_phases}) {
+            const std::string base = std::string("view_change/") + name_of(p) + "/" +
+                                     (c == Content::track_wayp ? "track_wayp" : "all_phases");
+            for (Change ch : {Change::zoom, Change::pan})
+                benchmark::RegisterBenchmark(
+                    (base + (ch == Change::zoom ? "/zoom" : "/pan")).c_str(), BM_view_change, p, c,
+                    ch, 1000000)
+                    ->Iterations(view_turns)
+                    ->Unit(benchmark::kMillisecond);
+        }
+    for (Proj p : {Proj::lambert, Proj::sinus})
+        for (Content c : {Content::track_wayp, Content::all_phases})
+            benchmark::RegisterBenchmark((std::string("repaint/") + name_of(p) + "/" +
+                                          (c == Content::track_wayp ? "track_wayp" : "all_phases"))
+                                             .c_str(),
+                                         BM_repaint, p, c)
+                ->Unit(benchmark::kMillisecond);
+    for (int32_t n : {10000, 100000, 1000000, 4000000})
+        benchmark::RegisterBenchmark(
+            ("scaling/lambert/track_wayp/zoom/" + std::to_string(n)).c_str(), BM_view_change,
+            Proj::lambert, Content::track_wayp, Change::zoom, n)
+            ->Iterations(view_turns)
+            ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    register_view_benches();
     return bench_app_main(argc, argv);
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(cmake ninja-build ccache g++ pkg-config
       qt6-base-dev qt6-base-dev-tools libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-liberation2 poppler-utils xvfb xauth
+      fonts-liberation2 poppler-utils xvfb xauth openbox xdotool x11-utils libxcb1-dev
       gpsbabel proj-bin geographiclib-tools qt6-translations-l10n
       clang libclang-rt-14-dev)
 missing=()

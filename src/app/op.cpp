@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,15 @@ op::op(QWidget* parent) : QDialog(parent) {
     tw_move(anz, 240, 120, 3492, 192);
     anz->SetBorder(false);
     set_ctl_back_color(anz, light_cyan_bgr);
+    // The box lies over the middle of the face, where the ring and the bar are drawn: only its
+    // text keeps a light cyan ground (painted with the face), the figure shows around it.
+    {
+        QPalette p = anz->palette();
+        p.setColor(QPalette::Base, Qt::transparent);
+        anz->setPalette(p);
+        anz->setAutoFillBackground(false);
+        connect(anz, &QLineEdit::textChanged, this, [this] { update(); });
+    }
     // The text is the operation's: typed characters are discarded (Esc stays the Cancel button).
     anz->KeyPress = [](int& ascii) {
         if (ascii != 27) ascii = 0;
@@ -102,6 +112,13 @@ op::op(QWidget* parent) : QDialog(parent) {
     Abbr->SetTag("2350");
     Abbr->SetCancel(true);
     Abbr->Click = [this] { Abbr_Click(); };
+    // Esc presses Cancel whichever window of the program holds the keyboard focus: the window
+    // manager may not give it to op at all when an operation ends within moments.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::ApplicationShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (isVisible() && Abbr->isVisible() && Abbr->isEnabled()) Abbr->Press();
+    });
 
     // Below the visible face: holds the focus so that it is never on Abbr.
     Dummy = new CommandButton(this, "Dummy");
@@ -127,6 +144,16 @@ void op::set_akt(const std::string& code) {
 void op::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, face);
+    p.fillRect(text_ground(), light_cyan);
+}
+
+QRect op::text_ground() const {
+    const QString t = anz->text();
+    if (t.isEmpty() || !anz->isVisible()) return {};
+    const QRect r = anz->geometry();
+    const QFontMetrics fm = anz->fontMetrics();
+    const int w = fm.horizontalAdvance(t) + 2 * fm.averageCharWidth();
+    return QRect(r.left(), r.top(), std::min(r.width(), w), r.height());
 }
 
 void op::face_clear() {
@@ -433,16 +460,11 @@ void op_request(const std::string& code) {
     if (requester == o2) requester = dialog_owner(o2);
     if (!requester && o->parentWidget()) requester = o->parentWidget()->window();
     dialog_owner_set(o2, requester);
-    // op takes the activation while it runs and hides by itself, often before the window system
-    // has even seen it shown. Nothing then activates the requester again, and the application
-    // keeps the hidden op as its active window: the menu keys of the requester (F6, F3, Alt+D)
-    // find no window of theirs until a mouse click activates it. The requester gets the
-    // activation back here.
     o->set_akt(code);
-    if (op_shows_op2(code)) o2->show();
+    // The result window comes up in op's place as op goes: shown before op, it lay under op for
+    // the whole operation as a second window on the screen.
     modal_run(o, ModalEnds::Itself);
-    QWidget* now = QApplication::activeWindow();
-    if (requester && requester != o && requester->isVisible() &&
-        (!now || now == o || !now->isVisible()))
-        requester->activateWindow();
+    if (op_shows_op2(code)) o2->show();
+    // What the map's cursor label said belongs to the drawing before.
+    if (code.compare(0, 3, "ZEI") == 0) map_cursor_label_refresh();
 }

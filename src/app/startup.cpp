@@ -23,6 +23,7 @@
 #include "app/settings_menus.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -275,6 +276,7 @@ bool Form_Load_steps(Form1* f, const std::string& command_line) {
         }
 
         startup_step = 1;
+        windows_keep_on_screen_install();
         system_menu_colour_init();
         back_colour = system_menu_colour;
         install_delivered_files();

@@ -320,7 +320,13 @@ void selfil::sel_ext_complete() {
                         ? name
                         : datei_pfad_name(sel_ordner, name);
     if (sel_art == 'W' || sel_art == 'T') {
-        if (!name.empty()) p = ::sel_ext_complete(p, sel_entry_patterns(filform->Text()));
+        if (!name.empty()) {
+            std::vector<std::string> others;
+            for (int k = 0; k < filform->ListCount(); ++k)
+                for (const std::string& e : sel_extensions(sel_entry_patterns(filform->List(k))))
+                    others.push_back(e);
+            p = ::sel_ext_complete(p, sel_entry_patterns(filform->Text()), others);
+        }
     } else if (!name.empty() && !sel_folder_mode) {
         p = sel_map_complete(p, [](const std::string& f) { return file_exists(f); });
     }

@@ -106,13 +106,21 @@ std::vector<std::string> sel_extensions(const std::string& patterns) {
     return v;
 }
 
-std::string sel_ext_complete(const std::string& path, const std::string& patterns) {
+std::string sel_ext_complete(const std::string& path, const std::string& patterns,
+                             const std::vector<std::string>& others) {
     std::vector<std::string> ext = sel_extensions(patterns);
     if (ext.empty()) return path;
     std::string low = lower(path);
     for (const std::string& e : ext)
         if (low.ends_with(e)) return path;
-    return path + ext[0];
+    // The longest extension of another format that the name ends with goes (".wpb" before
+    // ".wp"); a name that is only that extension keeps it.
+    size_t cut = 0;
+    for (const std::string& e : others)
+        if (e.size() > cut && low.size() > e.size() && low.ends_with(e) &&
+            low[low.size() - e.size() - 1] != '/')
+            cut = e.size();
+    return path.substr(0, path.size() - cut) + ext[0];
 }
 
 std::string sel_map_complete(const std::string& path,

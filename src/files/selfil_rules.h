@@ -29,8 +29,11 @@ std::string sel_format_key(const std::string& list_text);
 // Extensions of the patterns: "*.wpt;*.rte" -> {".wpt", ".rte"}.
 std::vector<std::string> sel_extensions(const std::string& patterns);
 // The path with the entry's first extension appended unless it ends with one of them
-// (compared in lower case).
-std::string sel_ext_complete(const std::string& path, const std::string& patterns);
+// (compared in lower case). An extension of another format of the list ('others', lower case)
+// is replaced rather than kept in front of the new one: "hike.wp" becomes "hike.wpt", not
+// "hike.wp.wpt", when the format changes to OziExplorer.
+std::string sel_ext_complete(const std::string& path, const std::string& patterns,
+                             const std::vector<std::string>& others = {});
 // Map mode: a final ".cal" removed, then ".bmp", ".jpg" or ".gif" appended by which exists.
 std::string sel_map_complete(const std::string& path,
                              const std::function<bool(const std::string&)>& exists);

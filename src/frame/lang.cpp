@@ -288,6 +288,27 @@ std::string res_text(int n, const std::string& a, const std::string& b, const st
     return res_fill(s, a, b, c);
 }
 
+std::vector<std::string> res_text_every_language(int n) {
+    std::vector<std::string> out;
+    const auto data = read_file_bytes(res_file_path());
+    if (!data) return out;
+    std::string header;
+    std::vector<ResRecord> recs;
+    res_parse(*data, header, recs);
+    feld_next(header, '\t');
+    feld_next(header, '\t');
+    const int languages = 1 + feld_anz(header, '\t');
+    for (const ResRecord& r : recs) {
+        if (r.number != n) continue;
+        out.clear();
+        for (int k = 1; k <= languages; ++k) {
+            std::string t = feld_nr(r.line, '\t', k);
+            out.push_back(t.empty() ? feld_nr(r.line, '\t', 1) : t);
+        }
+    }
+    return out;
+}
+
 void lang_reset() {
     lang_fatal_exit = exit_program;
     lang_loaded = 0;

@@ -23,6 +23,10 @@ class QAction;
 // for n of 0 or below.
 std::string res_text(int n, const std::string& a = "#", const std::string& b = "#",
                      const std::string& c = "#");
+// Text n in every language of the language file, language 0 first (a language without its own
+// text gives language 0's); empty when the file or the text is missing. For texts that are
+// stored as they were shown and must be recognised whatever the language then was.
+std::vector<std::string> res_text_every_language(int n);
 // A counted noun: text `one` for n of 1, else text `many` with n in its "#" (no leading blank).
 std::string res_count(int32_t n, int one, int many);
 // The placeholder rule alone: fills the "#" of s in order; a "#" inside an inserted value is

@@ -66,6 +66,9 @@ class op : public QDialog {
     void Abbr_Click();
     // The three letters of the operation that runs now ("" between operations).
     const std::string& running_code() const { return running_; }
+    // Where the progress text has its light cyan ground over the face: behind its text only
+    // (empty without a text), so that the ring and the bar show beside it.
+    QRect text_ground() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -9,7 +9,9 @@
 // The class lives here so that every layer can reach its controls; its behaviour is built in
 // src/mapwin (zeich*.cpp).
 #pragma once
+#include <QPointF>
 #include <QWidget>
+#include <optional>
 #include <array>
 #include <cstdint>
 
@@ -78,6 +80,14 @@ class zeich : public QWidget {
     void blink_Timer();
     // Keeps the cursor label `pos` in the lower right corner of the drawing.
     void pos_place();
+    // The cursor label `pos` for the drawing position (x, y) in millimetres: hidden outside the
+    // map area of the sheet, else the position or the map under the cursor.
+    void pos_label_set(double x, double y);
+    // The cursor label renewed for the place it speaks of, after the drawing or the language
+    // changed under a resting mouse.
+    void pos_refresh();
+    // The drawing position the cursor label was last set for; none before the first.
+    std::optional<QPointF> pos_label_at;
     // Ticks the popup's cursor label choice pos_zeig by cursor_display_mode and shows the label
     // exactly while a mode is chosen.
     void pos_zeig_show();

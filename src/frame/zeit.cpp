@@ -148,7 +148,7 @@ void tz_recompute(int year) {
 }
 
 std::string hours_text(double h) {
-    return (h >= 0 ? "+" : "") + num_text(h, 7);
+    return (h >= 0 ? "+" : "") + num_show(h, 7);
 }
 
 }  // namespace

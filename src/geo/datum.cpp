@@ -85,7 +85,7 @@ DatumRecord datum_record_make(const std::string& name, float da, float df, int16
     const double b = d.b;
     d.e2s = static_cast<float>((a / b) * (a / b) - 1);
     d.n = static_cast<float>((a - b) / (a + b));
-    grid::tm_series_fill(d);
+    grid::constants_fill(d);
     return d;
 }
 

@@ -67,6 +67,30 @@ struct TmSeries {
     float gamma = 0;
 };
 
+// Constants of the Swiss oblique conformal projection on one ellipsoid: e, alpha, the latitude
+// b0 of the origin on the sphere, K and the radius R in single precision, as the grid always held
+// them, and the sine and cosine of b0.
+struct SwissConstants {
+    float e = 0, alpha = 0, b0 = 0, k = 0, r = 0;
+    double sin_b0 = 0, cos_b0 = 0;
+};
+
+// Constants of a Lambert conformal conic for one set of parameters on one ellipsoid (see
+// lambert_cone). Every value that does not depend on the position is here, so that projecting a
+// position costs one power, a few trigonometric functions and no allocation.
+struct LambertConstants {
+    float lat0 = 0, phi1 = 0, phi2 = 0, lon0 = 0;  // the parameters (radians)
+    float e = 0, n = 0, f = 0, rho0 = 0, rho_ref = 0, a = 0;
+    // Parameters from a drawn extent (origin marker): x counts from the extent's west edge on
+    // the reference parallel, x_ref metres east of the central meridian.
+    bool marker = false;
+    double x_ref = 0;
+    // A marker with an empty or inverted extent: every position projects to (0, 0).
+    bool empty = false;
+    // The run-time error text when these parameters give no cone (nullptr: a cone).
+    const char* fault = nullptr;
+};
+
 struct DatumRecord {
     std::string name;
     float a = 6378137.0f;            // semi-major axis, m
@@ -79,6 +103,9 @@ struct DatumRecord {
     // The series of this ellipsoid, made with the record (datum_record_make), so that every
     // grid looks its own up and no result depends on the grid computed before it.
     TmSeries tm_fwd, tm_inv;
+    // The constants of the Swiss projection on this ellipsoid, made with the record as well, so
+    // that the grid computes none of them per position.
+    SwissConstants swiss;
 };
 
 struct UserGrid {
@@ -272,8 +299,10 @@ void swiss_forward(const DatumRecord& d, double lat, double lon, double& e, doub
 void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& lon);
 
 // Lambert conformal conic on the ellipsoid of datum `datum`. lat0 = 100.0 is the origin marker:
-// the parameters come from the extent (ext_min, ext_max) and are written back. The cone
-// constants are computed from the arguments at each call (a few logarithms and powers).
+// the parameters come from the extent (ext_min, ext_max) and are written back. These forms
+// compute the cone constants from their arguments at each call (a few logarithms and powers); a
+// caller that projects many positions with one set of parameters makes the cone once
+// (lambert_cone, lambert_cone_extent) and projects with it: the results are the same bit for bit.
 // Accuracy: parameters, cone constants and radii are held in single precision, as the grids
 // always held them; a radius near 5000 km moves in steps of 0.5 m. Against PROJ over the French
 // zones and over drawing extents up to a country: within 0.6 m forward, 0.8 m back (the
@@ -285,6 +314,16 @@ void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext
 void lambert_inverse(int16_t datum, const Position& ext_min, const Position& ext_max, float x,
                      float y, double& lon, double& lat, float& lat0, float& phi1, float& phi2,
                      float& lon0);
+// The cone of the parameters lat0, phi1, phi2, lon0 (radians) on the ellipsoid of d; and the
+// cone of the origin marker over a drawn extent (its parameters in the cone). A cone whose
+// parameters give no projection carries the fault text, which the projection reports at each use.
+LambertConstants lambert_cone(const DatumRecord& d, float lat0, float phi1, float phi2, float lon0);
+LambertConstants lambert_cone_extent(const DatumRecord& d, const Position& ext_min,
+                                     const Position& ext_max);
+// Forward with a cone: a run-time fault (a cone's fault among them) is logged as "lambert error"
+// when the communication log is on and gives x = y = 0. The inverse passes faults on.
+void lambert_forward(const LambertConstants& c, double lat, double lon, double& x, double& y);
+void lambert_inverse(const LambertConstants& c, float x, float y, double& lon, double& lat);
 // Wrappers: the datum and the extent of geo_cur.
 void lambert_forward(double lat, double lon, double& x, double& y, float& lat0, float& phi1,
                      float& phi2, float& lon0);

@@ -72,7 +72,8 @@ constexpr int32_t nzmg_fe = 2510000, nzmg_fn = 6023150;
 // conversion for nearly every value.
 std::string zeros_num(double x, int int_digits, int decimals);
 
-// Fills the transverse Mercator series of a datum record from its ellipsoid.
-void tm_series_fill(DatumRecord& d);
+// Fills the constants of a datum record's grids from its ellipsoid: the transverse Mercator
+// series and the Swiss constants.
+void constants_fill(DatumRecord& d);
 
 }  // namespace grid

@@ -40,7 +40,8 @@ double vpow(double x, double y) {
 
 }  // namespace
 
-void grid::tm_series_fill(DatumRecord& d) {
+namespace {
+void tm_series_fill(DatumRecord& d) {
     const double n = d.n;
     const float r = rect_radius(d);
     d.tm_fwd.r = r;
@@ -51,6 +52,7 @@ void grid::tm_series_fill(DatumRecord& d) {
         static_cast<float>(1.5 * n - 27.0 / 32 * n * n * n + 269.0 / 512 * std::pow(n, 5));
     d.tm_inv.gamma = static_cast<float>(21.0 / 16 * n * n - 55.0 / 32 * std::pow(n, 4));
 }
+}  // namespace
 
 // ---- Transverse Mercator ----
 
@@ -118,12 +120,8 @@ namespace {
 constexpr float swiss_phi0 = 0.81947404f;
 constexpr double swiss_lam0 = 0.1298452241;
 
-struct SwissConst {
-    float e, alpha, b0, k, r;
-};
-
-SwissConst swiss_const(const DatumRecord& d) {
-    SwissConst c;
+SwissConstants swiss_constants(const DatumRecord& d) {
+    SwissConstants c;
     const double phi0 = swiss_phi0;
     const double e2s = d.e2s;
     c.e = static_cast<float>(std::sqrt(static_cast<double>(d.e2)));
@@ -135,37 +133,37 @@ SwissConst swiss_const(const DatumRecord& d) {
                              std::pow((1 + es) / (1 - es), c.alpha * c.e / 2.0));
     const double a = d.a, b = d.b;
     c.r = static_cast<float>((a * a / b) / (1 + e2s * std::cos(phi0) * std::cos(phi0)));
+    c.sin_b0 = std::sin(static_cast<double>(c.b0));
+    c.cos_b0 = std::cos(static_cast<double>(c.b0));
     return c;
 }
 
 }  // namespace
 
 void swiss_forward(const DatumRecord& d, double lat, double lon, double& e, double& n) {
-    const SwissConst c = swiss_const(d);
+    const SwissConstants& c = d.swiss;
     const double es = c.e * std::sin(lat);
     const double s = std::pow(std::tan(quarter_pi + lat / 2), c.alpha) *
                      std::pow((1 - es) / (1 + es), c.alpha * c.e / 2.0) * c.k;
     const float u = static_cast<float>(2 * std::atan(s) - half_pi);
     const float v = static_cast<float>(c.alpha * (lon - swiss_lam0));
-    const double b0 = c.b0;
-    const float ub = static_cast<float>(
-        arcsin(std::cos(b0) * std::sin(u) - std::sin(b0) * std::cos(u) * std::cos(v)));
+    const float ub =
+        static_cast<float>(arcsin(c.cos_b0 * std::sin(u) - c.sin_b0 * std::cos(u) * std::cos(v)));
     const float vb = static_cast<float>(
-        std::atan(std::sin(v) / (std::sin(b0) * std::tan(u) + std::cos(b0) * std::cos(v))));
+        std::atan(std::sin(v) / (c.sin_b0 * std::tan(u) + c.cos_b0 * std::cos(v))));
     e = static_cast<double>(c.r) * vb + grid::swiss_fe;
     n = static_cast<double>(c.r) * std::log(std::tan(quarter_pi + ub / 2.0)) + grid::swiss_fn;
 }
 
 void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& lon) {
-    const SwissConst c = swiss_const(d);
+    const SwissConstants& c = d.swiss;
     const float bb =
         static_cast<float>(2 * std::atan(std::exp(n / static_cast<double>(c.r))) - half_pi);
     const float lb = static_cast<float>(static_cast<double>(e) / c.r);
-    const double b0 = c.b0;
     const float b = static_cast<float>(
-        arcsin(std::cos(b0) * std::sin(bb) + std::sin(b0) * std::cos(bb) * std::cos(lb)));
+        arcsin(c.cos_b0 * std::sin(bb) + c.sin_b0 * std::cos(bb) * std::cos(lb)));
     const float l = static_cast<float>(
-        std::atan(std::sin(lb) / (std::cos(b0) * std::cos(lb) - std::sin(b0) * std::tan(bb))));
+        std::atan(std::sin(lb) / (c.cos_b0 * std::cos(lb) - c.sin_b0 * std::tan(bb))));
     double phi = b;
     for (int i = 0; i < 10; ++i) {
         const float s = static_cast<float>(c.e * std::sin(phi));
@@ -183,12 +181,6 @@ void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& 
 // ---- Lambert conformal conic ----
 
 namespace {
-
-// The cone constants of one set of parameters on one ellipsoid.
-struct LambertConst {
-    float e = 0, n = 0, f = 0, rho0 = 0, rho_ref = 0;
-    float a = 0;
-};
 
 float lam_t(double phi, float e) {
     const double s = e * std::sin(phi);
@@ -210,77 +202,139 @@ bool lambert_extent(const Position& mn, const Position& mx, float& lat0, float& 
     return true;
 }
 
-LambertConst lambert_constants(int16_t datum, float lat0, float phi1, float phi2, float north) {
-    if (datum < 0 || static_cast<size_t>(datum) >= datums.size())
-        throw Fault("Subscript out of range");
-    const DatumRecord& d = datums[static_cast<size_t>(datum)];
+// The cone constants; north is the extent's northern edge (the reference parallel of a southern
+// cone with the origin marker). Throws on parameters that give no cone.
+void lambert_constants(LambertConstants& c, const DatumRecord& d, float north) {
     const float e = static_cast<float>(std::sqrt(static_cast<double>(d.e2)));
     auto m = [&](double phi) {
         const double s = std::sin(phi);
         return static_cast<float>(std::cos(phi) / std::sqrt(1 - static_cast<double>(d.e2) * s * s));
     };
-    const float m1 = m(phi1), m2 = m(phi2);
-    const float t1 = lam_t(phi1, e), t2 = lam_t(phi2, e), t0 = lam_t(lat0, e);
+    const float m1 = m(c.phi1), m2 = m(c.phi2);
+    const float t1 = lam_t(c.phi1, e), t2 = lam_t(c.phi2, e), t0 = lam_t(c.lat0, e);
     const float n = static_cast<float>(std::log(static_cast<double>(m1) / m2) /
                                        std::log(static_cast<double>(t1) / t2));
     if (!std::isfinite(n) || n == 0) throw Fault("Division by zero");
     const float f = static_cast<float>(m1 / (n * vpow(t1, n)));
     const float rho0 = static_cast<float>(static_cast<double>(d.a) * f * vpow(t0, n));
     float rho_ref = rho0;
-    if (lat0 < 0)
+    if (c.lat0 < 0)
         rho_ref = static_cast<float>(static_cast<double>(d.a) * f * vpow(lam_t(north, e), n));
-    LambertConst c;
     c.e = e;
     c.n = n;
     c.f = f;
     c.rho0 = rho0;
     c.rho_ref = rho_ref;
     c.a = d.a;
+}
+
+// The cone's constants or its fault; the parameters are in c already.
+void lambert_fill(LambertConstants& c, const DatumRecord& d, float north) {
+    try {
+        lambert_constants(c, d, north);
+    } catch (const Fault& f) {
+        c.fault = f.what() == std::string("Division by zero")
+                      ? "Division by zero"
+                      : "Invalid procedure call or argument";
+    }
+}
+
+const DatumRecord* datum_at(int16_t datum) {
+    if (datum < 0 || static_cast<size_t>(datum) >= datums.size()) return nullptr;
+    return &datums[static_cast<size_t>(datum)];
+}
+
+// The cone of a call of the forms with a datum index: the parameters as given, or from the
+// extent with the origin marker (written back to the caller).
+LambertConstants call_cone(int16_t datum, const Position& ext_min, const Position& ext_max,
+                           float& lat0, float& phi1, float& phi2, float& lon0) {
+    const DatumRecord* d = datum_at(datum);
+    LambertConstants c;
+    if (lat0 == 100.0f) {
+        if (d) {
+            c = lambert_cone_extent(*d, ext_min, ext_max);
+        } else {
+            c.marker = true;
+            float west = 0, north = 0;
+            c.empty =
+                !lambert_extent(ext_min, ext_max, c.lat0, c.phi1, c.phi2, c.lon0, west, north);
+        }
+        if (!c.empty) {
+            lat0 = c.lat0;
+            phi1 = c.phi1;
+            phi2 = c.phi2;
+            lon0 = c.lon0;
+        }
+    } else if (d) {
+        c = lambert_cone(*d, lat0, phi1, phi2, lon0);
+    } else {
+        c.lat0 = lat0;
+        c.phi1 = phi1;
+        c.phi2 = phi2;
+        c.lon0 = lon0;
+    }
+    if (!d && !c.empty) c.fault = "Subscript out of range";
     return c;
 }
 
 }  // namespace
 
-void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext_max, double lat,
-                     double lon, double& x, double& y, float& lat0, float& phi1, float& phi2,
-                     float& lon0) {
+LambertConstants lambert_cone(const DatumRecord& d, float lat0, float phi1, float phi2,
+                              float lon0) {
+    LambertConstants c;
+    c.lat0 = lat0;
+    c.phi1 = phi1;
+    c.phi2 = phi2;
+    c.lon0 = lon0;
+    lambert_fill(c, d, 0);
+    return c;
+}
+
+LambertConstants lambert_cone_extent(const DatumRecord& d, const Position& ext_min,
+                                     const Position& ext_max) {
+    LambertConstants c;
+    c.marker = true;
+    float west = 0, north = 0;
+    if (!lambert_extent(ext_min, ext_max, c.lat0, c.phi1, c.phi2, c.lon0, west, north)) {
+        c.empty = true;
+        return c;
+    }
+    lambert_fill(c, d, north);
+    if (!c.fault) c.x_ref = c.rho_ref * std::sin(static_cast<double>(c.n) * (west - c.lon0));
+    return c;
+}
+
+void lambert_forward(const LambertConstants& c, double lat, double lon, double& x, double& y) {
+    if (c.empty) {
+        x = y = 0;
+        return;
+    }
     try {
-        const bool marker = lat0 == 100.0f;
-        float west = 0, north = 0;
-        if (marker && !lambert_extent(ext_min, ext_max, lat0, phi1, phi2, lon0, west, north)) {
-            x = y = 0;
-            return;
-        }
-        const LambertConst c = lambert_constants(datum, lat0, phi1, phi2, north);
+        if (c.fault) throw Fault(c.fault);
         const float t = lam_t(lat, c.e);
         const float rho = static_cast<float>(static_cast<double>(c.a) * c.f * vpow(t, c.n));
-        const float th = static_cast<float>(static_cast<double>(c.n) * (lon - lon0));
+        const float th = static_cast<float>(static_cast<double>(c.n) * (lon - c.lon0));
         double xx = rho * std::sin(static_cast<double>(th));
         double yy = c.rho0 - rho * std::cos(static_cast<double>(th));
-        if (marker) xx -= c.rho_ref * std::sin(static_cast<double>(c.n) * (west - lon0));
+        if (c.marker) xx -= c.x_ref;
         if (!std::isfinite(xx) || !std::isfinite(yy)) throw Fault("Overflow");
         x = xx;
         y = yy;
     } catch (const std::exception&) {
         if (log_on)
             log_text("lambert error " + str_num(timer_seconds(), 7) + str_num(lat) + str_num(lon) +
-                     str_num(lat0, 7) + str_num(phi1, 7) + str_num(phi2, 7));
+                     str_num(c.lat0, 7) + str_num(c.phi1, 7) + str_num(c.phi2, 7));
         x = y = 0;
     }
 }
 
-void lambert_inverse(int16_t datum, const Position& ext_min, const Position& ext_max, float x,
-                     float y, double& lon, double& lat, float& lat0, float& phi1, float& phi2,
-                     float& lon0) {
-    const bool marker = lat0 == 100.0f;
-    float west = 0, north = 0;
-    if (marker && !lambert_extent(ext_min, ext_max, lat0, phi1, phi2, lon0, west, north)) {
+void lambert_inverse(const LambertConstants& c, float x, float y, double& lon, double& lat) {
+    if (c.empty) {
         lon = lat = 0;
         return;
     }
-    const LambertConst c = lambert_constants(datum, lat0, phi1, phi2, north);
-    if (marker)
-        x = static_cast<float>(x + c.rho_ref * std::sin((west - lon0) * static_cast<double>(c.n)));
+    if (c.fault) throw Fault(c.fault);
+    if (c.marker) x = static_cast<float>(x + c.x_ref);
     const double dy = static_cast<double>(c.rho0) - y;
     const float rho =
         static_cast<float>((c.n > 0 ? 1 : -1) * std::sqrt(static_cast<double>(x) * x + dy * dy));
@@ -295,7 +349,19 @@ void lambert_inverse(int16_t datum, const Position& ext_min, const Position& ext
         if (std::fabs(phi - prev) < 3e-7) break;
     }
     lat = phi;
-    lon = th / static_cast<double>(c.n) + lon0;
+    lon = th / static_cast<double>(c.n) + c.lon0;
+}
+
+void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext_max, double lat,
+                     double lon, double& x, double& y, float& lat0, float& phi1, float& phi2,
+                     float& lon0) {
+    lambert_forward(call_cone(datum, ext_min, ext_max, lat0, phi1, phi2, lon0), lat, lon, x, y);
+}
+
+void lambert_inverse(int16_t datum, const Position& ext_min, const Position& ext_max, float x,
+                     float y, double& lon, double& lat, float& lat0, float& phi1, float& phi2,
+                     float& lon0) {
+    lambert_inverse(call_cone(datum, ext_min, ext_max, lat0, phi1, phi2, lon0), x, y, lon, lat);
 }
 
 void lambert_forward(double lat, double lon, double& x, double& y, float& lat0, float& phi1,
@@ -308,6 +374,13 @@ void lambert_inverse(float x, float y, double& lon, double& lat, float& lat0, fl
                      float& phi2, float& lon0) {
     lambert_inverse(geo_cur.datum, geo_cur.extent_min, geo_cur.extent_max, x, y, lon, lat, lat0,
                     phi1, phi2, lon0);
+}
+
+// ---- Constants of a datum's grids ----
+
+void grid::constants_fill(DatumRecord& d) {
+    tm_series_fill(d);
+    d.swiss = swiss_constants(d);
 }
 
 // ---- New Zealand Map Grid ----

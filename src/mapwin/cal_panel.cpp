@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -411,9 +412,21 @@ void CalPanel::dehn_show() {
 
 void CalPanel::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    if (e->type() != QEvent::LanguageChange) return;
     // After the language step has set every caption, the stretch label says the stretch in use
-    // again rather than its caption's text.
-    if (e->type() == QEvent::LanguageChange) dehn_show();
+    // again rather than its caption's text, and a typed point says so in the new language.
+    dehn_show();
+    for (ComboBox* b : wayp)
+        if (cal_typed_mark(b->Text())) b->SetText(res_text(6370));
+}
+
+bool cal_typed_mark(const std::string& text) {
+    std::string t = trim_blanks(text);
+    if (t.size() >= 2 && t.front() == '<' && t.back() == '>') t = t.substr(1, t.size() - 2);
+    if (t.empty()) return false;
+    if (t == res_text(6370)) return true;
+    const std::vector<std::string> every = res_text_every_language(6370);
+    return std::find(every.begin(), every.end(), t) != every.end();
 }
 
 void CalPanel::dehn_w_Change() {
@@ -723,6 +736,7 @@ void cal_wayp_list(CalPanel& p, size_t j) {
     if (cal_state != 3) return;
     b->SetText(res_text(6370));
     const std::string& name = cal_points[j].name;
+    if (cal_typed_mark(name)) return;  // typed, whatever language it was saved in
     int found = -1;
     for (int e = 0; e < b->ListCount(); ++e)
         if (b->List(e) == name) {

@@ -84,6 +84,11 @@ extern int16_t cal_edit_state;      // -1 set-up, 0 unchanged, 1 changed, 2 prev
 extern Position cal_panel_pos[2];   // positions of the points as the panel last set them
 extern int16_t cal_preview_pending; // -1: the blink timer's next tick previews
 
+// A waypoint box's text that says the point was typed rather than taken from a waypoint: text
+// 6370 in any language, also in the angle brackets of a name read back from a calibration file
+// (the file keeps the text of the language the point was saved in).
+bool cal_typed_mark(const std::string& text);
+
 // The leading number of field 1 (picture position) or 2 (picture size) of a point's "value/size"
 // label x(j) or y(j); a decimal comma reads as a point.
 double cal_label_field(const Label* l, int field);

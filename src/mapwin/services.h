@@ -49,6 +49,8 @@ int panel_route_top();
 void panel_routes_fill(const std::vector<std::string>& names, int selected);
 void panel_route_swatch(int i, int32_t colour);
 
+// The map window's cursor label says what lies under the mouse now (after a drawing), or hides.
+void map_cursor_label_refresh();
 // Hides the object layer picture karte_b (the blink timer shows it again).
 void karte_b_hide();
 // Shows the map window (restored when it is minimised).

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
@@ -90,8 +91,19 @@ zeich::zeich(QWidget* parent) : QWidget(parent) {
     pos->setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks on it are the map's
     pos->hide();
     wp_popup = new Label(this, "wp_popup");
-    wp_popup->setStyleSheet("background: palette(tool-tip-base); color: palette(tool-tip-text);"
-                            " border: 1px solid black;");
+    // The system's tool-tip colours, painted whole: the drawing beneath (labels, grid lines) must
+    // not show through the text.
+    {
+        const QPalette tip = QToolTip::palette();
+        QColor base = tip.color(QPalette::Inactive, QPalette::ToolTipBase);
+        QColor text = tip.color(QPalette::Inactive, QPalette::ToolTipText);
+        base.setAlpha(255);
+        text.setAlpha(255);
+        wp_popup->setStyleSheet(QString("QLabel { background-color: %1; color: %2;"
+                                        " border: 1px solid black; }")
+                                    .arg(base.name(), text.name()));
+        wp_popup->setAutoFillBackground(true);
+    }
     wp_popup->setWordWrap(true);
     wp_popup->hide();
     wp_popup->installEventFilter(new WpPopupMouse(this));
@@ -239,6 +251,7 @@ void zeich::Form_Load() {
 }
 
 void zeich::pos_zeig_show() {
+    pos_label_at.reset();  // the label waits for the mouse
     pos_zeig[0]->setChecked(cursor_display_mode == 1);
     pos_zeig[1]->setChecked(cursor_display_mode == 2);
     pos->setVisible(cursor_display_mode != 0);
@@ -425,6 +438,8 @@ void zeich::changeEvent(QEvent* e) {
     // the caption.
     if (e->type() == QEvent::LanguageChange && !zeich_caption_last().empty())
         setWindowTitle(to_q(zeich_caption_last()));
+    // The cursor label speaks the new language without waiting for the mouse to move.
+    if (e->type() == QEvent::LanguageChange) pos_refresh();
 }
 
 void zeich::mousePressEvent(QMouseEvent* e) {

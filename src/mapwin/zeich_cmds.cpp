@@ -42,7 +42,7 @@ SavedView saved_view;
 namespace {
 
 std::string dist3(double d) {
-    return localise(num_text(round_even(d * 1000) / 1000));
+    return num_show(round_even(d * 1000) / 1000);
 }
 
 // A position rounded from double values; a value beyond the 32-bit range is refused.

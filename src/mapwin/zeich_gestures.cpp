@@ -41,7 +41,7 @@ bool in_drawing(double x, double y) {
 }
 
 std::string dist3(float d) {
-    return localise(num_text(round_even(static_cast<double>(d) * 1000) / 1000));
+    return num_show(round_even(static_cast<double>(d) * 1000) / 1000);
 }
 
 void rubber_line_off() {

@@ -216,6 +216,58 @@ void zeich::Form_mousedown(int button, int shift, double x, double y) {
     }
 }
 
+void zeich::pos_label_set(double x, double y) {
+    if (cursor_display_mode == 0) return;
+    const bool inside = margin_left <= x && x <= margin_left + area_width &&
+                        drawing_height_mm - margin_bottom - area_height <= y &&
+                        y <= drawing_height_mm - margin_bottom;
+    if (!inside) {
+        pos->hide();
+        return;
+    }
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    std::string t;
+    if (cursor_display_mode == 1) {
+        Position p;
+        xy_to_wgs(fx, fy, p, 0);
+        std::string z, c1, c2;
+        pos_to_text(p, z, c1, c2, 0);
+        float d = 0;
+        int16_t b = 0;
+        get_dist_dir(p, Position{ref_point.lat, ref_point.lon}, d, b);
+        t = res_text(2610, ref_point.name) + " " + dist_format(d) + " " + dist_unit_name + " " +
+            std::to_string(b) + "\xB0   " + z + "  " +
+            (geo_cur.posform <= 2 ? c2 + "  " + c1 : c1 + "  " + c2) + " ";
+    } else {
+        const int v = std::abs(drawing_grid.value_at(fx, fy, 2));
+        if (v == 0) t = res_text(5068);
+        else if (v == 1) t = res_text(map_last > 0 ? 5066 : 5069);
+        else t = res_text(5067, std::to_string(v));
+        if (v != 0 && static_cast<size_t>(v - 1) < map_list.size()) {
+            const MapRecord& m = map_list[static_cast<size_t>(v - 1)];
+            t += "  " + datei_name(m.image_file) + "  " + amp_escape(m.title);
+        }
+    }
+    pos->SetCaption(t);
+    pos_place();
+    pos->show();
+    pos_label_at = QPointF(x, y);
+}
+
+void zeich::pos_refresh() {
+    if (cursor_display_mode == 0 || !pos->isVisible() || !pos_label_at || drawing_busy != 0)
+        return;
+    try {
+        pos_label_set(pos_label_at->x(), pos_label_at->y());
+    } catch (const std::exception&) {
+        pos->hide();  // a place the drawing no longer holds: no label rather than a stale one
+    }
+}
+
+void map_cursor_label_refresh() {
+    if (zeich* z = zeich_if_loaded()) z->pos_refresh();
+}
+
 void zeich::Form_mousemove(int button, int shift, double x, double y) {
     try {
         if (abort_requested != 0 || drawing_busy != 0) return;
@@ -243,41 +295,7 @@ void zeich::Form_mousemove(int button, int shift, double x, double y) {
             map_canvas().karte_b_visible = false;
         }
         if (map_window_state != 2) return;
-        if (cursor_display_mode != 0) {
-            const bool inside =
-                margin_left <= x && x <= margin_left + area_width &&
-                drawing_height_mm - margin_bottom - area_height <= y &&
-                y <= drawing_height_mm - margin_bottom;
-            if (!inside) {
-                pos->hide();
-            } else {
-                std::string t;
-                if (cursor_display_mode == 1) {
-                    Position p;
-                    xy_to_wgs(fx, fy, p, 0);
-                    std::string z, c1, c2;
-                    pos_to_text(p, z, c1, c2, 0);
-                    float d = 0;
-                    int16_t b = 0;
-                    get_dist_dir(p, Position{ref_point.lat, ref_point.lon}, d, b);
-                    t = res_text(2610, ref_point.name) + " " + dist_format(d) + " " +
-                        dist_unit_name + " " + std::to_string(b) + "\xB0   " + z + "  " +
-                        (geo_cur.posform <= 2 ? c2 + "  " + c1 : c1 + "  " + c2) + " ";
-                } else {
-                    const int v = std::abs(drawing_grid.value_at(fx, fy, 2));
-                    if (v == 0) t = res_text(5068);
-                    else if (v == 1) t = res_text(map_last > 0 ? 5066 : 5069);
-                    else t = res_text(5067, std::to_string(v));
-                    if (v != 0 && static_cast<size_t>(v - 1) < map_list.size()) {
-                        const MapRecord& m = map_list[static_cast<size_t>(v - 1)];
-                        t += "  " + datei_name(m.image_file) + "  " + amp_escape(m.title);
-                    }
-                }
-                pos->SetCaption(t);
-                pos_place();
-                pos->show();
-            }
-        }
+        pos_label_set(x, y);
         const bool mod = shift > 0;
         if (right_drag[0] == 2 && (mod != m_maus[0]->isChecked())) {
             int16_t s = 0;

@@ -28,7 +28,7 @@ class zeich_st* panel() {
 
 // A sheet number as the labels show it: position / 10 + 1, "" outside the bar.
 std::string sheet_label(double sheets) {
-    return localise(num_text(sheets + 1));
+    return num_show(sheets + 1);
 }
 
 // Hide print: the print button and the all-sheets box wait for the next completed drawing.

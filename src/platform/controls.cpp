@@ -8,9 +8,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 
+#include "platform/system.h"
 #include "platform/text.h"
 
 // ---------------------------------------------------------------- tags, kinds, captions
@@ -135,6 +138,99 @@ Qt::WindowFlags fixed_dialog_flags(bool close_box) {
     Qt::WindowFlags f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (close_box) f |= Qt::WindowCloseButtonHint;
     return f;
+}
+
+namespace {
+// The frame around a window's inside: its own once the window manager has framed it, else that
+// of another framed window of the program (they all wear the same decoration), else none.
+QMargins frame_margins(const QWidget* w) {
+    auto of = [](const QWidget* x) {
+        const QRect f = x->frameGeometry(), g = x->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                        f.bottom() - g.bottom());
+    };
+    QMargins m = of(w);
+    if (!m.isNull()) return m;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != w && t->isVisible() && !t->isMinimized() && t->windowType() != Qt::Popup &&
+            t->windowType() != Qt::ToolTip && !(m = of(t)).isNull())
+            return m;
+    return {};
+}
+
+QRect available_area(const QWidget* w) {
+    const QScreen* s = w->screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+}  // namespace
+
+QRect window_room(const QWidget* w) {
+    const QRect a = available_area(w);
+    return a.isEmpty() ? a : a.marginsRemoved(frame_margins(w));
+}
+
+void window_keep_on_screen(QWidget* w) {
+    if (!w || !w->isWindow() || w->isMaximized() || w->isMinimized() || w->isFullScreen())
+        return;
+    const Qt::WindowType t = w->windowType();
+    if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::SplashScreen || t == Qt::Desktop) return;
+    const QRect room = window_room(w);
+    if (room.isEmpty()) return;
+    QSize size = w->size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        // Smaller by one factor both ways: a map keeps the proportions of its paper.
+        const double k = std::min(room.width() / static_cast<double>(size.width()),
+                                  room.height() / static_cast<double>(size.height()));
+        const QSize fits(static_cast<int>(size.width() * k), static_cast<int>(size.height() * k));
+        w->resize(fits.expandedTo(w->minimumSize()).boundedTo(w->maximumSize()));
+        size = w->size();
+    }
+    const QRect inside(w->geometry().topLeft(), size);
+    int left = std::min(inside.left(), room.right() + 1 - size.width());
+    int top = std::min(inside.top(), room.bottom() + 1 - size.height());
+    // A window the window manager has not framed yet is still to be placed by it (it may stand
+    // at 0, 0 until then): only what would reach beyond the right and bottom edges counts.
+    const QPoint frame_offset = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    if (!frame_offset.isNull() || frame_margins(w).isNull()) {
+        left = std::max(left, room.left());
+        top = std::max(top, room.top());
+    }
+    if (left != inside.left() || top != inside.top())
+        w->move(QPoint(left, top) - frame_offset);
+}
+
+void windows_keep_on_screen_install() {
+    // A window is checked as it is shown, when the window manager has placed it (its first
+    // moves after the showing: the manager places a window the program did not place itself,
+    // and frames it), and whenever its size changes (the map window takes the shape of the
+    // paper). A window the user moves later is left where it is put.
+    class KeepOnScreen : public QObject {
+      public:
+        using QObject::QObject;
+
+      protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            const QEvent::Type t = e->type();
+            if ((t != QEvent::Show && t != QEvent::Move && t != QEvent::Resize) ||
+                !o->isWidgetType())
+                return false;
+            auto* w = static_cast<QWidget*>(o);
+            if (!w->isWindow() || !w->isVisible()) return false;
+            static const char shown_at[] = "pelmora_shown_at";
+            const int64_t now = mono_ms();
+            if (t == QEvent::Show) w->setProperty(shown_at, QVariant::fromValue<qint64>(now));
+            if (t == QEvent::Move && now - w->property(shown_at).toLongLong() > 1500) return false;
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                if (p && p->isVisible()) window_keep_on_screen(p);
+            });
+            return false;
+        }
+    };
+    static QPointer<KeepOnScreen> filter;
+    if (filter || !qApp) return;
+    filter = new KeepOnScreen(qApp);
+    qApp->installEventFilter(filter);
 }
 
 void set_fixed_dialog(QWidget* w, bool close_box) {

@@ -123,6 +123,19 @@ void ui_font_install();
 // size, any other keeps its present size (later changes from code go through setFixedSize).
 Qt::WindowFlags fixed_dialog_flags(bool close_box = false);
 void set_fixed_dialog(QWidget* w, bool close_box = false);
+// Windows on the screen. The available area is the screen less the desktop's panels; a window's
+// frame (title bar and borders) counts with it. Before the window manager has framed a window,
+// the frame of another framed window of the program stands for its frame.
+// The largest inside (client) rectangle a window can have within the available area.
+QRect window_room(const QWidget* w);
+// Pulls a top-level window, frame and all, into the available area of its screen: a window
+// larger than the area shrinks to it where its size may change; then it moves as little as
+// needed. A maximised, minimised or full-screen window and popups are left alone.
+void window_keep_on_screen(QWidget* w);
+// From here on every top-level window is kept inside the available area whenever it is shown
+// (start-up installs it): no window opens partly below or beside the screen.
+void windows_keep_on_screen_install();
+
 // The width a window needs to show its whole title in the window manager's title bar: the title
 // in the desktop's bold title face, and room for the icon and the buttons beside it.
 int title_width(const QString& title);

@@ -291,6 +291,13 @@ std::string localise(std::string s) {
     return s;
 }
 
+std::string num_show(double x, int digits) {
+    std::string t = num_text(x, digits);
+    const size_t dot = t[0] == '-' ? 1 : 0;
+    if (dot < t.size() && t[dot] == '.') t.insert(dot, 1, '0');
+    return localise(t);
+}
+
 std::string zahl_format(double value, int limit) {
     return localise(format_num(value, value < limit ? "0.0 " : "0 "));
 }

@@ -60,3 +60,7 @@ std::string amp_escape(const std::string& text);
 char locale_decimal();
 // A number text written with "." made to show the locale's decimal separator.
 std::string localise(std::string s);
+// A number as the program shows it in a text: the plain form (num_text: no sign blank, no
+// trailing zeros) with a 0 before a leading decimal point ("0.089", "-0.5"; the "Str" form and
+// the "#" pictures drop it) and the locale's decimal separator. Never for files or settings.
+std::string num_show(double x, int digits = 15);

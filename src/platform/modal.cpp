@@ -1,10 +1,13 @@
 #include "platform/modal.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -12,7 +15,99 @@
 
 #include "platform/dialogs.h"
 
+#include <xcb/xcb.h>
+
 namespace {
+// On X11 a modal window asks the window manager for the activation as it is shown
+// (_NET_ACTIVE_WINDOW), and the application receives its own request as well and takes the
+// window for the active one at once, whether or not the window manager ever gives it the focus.
+// A window that closes by itself within moments (an operation that ends at once) is then often
+// gone before that request arrives: the application makes the hidden window its active window
+// and sends it every key, while the window system keeps the focus on the window beneath, so
+// that window's menu keys (F3, F6, Alt+D) are dead until a click. Such windows take the
+// activation only when the window manager really gives them the focus: their own request is
+// not read back.
+class SelfActivationFilter : public QAbstractNativeEventFilter {
+  public:
+    std::vector<QPointer<QWidget>> windows;
+    uint32_t net_active_window = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || net_active_window == 0) return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+        if (cm->type != net_active_window) return false;
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w->internalWinId() == cm->window) return true;
+        return false;
+    }
+};
+
+// The X11 connection and the atom of activation requests; null and 0 on other window systems.
+xcb_connection_t* x11_connection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+uint32_t x11_net_active_window() {
+    static uint32_t atom = 0;
+    if (atom != 0) return atom;
+    xcb_connection_t* c = x11_connection();
+    if (!c) return 0;
+    static const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (r) atom = r->atom;
+    std::free(r);
+    return atom;
+}
+
+void self_closing_register(QWidget* w) {
+    static SelfActivationFilter* filter = nullptr;
+    if (!filter) {
+        const uint32_t atom = x11_net_active_window();
+        if (atom == 0) return;  // other window systems: nothing to do
+        filter = new SelfActivationFilter;
+        filter->net_active_window = atom;
+        qApp->installNativeEventFilter(filter);
+    }
+    for (const QPointer<QWidget>& x : filter->windows)
+        if (x == w) return;
+    filter->windows.erase(std::remove(filter->windows.begin(), filter->windows.end(), nullptr),
+                          filter->windows.end());
+    filter->windows.emplace_back(w);
+}
+
+// The keyboard focus goes back to the window a modal window belonged to once it has closed. The
+// window manager picks a window of its own choice when a window it focused goes away: never the
+// drawing panel (a tool window), often the main window lying under the panel and the map, so
+// that keys went to a window the user could not see. On X11 the request goes through the window
+// manager, after the closing: it then comes after the manager's own choice.
+void focus_return(QWidget* owner) {
+    if (!owner || !owner->isVisible() || owner->isMinimized()) return;
+    xcb_connection_t* c = x11_connection();
+    const uint32_t atom = x11_net_active_window();
+    if (c && atom != 0) {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = static_cast<xcb_window_t>(owner->winId());
+        e.type = atom;
+        e.data.data32[0] = 1;  // a request of the application
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_window_t root = 0;
+        if (const xcb_setup_t* setup = xcb_get_setup(c))
+            root = xcb_setup_roots_iterator(setup).data->root;
+        xcb_send_event(c, 0, root,
+                       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+        return;
+    }
+    const QWidget* now = QApplication::activeWindow();
+    if (!now || !now->isVisible()) owner->activateWindow();
+}
+
 struct Step {
     std::string window;
     std::function<void(QDialog&)> script;
@@ -161,6 +256,11 @@ int modal_run(QDialog* d, ModalEnds ends) {
     // The window manager raises the owner of a modal window with it: a question asked over the
     // map must not bring the main window over the map.
     dialog_owner_choose(d);
+    // The window the focus goes back to: the owner, or for a window of its own (the file
+    // chooser, centred on the screen) the window that was active when it opened.
+    QPointer<QWidget> owner = dialog_owner(d);
+    if (!owner && QApplication::activeWindow() != d) owner = QApplication::activeWindow();
+    if (ends == ModalEnds::Itself) self_closing_register(d);
     if (step)
         QTimer::singleShot(0, d, [guard, step, ends, sh] {
             play_when_shown(guard, step, ends, sh);
@@ -177,6 +277,7 @@ int modal_run(QDialog* d, ModalEnds ends) {
     }
     sh->running = false;
     if (guard) d->setAttribute(Qt::WA_ShowModal, was_modal);
+    if (!guard || !d->isVisible()) focus_return(owner);
     return result;
 }
 

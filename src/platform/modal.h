@@ -25,6 +25,10 @@
 //
 // Windows that close by themselves and ask nothing (the operation window, the start-up splash)
 // run with ModalEnds::Itself: they need no script; a queued script for them is still used.
+//
+// When a window has closed, the keyboard focus goes back to the window it belonged to (its
+// owner, else the window that was active when it opened), whichever window the window manager
+// would have chosen.
 #pragma once
 #include <QDialog>
 #include <functional>

@@ -148,15 +148,19 @@ void druck_wayp_list(DruckJob& j, int fmt) {
     const double x_zone = x_desc + w_desc, x_p1 = x_zone + w_zone, x_p2 = x_p1 + w_p1;
     const double x_bear = x_p2 + w_p2 + w_dist;
 
-    // Title, cut into words at the page width.
+    // Title, cut into words at the page width; a word wider than a whole line is cut into
+    // pieces that fit, each on a line of its own, so that nothing runs off the sheet.
     d.x = druck_left_margin;
     std::string title = from_q(form1()->wayp_titel->text());
+    const double line_width = d.page_width() - druck_left_margin - d.text_width(" ");
     for (std::string word; !(word = feld_next(title, ' ')).empty();) {
-        if (d.x + d.text_width(word + " ") > d.page_width()) {
-            d.print("", true);
-            d.x = druck_left_margin;
+        for (const std::string& piece : druck_wrap(d, word, line_width)) {
+            if (d.x > druck_left_margin && d.x + d.text_width(piece + " ") > d.page_width()) {
+                d.print("", true);
+                d.x = druck_left_margin;
+            }
+            d.print(piece + " ", false);
         }
-        d.print(word + " ", false);
     }
     j.line_end();
     j.line_end();

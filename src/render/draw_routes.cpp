@@ -1,6 +1,7 @@
 // The route phase of the drawing pass and the repaint of route legs outside a pass.
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -21,10 +22,26 @@
 #include "waypoints/wayp_store.h"
 
 namespace {
-// Full waypoint name -> the first waypoint of that name.
-std::unordered_map<std::string, store_index> full_name_index() {
+// Full waypoint name -> the first waypoint of that name, for the point names of the routes given
+// (a name no waypoint has is left out). Only the names the routes hold are looked for, in one
+// walk over the list: a list of 100 000 waypoints with a few hundred route points is not indexed
+// name by name at every drawing.
+std::unordered_map<std::string, store_index> route_point_index(
+    const std::vector<store_index>& route_indexes) {
     std::unordered_map<std::string, store_index> m;
-    for (store_index i = 0; i <= wayp_last; ++i) m.emplace(wayp_full_name(i), i);
+    for (store_index r : route_indexes) {
+        std::string pts = routes[static_cast<size_t>(r)].points;
+        while (!pts.empty()) m.emplace(feld_next(pts, '$'), -1);
+    }
+    if (m.empty()) return m;
+    for (store_index i = 0; i <= wayp_last; ++i) {
+        const WaypointRecord& w = waypoints[static_cast<size_t>(i)];
+        // A full name is the name itself unless the comment carries a name tag.
+        const bool tagged = !w.comment.empty() && w.comment[0] == '@';
+        const auto it = tagged ? m.find(wayp_full_name(w.name, w.comment)) : m.find(w.name);
+        if (it != m.end() && it->second < 0) it->second = i;
+    }
+    std::erase_if(m, [](const auto& e) { return e.second < 0; });
     return m;
 }
 
@@ -69,7 +86,10 @@ void zeich_routen(DrawPass& pass) {
     DrawSurface* paper = pass.paper;
     const ZeichStValues& v = zeich_st_values;
     if (v.zeigen_r == 1 && !pass_status(5080)) {
-        const auto names = full_name_index();
+        std::vector<store_index> shown;
+        for (store_index r = 0; r <= route_last; ++r)
+            if (route_selected(r, true)) shown.push_back(r);
+        const auto names = route_point_index(shown);
         const float W = drawing_width_mm, H = drawing_height_mm;
         const bool rims = v.zeigen_k == 1 && v.zeigen_k_w == 1;
         const RouteLabelOptions lo{draw_opt.zeigen_rd == 1, draw_opt.zeigen_rs == 1,
@@ -184,7 +204,6 @@ void zeich_routen(DrawPass& pass) {
 void route_zeichnen(int16_t mode, int32_t wp) {
     if (map_window_state == 0 || zeich_st_values.zeigen_r != 1) return;
     DrawSurface& map = map_canvas().surface();
-    const auto names = full_name_index();
     std::vector<store_index> candidates;
     if (wp >= 0) {
         if (wp > wayp_last) return;
@@ -195,6 +214,7 @@ void route_zeichnen(int16_t mode, int32_t wp) {
     } else if (route_current >= 0 && route_current <= route_last) {
         candidates.push_back(route_current);
     }
+    const auto names = route_point_index(candidates);
     float px = 0, py = 0;
     for (store_index r : candidates) {
         if (!route_selected(r, false)) continue;

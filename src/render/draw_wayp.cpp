@@ -1,6 +1,9 @@
 // The waypoint phase of the drawing pass: which waypoints are shown, their dots (white rims over
 // the map, red when marked in the list), their entries in the drawing grid as label obstacles and
 // click targets, the queued route labels, and a label beside every shown waypoint.
+#include <utility>
+#include <vector>
+
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -37,6 +40,22 @@ bool visible(float x, float y) {
            y <= drawing_height_mm - static_cast<float>(margin_bottom) / 2;
 }
 
+// The labels of the first attempt that found no free spot, for the second: the entries stay
+// allocated from one pass to the next (a crowded map leaves a hundred thousand of them, and fresh
+// memory for them at every pass costs more than placing them).
+struct LabelsAgain {
+    std::vector<std::pair<store_index, LabelMeasure>> entries;
+    size_t count = 0;
+    void add(store_index i, LabelMeasure&& m) {
+        if (count < entries.size())
+            entries[count] = {i, std::move(m)};
+        else
+            entries.emplace_back(i, std::move(m));
+        ++count;
+    }
+};
+LabelsAgain labels_again;
+
 double share(store_index i) {
     return wayp_last > 0 ? static_cast<double>(i) / static_cast<double>(wayp_last) : 0.0;
 }
@@ -65,8 +84,11 @@ bool dots(DrawPass& pass, int16_t s1, int16_t s2) {
 
 std::string wayp_label_name(int32_t i) {
     const WaypointRecord& w = waypoints[static_cast<size_t>(i)];
-    return wayp_label_name_of(symb_short(w.symbol), symbol_set > 0, w.name, w.display,
-                              label_options());
+    const WaypLabelOptions o = label_options();
+    // The symbol's short name is looked up only where the label shows it.
+    const bool symbol = symbol_set > 0 && o.symbol != 0;
+    return wayp_label_name_of(symbol ? symb_short(w.symbol) : std::string(), symbol_set > 0, w.name,
+                              w.display, o);
 }
 
 std::string wayp_label_text(int32_t i, int16_t printing) {
@@ -76,8 +98,10 @@ std::string wayp_label_text(int32_t i, int16_t printing) {
     const bool coords = o.coords == 1 && (printing == 1 || o.print_only == 0);
     if (coords) pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, 0, -1);
     const std::string date = w.time != 0 && o.date == 1 ? zeit_text(w.time, false) : "";
-    return wayp_label_compose(wayp_comment_text(i), w.display, printing == 1, o, zone, t1, t2,
-                              geo_cur.posform <= 2, date);
+    // The comment is made only where a description can be shown.
+    const std::string d = o.descr == 1 || o.descr == 2 ? wayp_comment_text(i) : std::string();
+    return wayp_label_compose(d, w.display, printing == 1, o, zone, t1, t2, geo_cur.posform <= 2,
+                              date);
 }
 
 void zeich_wayp(DrawPass& pass) {
@@ -141,6 +165,10 @@ void zeich_wayp(DrawPass& pass) {
             paper->set_font_size(zeich_sizes[1]);
             if (print_colour) paper->fore_colour = printer_line_colour = 0;
         }
+        // The labels without a free spot, in waypoint order, with their texts and measures for
+        // the second attempt (the fonts stay as they are between the two).
+        LabelsAgain& again = labels_again;
+        again.count = 0;
         for (store_index i = 0; i <= wayp_last; ++i) {
             int16_t& st = waypoints[static_cast<size_t>(i)].draw_state;
             if (st == 2 || st == 3) {
@@ -152,24 +180,32 @@ void zeich_wayp(DrawPass& pass) {
                     pass.sheet_content = static_cast<int16_t>(pass.sheet_content | 2);
                     const std::string name = wayp_label_name(i);
                     const std::string second = wayp_label_text(i, printing);
-                    if ((name + second).empty())
+                    if (name.empty() && second.empty()) {
                         st = 0;
-                    else
-                        st = wayp_label_place(name, second, x, y, 0, i, paper) == -1 ? 0 : -1;
+                    } else {
+                        LabelMeasure m = label_measure(name, second, paper);
+                        st = label_place_measured(m, x, y, 0, i, paper) == -1 ? 0 : -1;
+                        if (st == -1) again.add(i, std::move(m));
+                    }
                 }
             }
             if (pass_progress(pass, share(i))) return;
         }
         pass.progress_checks = 0;
         if (pass_status(5140)) return;
+        size_t next = 0;
         for (store_index i = 0; i <= wayp_last; ++i) {
             const int16_t st = waypoints[static_cast<size_t>(i)].draw_state;
             if (st != 0 && st != 1) {
                 float x = 0, y = 0;
                 wayp_xy(i, x, y);
-                if (wayp_label_place(wayp_label_name(i), wayp_label_text(i, printing), x, y, 2, i,
-                                     paper) != -1)
-                    ++pass.labels_unplaced;
+                int16_t placed;
+                if (next < again.count && again.entries[next].first == i)
+                    placed = label_place_measured(again.entries[next++].second, x, y, 2, i, paper);
+                else
+                    placed = wayp_label_place(wayp_label_name(i), wayp_label_text(i, printing), x,
+                                              y, 2, i, paper);
+                if (placed != -1) ++pass.labels_unplaced;
             }
             if (pass_progress(pass, share(i))) return;
         }

@@ -41,51 +41,60 @@ struct LabelEntry {
 std::vector<LabelEntry> label_queue_entries;
 }  // namespace
 
-int16_t wayp_label_place(const std::string& name_in, const std::string& descr_in, float x, float y,
-                         int16_t mode, store_index wayp, DrawSurface* paper) {
-    if (name_in.empty() && descr_in.empty()) return 0;
-    const std::string name = trim_blanks(name_in);
+LabelMeasure label_measure(const std::string& name_in, const std::string& descr_in,
+                           DrawSurface* paper) {
+    LabelMeasure m;
+    m.empty = name_in.empty() && descr_in.empty();
+    if (m.empty) return m;
+    m.name = trim_blanks(name_in);
     const std::string descr = trim_blanks(descr_in);
-    std::string line1 = descr, line2;
-    int lines = descr.empty() ? 0 : 1;
+    m.line1 = descr;
+    m.lines = descr.empty() ? 0 : 1;
     if (size_t tab = descr.find('\t'); tab != std::string::npos) {
-        line1 = descr.substr(0, tab);
-        line2 = descr.substr(tab + 1);
-        if (!line2.empty()) lines = 2;
+        m.line1 = descr.substr(0, tab);
+        m.line2 = descr.substr(tab + 1);
+        if (!m.line2.empty()) m.lines = 2;
     }
+    DrawSurface& target = paper ? *paper : map_canvas().surface();
+    const double name_size = target.font_size();
+    m.name_w = m.name.empty() ? 0.0f : static_cast<float>(target.text_width(m.name));
+    m.hl = static_cast<float>(target.text_height(m.name));
+    m.h = m.name.empty() ? 0.0f : m.hl;
+    m.w = m.name_w;
+    if (m.lines > 0) {
+        target.set_font_size(zeich_sizes[paper ? 5 : 4]);
+        m.w = std::max({m.w, static_cast<float>(target.text_width(m.line1)),
+                        m.lines == 2 ? static_cast<float>(target.text_width(m.line2)) : 0.0f});
+        m.h += static_cast<float>(m.lines * target.text_height("A"));
+        target.set_font_size(static_cast<double>(nint(name_size)));
+    }
+    return m;
+}
+
+int16_t label_place_measured(const LabelMeasure& m, float x, float y, int16_t mode,
+                             store_index wayp, DrawSurface* paper) {
+    if (m.empty) return 0;
     DrawSurface& map = map_canvas().surface();
     DrawSurface& target = paper ? *paper : map;
     const double name_size = target.font_size();
-    const float name_w = name.empty() ? 0.0f : static_cast<float>(target.text_width(name));
-    const float hl = static_cast<float>(target.text_height(name));
-    float h = name.empty() ? 0.0f : hl;
-    float w = name_w;
-    auto descr_font = [&] {
-        target.set_font_size(zeich_sizes[paper ? 5 : 4]);
-    };
+    const float w = m.w, h = m.h;
+    auto descr_font = [&] { target.set_font_size(zeich_sizes[paper ? 5 : 4]); };
     auto name_font = [&] { target.set_font_size(static_cast<double>(nint(name_size))); };
-    if (lines > 0) {
-        descr_font();
-        w = std::max({w, static_cast<float>(target.text_width(line1)),
-                      lines == 2 ? static_cast<float>(target.text_width(line2)) : 0.0f});
-        h += static_cast<float>(lines * target.text_height("A"));
-        name_font();
-    }
     const LabelSpot s =
-        label_search(cost_layer(), x, y, w, h, hl, mode, drawing_height_mm, draw_opt.ueber != 0);
+        label_search(cost_layer(), x, y, w, h, m.hl, mode, drawing_height_mm, draw_opt.ueber != 0);
     if (!s.drawn) return 0;
     const int32_t background = s.forced ? 0x00FFFF : 0xFFFFFF;
     label_grid_enter(cost_layer(), hit_layer(), s.bx, s.by, w, h, wayp);
     float ny = s.by;
-    if (!name.empty()) {
-        const float nx = s.left && lines > 0 ? s.bx + w - name_w : s.bx;
-        zeich_text_box(name, nx, s.by, paper, background);
+    if (!m.name.empty()) {
+        const float nx = s.left && m.lines > 0 ? s.bx + w - m.name_w : s.bx;
+        zeich_text_box(m.name, nx, s.by, paper, background);
         ny = static_cast<float>(target.current_y);
     }
-    if (lines > 0) {
+    if (m.lines > 0) {
         descr_font();
-        const std::string* texts[2] = {&line1, &line2};
-        for (int k = 0; k < lines; ++k) {
+        const std::string* texts[2] = {&m.line1, &m.line2};
+        for (int k = 0; k < m.lines; ++k) {
             const float lx = s.left ? s.bx + w - static_cast<float>(target.text_width(*texts[k]))
                                     : s.bx;
             zeich_text_box(*texts[k], lx, ny, paper, background);
@@ -98,6 +107,11 @@ int16_t wayp_label_place(const std::string& name_in, const std::string& descr_in
         if (paper) paper->line(x, y, s.cx, s.cy, 0);
     }
     return s.forced ? 0 : -1;
+}
+
+int16_t wayp_label_place(const std::string& name, const std::string& descr, float x, float y,
+                         int16_t mode, store_index wayp, DrawSurface* paper) {
+    return label_place_measured(label_measure(name, descr, paper), x, y, mode, wayp, paper);
 }
 
 void label_queue(const std::string& name, const std::string& descr, float x, float y,

@@ -74,6 +74,21 @@ bool box_busy(const GridLayer& g, float x, float y, float bx, float by, float w,
     return false;
 }
 
+// What candidate_cost finds first for most candidates on a crowded map, tested without the rest
+// of it: the box with its margin outside the drawing, or its first cell occupied. Either makes
+// the cost above 0, as candidate_cost would give it.
+bool candidate_refused(const GridLayer& g, float x, float y, float w, float h, const Candidate& c) {
+    const float bx = x + c.dx, by = y + c.dy;
+    if (bx - 1 < 0 || bx + w + 1 > static_cast<float>(g.x_hi - 2) || by - 1 < 0 ||
+        by + h + 1 > static_cast<float>(g.y_hi - 2))
+        return true;
+    if (!g.busy.origin) return false;
+    float xx = bx - 1, yy = by - 1;
+    if (xx == x) xx += 1;
+    if (yy == y) yy += 1;
+    return xx <= bx + w + 1 && yy <= by + h + 1 && g.busy.test(cell(xx), cell(yy));
+}
+
 float sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
 
 // Cost of one candidate; 0 accepts it. Sets the leader's end.
@@ -138,6 +153,7 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
     for (; static_cast<float>(i) <= limit;) {
         candidates(static_cast<float>(i), w, h, c);
         for (const Candidate& k : c) {
+            if (candidate_refused(cost, x, y, w, h, k)) continue;
             float cx = 0, cy = 0;
             if (candidate_cost(cost, x, y, w, h, i, k, cx, cy) == 0) {
                 s.drawn = true;

@@ -98,6 +98,22 @@ struct DrawPass;
 int16_t wayp_label_place(const std::string& name, const std::string& descr, float x, float y,
                          int16_t mode, store_index wayp, DrawSurface* paper);
 
+// A label's texts and measures, as wayp_label_place takes them before it searches: the name
+// and the description's lines trimmed and split at the TAB, the name's width, the box's width
+// and height and one line height of the name's font, taken on the printer while printing. A
+// label tried again with the same fonts (the waypoints' second attempt) is placed from its
+// measures without measuring again. empty: name and description were both "".
+struct LabelMeasure {
+    bool empty = false;
+    std::string name, line1, line2;
+    int lines = 0;
+    float name_w = 0, w = 0, h = 0, hl = 0;
+};
+LabelMeasure label_measure(const std::string& name, const std::string& descr, DrawSurface* paper);
+// wayp_label_place with the measures taken.
+int16_t label_place_measured(const LabelMeasure& m, float x, float y, int16_t mode,
+                             store_index wayp, DrawSurface* paper);
+
 // Queues a route label (name and description at (x, y) in the route's colour) until the waypoint
 // phase has entered the symbols; entries with both texts empty are not queued.
 void label_queue(const std::string& name, const std::string& descr, float x, float y,

@@ -26,9 +26,6 @@ struct BandCache {
     ColourBand band[2];
 };
 BandCache band_cache;
-// Leg lengths of the track being walked, computed once per walk (a speed window of 300 s would
-// otherwise measure each leg up to 300 times).
-std::vector<float> walk_legs;
 
 constexpr int16_t initial_levels[15] = {0, 3, 3, 3, 3,   // band 0: sections unused, then
                                         0, 5, 4, 7, 7,   // band 1
@@ -48,7 +45,6 @@ void line_colours_reset() {
     lfarbe_schwelle_text[0] = lfarbe_schwelle_text[1] = "";
     colour_state = LineColourState{};
     band_cache = BandCache{};
-    walk_legs = {};
 }
 
 ColourBand lfarbe_band(const std::string& text) {
@@ -108,10 +104,9 @@ float line_colour_value(int16_t mode, int32_t n) {
         if (p.alt == track_alt_none) return track_value_none;
         return static_cast<float>(p.alt / alt_unit_m);
     }
-    if (n == 0) walk_legs.assign(track_points.size(), std::nanf(""));
-    std::vector<float>* legs = walk_legs.size() == track_points.size() ? &walk_legs : nullptr;
-    const TrackSpeedValue r =
-        track_speed_value(n, mode == 1 ? ' ' : mode == 3 ? 'V' : 'S', legs);
+    // The legs come from the track's kept leg lengths: a new view of an unchanged track
+    // measures none of them again.
+    const TrackSpeedValue r = track_speed_value(n, mode == 1 ? ' ' : mode == 3 ? 'V' : 'S');
     if (r.status == TrackSpeedValue::none && n > 0) return track_value_none;
     return r.value;
 }

@@ -27,50 +27,160 @@ void grid_texts(const Position& p, std::string& east, std::string& north, int16_
     pos_to_text(geo_cur, zone_memory, p, zone, east, north, zone_mode, format);
 }
 
+// The ellipsoid and shift of a datum record, as far as a projection reads them.
+struct DatumKey {
+    float a = 0, b = 0, e2 = 0, e2s = 0, n = 0;
+    int16_t dx = 0, dy = 0, dz = 0;
+    friend bool operator==(const DatumKey&, const DatumKey&) = default;
+};
+DatumKey datum_key(int16_t datum) {
+    if (datum < 0 || static_cast<size_t>(datum) >= datums.size()) return {};
+    const DatumRecord& d = datums[static_cast<size_t>(datum)];
+    return {d.a, d.b, d.e2, d.e2s, d.n, d.dx, d.dy, d.dz};
+}
+
+// What the constants of the drawing's projection are made from: the mode, the two references
+// (the drawing passes the extent's corners; the conic takes the extent itself) and, for the conic
+// and the grids, the current datum's ellipsoid and shift; for the grids also the options and the
+// zone that the position texts read, and a user grid's parameters.
+struct ProjKey {
+    int16_t mode = -1;
+    Position ref1, ref2;
+    int16_t datum = -1;
+    DatumKey ellipsoid;
+    int16_t grid_dot_km = 0;
+    int16_t zone_index = 0;
+    std::string zone_text;
+    UserGrid user_grid;
+};
+
+bool same_grid(const UserGrid& a, const UserGrid& b) {
+    return a.central_meridian == b.central_meridian && a.lat_origin == b.lat_origin &&
+           a.scale_factor == b.scale_factor && a.false_easting == b.false_easting &&
+           a.false_northing == b.false_northing;
+}
+
+UserGrid user_grid_of(int16_t mode) {
+    if (mode >= 11 && static_cast<size_t>(mode - 11) < user_grids.size())
+        return user_grids[static_cast<size_t>(mode - 11)];
+    return {};
+}
+
+// The key of the current choices; checked before every position, so it reads only what the
+// mode depends on.
+bool key_holds(const ProjKey& k, int16_t mode, const Position& ref1, const Position& ref2) {
+    if (k.mode != mode) return false;
+    if (mode == 0) return k.ref1 == extent_min && k.ref2 == extent_max &&
+                          k.datum == geo_cur.datum && k.ellipsoid == datum_key(geo_cur.datum);
+    if (!(k.ref1 == ref1 && k.ref2 == ref2)) return false;
+    if (mode <= 2) return true;
+    return k.datum == geo_cur.datum && k.ellipsoid == datum_key(geo_cur.datum) &&
+           k.grid_dot_km == geo_cur.grid_dot_km && k.zone_index == zone_memory.last_zone_index &&
+           k.zone_text == zone_memory.last_zone_text && same_grid(k.user_grid, user_grid_of(mode));
+}
+
+ProjKey proj_key(int16_t mode, const Position& ref1, const Position& ref2) {
+    ProjKey k;
+    k.mode = mode;
+    k.ref1 = mode == 0 ? extent_min : ref1;
+    k.ref2 = mode == 0 ? extent_max : ref2;
+    k.datum = geo_cur.datum;
+    k.ellipsoid = datum_key(geo_cur.datum);
+    k.grid_dot_km = geo_cur.grid_dot_km;
+    k.zone_index = zone_memory.last_zone_index;
+    k.zone_text = zone_memory.last_zone_text;
+    k.user_grid = user_grid_of(mode);
+    return k;
+}
+
+// The constants themselves. A drawing pass projects a million positions with one set; they are
+// made again only when their key changes (a zoom, a pan, another datum or position format, a
+// zone remembered anew), and the results are those of computing them for every position.
+struct ProjConstants {
+    ProjKey key;
+    LambertConstants cone;                 // 0 Conic
+    double lam1 = 0;                  // 1, 2: longitude of the first reference
+    double merc_ref = 0, merc_c = 0;  // 1 Mercator: ln tan of the first reference's latitude, scale
+    double lam0 = 0, x_ref = 0;       // 2: mean reference longitude, the first reference's x term
+    double grid_e = 0, grid_n = 0;    // grids: the first reference's easting and northing
+};
+ProjConstants proj_kept;
+
+const ProjConstants& proj_constants(int16_t mode, const Position& ref1, const Position& ref2) {
+    if (key_holds(proj_kept.key, mode, ref1, ref2)) return proj_kept;
+    ProjConstants c;
+    const double phi1 = rad(ref1.lat);
+    c.lam1 = rad(ref1.lon);
+    switch (mode) {
+        case 0:
+            if (geo_cur.datum >= 0 && static_cast<size_t>(geo_cur.datum) < datums.size()) {
+                c.cone = lambert_cone_extent(datums[static_cast<size_t>(geo_cur.datum)],
+                                             extent_min, extent_max);
+            } else {
+                // No datum: every position reports the fault (an empty extent gives 0, 0).
+                c.cone.marker = true;
+                c.cone.empty = extent_max.lat <= extent_min.lat || extent_max.lon <= extent_min.lon;
+                c.cone.fault = "Subscript out of range";
+            }
+            break;
+        case 1:
+            c.merc_c = std::cos((phi1 + rad(ref2.lat)) / 2);
+            c.merc_ref = std::log(std::tan(phi1 / 2 + geo_pi / 4));
+            break;
+        case 2:
+            c.lam0 = (ref1.lon / 2.0 + ref2.lon / 2.0) * semicircle_rad;
+            c.x_ref = (c.lam1 - c.lam0) * std::cos(phi1);
+            break;
+        default: {
+            std::string re, rn;
+            grid_texts(ref1, re, rn, mode, 1);
+            c.grid_e = val(re);
+            c.grid_n = val(rn);
+        }
+    }
+    // Formatting the grid reference may fix the remembered zone: the key is what follows.
+    c.key = proj_key(mode, ref1, ref2);
+    proj_kept = std::move(c);
+    return proj_kept;
+}
+
 void project(int16_t mode, const Position& pos, float& x, float& y, const Position& ref1,
              const Position& ref2) {
     const double phi = rad(pos.lat), lam = rad(pos.lon);
+    if (mode == 1 && (pos.lat >= mercator_lat_limit || pos.lat <= -mercator_lat_limit)) {
+        x = y = no_xy;
+        return;
+    }
+    const ProjConstants& c = proj_constants(mode, ref1, ref2);
     switch (mode) {
     case 0: {
         double xx = 0, yy = 0;
-        float lat0 = 100.0f, p1 = 0, p2 = 0, lon0 = 0;
-        lambert_forward(geo_cur.datum, extent_min, extent_max, phi, lam, xx, yy, lat0, p1, p2,
-                        lon0);
+        lambert_forward(c.cone, phi, lam, xx, yy);
         x = static_cast<float>(xx);
         y = static_cast<float>(yy);
         return;
     }
     case 1: {
-        if (pos.lat >= mercator_lat_limit || pos.lat <= -mercator_lat_limit) {
-            x = y = no_xy;
-            return;
-        }
-        const double phi1 = rad(ref1.lat), lam1 = rad(ref1.lon);
-        const double c = std::cos((phi1 + rad(ref2.lat)) / 2);
-        const double xx = (lam - lam1) * R;
-        const double yy = (std::log(std::tan(phi / 2 + geo_pi / 4)) -
-                           std::log(std::tan(phi1 / 2 + geo_pi / 4))) * R;
+        const double xx = (lam - c.lam1) * R;
+        const double yy = (std::log(std::tan(phi / 2 + geo_pi / 4)) - c.merc_ref) * R;
         if (!std::isfinite(yy)) throw Fault("Invalid procedure call or argument");
-        x = static_cast<float>(xx * c);
-        y = static_cast<float>(yy * c);
+        x = static_cast<float>(xx * c.merc_c);
+        y = static_cast<float>(yy * c.merc_c);
         return;
     }
     case 2: {
-        const double phi1 = rad(ref1.lat), lam1 = rad(ref1.lon);
-        const double lam0 = (ref1.lon / 2.0 + ref2.lon / 2.0) * semicircle_rad;
-        y = static_cast<float>((phi - phi1) * R);
-        x = static_cast<float>(R * ((lam - lam0) * std::cos(phi) - (lam1 - lam0) * std::cos(phi1)));
+        y = static_cast<float>((phi - rad(ref1.lat)) * R);
+        x = static_cast<float>(R * ((lam - c.lam0) * std::cos(phi) - c.x_ref));
         return;
     }
     default: {
-        std::string re, rn, e, n;
-        grid_texts(ref1, re, rn, mode, 1);
+        std::string e, n;
         grid_texts(pos, e, n, mode, 1);
         if (e.empty() || n.empty()) {
             x = y = no_xy;
             return;
         }
-        double xx = val(e) - val(re), yy = val(n) - val(rn);
+        double xx = val(e) - c.grid_e, yy = val(n) - c.grid_n;
         if (geo_cur.grid_dot_km) {
             xx *= 1000;
             yy *= 1000;
@@ -172,12 +282,9 @@ void xy_to_wgs(float x, float y, Position& pos, int16_t mode) {
         const double phi_min = rad(extent_min.lat), lam_min = rad(extent_min.lon);
         double lat = 0, lon = 0;
         switch (projection_mode) {
-        case 0: {
-            float lat0 = 100.0f, p1 = 0, p2 = 0, lon0 = 0;
-            lambert_inverse(geo_cur.datum, extent_min, extent_max, x, y, lon, lat, lat0, p1, p2,
-                            lon0);
+        case 0:
+            lambert_inverse(proj_constants(0, extent_min, extent_max).cone, x, y, lon, lat);
             break;
-        }
         case 1: {
             double c = std::cos((phi_min + rad(extent_max.lat)) / 2);
             if (c <= 0) c = 1;
@@ -273,6 +380,10 @@ void wayp_xy(store_index n, float& x, float& y) {
     if (w.draw_x == 0) wgs_to_xy({w.lat, w.lon}, w.draw_x, w.draw_y, -1);
     x = w.draw_x;
     y = w.draw_y;
+}
+
+void wgs_to_xy_reset() {
+    proj_kept = ProjConstants{};
 }
 
 void bbox_extend(const Position& p, Position& min, Position& max) {

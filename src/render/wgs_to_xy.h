@@ -8,6 +8,12 @@
 // applies the rotation and y stretch of a calibrated map, the scale 1:N, the margins, the sheet
 // offset and the map's shift, giving drawing millimetres (drawing_state.h). xy_to_wgs inverts both.
 //
+// The constants of the projection that do not depend on the position (the cone of the conic,
+// the Mercator and projection 2 reference terms, the grid reference's easting and northing) are
+// made once and kept until the mode, the references or extent, the datum, the grid options or
+// the remembered grid zone change; a pass therefore projects each position with the trigonometry
+// of that position alone, with the results of computing everything afresh.
+//
 // A position without a projection value gives no_xy in x and y. The functions read the layout
 // and the view of the last drawing and never write it; wayp_xy and track_point_xy keep each
 // point's drawing position in its record (draw_x = 0: not computed) until the drawing pass resets
@@ -46,6 +52,9 @@ void view_extent(int32_t& lat_span, int32_t& lon_span);
 void track_point_xy(int32_t n, float& x, float& y);
 // Drawing position of waypoint n through its cache; n outside 0..wayp_last gives no_xy.
 void wayp_xy(store_index n, float& x, float& y);
+
+// Forgets the kept projection constants (the program's start; they check themselves otherwise).
+void wgs_to_xy_reset();
 
 // Widens the box min..max (latitude and longitude apart) to hold pos.
 void bbox_extend(const Position& pos, Position& min, Position& max);

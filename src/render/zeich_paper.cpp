@@ -12,6 +12,7 @@
 #include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -36,7 +37,11 @@ QWidget* map_window() {
     return w ? w->window() : nullptr;
 }
 
+// The room the window's inside has on the screen: the available area less its frame.
 QRect screen_px() {
+    const QWidget* w = map_window();
+    const QRect room = w ? window_room(w) : QRect();
+    if (!room.isEmpty()) return room;
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1600, 1000);
 }
@@ -85,6 +90,7 @@ void window_shape(DrawPass& pass) {
     if (left < 0) left = 0;
     if (top < 0) top = 0;
     tw_move(w, left, top, width, height);
+    window_keep_on_screen(w);  // frame and all
 }
 
 int pointer_depth = 0;

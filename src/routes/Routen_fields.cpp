@@ -56,7 +56,7 @@ std::string leg_field_text(int which, int state, const std::string& value) {
     const double v = val(value);
     if (v == 0) return "0";
     if (which == 0) return localise(format_num(v * 1000 / speed_unit_m, "0.0"));
-    return (v > 0 ? "+" : "") + localise(num_text(v, 7));
+    return (v > 0 ? "+" : "") + num_show(v, 7);
 }
 
 void route_farbe_opt() {

@@ -1,5 +1,6 @@
 #include "tracks/track_speed.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/lang.h"
@@ -10,11 +11,60 @@
 #include "tracks/track_store.h"
 
 namespace {
-// Leg length from point i to point i + 1 in distance units.
-float leg(int32_t i) {
-    return dist_sphere(track_pos(i + 1), track_pos(i), dist_unit_m);
+// The kept legs: per point the position it had when the legs at it were measured, per leg its
+// length (NaN: to be measured), and the distance unit of the lengths.
+struct KeptLegs {
+    std::vector<Position> pos;
+    std::vector<float> length;
+    double unit_m = 0;
+    int64_t measured = 0;
+};
+KeptLegs kept_legs;
+
+// Point j as the kept legs know it: a point with another position than the one kept makes both
+// legs at it stale.
+void leg_point_check(int32_t j) {
+    const TrackPoint& p = track_points[static_cast<size_t>(j)];
+    Position& k = kept_legs.pos[static_cast<size_t>(j)];
+    if (k.lat == p.lat && k.lon == p.lon) return;
+    k = {p.lat, p.lon};
+    kept_legs.length[static_cast<size_t>(j)] = std::nanf("");
+    if (j > 0) kept_legs.length[static_cast<size_t>(j) - 1] = std::nanf("");
 }
 }  // namespace
+
+float track_leg(int32_t i) {
+    KeptLegs& k = kept_legs;
+    if (k.unit_m != dist_unit_m) {
+        k.pos.clear();
+        k.length.clear();
+        k.unit_m = dist_unit_m;
+    }
+    const size_t need = static_cast<size_t>(i) + 2;
+    if (k.length.size() < need) {
+        // A new entry's kept position is compared like any other; its NaN length makes sure
+        // that the leg is measured even where the position happens to match.
+        const size_t n = std::max(need, track_points.size());
+        k.pos.resize(n, Position{});
+        k.length.resize(n, std::nanf(""));
+    }
+    leg_point_check(i);
+    leg_point_check(i + 1);
+    float& d = k.length[static_cast<size_t>(i)];
+    if (std::isnan(d)) {
+        d = dist_sphere(track_pos(i + 1), track_pos(i), dist_unit_m);
+        ++k.measured;
+    }
+    return d;
+}
+
+void track_legs_reset() {
+    kept_legs = KeptLegs{};
+}
+
+int64_t track_legs_measured() {
+    return kept_legs.measured;
+}
 
 int32_t track_speed_window(int16_t filter, bool slope) {
     static const int32_t w[5] = {1, 10, 20, 60, 300};
@@ -22,13 +72,7 @@ int32_t track_speed_window(int16_t filter, bool slope) {
     return slope && v == 1 ? 2 : v;
 }
 
-TrackSpeedValue track_speed_value(int32_t a, char kind, std::vector<float>* legs) {
-    auto leg_at = [legs](int32_t i) {
-        if (!legs) return leg(i);
-        float& d = (*legs)[static_cast<size_t>(i)];
-        if (std::isnan(d)) d = leg(i);
-        return d;
-    };
+TrackSpeedValue track_speed_value(int32_t a, char kind) {
     const bool slope = kind == 'S', vertical = kind == 'V';
     TrackSpeedValue r;
     const int32_t w = track_speed_window(speed_filter, slope);
@@ -52,7 +96,7 @@ TrackSpeedValue track_speed_value(int32_t a, char kind, std::vector<float>* legs
                 break;
             }
         } else if (i < a) {
-            dist_m += static_cast<double>(leg_at(i)) * dist_unit_m;
+            dist_m += static_cast<double>(track_leg(i)) * dist_unit_m;
             if (dist_m >= w * 10.0) {
                 start = i;
                 break;
@@ -65,7 +109,7 @@ TrackSpeedValue track_speed_value(int32_t a, char kind, std::vector<float>* legs
     double sum = 0;
     for (int32_t j = start + 1; j <= a; ++j) {
         if (!slope && !vertical) {
-            sum += leg_at(j - 1);
+            sum += track_leg(j - 1);
         } else {
             int16_t h0 = pts[static_cast<size_t>(j) - 1].alt, h1 = pts[static_cast<size_t>(j)].alt;
             if (h0 == track_alt_none || h1 == track_alt_none) return r;

@@ -23,10 +23,22 @@ struct TrackSpeedValue {
     int64_t dt = 0;
     double dist_m = 0;
 };
-// legs, when given, keeps the leg lengths already computed (index i: point i to i + 1) for a
-// caller that asks at many points of one unchanged track; it is sized to the track by the caller
-// and its entries start as NaN.
-TrackSpeedValue track_speed_value(int32_t a, char kind, std::vector<float>* legs = nullptr);
+// The legs come from track_leg, so a walk over the whole track measures each leg once and the
+// next walk measures only the legs the track changed in the meantime.
+TrackSpeedValue track_speed_value(int32_t a, char kind);
+
+// Length of the leg from track point i to point i + 1 in distance units, kept from one call to
+// the next with the two positions it was measured between: a leg is measured again only when one
+// of its points has another position than when it was measured (a point moved, deleted or
+// inserted before it, a track read or recorded in place of the old one) or the distance unit
+// changed. The line colours measure every leg at each drawing; with this a new view of an
+// unchanged track measures none. Same value as measuring the leg afresh.
+float track_leg(int32_t i);
+// Forgets every kept leg (the program's start; the kept legs check themselves otherwise).
+void track_legs_reset();
+// How many legs were measured since the program's start (kept legs taken as they are do not
+// count); the tests and the render benchmark watch it.
+int64_t track_legs_measured();
 // The text shown in the evaluation: number, unit and window (vertical speed without window), or
 // text 4775 alone.
 std::string track_speed_text(int32_t a, const std::string& kind);

@@ -5,6 +5,7 @@
 #include "mapwin/services.h"
 #include "platform/runtime.h"
 #include "tracks/auswert.h"
+#include "tracks/track_speed.h"
 #include "tracks/zeich_pu.h"
 
 std::vector<TrackPoint> track_points(1);
@@ -130,4 +131,5 @@ void track_store_reset() {
     track_modified = 0;
     track_undo.assign(1, TrackPoint{});
     track_undo_last = -1;
+    track_legs_reset();
 }

@@ -43,6 +43,11 @@ struct Walk {
         QApplication::processEvents();
         ui_shot(w, name + "_" + lang);
         for (const std::string& f : ui_fit_faults(w, {"Datum", "symb"})) faults.push_back(lang + ": " + f);
+        // A window's title begins as a title does, with a capital ("Suchen", not "suchen").
+        const QString title = w->window()->windowTitle();
+        if (!title.isEmpty() && title[0].isLetter() && !title[0].isUpper())
+            faults.push_back(lang + ": " + name + " is titled in lower case: " +
+                             title.toStdString());
     }
 };
 

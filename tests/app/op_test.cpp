@@ -321,6 +321,31 @@ TEST(ProgressRing, OnTheOperationWindowsFace) {
     o->face_clear();
 }
 
+// What the user sees of the face: the progress text keeps its light ground, and the figure shows
+// around it rather than behind the text box, which covers the middle of the face.
+TEST(ProgressRing, TheWindowShowsTheFigureBesideTheProgressText) {
+    class op* o = op();
+    o->show();
+    o->face_clear();
+    o->ring.first_quarter = false;
+    o->anz->SetText("eTrex : 50");
+    o->progress_ring(1.0);
+    QApplication::processEvents();
+    const QImage seen = o->grab().toImage();
+    const QRgb ground = qRgb(192, 255, 255);
+    EXPECT_EQ(seen.pixel(o->width() / 2, o->height() / 2), blue);  // the ring's middle
+    const QRect text = o->anz->geometry();
+    EXPECT_EQ(seen.pixel(text.left() + 1, text.top() + 1), ground);
+    // A bar shows beside the text too.
+    o->face_clear();
+    o->progress_bar(0.9);
+    const QImage bar = o->grab().toImage();
+    EXPECT_EQ(bar.pixel(o->width() / 2, o->height() / 2), blue);
+    o->anz->SetText("");
+    o->face_clear();
+    o->hide();
+}
+
 TEST(OpWindow, PlacedAtTheMainWindowsTopRightAndOp2WithIt) {
     Form1* f = form1();
     f->move(100, 80);

@@ -44,6 +44,17 @@ TEST(SelfilRules, ListTextsKeysAndExtensions) {
                 {"/d/tour", "*.wpt;*.rte", "/d/tour.wpt"},
                 {"/d/tour.", "*.gd", "/d/tour..gd"}};
     for (const Row& r : rows) EXPECT_EQ(sel_ext_complete(r.path, r.patterns), r.expect) << r.path;
+    // With the extensions of the list's other formats: one of them gives way to the new one,
+    // the longest first; any other name keeps its ending.
+    const std::vector<std::string> others = {".wp", ".wpb", ".txt", ".gd", ".wpt", ".rte"};
+    Row replaced[] = {{"/d/hike.wp", "*.wpt;*.rte", "/d/hike.wpt"},
+                      {"/d/hike.WPB", "*.wp", "/d/hike.wp"},
+                      {"/d/hike.txt", "*.gd", "/d/hike.gd"},
+                      {"/d/hike.rte", "*.wpt;*.rte", "/d/hike.rte"},
+                      {"/d/hike.trip", "*.gd", "/d/hike.trip.gd"},
+                      {"/d/.wp", "*.gd", "/d/.wp.gd"}};
+    for (const Row& r : replaced)
+        EXPECT_EQ(sel_ext_complete(r.path, r.patterns, others), r.expect) << r.path;
     std::set<std::string> files = {"/m/a.jpg", "/m/b.bmp", "/m/b.jpg"};
     auto exists = [&](const std::string& f) { return files.count(f) > 0; };
     EXPECT_EQ(sel_map_complete("/m/b.cal", exists), "/m/b.bmp");

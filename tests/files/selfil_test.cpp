@@ -1,4 +1,6 @@
 // The file chooser through its real widgets, and the save front ends that use it.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -89,7 +91,7 @@ TEST_F(Chooser, AnotherFormatCompletesItsOwnExtensionAndOrdersTheList) {
         }
         ASSERT_GE(txt, 0);
         d.filform->SetListIndex(txt);
-        EXPECT_EQ(d.sel_datei, home.file("trip.wp.txt"));
+        EXPECT_EQ(d.sel_datei, home.file("trip.txt"));  // the own extension gives way
         EXPECT_EQ(d.filnam->Text(), "trip.wp");
         EXPECT_TRUE(d.Trenn->isVisible());
         d.filform->SetListIndex(0);
@@ -100,6 +102,31 @@ TEST_F(Chooser, AnotherFormatCompletesItsOwnExtensionAndOrdersTheList) {
     EXPECT_EQ(datei_wahl, "");
     EXPECT_EQ(ini_lesen("Main", "File_orderW_C").substr(0, 2), "2 ");
     EXPECT_EQ(ini_lesen("Main", "File_orderW_O"), "");
+}
+
+// The user picks OziExplorer from the format list with the mouse after typing a name with the
+// own extension: the new extension takes the place of the old one.
+TEST_F(Chooser, ANewFormatReplacesTheExtensionOfTheFormatBefore) {
+    run("W_C", home.file("x"), [&](class selfil& d) {
+        type_name(d, "hike.wp");
+        EXPECT_EQ(d.sel_datei, home.file("hike.wp"));
+        int ozi = -1;
+        for (int i = 0; i < d.filform->ListCount(); ++i)
+            if (d.filform->List(i).find("EXPORT OziExplorer") == 0) ozi = i;
+        ASSERT_GE(ozi, 0);
+        static_cast<QComboBox*>(d.filform)->showPopup();
+        QAbstractItemView* v = d.filform->view();
+        QApplication::processEvents();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(v->model()->index(ozi, 0)).center());
+        QApplication::processEvents();
+        EXPECT_EQ(d.filform->ListIndex(), ozi);
+        EXPECT_EQ(d.sel_datei, home.file("hike.wpt"));
+        EXPECT_EQ(d.filnam->Text(), "hike.wp");  // the name box keeps what was typed
+        EXPECT_NE(d.beschr->Caption().find("hike.wpt"), std::string::npos) << d.beschr->Caption();
+        click(d.OK[0]);
+    });
+    EXPECT_EQ(datei_wahl, home.file("hike.wpt"));
 }
 
 TEST_F(Chooser, QuickConfirmsAnExistingFileWithoutShowing) {

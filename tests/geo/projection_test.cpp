@@ -250,3 +250,47 @@ TEST_F(GeoTest, LambertFollowsARedefinedDatumOfTheSameIndex) {
     pos_to_text(p, z, e2, n2, -1, 7);
     EXPECT_EQ(e1 + n1, e2 + n2);
 }
+
+TEST_F(GeoTest, ALambertConeMadeOnceProjectsAsTheConstantsComputedAtEachCall) {
+    // Zone parameters, a drawn extent in the north and one in the south, and parameters without
+    // a cone: the same results bit for bit, the same written-back parameters, the same failure.
+    struct Params {
+        float lat0, phi1, phi2, lon0;
+        Position ext_min, ext_max;
+    };
+    const Params params[] = {
+        {static_cast<float>(46.8 * grad_faktor),
+         static_cast<float>(45.9 * grad_faktor),
+         static_cast<float>(47.7 * grad_faktor),
+         0.0407922f,
+         {},
+         {}},
+        {100.0f, 0, 0, 0, pos_deg(47, 8), pos_deg(49, 12)},
+        {100.0f, 0, 0, 0, pos_deg(-45, 168), pos_deg(-40, 175)},
+        {0.8f, 0.8f, 0.8f, 0, {}, {}},
+    };
+    const int16_t datum = D("NTF");
+    for (const Params& p : params) {
+        const LambertConstants cone =
+            p.lat0 == 100.0f
+                ? lambert_cone_extent(datums[static_cast<size_t>(datum)], p.ext_min, p.ext_max)
+                : lambert_cone(datums[static_cast<size_t>(datum)], p.lat0, p.phi1, p.phi2, p.lon0);
+        for (double lat = -60; lat <= 60; lat += 7.5)
+            for (double lon = -10; lon <= 180; lon += 23.5) {
+                float lat0 = p.lat0, p1 = p.phi1, p2 = p.phi2, lon0 = p.lon0;
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                lambert_forward(datum, p.ext_min, p.ext_max, lat * grad_faktor, lon * grad_faktor,
+                                x1, y1, lat0, p1, p2, lon0);
+                lambert_forward(cone, lat * grad_faktor, lon * grad_faktor, x2, y2);
+                EXPECT_EQ(x1, x2) << lat << " " << lon;
+                EXPECT_EQ(y1, y2) << lat << " " << lon;
+                if (p.lat0 == 100.0f) {
+                    EXPECT_EQ(lat0, cone.lat0);
+                    EXPECT_EQ(p1, cone.phi1);
+                    EXPECT_EQ(p2, cone.phi2);
+                    EXPECT_EQ(lon0, cone.lon0);
+                }
+            }
+        EXPECT_EQ(cone.fault != nullptr, p.phi1 == 0.8f);
+    }
+}

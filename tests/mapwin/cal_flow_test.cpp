@@ -237,6 +237,47 @@ TEST_F(CalFlow, AStretchedCalibrationShowsItsStretchAlsoAfterALanguageChange) {
     }
 }
 
+// A point typed by hand says so in the language in use: after a change of language, and when a
+// calibration saved in another language is read back (the file keeps the text it was saved
+// with, in angle brackets when read back once before).
+TEST_F(CalFlow, ATypedPointSaysSoInTheLanguageInUse) {
+    language_menu_english();
+    const std::string typed_en = res_text(6370);
+    m_lang_sel()[1]->trigger();
+    const std::string typed_de = res_text(6370);
+    m_lang_sel()[0]->trigger();
+    ASSERT_NE(typed_en, typed_de);
+    CalPanel* p = cal_panel();
+    // Typed in English, then the language changes with the calibration open.
+    calibrate(picture);
+    ASSERT_EQ(calibrating, -1);
+    p->lat[0]->setFocus();
+    QTest::keyClicks(p->lat[0], "48");
+    EXPECT_EQ(p->wayp[0]->Text(), typed_en);
+    m_lang_sel()[1]->trigger();
+    EXPECT_EQ(p->wayp[0]->Text(), typed_de);
+    QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);
+    ASSERT_EQ(calibrating, 0);
+    // Saved in English (plain and as read back once), opened in German.
+    for (const std::string& saved : {typed_en, "<" + typed_en + ">"}) {
+        SCOPED_TRACE(saved);
+        CalData d;
+        d.title = "Upper valley";
+        d.width = 1000;
+        d.height = 800;
+        d.p[0] = {100, 100, deg_pos(48.05, 11.45).lat, deg_pos(48.05, 11.45).lon, saved};
+        d.p[1] = {900, 700, deg_pos(48.15, 11.65).lat, deg_pos(48.15, 11.65).lon, saved};
+        write_all(home.file("rhine.cal"), cal_text_make(d, false));
+        calibrate(picture);
+        ASSERT_EQ(calibrating, -1);
+        EXPECT_EQ(p->wayp[0]->Text(), typed_de);
+        EXPECT_EQ(p->wayp[1]->Text(), typed_de);
+        QTest::mouseClick(p->cal_ok[2], Qt::LeftButton);
+        ASSERT_EQ(calibrating, 0);
+    }
+    m_lang_sel()[0]->trigger();
+}
+
 // Two pictures of one name: reading their calibration says so once in a run, naming the picture
 // that the map shows.
 TEST_F(CalFlow, SeveralPicturesOfOneNameAreToldOnceNamingThePictureShown) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "frame/Form1.h"
+#include "frame/lang.h"
 #include "geo/geo.h"
 #include "mapwin/cal_file.h"
 #include "mapwin/services.h"
@@ -68,4 +70,14 @@ inline store_index test_waypoint_add(const std::string& name, const Position& p)
     int16_t end = 2;
     wayp_insert(in, end);
     return wayp_last;
+}
+
+// The main window's language menu as the start-up fills it (English chosen): its entries come
+// with the first load of the texts.
+inline void language_menu_english() {
+    Form1* f = form1();
+    lang_menu_attach(f->m_lang, f->m_lang_sel[0], &f->m_lang_sel);
+    res_text(11);
+    ASSERT_GE(m_lang_sel().size(), 2u);
+    m_lang_sel()[0]->trigger();
 }

@@ -10,7 +10,9 @@
 #include "frame/zeich.h"
 #include "frame/zeich_st.h"
 #include "mapwin_window.h"
+#include "render/map_canvas.h"
 #include "platform/modal.h"
+#include "render/services.h"
 #include "platform/text.h"
 #include "waypoints/WAYPOINT.h"
 
@@ -25,6 +27,14 @@ class Hover : public MapWin {
     }
     bool label_shown() {
         return QTest::qWaitFor([this] { return z->wp_popup->isVisible(); }, 3000);
+    }
+    // The mouse rests on waypoint w after a drawing; true when its label came up.
+    bool rest_on_waypoint(store_index w) {
+        pass();
+        float wx = 0, wy = 0;
+        wayp_xy(w, wx, wy);
+        rest_on(z, px(wx, wy));
+        return label_shown();
     }
 };
 
@@ -65,13 +75,26 @@ TEST_F(Hover, RestingOnAWaypointShowsItsLabelOnALeaderLine) {
     }
 }
 
+// The label is painted whole in its own colours: what the drawing shows beneath it (here a black
+// map picture) does not show through between its letters.
+TEST_F(Hover, TheLabelCoversTheDrawingBeneathIt) {
+    QImage black(200, 200, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    map_canvas().set_background(black, drawing_width_mm, drawing_height_mm);
+    ASSERT_TRUE(rest_on_waypoint(add_waypoint("HUT", at(100, 100))));
+    QApplication::processEvents();
+    const QImage seen = z->grab().toImage();
+    const QRect l = z->wp_popup->geometry();
+    // Just inside the border at the right end of the label's last line: no letter there.
+    const QColor inside = seen.pixelColor(l.right() - 3, l.bottom() - 3);
+    EXPECT_NE(inside, QColor(Qt::black)) << "the map shows through the label";
+    EXPECT_EQ(inside.alpha(), 255);
+    map_canvas().remove_background();
+}
+
 TEST_F(Hover, TheLabelStaysUnderTheMouseAndADoubleClickOnItOpensTheWaypoint) {
     const store_index w = add_waypoint("HUT", at(100, 100));
-    pass();
-    float wx = 0, wy = 0;
-    wayp_xy(w, wx, wy);
-    rest_on(z, px(wx, wy));
-    ASSERT_TRUE(label_shown());
+    ASSERT_TRUE(rest_on_waypoint(w));
     Label* l = z->wp_popup;
     const QPoint mid = l->rect().center();
     rest_on(l, mid);
@@ -116,6 +139,31 @@ TEST_F(Hover, TheCursorLabelIsOneLineOverTheMapAreaAndHiddenOverTheMargin) {
     z->pos_zeig[1]->trigger();  // chosen twice: off again
     EXPECT_EQ(cursor_display_mode, 0);
     EXPECT_FALSE(z->pos->isVisible());
+}
+
+// The cursor label says what lies under the resting mouse after a new drawing and after a change
+// of language, without waiting for the mouse to move.
+TEST_F(Hover, TheCursorLabelIsRenewedByADrawingAndALanguageChange) {
+    language_menu_english();
+    ref_point = {"HOME", at(60, 60).lat, at(60, 60).lon};
+    cursor_display_mode = 0;
+    z->pos_zeig[0]->trigger();  // coordinates
+    rest_on(z, px(100, 100));
+    ASSERT_TRUE(z->pos->isVisible());
+    ASSERT_EQ(z->pos->Caption().rfind(res_text(2610, "HOME"), 0), 0u) << z->pos->Caption();
+    // A new reference point, then a drawing: the label names it at once.
+    ref_point.name = "CAMP";
+    zeich_zeichnen(0);
+    EXPECT_EQ(z->pos->Caption().rfind(res_text(2610, "CAMP"), 0), 0u) << z->pos->Caption();
+    // German: the label speaks it.
+    m_lang_sel()[1]->trigger();
+    const std::string german = res_text(2610, "CAMP");
+    EXPECT_EQ(z->pos->Caption().rfind(german, 0), 0u) << z->pos->Caption();
+    m_lang_sel()[0]->trigger();
+    EXPECT_NE(res_text(2610, "CAMP"), german);
+    EXPECT_EQ(z->pos->Caption().rfind(res_text(2610, "CAMP"), 0), 0u) << z->pos->Caption();
+    z->pos_zeig[0]->trigger();  // off again
+    cursor_display_mode = 0;
 }
 
 // The cursor label follows the mouse in a maximized window without redrawing the map: only

@@ -120,6 +120,20 @@ TEST_F(MapWin, DraggingAWaypointMovesItAfterTheQuestionAndStampsTheTime) {
     EXPECT_EQ(wayp_current, -1);
 }
 
+TEST_F(MapWin, TheMoveQuestionKeepsTheLeadingZeroOfADistanceBelowOne) {
+    const store_index w = add_waypoint("HUT", at(100, 100));
+    pass();
+    float wx = 0, wy = 0;
+    wayp_xy(w, wx, wy);
+    dialogs_expect_msg(id_no);
+    drag(Qt::LeftButton, px(wx, wy), px(wx + 4, wy));
+    const auto asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    const std::string& q = asked[0].prompt;
+    EXPECT_NE(q.find(" 0."), std::string::npos) << q;  // 4 mm at 1 : 50 000: about 0.2 km
+    EXPECT_EQ(q.find(" ."), std::string::npos) << q;
+}
+
 TEST_F(MapWin, AMovedWaypointsListRowLookupAndDistanceFollowItsNewPlace) {
     add_waypoint("HOME", at(60, 60));
     const store_index w = add_waypoint("HUT", at(100, 100));

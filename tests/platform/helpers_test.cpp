@@ -10,6 +10,7 @@
 #include "frame/lang.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/runtime.h"
 #include "test_support.h"
 
 TEST(Fields, Tokenizer) {
@@ -155,6 +156,22 @@ TEST(Numbers, Texts) {
     EXPECT_EQ(dist_format(0.5), "0.500");
     EXPECT_EQ(dist_format(123.4), "123");
     EXPECT_EQ(amp_escape("A&B&&"), "A&&B&&&&");
+}
+
+TEST(Numbers, ShownNumbersKeepTheirLeadingZero) {
+    struct Case {
+        double x;
+        int digits;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0.089, 15, "0.089"}, Case{-0.5, 15, "-0.5"}, Case{0.5, 7, "0.5"},
+                          Case{12.25, 15, "12.25"}, Case{-3, 15, "-3"}, Case{0, 15, "0"},
+                          Case{0.0001, 15, "0.0001"}, Case{0.00001, 15, "1E-05"}}) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(num_show(c.x, c.digits), c.shown);
+    }
+    // The plain form that files keep is unchanged.
+    EXPECT_EQ(num_text(0.089), ".089");
 }
 
 TEST(Numbers, AltitudeFromSingle) {

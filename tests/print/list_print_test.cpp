@@ -201,6 +201,27 @@ TEST_F(ListPrint, ALongDescriptionKeepsEveryColumnOnThePage) {
     expect_on_the_sheet_whole(pdf, t, t.find("\nALPHA "), druck_lower(desc));
 }
 
+// A title word wider than the whole line (a name without blanks) is cut into pieces that each
+// fit the sheet; together they hold the whole word.
+TEST_F(ListPrint, ATitleWordWiderThanThePageIsCutToThePrintableWidth) {
+    std::string long_word;
+    for (int i = 0; i < 20; ++i) long_word += "Karwendelhaus";
+    form1()->wayp_titel->SetText("Tour " + long_word + " end");
+    add("ALPHA", "Hut", 47.5, 11.25);
+    done();
+    selwp_choice = SendChoice{};
+    choose_pdf();
+    op_Druck();
+    const std::string t = pdf_text(pdf);
+    ASSERT_FALSE(t.empty()) << "no PDF written";
+    expect_on_the_sheet_whole(pdf, t, 0, "Tour end");
+    std::string head = t.substr(0, t.find(" end"));
+    head.erase(std::remove_if(head.begin(), head.end(),
+                              [](char c) { return c == ' ' || c == '\n'; }),
+               head.end());
+    EXPECT_NE(head.find(long_word), std::string::npos) << t;
+}
+
 // Wrapping keeps every character but the blanks it breaks at, and no line is wider than asked
 // unless it is one character (a width below a character still ends).
 TEST(DruckWrap, LinesFitAndTogetherHoldTheWholeText) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "render_fixture.h"
 #include "render/wgs_to_xy.h"
@@ -254,5 +257,93 @@ TEST(DrawingGrid, BoundsRoundHalvesToEvenAndTheRimHoldsABlockAtTheCorner) {
     EXPECT_EQ(drawing_grid.x_max(), 102);
     EXPECT_EQ(drawing_grid.y_max(), 72);
 }
+
+}  // namespace
+
+namespace {
+
+// A projection through the kept constants, and the same with nothing kept: equal bit for bit.
+struct KeptAndFresh {
+    float x = 0, y = 0;
+};
+KeptAndFresh project_kept_and_fresh(int16_t mode, const Position& p) {
+    KeptAndFresh k;
+    wgs_to_xy_m_mode(mode, p, k.x, k.y, extent_min, extent_max);
+    wgs_to_xy_reset();
+    float x = 0, y = 0;
+    wgs_to_xy_m_mode(mode, p, x, y, extent_min, extent_max);
+    EXPECT_EQ(k.x, x);
+    EXPECT_EQ(k.y, y);
+    return k;
+}
+
+struct ConstantsChange {
+    const char* name;
+    int16_t mode;
+    std::function<void()> change;
+    // The change moves the position (some move the reference with it: only kept constants of
+    // the old choices would show them).
+    bool moves = true;
+};
+
+void fix_zone_at(double lat, double lon, int16_t format) {
+    std::string z, e, n;
+    pos_to_text(deg(lat, lon), z, e, n, 0, format);
+}
+
+const ConstantsChange constants_changes[] = {
+    {"conic_datum", 0, [] { geo_cur.datum = datum_index("Potsdam (Rauenberg)"); }},
+    {"conic_datum_redefined_at_its_index", 0,
+     [] {
+         datums[static_cast<size_t>(geo_cur.datum)] =
+             datum_record_make("WGS 84", 251, 0.14192702e-4f, 0, 0, 0);
+     }},
+    {"conic_extent_north", 0, [] { extent_max.lat += deg(0.05, 0).lat; }},
+    {"conic_extent_west", 0, [] { extent_min.lon -= deg(0, 0.05).lon; }},
+    {"mercator_first_reference", 1, [] { extent_min.lat -= deg(0.05, 0).lat; }},
+    {"mercator_second_reference", 1, [] { extent_max.lat += deg(0.5, 0).lat; }},
+    {"projection_2_references", 2, [] { extent_max.lon += deg(0, 0.05).lon; }},
+    {"utm_zone", 3, [] { fix_zone_at(48.1, 2.5, 3); }},
+    {"utm_datum", 3, [] { geo_cur.datum = datum_index("European 1950"); }},
+    {"utm_kilometres", 3, [] { geo_cur.grid_dot_km = -1; }, false},
+    {"mgrs_square", 4, [] { fix_zone_at(48.9, 11.55, 4); }, false},
+    {"gauss_krueger_zone", 5, [] { zone_memory.last_zone_index = 4; }},
+    {"swiss_datum", 6, [] { geo_cur.datum = datum_index("CH-1903"); }},
+    {"french_lambert_zone", 7, [] { zone_memory.last_zone_index = 1; }},
+    {"french_lambert_datum", 7, [] { geo_cur.datum = datum_index("NTF"); }},
+    {"british_square", 8, [] { zone_memory.last_zone_text = "NT"; }, false},
+    {"user_grid_false_easting", 11, [] { user_grids.at(0).false_easting += 1000; }, false},
+    {"user_grid_origin", 11, [] { user_grids.at(0).lat_origin += 1; }, false},
+    {"user_grid_central_meridian", 11, [] { user_grids.at(0).central_meridian += 1; }},
+};
+
+class KeptProjectionConstants : public ::testing::TestWithParam<ConstantsChange> {};
+
+TEST_P(KeptProjectionConstants, AreMadeAgainWhenWhatTheyComeFromChanges) {
+    const ConstantsChange& c = GetParam();
+    layout_standard(c.mode);
+    const std::vector<DatumRecord> saved_datums = datums;
+    const std::vector<UserGrid> saved_grids = user_grids;
+    geo_cur.posform = c.mode > 2 ? c.mode : 0;
+    if (c.mode > 2) {
+        std::string z, e, n;
+        pos_to_text(extent_centre, z, e, n, 0, c.mode);
+        if (c.mode == 8) zone_memory.last_zone_text = "SU";  // Munich has no British square
+    }
+    const Position p = deg(48.13, 11.61);
+    const KeptAndFresh before = project_kept_and_fresh(c.mode, p);
+    c.change();
+    // Kept constants of the old choices would give another result than fresh ones.
+    const KeptAndFresh after = project_kept_and_fresh(c.mode, p);
+    if (c.moves) EXPECT_TRUE(after.x != before.x || after.y != before.y);
+    datums = saved_datums;
+    user_grids = saved_grids;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProjection, KeptProjectionConstants,
+                         ::testing::ValuesIn(constants_changes),
+                         [](const ::testing::TestParamInfo<ConstantsChange>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -1,0 +1,322 @@
+// The program in a real X server with a window manager (Xvfb and openbox), driven with xdotool as
+// a user drives it: mouse clicks on the menus and buttons, keys on the window that holds the
+// keyboard focus. What only a window manager shows: the menu keys after an operation window came
+// and went, where the keyboard focus is after a drawing, and whether a window opens inside the
+// screen. Skipped only where no X server can be started (CI installs Xvfb, openbox and xdotool).
+//
+// Where the program's menus and buttons lie inside its windows is taken from the same windows
+// built here on the offscreen platform, in the same language and font.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <array>
+#include <optional>
+
+#include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/zeich_st.h"
+#include "platform/system.h"
+#include "test_support.h"
+
+namespace {
+
+bool installed(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+}
+
+struct WinGeometry {
+    int x = 0, y = 0, width = 0, height = 0;  // the inside (client) of the window, on the screen
+};
+
+// An X server with openbox on a display of its own, and the program started in it.
+class XSession {
+  public:
+    static constexpr int screen_w = 1600, screen_h = 1000;
+
+    // The X server on a free display; false when none comes up.
+    bool x_start() {
+        for (int n = 60; n < 100 && display_.isEmpty(); ++n) {
+            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+                continue;
+            xvfb_.start("Xvfb",
+                        {QString(":%1").arg(n), "-screen", "0",
+                         QString("%1x%2x24").arg(screen_w).arg(screen_h), "-nolisten", "tcp"});
+            if (!xvfb_.waitForStarted(5000)) return false;
+            const int64_t end = mono_ms() + 10000;
+            while (mono_ms() < end && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
+                   xvfb_.state() == QProcess::Running)
+                QTest::qWait(50);
+            if (xvfb_.state() == QProcess::Running) display_ = QString(":%1").arg(n);
+        }
+        return !display_.isEmpty();
+    }
+
+    // openbox on that display, running once it answers for the desktops (xdotool fails before).
+    bool wm_start() {
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("DISPLAY", display_);
+        wm_.setProcessEnvironment(env_);
+        wm_.start("openbox", {"--sm-disable"});
+        if (!wm_.waitForStarted(5000)) return false;
+        return wait_for([&] { return xdo_ok({"get_desktop"}); }, 10000);
+    }
+
+    ~XSession() {
+        for (QProcess* p : {&program_, &wm_, &xvfb_})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000)) {
+                    p->kill();
+                    p->waitForFinished(3000);
+                }
+            }
+    }
+
+    // Starts the program in English on an empty waypoint list (the chooser of the start is
+    // cancelled); 'ini' is added to section [Main] of its settings file.
+    bool program_start(const std::string& home, const std::string& ini = "") {
+        write_all(home + "/pelmora.ini", "[Main]\r\nLang3= 0\r\n" + ini);
+        QProcessEnvironment env = env_;
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("PELMORA_HOME", QString::fromStdString(home));
+        env.remove("PELMORA_TEST_ANSWERS");
+        program_.setProcessEnvironment(env);
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program_.start(QStringLiteral(PELMORA_BINARY_DIR "/pelmora"), {});
+        if (!program_.waitForStarted(10000)) return false;
+        if (window("^Open waypoint file$", 20000).empty()) return false;
+        key("Escape");
+        return wait_for([&] { return focused_name() == "Pelmora"; }, 10000);
+    }
+
+    // A tool of the X server with the arguments; its standard output.
+    std::string tool(const char* program, const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput().toStdString();
+    }
+    std::string xdo(const QStringList& args) const { return tool("xdotool", args); }
+    bool xdo_ok(const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start("xdotool", args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+    // Ids of the shown windows whose title matches the pattern, waiting up to ms for one.
+    std::vector<std::string> window(const QString& pattern, int ms = 5000) const {
+        std::vector<std::string> ids;
+        wait_for(
+            [&] {
+                ids.clear();
+                const QString out =
+                    QString::fromStdString(xdo({"search", "--onlyvisible", "--name", pattern}));
+                for (const QString& id : out.split('\n', Qt::SkipEmptyParts))
+                    ids.push_back(id.toStdString());
+                return !ids.empty();
+            },
+            ms);
+        return ids;
+    }
+    // The inside of the window on the screen (xwininfo: xdotool counts the frame in twice).
+    WinGeometry geometry(const std::string& id) const {
+        WinGeometry g;
+        const QString out = QString::fromStdString(tool("xwininfo", {"-id", to_q(id)}));
+        auto field = [&](const char* name) {
+            const auto m = QRegularExpression(QString(name) + ":\\s+(-?\\d+)").match(out);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+        g = {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+             field("Height")};
+        return g;
+    }
+    // The frame the window manager put around it: left, right, top, bottom.
+    std::array<int, 4> frame(const std::string& id) const {
+        const QString out =
+            QString::fromStdString(tool("xprop", {"-id", to_q(id), "_NET_FRAME_EXTENTS"}));
+        const auto m = QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)").match(out);
+        if (!m.hasMatch()) return {0, 0, 0, 0};
+        return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                m.captured(4).toInt()};
+    }
+    // The largest shown window of that title (the main window and the result window are both
+    // titled "Pelmora").
+    std::optional<WinGeometry> largest(const QString& pattern) const {
+        std::optional<WinGeometry> best;
+        for (const std::string& id : window(pattern)) {
+            const WinGeometry g = geometry(id);
+            if (!best || g.width * g.height > best->width * best->height) best = g;
+        }
+        return best;
+    }
+    std::string focused_name() const {
+        std::string n = xdo({"getwindowfocus", "getwindowname"});
+        while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
+        return n;
+    }
+    void click(QPoint at) const {
+        xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(150);
+        xdo({"click", "1"});
+        QTest::qWait(400);
+    }
+    void key(const char* k) const {
+        xdo({"key", k});
+        QTest::qWait(300);
+    }
+    static bool wait_for(const std::function<bool()>& ok, int ms) {
+        const int64_t end = mono_ms() + ms;
+        while (!ok()) {
+            if (mono_ms() > end) return false;
+            QTest::qWait(100);
+        }
+        return true;
+    }
+
+  private:
+    static QString to_q(const std::string& s) { return QString::fromStdString(s); }
+    QString display_;
+    QProcessEnvironment env_;
+    QProcess xvfb_, wm_, program_;
+};
+
+class WindowSystem : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Only a machine that cannot start an X server skips; a missing window manager or
+        // tool is a fault of the set-up (scripts/setup.sh installs them).
+        if (!installed("Xvfb") || !x.x_start()) GTEST_SKIP() << "no X server could be started";
+        for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
+            ASSERT_TRUE(installed(tool)) << tool << " is missing (scripts/setup.sh installs it)";
+        ASSERT_TRUE(x.wm_start()) << "openbox did not come up";
+        // The windows as the program shows them in English, for the places of their controls.
+        lang_index = 0;
+        f = form1();
+        lang_set_form(f);
+        f->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (f) f->hide();
+    }
+    // The main window here as large as the program's, so that its controls lie where they do
+    // there.
+    void same_size(const WinGeometry& g) {
+        f->resize(g.width, g.height);
+        QApplication::processEvents();
+    }
+    // A point of a control of the main window on the screen, the main window's inside at 'main'.
+    static QPoint on(const WinGeometry& main, const QWidget* w, QPoint in_w) {
+        return QPoint(main.x, main.y) + w->mapTo(w->window(), in_w);
+    }
+    XSession x;
+    TempHome home;
+    Form1* f = nullptr;
+};
+
+}  // namespace
+
+// Edit > New list picked with the mouse runs the operation window for a moment; afterwards F3
+// opens the search and F6 the file chooser each time, as at the start.
+TEST_F(WindowSystem, MenuKeysWorkAfterANewListPickedWithTheMouse) {
+    ASSERT_TRUE(x.program_start(home.path()));
+    const std::optional<WinGeometry> main = x.largest("^Pelmora$");
+    ASSERT_TRUE(main);
+    same_size(*main);
+    QMenuBar* bar = f->menuBar();
+    const QRect edit = bar->actionGeometry(f->bbb->menuAction());
+    f->bbb->ensurePolished();
+    f->bbb->adjustSize();
+    const QPoint menu_at = on(*main, bar, edit.bottomLeft() + QPoint(0, 1));
+    const QPoint new_list = menu_at + f->bbb->actionGeometry(f->wayp_neu).center();
+    struct Step {
+        const char* key;
+        QString window;
+    };
+    int round = 0;
+    for (const Step& s :
+         {Step{"F3", "^Search$"}, Step{"F6", "^Open waypoint file$"}, Step{"F3", "^Search$"},
+          Step{"F3", "^Search$"}, Step{"F6", "^Open waypoint file$"}, Step{"F3", "^Search$"}}) {
+        SCOPED_TRACE(++round);
+        x.click(on(*main, bar, edit.center()));
+        x.click(new_list);
+        ASSERT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Pelmora"; }, 5000))
+            << x.focused_name();
+        x.key(s.key);
+        EXPECT_FALSE(x.window(s.window, 3000).empty()) << s.key << " did nothing";
+        x.key("Escape");
+        ASSERT_TRUE(XSession::wait_for([&] { return x.window(s.window, 0).empty(); }, 5000));
+    }
+}
+
+// The drawing panel keeps the keyboard focus after its Draw button, over the main window; the
+// map window opens inside the screen, also where its stored place would put it partly below.
+TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) {
+    // A map window stored at 305 pixels from the top with a long side of 1000 pixels: it would
+    // end below a screen 1000 pixels high.
+    write_all(home.file("sample.wp"), read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
+    ASSERT_TRUE(x.program_start(home.path(), "pos_map=3420 4575 15000\r\n"));
+    std::optional<WinGeometry> main = x.largest("^Pelmora$");
+    ASSERT_TRUE(main);
+    same_size(*main);
+    // File > Open (F6) with the sample, then the drawing panel from the main window's button.
+    x.key("F6");
+    ASSERT_FALSE(x.window("^Open waypoint file$", 5000).empty());
+    x.xdo({"type", "--delay", "5", QString::fromStdString(home.file("sample.wp"))});
+    x.key("Return");
+    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 2; }, 10000));
+    // The result window (the smaller "Pelmora") closes by a key on its OK button.
+    std::string result;
+    int smallest = 0;
+    for (const std::string& id : x.window("^Pelmora$")) {
+        const WinGeometry g = x.geometry(id);
+        if (result.empty() || g.width * g.height < smallest) {
+            result = id;
+            smallest = g.width * g.height;
+        }
+    }
+    x.xdo({"windowactivate", QString::fromStdString(result)});
+    QTest::qWait(500);
+    x.key("Return");
+    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 1; }, 5000));
+    x.click(on(*main, f->zeich_akt, f->zeich_akt->rect().center()));
+    const std::vector<std::string> panel_id = x.window("^Map drawing$", 5000);
+    ASSERT_EQ(panel_id.size(), 1u);
+    const WinGeometry panel = x.geometry(panel_id[0]);
+    class zeich_st* p = zeich_st();
+    lang_set_form(p);
+    p->show();
+    p->resize(panel.width, panel.height);
+    QApplication::processEvents();
+    const QPoint draw = QPoint(panel.x, panel.y) + p->OK[0]->mapTo(p, p->OK[0]->rect().center());
+    const QPoint landscape =
+        QPoint(panel.x, panel.y) + p->quer->mapTo(p, QPoint(6, p->quer->height() / 2));
+    // Landscape twice, then portrait: a map as high as the screen.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 2) x.click(landscape);
+        x.click(draw);
+        const std::vector<std::string> map = x.window(" - Pelmora$", 10000);
+        ASSERT_EQ(map.size(), 1u);
+        EXPECT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Map drawing"; }, 3000))
+            << "the keys go to " << x.focused_name();
+        const WinGeometry m = x.geometry(map[0]);
+        const std::array<int, 4> fr = x.frame(map[0]);
+        EXPECT_GE(m.y - fr[2], 0) << "the title bar is above the screen";
+        EXPECT_LE(m.y + m.height + fr[3], XSession::screen_h) << "the map ends below the screen";
+        EXPECT_LE(m.x + m.width + fr[1], XSession::screen_w);
+        EXPECT_GE(m.x - fr[0], 0);
+    }
+    p->hide();
+}
