@@ -251,14 +251,6 @@ void R_Garmin_Lesen_Click() {
     pc_clock_step();
 }
 
-// The same read as the drawing panel's entry; the panel opens between the question and the read.
-void T_Garmin_Lesen_Click() {
-    bool emptied = false;
-    if (!track_receiver_prepare(emptied)) return;
-    zeich_akt_Click();
-    track_receiver_read(emptied);
-}
-
 namespace {
 // Whether the first row of the main list, in row order, whose waypoint has this full name is
 // marked: 1 marked, 0 not, -1 no such row.
@@ -307,7 +299,9 @@ void form1_menus_connect(Form1* f) {
     QObject::connect(f->Wayp_Garmin_lesen, &QAction::triggered, f,
                      [] { Wayp_Garmin_lesen_Click(); });
     QObject::connect(f->R_Garmin_Lesen, &QAction::triggered, f, [] { R_Garmin_Lesen_Click(); });
-    QObject::connect(f->T_Garmin_Lesen, &QAction::triggered, f, [] { T_Garmin_Lesen_Click(); });
+    // The track read is the drawing panel's, which this entry opens before the read.
+    QObject::connect(f->T_Garmin_Lesen, &QAction::triggered, f,
+                     [] { Track_Garmin_lesen_Click(true); });
     QObject::connect(f->Wayp_Garmin_Speichern, &QAction::triggered, f,
                      [] { Wayp_Garmin_Speichern_Click(); });
     f->Routen_akt->Click = [] { Routen_akt_Click(); };

@@ -17,7 +17,6 @@ void Wayp_Datei_Speich_Click(int index);  // 0 save, 1 save as
 void druck_Click();
 void Wayp_Garmin_lesen_Click();
 void R_Garmin_Lesen_Click();
-void T_Garmin_Lesen_Click();
 void Wayp_Garmin_Speichern_Click();
 void Routen_akt_Click();
 // The drawing panel's track open command (the file chooser in mode "T_O"), which the panel runs

@@ -49,15 +49,12 @@ void diag_reset();
 // Sets line_colour_mode from Lfarbe_sel and paints the three legend boxes Lfarbe_f.
 void lfarbe_legend();
 
-// The receiver's track read, one for the panel's receiver menu and the main window's:
-// track_receiver_prepare asks about an existing track (Yes keeps it and the points are
+// The receiver's track read, the one handler of the panel's receiver menu entry and of the main
+// window's (open_panel: the main window's opens the drawing panel between the question and the
+// read). With a track there it asks what becomes of it: Yes keeps it and the points are
 // appended; No offers to save a changed track, then empties it with its title and its file, so
-// that no later save writes the receiver's track over the file opened before) and is false
-// when nothing is to happen; 'emptied' tells whether the track was emptied. track_receiver_read
-// then runs "T_L" and the PC clock step; the undo copy of a deletion goes when the track was
-// emptied or points came in (an undo would put the old track back over them), and stays when
-// nothing arrived on a track kept. The main window opens the drawing panel between the two.
-bool track_receiver_prepare(bool& emptied);
-void track_receiver_read(bool emptied);
-// Both for the panel's menu entry.
-void Track_Garmin_lesen_Click();
+// that no later save writes the receiver's track over the file opened before. Then "T_L" and
+// the PC clock step; the undo copy of a deletion goes when the track was emptied or points came
+// in (an undo would put the old track back over them), and stays when nothing arrived on a
+// track kept.
+void Track_Garmin_lesen_Click(bool open_panel = false);

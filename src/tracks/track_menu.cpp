@@ -42,6 +42,16 @@ void m_hand_Click(class zeich_st* f) {
     f->track_titel->show();
 }
 
+// Before the receiver's track arrives: with a track there, question 1290 (Yes appends, No
+// replaces, after the save offer for a changed track). id_yes also without a track.
+int track_receiver_ask() {
+    if (track_last < 0) return id_yes;
+    const int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
+                          mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
+    if (a == id_no && !track_save_offer()) return id_cancel;
+    return a;
+}
+
 }  // namespace
 
 void track_new_labels(const std::string& title, const std::string& file_label) {
@@ -67,37 +77,16 @@ bool track_save_offer() {
     return true;
 }
 
-int track_receiver_ask() {
-    if (track_last < 0) return id_yes;
-    const int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
-                          mb_yes_no_cancel | mb_question | mb_default2, res_text(3430));
-    if (a == id_no && !track_save_offer()) return id_cancel;
-    return a;
-}
-
-bool track_receiver_prepare(bool& emptied) {
-    emptied = false;
+void Track_Garmin_lesen_Click(bool open_panel) {
     const int a = track_receiver_ask();
-    if (a == id_cancel) return false;
-    if (a == id_no) {
-        track_empty_for_read();
-        emptied = true;
-    }
-    return true;
-}
-
-void track_receiver_read(bool emptied) {
+    if (a == id_cancel) return;
+    if (a == id_no) track_empty_for_read();
+    if (open_panel) zeich_akt_Click();
     live_stop = -1;
     const int32_t before = track_last;
     op_request("T_L");
-    if (emptied || track_last > before) track_undo_drop();
+    if (a == id_no || track_last > before) track_undo_drop();
     pc_clock_step();
-}
-
-void Track_Garmin_lesen_Click() {
-    bool emptied = false;
-    if (!track_receiver_prepare(emptied)) return;
-    track_receiver_read(emptied);
 }
 
 void Track_Garmin_Speichern_Click() {

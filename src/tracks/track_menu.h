@@ -20,13 +20,8 @@ bool track_save_offer();
 // too; the track has no file yet.
 void track_new_labels(const std::string& title, const std::string& file_label);
 
-// Before the receiver's track arrives: with a track there, question 1290 (Yes appends, No
-// replaces, after the save offer for a changed track). Returns id_yes (append; also without a
-// track), id_no (replace: the caller empties the track) or id_cancel (nothing is to happen).
-int track_receiver_ask();
-
-// Send the track to the receiver ("T_S"). (The read is Track_Garmin_lesen_Click, declared with
-// the services of the track subsystem.)
+// Send the track to the receiver ("T_S"). (The read, Track_Garmin_lesen_Click, serves the main
+// window's receiver menu too and is declared with the services of the track subsystem.)
 void Track_Garmin_Speichern_Click();
 
 // The title box's handlers.

@@ -71,6 +71,17 @@ class TrackMenu : public LiveTest {
         write_all(path, t);
         return path;
     }
+    // The two menu entries of the receiver's track read: the panel's and the main window's.
+    struct ReadEntry {
+        const char* name;
+        QMenu* menu;
+        QAction* entry;
+    };
+    std::vector<ReadEntry> read_entries() {
+        form1_menus_connect(form1());
+        return {{"panel", f->gar, f->Track_Garmin_lesen},
+                {"main window", form1()->gar, form1()->T_Garmin_Lesen}};
+    }
     static std::vector<std::string> prompts() {
         std::vector<std::string> r;
         for (const DialogQuestion& q : dialogs_take_log()) r.push_back(q.prompt);
@@ -94,10 +105,22 @@ TEST_F(TrackMenu, ReadingFromTheReceiverAsksWhatBecomesOfTheTrack) {
         {"no track: no question", 0, false, {}, {}, true, 1, false},
         {"Yes appends", 2, true, {id_yes}, {1290}, true, 3, false},
         {"No on a saved track replaces it", 2, false, {id_no}, {1290}, true, 1, true},
-        {"No on a changed track offers to save first", 2, true, {id_no, id_no}, {1290, 1060},
-         true, 1, true},
-        {"Cancel at the save question keeps all", 2, true, {id_no, id_cancel}, {1290, 1060},
-         false, 2, false},
+        {"No on a changed track offers to save first",
+         2,
+         true,
+         {id_no, id_no},
+         {1290, 1060},
+         true,
+         1,
+         true},
+        {"Cancel at the save question keeps all",
+         2,
+         true,
+         {id_no, id_cancel},
+         {1290, 1060},
+         false,
+         2,
+         false},
         {"Cancel keeps all", 2, true, {id_cancel}, {1290}, false, 2, false},
     };
     int reads = 0;
@@ -105,38 +128,39 @@ TEST_F(TrackMenu, ReadingFromTheReceiverAsksWhatBecomesOfTheTrack) {
         ++reads;
         track_append(tp_at(500, 0, 2000));
     });
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        track_store_reset();
-        for (int i = 0; i < c.points; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
-        track_modified = c.changed ? -1 : 0;
-        track_datei = "/data/walk.t";
-        track_titel = "Walk";
-        f->track_titel->SetText("Walk");
-        live_stop = 0;
-        reads = 0;
-        if (c.points > 0) {
-            f->zeigen_t->SetValue(1);
-            f->zeich_pu->Edit_t_Click();  // editing: a replaced track closes the frame
+    for (const ReadEntry& e : read_entries())
+        for (const ReadCase& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.name);
+            track_store_reset();
+            for (int i = 0; i < c.points; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
+            track_modified = c.changed ? -1 : 0;
+            track_datei = "/data/walk.t";
+            track_titel = "Walk";
+            f->track_titel->SetText("Walk");
+            live_stop = 0;
+            reads = 0;
+            if (c.points > 0) {
+                f->zeigen_t->SetValue(1);
+                f->zeich_pu->Edit_t_Click();  // editing: a replaced track closes the frame
+            }
+            for (int a : c.answers) dialogs_expect_msg(a);
+            ASSERT_TRUE(pick(e.menu, e.entry));
+            std::vector<std::string> want;
+            for (int n : c.asked)
+                want.push_back(n == 1290 ? res_text(1290, res_text(1291, "Garmin"))
+                                         : res_text(1060, "walk.t"));
+            EXPECT_EQ(prompts(), want);
+            EXPECT_EQ(reads, c.read ? 1 : 0);
+            EXPECT_EQ(live_stop, c.read ? -1 : 0);
+            EXPECT_EQ(track_last + 1, c.points_after);
+            EXPECT_EQ(track_datei, c.emptied ? "" : "/data/walk.t");
+            EXPECT_EQ(f->track_titel->Text(), c.emptied ? "" : "Walk");
+            if (c.emptied) {
+                EXPECT_EQ(f->filnam->Caption(), res_text(3730));
+                EXPECT_EQ(track_edit_on, 0);
+            }
+            if (track_edit_on) f->zeich_pu->schliess_pu_Click();
         }
-        for (int a : c.answers) dialogs_expect_msg(a);
-        ASSERT_TRUE(pick(f->gar, f->Track_Garmin_lesen));
-        std::vector<std::string> want;
-        for (int n : c.asked)
-            want.push_back(n == 1290 ? res_text(1290, res_text(1291, "Garmin"))
-                                     : res_text(1060, "walk.t"));
-        EXPECT_EQ(prompts(), want);
-        EXPECT_EQ(reads, c.read ? 1 : 0);
-        EXPECT_EQ(live_stop, c.read ? -1 : 0);
-        EXPECT_EQ(track_last + 1, c.points_after);
-        EXPECT_EQ(track_datei, c.emptied ? "" : "/data/walk.t");
-        EXPECT_EQ(f->track_titel->Text(), c.emptied ? "" : "Walk");
-        if (c.emptied) {
-            EXPECT_EQ(f->filnam->Caption(), res_text(3730));
-            EXPECT_EQ(track_edit_on, 0);
-        }
-        if (track_edit_on) f->zeich_pu->schliess_pu_Click();
-    }
 }
 
 TEST_F(TrackMenu, SendingStopsTheLivePositionAndRunsTheSend) {
@@ -316,29 +340,30 @@ TEST_F(TrackMenu, AReceiverReadDropsTheUndoOnlyWhenItChangedTheTrack) {
     OpFake fake("T_L", [&](const std::string&) {
         for (int i = 0; i < arriving; ++i) track_append(tp_at(900.0 + i, 0, 9000 + i));
     });
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        track_store_reset();
-        for (int i = 0; i < 4; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
-        track_datei = "/data/walk.t";
-        f->zeigen_t->SetValue(1);
-        if (!track_edit_on) f->zeich_pu->Edit_t_Click();
-        track_set_point(1);
-        dialogs_expect_msg(id_ok);
-        ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[0]));
-        track_modified = 0;
-        arriving = r.arriving;
-        dialogs_expect_msg(r.answer);
-        ASSERT_TRUE(pick(f->gar, f->Track_Garmin_lesen));
-        prompts();
-        EXPECT_EQ(f->zeich_pu->loesch[7]->isEnabled(), r.undo_after);
-        if (r.undo_after) {
+    for (const ReadEntry& e : read_entries())
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(e.name) + ": " + r.name);
+            track_store_reset();
+            for (int i = 0; i < 4; ++i) track_append(tp_at(100.0 * i, 0, 1000 + i));
+            track_datei = "/data/walk.t";
+            f->zeigen_t->SetValue(1);
             if (!track_edit_on) f->zeich_pu->Edit_t_Click();
-            ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[7]));
-            EXPECT_EQ(track_last, 3);
+            track_set_point(1);
+            dialogs_expect_msg(id_ok);
+            ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[0]));
+            track_modified = 0;
+            arriving = r.arriving;
+            dialogs_expect_msg(r.answer);
+            ASSERT_TRUE(pick(e.menu, e.entry));
+            prompts();
+            EXPECT_EQ(f->zeich_pu->loesch[7]->isEnabled(), r.undo_after);
+            if (r.undo_after) {
+                if (!track_edit_on) f->zeich_pu->Edit_t_Click();
+                ASSERT_TRUE(pick(f->zeich_pu->loeschen, f->zeich_pu->loesch[7]));
+                EXPECT_EQ(track_last, 3);
+            }
+            if (track_edit_on) f->zeich_pu->schliess_pu_Click();
         }
-        if (track_edit_on) f->zeich_pu->schliess_pu_Click();
-    }
 }
 
 // The main window's receiver menu reads the track log as the panel's entry does, with the same
@@ -376,20 +401,43 @@ TEST_F(TrackMenu, TheMainMenusTrackReadForgetsTheFileOfTheTrackItReplaces) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(home.file("walk.t"))));
 }
 
-// The save question before a track without a file is replaced names it "untitled" (before:
-// "The track  was changed.", two blanks and no name).
+// The save question before a track without a file is replaced names it "untitled" in the
+// language of the texts, on every command that replaces the track (before: "The track  was
+// changed.", two blanks and no name).
 TEST_F(TrackMenu, TheSaveQuestionNamesATrackWithoutAFileUntitled) {
-    track_append(tp_at(0, 0, 1000));
-    track_modified = -1;
-    track_datei = "";
-    dialogs_expect_msg(id_no);
-    dialogs_expect_msg(id_cancel);
-    ASSERT_TRUE(pick(f->gar, f->Track_Garmin_lesen));
-    const std::vector<std::string> asked = prompts();
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], res_text(1060, res_text(1061)));
-    EXPECT_EQ(asked[1].find("  "), std::string::npos) << asked[1];
-    EXPECT_EQ(track_last, 0);
+    struct Lang {
+        int16_t index;
+        const char* untitled;
+    } const langs[] = {{0, "untitled"}, {1, "unbenannt"}};
+    struct Path {
+        const char* name;
+        QMenu* menu;
+        QAction* entry;
+        std::vector<int> answers;  // the last one cancels at the save question
+    } const paths[] = {
+        {"receiver read", f->gar, f->Track_Garmin_lesen, {id_no, id_cancel}},
+        {"file open", f->datei, f->Track_datei_lesen, {id_cancel}},
+        {"hand drawing", f->datei, f->m_hand, {id_yes, id_cancel}},
+    };
+    for (const Lang& l : langs) {
+        for (const Path& p : paths) {
+            SCOPED_TRACE(std::string(l.untitled) + ", " + p.name);
+            lang_index = l.index;
+            track_store_reset();
+            track_append(tp_at(0, 0, 1000));
+            track_modified = -1;
+            track_datei = "";
+            for (int a : p.answers) dialogs_expect_msg(a);
+            ASSERT_TRUE(pick(p.menu, p.entry));
+            const std::vector<std::string> asked = prompts();
+            ASSERT_EQ(asked.size(), p.answers.size());
+            EXPECT_EQ(asked.back(), res_text(1060, l.untitled));
+            EXPECT_EQ(asked.back().find("  "), std::string::npos) << asked.back();
+            EXPECT_EQ(track_last, 0);
+            f->zeich_pu->handz->SetValue(0);
+        }
+    }
+    lang_index = 0;
 }
 
 TEST_F(TrackMenu, TheSplitOptionTogglesWithItsCheckMark) {
