@@ -157,6 +157,9 @@ bool file_backup_make(const std::string& link, bool backups_on) {
     const std::string path = file_write_target(link);
     file_temps_remove(path);
     if (!file_exists(path)) return true;
+    // A file the user cannot write is not saved over (the writer refuses it and says why): its
+    // older backup stays as it is.
+    if (!file_write_allowed(path)) return true;
     std::string ext = lower(datei_ext(path));
     // Other targets are replaced by the writer's rename, so nothing is lost on a failed write.
     if ((ext != ".wp" && ext != ".t") || !backups_on) return true;

@@ -22,7 +22,8 @@ std::string datei_pfad(const std::string& path);      // folder part, made absol
 std::string datei_pfad_name(const std::string& folder, const std::string& name);
 bool file_exists(const std::string& name);  // a normal file of that exact name
 // Makes room for rewriting one of the own files: ".wp" and ".t" files become their backup
-// (".wpb", ".tb") when 'backups_on'; any other file is left for the writer to replace. Returns
+// (".wpb", ".tb") when 'backups_on'; any other file, and a file the user cannot write (which the
+// writer refuses), is left as it is. A symbolic link's file gets the backup. Returns
 // false when the backup cannot be made (datei_backup in frame/datei_backup.h tells the user).
 // The original stays in place (the backup may share its storage): the writer must replace it
 // with write_file_atomic, never rewrite it in place, or the backup changes with it.

@@ -321,6 +321,43 @@ TEST_F(WriteTemps, ASaveAfterACancelledSaveLeavesOnlyTheFileAndItsBackup) {
     }
 }
 
+// A save over an own file the user protected is refused by the write, and the backup of the
+// save before stays as it was (before, the backup was made first: it became a copy of the
+// protected file, and the older backup was lost although nothing was saved).
+TEST_F(WriteTemps, ASaveOverAProtectedOwnFileKeepsItsOlderBackup) {
+    for (const char* file : {"tour.wp", "walk.t"}) {
+        SCOPED_TRACE(file);
+        const bool track = std::string(file) == "walk.t";
+        Folder folder;
+        const std::string target = folder.file(file);
+        backup_files = 1;
+        wayp_store_reset();
+        route_store_reset();
+        form1()->Waypl2->Clear();
+        track_store_reset();
+        add("ALPHA", 47.1, 8.1);
+        end_batch(1);
+        add_point(47.1, 8.1, 400000000);
+        write_all(target, "current");
+        write_all(target + "b", "older");
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        wayp_datei = target;
+        wayp_format = "Waypoints";
+        track_datei = target;
+        track_format = "Track";
+        dialogs_expect_msg(id_ok);
+        EXPECT_FALSE(track ? track_datei_speichern(0) : Wayp_Datei_Speichern(0));
+        const std::vector<std::string> prompts = asked();
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_NE(prompts[0].find(std::strerror(EACCES)), std::string::npos) << prompts[0];
+        EXPECT_EQ(read_all(target), "current");
+        EXPECT_EQ(read_all(target + "b"), "older");
+        EXPECT_EQ(folder_names(folder.path()),
+                  (std::vector<std::string>{file, std::string(file) + "b"}));
+        backup_files = 0;
+    }
+}
+
 }  // namespace
 
 namespace {
