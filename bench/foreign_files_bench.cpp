@@ -1,18 +1,32 @@
 // Track readers and writers of the foreign text formats (Fugawi, StreetAtlas, Garlink, Gardown,
 // Atlas GIS BNA, PCX5): a file of 1 000 000 points written by the format's own writer, and read
 // into an empty track, through the file operations. Goal: each under a second.
+// A PCX5 waypoint export of 16 000 and of 60 000 waypoints whose names share their first six
+// characters (the names are cut to PCX5's six and counted up to be unique, then put back).
+// Goal: linear, 60 000 taking about 3.75 times as long as 16 000 (before: quadratic in the
+// names that share a cut form).
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_foreign_files_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 #include "bench_app.h"
 #include "files/file_op.h"
+#include "files/services.h"
 #include "frame/Form1.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/ini.h"
+#include "platform/text.h"
 #include "tracks/track_store.h"
 #include "waypoints/posform_choice.h"
+#include "waypoints/wayp_list.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 constexpr int kPoints = 1000000;
@@ -95,8 +109,75 @@ void BM_ForeignTrackWrite(benchmark::State& state) {
     }
     rate(state);
 }
+// The name of waypoint i of the shared-prefix store.
+std::string shared_name(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "HOCHALM%05d", i);
+    return name;
+}
+
+// A store of n waypoints named HOCHALM00000.., in the memory list, with names of up to 16
+// characters allowed.
+void shared_prefix_fill(int n) {
+    wayp_store_reset();
+    wayp_rows_attach(wayp_rows_memory());
+    wayp_list_reset_headers();
+    wayp_choice.sort_text = res_text(1650);
+    name_length_max = 16;
+    for (int i = 0; i < n; ++i) {
+        WaypointInput in;
+        in.name = shared_name(i);
+        in.comment = "bench";
+        in.lat = 560000000 + (i / 300) * 10000;
+        in.lon = 90000000 + (i % 300) * 10000;
+        wayp_insert(in, -1);
+    }
+    WaypointInput end;
+    wayp_insert(end, 1);
+}
+
+// The export fails the benchmark unless every waypoint went into the file under a name of its
+// own of six characters at most, and the list has its own names back.
+void shared_prefix_check(benchmark::State& state, int n) {
+    if (!file_op_last.written) return state.SkipWithError("not written");
+    const auto bytes = read_file_bytes(datei_wahl);
+    if (!bytes) return state.SkipWithError("no file");
+    std::unordered_set<std::string> names;
+    for (const TextLine& l : text_lines(*bytes)) {
+        if (l.text.substr(0, 3) != "W  ") continue;
+        std::string name = trim_blanks(l.text.substr(3, 7));
+        if (name.size() > 6 || !names.insert(name).second)
+            return state.SkipWithError(("not cut to a name of its own: " + name).c_str());
+    }
+    if (static_cast<int>(names.size()) != n) return state.SkipWithError("waypoints missing");
+    if (wayp_last + 1 != n || waypoints[static_cast<size_t>(n - 1)].name != shared_name(n - 1))
+        return state.SkipWithError("the list's names were not put back");
+}
+
+void BM_Pcx5ExportSharedPrefix(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    choices();
+    shared_prefix_fill(n);
+    datei_wahl = std::string(std::getenv("PELMORA_HOME")) + "/bench_shared.wpt";
+    wayp_format = "PCX5";
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialogs_expect_input("2.08");
+        state.ResumeTiming();
+        D_W_Schreiben("W");
+        state.PauseTiming();
+        shared_prefix_check(state, n);
+        state.ResumeTiming();
+    }
+    state.counters["waypoints"] = n;
+}
 }  // namespace
 
+BENCHMARK(BM_Pcx5ExportSharedPrefix)
+    ->Arg(16000)
+    ->Arg(60000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ForeignTrackRead)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForeignTrackWrite)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 

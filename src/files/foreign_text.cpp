@@ -45,6 +45,18 @@ DegParts foreign_deg_parts(const std::string& text) {
     return p;
 }
 
+std::string foreign_name_out(std::string name) {
+    for (char& c : name)
+        if (c == ' ') c = '\xa0';
+    return name;
+}
+
+std::string foreign_name_in(std::string name) {
+    for (char& c : name)
+        if (c == '\xa0') c = ' ';
+    return name;
+}
+
 WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
                            const Position& p, int32_t time) {
     WaypointInput w;

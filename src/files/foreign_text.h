@@ -39,6 +39,12 @@ struct DegParts {
 };
 DegParts foreign_deg_parts(const std::string& text);
 
+// A name in a layout whose fields a blank ends (Garlink, Gardown): each blank of the name travels
+// as a no-break blank (0xA0), and a no-break blank read back becomes a blank, so that a name
+// with blanks keeps its field and comes back whole.
+std::string foreign_name_out(std::string name);
+std::string foreign_name_in(std::string name);
+
 // A waypoint as the foreign readers hand it over: no proximity, symbol 0, no altitude.
 WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
                            const Position& p, int32_t time);

@@ -58,19 +58,6 @@ std::string body_of(std::string_view line) {
 }
 }  // namespace
 
-std::string gardown_name_out(const std::string& name) {
-    std::string n = name;
-    for (char& c : n)
-        if (c == ' ') c = '\xa0';
-    return n;
-}
-
-std::string gardown_name_in(std::string name) {
-    for (char& c : name)
-        if (c == '\xa0') c = ' ';
-    return name;
-}
-
 std::string gardown_pos(const PosTexts& pos) {
     return pair(pos.y) + pair(pos.x);
 }
@@ -83,7 +70,7 @@ std::string gardown_wayp_line(const std::string& name, const std::string& commen
                               const PosTexts& pos, int32_t time) {
     std::string c = trim_blanks(comment.substr(0, 16));
     if (!c.empty() && c[0] == '@') c[0] = '-';
-    return "W  " + gardown_name_out(name) + " " + gardown_pos(pos) + gardown_date(time) + c;
+    return "W  " + foreign_name_out(name) + " " + gardown_pos(pos) + gardown_date(time) + c;
 }
 
 std::string gardown_route_head(int32_t number, const std::string& name) {
@@ -101,7 +88,7 @@ std::string gardown_point_line(const PosTexts& pos, int32_t time) {
 GardownFields gardown_wayp_fields(const std::string& body) {
     GardownFields f;
     std::string rest = body;
-    f.name = gardown_name_in(feld_next(rest, ' '));
+    f.name = foreign_name_in(feld_next(rest, ' '));
     pos_and_date(rest, f);
     return f;
 }
@@ -161,7 +148,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
             }
         } else if (mark == "WR ") {
             std::string rest = body;
-            add_point(gardown_name_in(feld_next(rest, ' ')));
+            add_point(foreign_name_in(feld_next(rest, ' ')));
         }
         if (!op.tick(lines[i].end)) break;
     }
@@ -195,7 +182,7 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
         ++op.rcount;
         op.out += gardown_route_head(r + 1, rt.name) + "\r\n";
         std::string rest = rt.points;
-        while (!rest.empty()) op.out += "WR " + gardown_name_out(feld_next(rest, '$')) + "\r\n";
+        while (!rest.empty()) op.out += "WR " + foreign_name_out(feld_next(rest, '$')) + "\r\n";
         op.out += gardown_route_end(r + 1) + "\r\n";
     }
 }

@@ -47,9 +47,6 @@ struct GardownFields {
     FileFieldBits bad = 0;  // a date that does not read (a year of twenty digits, 2080)
     bool complete = true;   // the line holds the date up to its four-digit year
 };
-// A name as the name fields carry it, and back.
-std::string gardown_name_out(const std::string& name);
-std::string gardown_name_in(std::string name);
 GardownFields gardown_wayp_fields(const std::string& body);
 GardownFields gardown_point_fields(const std::string& body);
 // A route head's body: the name after the number, cut or padded to 16 characters.

@@ -43,18 +43,11 @@ std::string garlink_lon(const std::string& text) {
     return mid(text, 2, std::string::npos) + text.substr(0, 1) + " ";
 }
 
-std::string garlink_name_out(const std::string& name) {
-    std::string n = name;
-    for (char& c : n)
-        if (c == ' ') c = '\xa0';
-    return n;
-}
-
 std::string garlink_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time) {
     std::string c = comment;
     if (!c.empty() && c[0] == '@') c[0] = '-';
-    return garlink_name_out(name) + " " + garlink_lat(pos.y) + garlink_lon(pos.x) +
+    return foreign_name_out(name) + " " + garlink_lat(pos.y) + garlink_lon(pos.x) +
            file_date_yy_mm_dd(time) + " " + file_time_hh_mm(time) + " " + c;
 }
 
@@ -83,9 +76,7 @@ std::optional<int32_t> garlink_date(const std::string& date) {
 
 GarlinkRecord garlink_wayp_fields(std::string line) {
     GarlinkRecord r;
-    r.name = feld_next(line, ' ');
-    for (char& c : r.name)
-        if (c == '\xa0') c = ' ';
+    r.name = foreign_name_in(feld_next(line, ' '));
     r.lat = feld_next(line, ' ');
     r.lon = feld_next(line, ' ');
     const std::string date = mid(line, 1, 8);

@@ -34,10 +34,6 @@ std::string garlink_point_line(const PosTexts& pos, int32_t time);
 // nullopt when year, month or day is no number.
 std::optional<int32_t> garlink_date(const std::string& date);
 
-// A blank in a name would end the name field (the blank separates the fields): the writer
-// puts a no-break blank (0xA0) in its place, and the reader turns it back into a blank.
-std::string garlink_name_out(const std::string& name);
-
 struct GarlinkRecord {
     std::string name, lat, lon, comment;
     int32_t time = 0;

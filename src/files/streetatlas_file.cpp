@@ -32,11 +32,16 @@ std::string streetatlas_line(const PosTexts& pos, const std::string& text) {
 
 std::string streetatlas_wayp_text(const std::string& name, const std::string& comment) {
     const std::string n = trim_blanks(name), c = trim_blanks(comment);
-    // The name's first word without the number a unique name may have been counted up to.
-    std::string key = upper(n.substr(0, n.find(' ')));
+    // A text read is the name whole, or the name cut to the receiver's length, perhaps counted
+    // up to be unique: the name without the number it may have been counted up to, then begins
+    // the text. The whole name counts, digits of a first word included ("12 OAKS").
+    const std::string whole = upper(n);
+    std::string key = whole;
     while (!key.empty() && key.back() >= '0' && key.back() <= '9') key.pop_back();
-    auto begins = [&key](const std::string& t) {
-        return !key.empty() && upper(t).compare(0, key.size(), key) == 0;
+    key = trim_blanks(key);
+    auto begins = [&key, &whole](const std::string& t) {
+        const std::string u = upper(t);
+        return u == whole || (!key.empty() && u.compare(0, key.size(), key) == 0);
     };
     if (begins(c)) return c;
     // A text longer than the receiver's names: the insert cut the name and put the rest of it in

@@ -251,6 +251,33 @@ class WriteTemps : public FmtFile {
     Folder out;
 };
 
+// Cancel on the PCX5 version question is a way out of the export too: nothing is written, and
+// the list gets back the position format, datum and zone the export had switched away from
+// (before, only a write that went through put them back).
+TEST_F(WriteTemps, ACancelledVersionQuestionPutsTheListsChoiceBack) {
+    add("ALPHA", 47.1, 8.1);
+    end_batch(1);
+    add_point(47.1, 8.1, 400000000, 500);
+    add_point(47.2, 8.2, 400000060, 510);
+    form1()->posform->SetListIndex(3);  // UTM
+    form1()->Datum->SetListIndex(1);
+    form1()->zone->SetListIndex(5);
+    for (bool waypoints : {true, false}) {
+        SCOPED_TRACE(waypoints ? "waypoints" : "track");
+        const std::string target = out.file(waypoints ? "v.wpt" : "v.trk");
+        write_all(target, "old");
+        dialogs_expect_msg(id_yes);  // the switch to WGS 84 for the export
+        dialogs_expect_input("");    // Cancel on the version question
+        EXPECT_EQ(waypoints ? save(target, "WR", "PCX5") : save_track(target, "PCX5"), "");
+        dialogs_reset();
+        EXPECT_EQ(form1()->posform->ListIndex(), 3);
+        EXPECT_EQ(form1()->Datum->ListIndex(), 1);
+        EXPECT_EQ(form1()->zone->ListIndex(), 5);
+        EXPECT_EQ(read_all(target), "old");
+        EXPECT_FALSE(file_op_last.written);
+    }
+}
+
 TEST_F(WriteTemps, TheNextWriteRemovesOnlyTheTemporariesOfItsOwnTarget) {
     add("ALPHA", 47.1, 8.1);
     end_batch(1);

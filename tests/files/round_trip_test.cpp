@@ -109,6 +109,7 @@ TEST_F(RoundTrip, StreetAtlasTextStaysTheSameOverRepeatedRoundTrips) {
     add("HOME", 51.5, 7.25, "Garden gate");
     add("SYD", -33.9, 151.2);
     add("GARDENGATE", 10.5, 20.5, "north side");
+    add("12 OAKS", -1.5, -2.5);  // a first word that is a number
     end_batch(2);
     ASSERT_EQ(save_w("W"), "OK");
     const std::vector<std::string> l = lines();
@@ -120,8 +121,9 @@ TEST_F(RoundTrip, StreetAtlasTextStaysTheSameOverRepeatedRoundTrips) {
         dialogs_expect_msg(id_ok);  // no datum in the file: WGS 84
         dialogs_expect_msg(id_ok);  // the names are longer than the receiver's
         open_w();
-        EXPECT_EQ(wayp_last, 2);
+        EXPECT_EQ(wayp_last, 3);
         ASSERT_GE(named("HOME GARDE"), 0);
+        ASSERT_GE(named("12 OAKS"), 0);
         EXPECT_EQ(waypoints[static_cast<size_t>(named("HOME GARDE"))].comment,
                   "N GATE<HOME GARDEN GATE");
         ASSERT_EQ(save_w("W"), "OK");
@@ -131,6 +133,7 @@ TEST_F(RoundTrip, StreetAtlasTextStaysTheSameOverRepeatedRoundTrips) {
     EXPECT_EQ(upper(settled), upper(read_all(path)));
     EXPECT_NE(settled.find("51.50000,007.25000,HOME GARDEN GATE\r\n"), std::string::npos);
     EXPECT_NE(settled.find("10.50000,020.50000,GARDENGATE NORTH SIDE\r\n"), std::string::npos);
+    EXPECT_NE(settled.find("-01.50000,-002.50000,12 OAKS\r\n"), std::string::npos);
     for (const std::string& a : asked())
         EXPECT_TRUE(a == res_text(2990) || a.rfind(res_text(2035, str_int(10)), 0) == 0) << a;
 }
@@ -146,4 +149,9 @@ TEST(StreetAtlasText, ACommentThatBeginsWithTheNameIsWrittenAlone) {
     EXPECT_EQ(streetatlas_wayp_text("HOME GARDE", "N GATE<HOME GARDEN GATE"), "HOME GARDEN GATE");
     EXPECT_EQ(streetatlas_wayp_text("HOME GARD1", "N SHED<HOME GARDEN SHED"), "HOME GARDEN SHED");
     EXPECT_EQ(streetatlas_wayp_text("A", "x<y"), "A x<y");
+    // The whole name begins the text, a number as its first word too; a comment that only shares
+    // the name's first word keeps the name before it.
+    EXPECT_EQ(streetatlas_wayp_text("12 OAKS", "12 OAKS"), "12 OAKS");
+    EXPECT_EQ(streetatlas_wayp_text("12 OAKS1", "12 OAKS"), "12 OAKS");
+    EXPECT_EQ(streetatlas_wayp_text("HOME GARDEN", "Home depot"), "HOME GARDEN Home depot");
 }
