@@ -41,9 +41,9 @@
 #include "waypoints/wayp_store.h"
 
 std::string start_dir;
+bool frame_test_trace_on = false;
 void frame_test_trace(const std::string& line) {
-    static const bool on = std::getenv("PELMORA_TEST_TRACE") != nullptr;
-    if (!on) return;
+    if (!frame_test_trace_on) return;
     std::fprintf(stderr, "trace: %s\n", line.c_str());
     std::fflush(stderr);
 }

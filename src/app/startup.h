@@ -16,8 +16,10 @@ extern std::string track_file_pending;  // track file named on the command line,
 // The main window's file-open command: opens wayp_file_pending without the chooser, or shows the
 // file chooser for a waypoint file.
 void Wayp_Datei_lesen_Click();
-// Writes one line to standard error when PELMORA_TEST_TRACE is set, so that a test that starts
+// Writes one line to standard error while frame_test_trace_on is set, so that a test that starts
 // the program as a separate process can follow the single-instance hand-over; silent otherwise.
+// Only the test host (tests/host) sets it.
+extern bool frame_test_trace_on;
 void frame_test_trace(const std::string& line);
 
 // The start-up: steps 0 to 19. A run-time fault shows "<message> in Form_Load at <step>" and

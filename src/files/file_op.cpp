@@ -1,7 +1,6 @@
 #include "files/file_op.h"
 
 #include <QLineEdit>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -17,6 +16,7 @@
 #include "frame/op_state.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
@@ -147,15 +147,10 @@ void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& na
     r.points.clear();
 }
 
-std::string file_error_text(const std::string& path) {
-    return std::string(std::strerror(errno ? errno : ENOENT)) + ": " + path;
-}
-
 std::string read_whole(const std::string& path) {
-    errno = 0;
-    auto b = read_file_bytes(path);
-    if (!b || !file_exists(path)) throw std::runtime_error(file_error_text(path));
-    return std::move(*b);
+    std::string b;
+    if (const FileResult r = file_read(path, b); !r) throw std::runtime_error(r.text());
+    return b;
 }
 
 // The one place where a write reaches the disk: nothing when the branch was cancelled or
@@ -172,10 +167,9 @@ bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
         for (const FileOut& f : side) files.push_back({f.path, f.bytes});
         files.push_back({path, append ? existing + out : out});
         for (const FileBytes& f : files) file_temps_remove(file_write_target(f.path));
-        errno = 0;
-        std::string bad;
-        ok = write_files_atomic(files, &bad);
-        if (!ok) report_fault_text(file_error_text(bad), procedure);
+        const FileResult w = write_files_atomic(files);
+        ok = static_cast<bool>(w);
+        if (!ok) report_fault_text(w.text(), procedure);
     }
     op2()->set_anz(ok ? written_text : res_text(cancelled ? 2500 : side.empty() ? 2505 : 2506));
     return ok;
@@ -194,9 +188,7 @@ struct ListChoice {
 
 bool target_bytes(const std::string& path, std::string& bytes) {
     if (!file_exists(path)) return false;
-    auto b = read_file_bytes(path);
-    if (!b) throw std::runtime_error(file_error_text(path));
-    bytes = std::move(*b);
+    if (const FileResult r = file_read(path, bytes); !r) throw std::runtime_error(r.text());
     return !bytes.empty();
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // position format on a datum, with the zone memory that keeps a sequence of positions in one
 // zone, and the offsets from the waypoint dialog's preset in map millimetres.
 #include <cmath>
+#include <iterator>
 
 #include "geo/geo.h"
 #include "geo/grid_tables.h"
@@ -192,278 +193,364 @@ std::string grad_text(double value, const std::string& letter, int format) {
     return grad_text(value, letter, f);
 }
 
+namespace {
+
+// One call of pos_to_text as the branch of its format sees it: the choices, the position and
+// its place on the datum, the zone memory and the texts as far as they are written.
+struct PosCall {
+    const GeoChoice& ch;
+    ZoneMemory& mem;
+    const Position& pos;
+    const DatumRecord& d;
+    double phi, lam;    // on the datum, radians
+    double latd, lond;  // the same in degrees
+    int fmt;
+    int zone_mode;
+    bool preset;  // offsets from the waypoint dialog's preset are written
+    bool km;      // grid numbers in kilometres
+    std::string& zone;
+    std::string t1, t2;  // text 1 and text 2, the caller's until the branch writes them
+
+    // The preset texts: each preset string, a TAB and the offset in map millimetres.
+    void preset_texts(double east, double north) {
+        t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
+        t2 = ch.coord_preset_lat + "\t" + offset_mm(north);
+    }
+};
+
+// The branch of one format writes the texts; false when the position lies outside what the
+// format can write (both texts become empty and the call ends there).
+using PosBranch = bool (*)(PosCall&);
+
+// Degree formats (0, 1, 2): with the preset, the offsets along the sphere from the preset
+// position.
+bool pos_degrees(PosCall& c) {
+    const GeoChoice& ch = c.ch;
+    if (c.preset) {
+        Position pre;
+        koord_lesen(ch, ch.coord_preset_zone, ch.coord_preset_lon, ch.coord_preset_lat, pre, c.fmt,
+                    ch.datum);
+        float dist, dir;
+        dist_dir_approx(c.pos, pre, dist, dir, ch.dist_unit_m);
+        const double dm = dist * ch.dist_unit_m;
+        c.preset_texts(dm * std::sin(dir * grad_faktor), dm * std::cos(dir * grad_faktor));
+    } else {
+        int16_t f = static_cast<int16_t>(c.fmt);
+        c.t1 = grad_text(c.lond, "E", f);
+        c.t2 = grad_text(c.latd, "N", f);
+    }
+    c.zone.clear();
+    return true;
+}
+
+// The UTM or MGRS zone text of zone zn: two digits and the band letter, for MGRS the column and
+// row letters of the 100-km square (E the easting with false easting, y the northing).
+std::string utm_zone_text(const PosCall& c, int zn, double E, double y) {
+    const int b = static_cast<int>(std::floor(c.latd / 8)) + 13;
+    std::string z = zeros_num(zn, 2, 0) + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
+    if (c.fmt == 4) {
+        const int col = ((zn - 1) % 3) * 8 + hundred_km(E);
+        z += col >= 1 && col <= 24 ? mgrs_letters.substr(col - 1, 1) : "?";
+        const int r = hundred_km(y < 0 ? y + utm_fn_south : y);
+        const int row = ((r % 20 + 20) % 20) + 1 + (zn % 2 == 0 ? 5 : 0);
+        z += row >= 1 && row <= 25 ? mgrs_rows.substr(row - 1, 1) : "?";
+    }
+    return z;
+}
+
+// UTM (3) and MGRS (4).
+bool pos_utm_mgrs(PosCall& c) {
+    const GeoChoice& ch = c.ch;
+    ZoneMemory& mem = c.mem;
+    const bool mgrs = c.fmt == 4;
+    // 1. The zone: remembered or chosen, else the preset's, else the automatic one.
+    int zn;
+    if (c.zone_mode > 0 || mem.last_zone_index > 0) {
+        zn = mem.last_zone_index;
+    } else {
+        zn =
+            c.preset ? cint(val(ch.coord_preset_zone.substr(0, 2))) : utm_auto_zone(c.latd, c.lond);
+        mem.last_zone_index = static_cast<int16_t>(zn);
+    }
+    // 2. The projection.
+    double y, x;
+    tm_forward(c.d, c.phi, c.lam, static_cast<float>(6 * zn - 183), y, x);
+    y *= utm_k0;
+    x *= utm_k0;
+    const double E = x + utm_fe;
+    // 3. The zone text.
+    if (c.zone_mode > 0) {
+        c.zone = mem.last_zone_text;
+    } else if (c.preset) {
+        c.zone = ch.coord_preset_zone;
+        mem.last_zone_text = c.zone;
+    } else {
+        c.zone = utm_zone_text(c, zn, E, y);
+        mem.last_zone_text = c.zone;
+    }
+    // 4.-6. The offsets from the preset, or the easting and northing.
+    const bool south = c.zone.size() > 2 && southern_bands.find(c.zone[2]) != std::string::npos;
+    const int digits = mgrs ? 5 : 7;
+    if (c.preset) {
+        double east = E - gitter_zahl(ch.coord_preset_lon, digits);
+        double p = gitter_zahl(ch.coord_preset_lat, digits);
+        double north = y;
+        if (mgrs) {
+            east -= 100000.0 * mgrs_col_index(mem.last_zone_text);
+            north -= 100000.0 * mgrs_row_offset(mem.last_zone_text);
+        } else if (ch.coord_preset_zone.size() > 2 &&
+                   southern_bands.find(ch.coord_preset_zone[2]) != std::string::npos) {
+            p -= utm_fn_south;
+        }
+        c.preset_texts(east, north - p);
+        c.zone = ch.coord_preset_zone;
+        return true;
+    }
+    double e = E, n = y;
+    if (mgrs) {
+        n = y - 100000.0 * mgrs_row_offset(mem.last_zone_text);
+        e = E - 100000.0 * mgrs_col_index(mem.last_zone_text);
+    } else if (south) {
+        n += utm_fn_south;
+    }
+    c.t2 = grid_num(n, digits, c.km);
+    c.t1 = grid_num(e, digits, c.km);
+    if (std::fabs(e - utm_fe) > 2000000) c.t1.clear();
+    return true;
+}
+
+// Gauss-Krueger (5).
+bool pos_gauss_krueger(PosCall& c) {
+    const GeoChoice& ch = c.ch;
+    ZoneMemory& mem = c.mem;
+    // 1. The central meridian: the remembered zone's, else the preset's or the automatic one,
+    // within 0 to 15 degrees; a free zone south of the equator writes nothing.
+    double cm;
+    if (mem.last_zone_index > 0) {
+        cm = 3.0 * (mem.last_zone_index - 1);
+    } else {
+        cm = c.preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(c.lond / 3);
+        cm = std::clamp(cm, 0.0, 15.0);
+        if (c.phi < 0) return false;
+    }
+    // 2. The projection, no scale factor.
+    double y, x;
+    tm_forward(c.d, c.phi, c.lam, static_cast<float>(cm), y, x);
+    mem.last_zone_index = static_cast<int16_t>(cint(cm / 3 + 1));
+    if (c.preset) {
+        std::string lon = ch.coord_preset_lon;
+        c.preset_texts(x + gk_fe - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
+                       y - gitter_zahl(ch.coord_preset_lat, 7));
+    } else {
+        // The zone digit: cm is a multiple of 3 from 0 to 15 unless a remembered zone of
+        // another grid gives more.
+        std::string digit = cm >= 0 && cm <= 27
+                                ? std::string(1, static_cast<char>('0' + static_cast<int>(cm / 3)))
+                                : num_text(cm / 3);
+        c.t1 = digit + (c.km ? zeros_num(x / 1000 + 500, 3, 3) : zeros_num(x + gk_fe, 6, 0));
+        c.t2 = grid_num(y, 7, c.km);
+        if (std::fabs(x) > gk_fe) c.t1.clear();
+    }
+    c.zone.clear();
+    return true;
+}
+
+// Each grid number emptied outside [0, limit).
+std::string grid_num_within(double v, double limit, int digits, bool km) {
+    return v >= 0 && v < limit ? grid_num(v, digits, km) : "";
+}
+
+// A plain grid's texts: with the preset the offsets from the preset's grid numbers, else the
+// easting and northing, each emptied outside [0, its limit).
+void plain_grid_texts(PosCall& c, double e, double n, int digits, double e_limit, double n_limit) {
+    if (c.preset) {
+        c.preset_texts(e - gitter_zahl(c.ch.coord_preset_lon, digits),
+                       n - gitter_zahl(c.ch.coord_preset_lat, digits));
+    } else {
+        c.t1 = grid_num_within(e, e_limit, digits, c.km);
+        c.t2 = grid_num_within(n, n_limit, digits, c.km);
+    }
+}
+
+// Swiss grid (6).
+bool pos_swiss(PosCall& c) {
+    double e, n;
+    swiss_forward(c.d, c.phi, c.lam, e, n);
+    plain_grid_texts(c, e, n, 6, 1000000, 1000000);
+    c.zone.clear();
+    return true;
+}
+
+// French Lambert zones (7).
+bool pos_lambert(PosCall& c) {
+    const GeoChoice& ch = c.ch;
+    ZoneMemory& mem = c.mem;
+    // 1. The zone.
+    int z;
+    if (mem.last_zone_index >= 1) {
+        z = mem.last_zone_index;
+    } else {
+        // A preset zone without parameters (0, 5, "667E8") is drawn in zone 2.
+        z = c.preset ? lambert_zone_number(ch.coord_preset_zone) : lambert_auto(c.phi, c.lam);
+        if (z == 0) z = 2;
+        mem.last_zone_index = static_cast<int16_t>(z);
+    }
+    // 2. The projection. A remembered zone of another grid has no parameters either: zone 2.
+    const LambertZone& lz = lambert_zones[(z >= 1 && z <= 4) ? z - 1 : 1];
+    LambertParams lp = lambert_params(lz);
+    double x, y;
+    lambert_forward(ch.datum, ch.extent_min, ch.extent_max, c.phi, c.lam, x, y, lp.lat0, lp.phi1,
+                    lp.phi2, lp.lon0);
+    const double e = x + lz.fe, n = y + lz.fn;
+    // 3.-4. The texts.
+    plain_grid_texts(c, e, n, 7, 2000000, 5000000);
+    c.zone = c.preset ? ch.coord_preset_zone : format_num(z, "#");
+    return true;
+}
+
+// The square letters of a British or Irish grid position (E and N in km); false outside the
+// squares.
+bool squares_of(bool british, double E, double N, std::string& letters) {
+    if (british) {
+        const int s = static_cast<int>(std::floor(N / 500));
+        const int t = static_cast<int>(std::floor(E / 500));
+        if (s < 0 || s > 2 || t < 0 || t > 1) return false;
+        const int r = static_cast<int>(std::floor(N / 100)) % 5;
+        const int c = static_cast<int>(std::floor(E / 100)) % 5;
+        letters = squares_500.substr(static_cast<size_t>(2 * s + t), 1) +
+                  squares_100.substr(static_cast<size_t>(5 * r + c), 1);
+        return true;
+    }
+    const int n = static_cast<int>(std::floor(N / 100));
+    const int e = static_cast<int>(std::floor(E / 100));
+    if (n < 0 || n > 4 || e < 0 || e > 4) return false;
+    letters = squares_100.substr(static_cast<size_t>(5 * n + e), 1);
+    return true;
+}
+
+// British (8) and Irish (9) grids.
+bool pos_british_irish(PosCall& c) {
+    const GeoChoice& ch = c.ch;
+    ZoneMemory& mem = c.mem;
+    const bool gb = c.fmt == 8;
+    const TmGrid& g = gb ? british_grid : irish_grid;
+    // 1. E and N in km, with half a metre added.
+    double y, x;
+    tm_forward(c.d, c.phi, c.lam, g.cm, y, x);
+    double N = (y - meridian_arc(c.d, g.lat0 * grad_faktor)) * g.k0;
+    double E = x * g.k0;
+    N = N / 1000 + g.fn_km + 0.0005;
+    E = E / 1000 + g.fe_km + 0.0005;
+    // 2. The letters.
+    if (c.zone_mode <= 0) {
+        if (c.preset)
+            mem.last_zone_text = ch.coord_preset_zone;
+        else if (!squares_of(gb, E, N, mem.last_zone_text))
+            return false;
+    }
+    // 3. Within the squares the letters name.
+    N -= 0.0005;
+    E -= 0.0005;
+    reduce_squares(mem.last_zone_text, gb, E, N);
+    // 4.-5. The texts.
+    if (c.preset) {
+        c.preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 5),
+                       N * 1000 - gitter_zahl(ch.coord_preset_lat, 5));
+        c.zone = ch.coord_preset_zone;
+    } else {
+        c.zone = mem.last_zone_text;
+        c.t1 = c.km ? zeros_num(E, 2, 3) : zeros_num(E * 1000, 5, 0);
+        c.t2 = c.km ? zeros_num(N, 2, 3) : zeros_num(N * 1000, 5, 0);
+    }
+    return true;
+}
+
+// New Zealand Map Grid (10).
+bool pos_nzmg(PosCall& c) {
+    double x, y;
+    geo_to_nzmg(static_cast<float>(c.lam), static_cast<float>(c.phi), x, y);
+    plain_grid_texts(c, x + nzmg_fe, y + nzmg_fn, 7, 10000000, 10000000);
+    c.zone.clear();
+    return true;
+}
+
+// User grids (11 and above); the zone text is not written.
+bool pos_user_grid(PosCall& c) {
+    const UserGrid& g = user_grids[static_cast<size_t>(c.fmt - 11)];
+    double y, x;
+    tm_forward(c.d, c.phi, c.lam, g.central_meridian, y, x);
+    const double k0 = g.scale_factor;
+    const double N =
+        ((y - meridian_arc(c.d, g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
+    const double E = (k0 * x + g.false_easting) / 1000;
+    if (c.preset) {
+        c.preset_texts(E * 1000 - gitter_zahl(c.ch.coord_preset_lon, 7),
+                       N * 1000 - gitter_zahl(c.ch.coord_preset_lat, 7));
+    } else {
+        c.t1 = c.km ? zeros_num(E, 4, 3) : zeros_num(E * 1000, 7, 0);
+        c.t2 = c.km ? zeros_num(N, 4, 3) : zeros_num(N * 1000, 7, 0);
+    }
+    return true;
+}
+
+// The branch of each built-in format by its index; the user grids follow them.
+constexpr PosBranch pos_branches[] = {
+    pos_degrees,       pos_degrees, pos_degrees, pos_utm_mgrs,      pos_utm_mgrs,       // 0-4
+    pos_gauss_krueger, pos_swiss,   pos_lambert, pos_british_irish, pos_british_irish,  // 5-9
+    pos_nzmg};                                                                          // 10
+
+}  // namespace
+
 void pos_to_text(const GeoChoice& ch, ZoneMemory& mem, const Position& pos, std::string& zone,
                  std::string& text1, std::string& text2, int zone_mode, int format) {
+    // 1. Preset and zone choice.
     bool preset = false;
     if (zone_mode <= 0) {
         preset = ch.relativ == 1 && zone_mode != -1;
         mem.last_zone_index = ch.zone;
     }
+    // 2. The position on the datum.
     if (ch.datum < 0 || static_cast<size_t>(ch.datum) >= datums.size())
         throw Fault("Subscript out of range");
     const DatumRecord& d = datums[static_cast<size_t>(ch.datum)];
     double phi, lam;
     wgs_to_datum(pos, d, phi, lam);
+    // 3. The format.
     const int fmt = format == -1 ? ch.posform : format;
     if (fmt < 0 || fmt > 10 + static_cast<int>(user_grids.size()))
         throw Fault("Subscript out of range");
+    // 4. Grids end at the latitude limit.
     if (fmt >= 3 && (pos.lat >= grid_lat_limit || pos.lat <= -grid_lat_limit)) {
         text1.clear();
         text2.clear();
         return;
     }
-    const bool km = ch.grid_dot_km != 0;
-    const double latd = phi / grad_faktor, lond = lam / grad_faktor;
-    std::string t1 = text1, t2 = text2;
-    auto preset_texts = [&](double east, double north) {
-        t1 = ch.coord_preset_lon + "\t" + offset_mm(east);
-        t2 = ch.coord_preset_lat + "\t" + offset_mm(north);
-    };
-
-    switch (fmt) {
-        case 0:
-        case 1:
-        case 2: {
-            if (preset) {
-                Position pre;
-                koord_lesen(ch, ch.coord_preset_zone, ch.coord_preset_lon, ch.coord_preset_lat, pre,
-                            fmt, ch.datum);
-                float dist, dir;
-                dist_dir_approx(pos, pre, dist, dir, ch.dist_unit_m);
-                const double dm = dist * ch.dist_unit_m;
-                preset_texts(dm * std::sin(dir * grad_faktor), dm * std::cos(dir * grad_faktor));
-            } else {
-                int16_t f = static_cast<int16_t>(fmt);
-                t1 = grad_text(lond, "E", f);
-                t2 = grad_text(latd, "N", f);
-            }
-            zone.clear();
-            break;
-        }
-        case 3:
-        case 4: {
-            const bool mgrs = fmt == 4;
-            int zn;
-            if (zone_mode > 0 || mem.last_zone_index > 0) {
-                zn = mem.last_zone_index;
-            } else {
-                zn = preset ? cint(val(ch.coord_preset_zone.substr(0, 2)))
-                            : utm_auto_zone(latd, lond);
-                mem.last_zone_index = static_cast<int16_t>(zn);
-            }
-            double y, x;
-            tm_forward(d, phi, lam, static_cast<float>(6 * zn - 183), y, x);
-            y *= utm_k0;
-            x *= utm_k0;
-            const double E = x + utm_fe;
-            if (zone_mode > 0) {
-                zone = mem.last_zone_text;
-            } else if (preset) {
-                zone = ch.coord_preset_zone;
-                mem.last_zone_text = zone;
-            } else {
-                int b = static_cast<int>(std::floor(latd / 8)) + 13;
-                std::string z =
-                    zeros_num(zn, 2, 0) + (b >= 1 && b <= 24 ? bands.substr(b - 1, 1) : "?");
-                if (mgrs) {
-                    int col = ((zn - 1) % 3) * 8 + hundred_km(E);
-                    z += col >= 1 && col <= 24 ? mgrs_letters.substr(col - 1, 1) : "?";
-                    int r = hundred_km(y < 0 ? y + utm_fn_south : y);
-                    int row = ((r % 20 + 20) % 20) + 1 + (zn % 2 == 0 ? 5 : 0);
-                    z += row >= 1 && row <= 25 ? mgrs_rows.substr(row - 1, 1) : "?";
-                }
-                zone = z;
-                mem.last_zone_text = z;
-            }
-            const bool south = zone.size() > 2 && southern_bands.find(zone[2]) != std::string::npos;
-            const int digits = mgrs ? 5 : 7;
-            if (preset) {
-                double east = E - gitter_zahl(ch.coord_preset_lon, digits);
-                double p = gitter_zahl(ch.coord_preset_lat, digits);
-                double north = y;
-                if (mgrs) {
-                    east -= 100000.0 * mgrs_col_index(mem.last_zone_text);
-                    north -= 100000.0 * mgrs_row_offset(mem.last_zone_text);
-                } else if (ch.coord_preset_zone.size() > 2 &&
-                           southern_bands.find(ch.coord_preset_zone[2]) != std::string::npos) {
-                    p -= utm_fn_south;
-                }
-                preset_texts(east, north - p);
-                zone = ch.coord_preset_zone;
-            } else {
-                double e = E, n = y;
-                if (mgrs) {
-                    n = y - 100000.0 * mgrs_row_offset(mem.last_zone_text);
-                    e = E - 100000.0 * mgrs_col_index(mem.last_zone_text);
-                    t2 = grid_num(n, 5, km);
-                    t1 = grid_num(e, 5, km);
-                } else {
-                    if (south) n += utm_fn_south;
-                    t2 = grid_num(n, 7, km);
-                    t1 = grid_num(e, 7, km);
-                }
-                if (std::fabs(e - utm_fe) > 2000000) t1.clear();
-            }
-            break;
-        }
-        case 5: {
-            double cm;
-            if (mem.last_zone_index > 0) {
-                cm = 3.0 * (mem.last_zone_index - 1);
-            } else {
-                cm = preset ? 3 * val(ch.coord_preset_lon.substr(0, 1)) : 3 * round_even(lond / 3);
-                cm = std::clamp(cm, 0.0, 15.0);
-                if (phi < 0) {
-                    text1.clear();
-                    text2.clear();
-                    return;
-                }
-            }
-            double y, x;
-            tm_forward(d, phi, lam, static_cast<float>(cm), y, x);
-            mem.last_zone_index = static_cast<int16_t>(cint(cm / 3 + 1));
-            if (preset) {
-                std::string lon = ch.coord_preset_lon;
-                preset_texts(x + gk_fe - gitter_zahl(lon.empty() ? lon : lon.substr(1), 6),
-                             y - gitter_zahl(ch.coord_preset_lat, 7));
-            } else {
-                // The zone digit: cm is a multiple of 3 from 0 to 15 unless a remembered zone
-                // of another grid gives more.
-                std::string digit =
-                    cm >= 0 && cm <= 27
-                        ? std::string(1, static_cast<char>('0' + static_cast<int>(cm / 3)))
-                        : num_text(cm / 3);
-                t1 = digit + (km ? zeros_num(x / 1000 + 500, 3, 3) : zeros_num(x + gk_fe, 6, 0));
-                t2 = grid_num(y, 7, km);
-                if (std::fabs(x) > gk_fe) t1.clear();
-            }
-            zone.clear();
-            break;
-        }
-        case 6: {
-            double e, n;
-            swiss_forward(d, phi, lam, e, n);
-            if (preset) {
-                preset_texts(e - gitter_zahl(ch.coord_preset_lon, 6),
-                             n - gitter_zahl(ch.coord_preset_lat, 6));
-            } else {
-                t1 = (e >= 0 && e < 1000000) ? grid_num(e, 6, km) : "";
-                t2 = (n >= 0 && n < 1000000) ? grid_num(n, 6, km) : "";
-            }
-            zone.clear();
-            break;
-        }
-        case 7: {
-            int z;
-            if (mem.last_zone_index >= 1) {
-                z = mem.last_zone_index;
-            } else {
-                // A preset zone without parameters (0, 5, "667E8") is drawn in zone 2.
-                z = preset ? lambert_zone_number(ch.coord_preset_zone) : lambert_auto(phi, lam);
-                if (z == 0) z = 2;
-                mem.last_zone_index = static_cast<int16_t>(z);
-            }
-            // A remembered zone of another grid has no parameters either: zone 2 again.
-            const LambertZone& lz = lambert_zones[(z >= 1 && z <= 4) ? z - 1 : 1];
-            LambertParams lp = lambert_params(lz);
-            double x, y;
-            lambert_forward(ch.datum, ch.extent_min, ch.extent_max, phi, lam, x, y, lp.lat0,
-                            lp.phi1, lp.phi2, lp.lon0);
-            const double e = x + lz.fe, n = y + lz.fn;
-            if (preset) {
-                preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
-                             n - gitter_zahl(ch.coord_preset_lat, 7));
-                zone = ch.coord_preset_zone;
-            } else {
-                t1 = (e >= 0 && e < 2000000) ? grid_num(e, 7, km) : "";
-                t2 = (n >= 0 && n < 5000000) ? grid_num(n, 7, km) : "";
-                zone = format_num(z, "#");
-            }
-            break;
-        }
-        case 8:
-        case 9: {
-            const bool gb = fmt == 8;
-            const TmGrid& g = gb ? british_grid : irish_grid;
-            double y, x;
-            tm_forward(d, phi, lam, g.cm, y, x);
-            double N = (y - meridian_arc(d, g.lat0 * grad_faktor)) * g.k0;
-            double E = x * g.k0;
-            N = N / 1000 + g.fn_km + 0.0005;
-            E = E / 1000 + g.fe_km + 0.0005;
-            if (zone_mode <= 0) {
-                if (preset) {
-                    mem.last_zone_text = ch.coord_preset_zone;
-                } else if (gb) {
-                    const int s = static_cast<int>(std::floor(N / 500));
-                    const int t = static_cast<int>(std::floor(E / 500));
-                    if (s < 0 || s > 2 || t < 0 || t > 1) {
-                        text1.clear();
-                        text2.clear();
-                        return;
-                    }
-                    const int r = static_cast<int>(std::floor(N / 100)) % 5;
-                    const int c = static_cast<int>(std::floor(E / 100)) % 5;
-                    mem.last_zone_text = squares_500.substr(static_cast<size_t>(2 * s + t), 1) +
-                                         squares_100.substr(static_cast<size_t>(5 * r + c), 1);
-                } else {
-                    const int n = static_cast<int>(std::floor(N / 100));
-                    const int e = static_cast<int>(std::floor(E / 100));
-                    if (n < 0 || n > 4 || e < 0 || e > 4) {
-                        text1.clear();
-                        text2.clear();
-                        return;
-                    }
-                    mem.last_zone_text = squares_100.substr(static_cast<size_t>(5 * n + e), 1);
-                }
-            }
-            N -= 0.0005;
-            E -= 0.0005;
-            reduce_squares(mem.last_zone_text, gb, E, N);
-            if (preset) {
-                preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 5),
-                             N * 1000 - gitter_zahl(ch.coord_preset_lat, 5));
-                zone = ch.coord_preset_zone;
-            } else {
-                zone = mem.last_zone_text;
-                t1 = km ? zeros_num(E, 2, 3) : zeros_num(E * 1000, 5, 0);
-                t2 = km ? zeros_num(N, 2, 3) : zeros_num(N * 1000, 5, 0);
-            }
-            break;
-        }
-        case 10: {
-            double x, y;
-            geo_to_nzmg(static_cast<float>(lam), static_cast<float>(phi), x, y);
-            const double e = x + nzmg_fe, n = y + nzmg_fn;
-            if (preset) {
-                preset_texts(e - gitter_zahl(ch.coord_preset_lon, 7),
-                             n - gitter_zahl(ch.coord_preset_lat, 7));
-            } else {
-                t1 = (e >= 0 && e < 10000000) ? grid_num(e, 7, km) : "";
-                t2 = (n >= 0 && n < 10000000) ? grid_num(n, 7, km) : "";
-            }
-            zone.clear();
-            break;
-        }
-        default: {
-            const UserGrid& g = user_grids[static_cast<size_t>(fmt - 11)];
-            double y, x;
-            tm_forward(d, phi, lam, g.central_meridian, y, x);
-            const double k0 = g.scale_factor;
-            const double N =
-                ((y - meridian_arc(d, g.lat_origin * grad_faktor)) * k0 + g.false_northing) / 1000;
-            const double E = (k0 * x + g.false_easting) / 1000;
-            if (preset) {
-                preset_texts(E * 1000 - gitter_zahl(ch.coord_preset_lon, 7),
-                             N * 1000 - gitter_zahl(ch.coord_preset_lat, 7));
-            } else {
-                t1 = km ? zeros_num(E, 4, 3) : zeros_num(E * 1000, 7, 0);
-                t2 = km ? zeros_num(N, 4, 3) : zeros_num(N * 1000, 7, 0);
-            }
-        }
+    // 5. The branch of the format.
+    PosCall c{ch,
+              mem,
+              pos,
+              d,
+              phi,
+              lam,
+              phi / grad_faktor,
+              lam / grad_faktor,
+              fmt,
+              zone_mode,
+              preset,
+              ch.grid_dot_km != 0,
+              zone,
+              text1,
+              text2};
+    const PosBranch branch =
+        fmt < static_cast<int>(std::size(pos_branches)) ? pos_branches[fmt] : pos_user_grid;
+    if (!branch(c)) {
+        text1.clear();
+        text2.clear();
+        return;
     }
-    text1 = komma_punkt(t1);
-    text2 = komma_punkt(t2);
+    // 6. A decimal comma of the locale becomes ".".
+    text1 = komma_punkt(c.t1);
+    text2 = komma_punkt(c.t2);
 }
 
 void pos_to_text(const Position& pos, std::string& zone, std::string& text1, std::string& text2,

@@ -1,19 +1,14 @@
 #include "platform/ini.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/helpers.h"
+#include "platform/file_io.h"
 #include "platform/text.h"
 
 namespace {
@@ -237,14 +232,9 @@ std::shared_ptr<const IniDoc> load(const std::string& path, bool fresh = false) 
     return std::make_shared<const IniDoc>(std::move(*bytes));
 }
 
-// What a killed write of the settings file left beside it is removed at the next write. A
-// temporary younger than this may still be the write of a second instance running now.
-constexpr int stale_temp_seconds = 10;
-
 // Writes the new bytes and keeps them as the file's index.
 bool store(const std::string& path, std::string bytes) {
     const int64_t t0 = now_ns();
-    file_temps_remove(file_write_target(path), stale_temp_seconds);
     if (!write_file_atomic(path, bytes)) {
         forget(path);
         return false;
@@ -264,250 +254,6 @@ std::string spliced(const std::string& b, size_t from, size_t to, const std::str
 }
 
 }  // namespace
-
-std::optional<std::string> read_file_bytes(const std::string& path) {
-    // One read into a buffer of the file's size (files of a million track points are tens of
-    // megabytes); what cannot be read ends the bytes there, as a stream would.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    // One byte more than the file holds, so that the read finding its end needs no new buffer.
-    std::string bytes(sized ? static_cast<size_t>(st.st_size) + 1 : 65536, '\0');
-    size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t r = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        used += static_cast<size_t>(r);
-    }
-    ::close(fd);
-    bytes.resize(used);
-    return bytes;
-}
-
-namespace {
-std::string folder_part(const std::string& p) {
-    const size_t s = p.rfind('/');
-    return s == std::string::npos ? std::string() : p.substr(0, s + 1);
-}
-
-bool in_group(gid_t g) {
-    if (g == ::getegid()) return true;
-    const int n = ::getgroups(0, nullptr);
-    if (n <= 0) return false;
-    std::vector<gid_t> all(static_cast<size_t>(n));
-    const int got = ::getgroups(n, all.data());
-    for (int i = 0; i < got; ++i)
-        if (all[static_cast<size_t>(i)] == g) return true;
-    return false;
-}
-
-// Whether the file's permissions let this user write it. The superuser passes every check of
-// the system; a save of the program must still not take over a file its owner protected, so
-// for the superuser the permission bits decide.
-bool may_write(const std::string& path, const struct stat& st) {
-    const uid_t me = ::geteuid();
-    if (me != 0) return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-    if (st.st_uid == me) return (st.st_mode & S_IWUSR) != 0;
-    if (in_group(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
-    return (st.st_mode & S_IWOTH) != 0;
-}
-
-// One file of a write: its target, the old file's status, the temporary holding the new bytes
-// and the second link that keeps the old file until every target is replaced.
-struct Pending {
-    std::string target, tmp, keep;
-    bool existed = false;
-    bool in_place = false;  // another user's file whose owner a rename would not keep
-    struct stat old {};
-};
-
-bool write_all_fd(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (w == 0) errno = EIO;
-            return false;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// Writes the temporary of one file: whole, synced, with the old file's permissions and, where
-// the system allows, its owner and group.
-bool write_temp(Pending& f, const std::string& data) {
-    f.tmp = f.target + file_temp_suffix + "XXXXXX";
-    const int fd = ::mkstemp(f.tmp.data());
-    if (fd < 0) {
-        f.tmp.clear();
-        return false;
-    }
-    mode_t mode;
-    if (f.existed) {
-        mode = f.old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = write_all_fd(fd, data) && ::fchmod(fd, mode) == 0;
-    if (ok && f.existed && (f.old.st_uid != ::geteuid() || f.old.st_gid != ::getegid())) {
-        if (::fchown(fd, f.old.st_uid, f.old.st_gid) != 0) {
-            // The group alone may not be kept (a group the user is not in): the file is the
-            // user's all the same. Another owner is kept by writing the file in place.
-            if (f.old.st_uid != ::geteuid()) f.in_place = true;
-            errno = 0;
-        }
-    }
-    if (ok) ok = ::fsync(fd) == 0;
-    const int saved = errno;
-    if (::close(fd) != 0 && ok) ok = false;
-    if (ok) return true;
-    if (saved) errno = saved;
-    return false;
-}
-
-// Rewrites the target in place with the bytes of its temporary (only for a file whose owner a
-// rename would change; such a write cannot be taken back, so it comes after the check of every
-// file and the whole temporary).
-bool copy_in_place(const Pending& f, const std::string& data) {
-    const int fd = ::open(f.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = write_all_fd(fd, data) && ::fsync(fd) == 0;
-    const int saved = errno;
-    if (::close(fd) != 0 && ok) ok = false;
-    if (!ok && saved) errno = saved;
-    if (ok) ::unlink(f.tmp.c_str());
-    return ok;
-}
-
-// A second link to the old file, so that it can be put back when a later file of the same
-// write fails; "" where the file system has no links (the write then goes on without it).
-std::string keep_link(const std::string& target) {
-    std::string k = target + file_backup_temp_suffix + "XXXXXX";
-    const int fd = ::mkstemp(k.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    ::unlink(k.c_str());
-    if (::link(target.c_str(), k.c_str()) != 0) return {};
-    return k;
-}
-}  // namespace
-
-std::string file_write_target(const std::string& path) {
-    std::string p = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
-        if (n <= 0 || static_cast<size_t>(n) >= to.size()) return p;
-        to.resize(static_cast<size_t>(n));
-        p = to[0] == '/' ? to : folder_part(p) + to;
-    }
-    return p;
-}
-
-namespace {
-// Whether what stands at the end of a link chain refuses to be replaced: a protected file, a
-// device or pipe (a rename would put a plain file in its place), a chain that never ends. A
-// folder passes here: the rename then fails on it, so nothing is replaced either way.
-bool refused(const std::string& target) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) return errno != ENOENT;
-    if (S_ISLNK(st.st_mode)) {  // a chain of links that never ends
-        errno = ELOOP;
-        return true;
-    }
-    if (S_ISDIR(st.st_mode)) return false;
-    if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return true;
-    }
-    if (!may_write(target, st)) {
-        errno = EACCES;
-        return true;
-    }
-    return false;
-}
-}  // namespace
-
-bool file_write_allowed(const std::string& path) {
-    const std::string target = file_write_target(path);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    return !refused(target);
-}
-
-bool write_file_atomic(const std::string& path, const std::string& data) {
-    return write_files_atomic({{path, data}});
-}
-
-bool write_files_atomic(const std::vector<FileBytes>& files, std::string* failed) {
-    std::vector<Pending> all(files.size());
-    // Every target is settled and checked before anything is written.
-    for (size_t i = 0; i < files.size(); ++i) {
-        Pending& f = all[i];
-        f.target = file_write_target(files[i].path);
-        if (refused(f.target)) {
-            if (failed) *failed = files[i].path;
-            return false;
-        }
-        f.existed = ::stat(f.target.c_str(), &f.old) == 0;
-    }
-    auto discard = [&all] {
-        const int saved = errno;
-        for (Pending& f : all) {
-            if (!f.tmp.empty()) ::unlink(f.tmp.c_str());
-            if (!f.keep.empty()) ::unlink(f.keep.c_str());
-        }
-        errno = saved;
-    };
-    for (size_t i = 0; i < files.size(); ++i)
-        if (!write_temp(all[i], files[i].bytes)) {
-            if (failed) *failed = files[i].path;
-            discard();
-            return false;
-        }
-    // Every new file is whole: the targets are replaced one after the other. Should one of them
-    // fail, those replaced before it get their old files back.
-    if (all.size() > 1)
-        for (Pending& f : all)
-            if (f.existed && !f.in_place) f.keep = keep_link(f.target);
-    for (size_t i = 0; i < all.size(); ++i) {
-        Pending& f = all[i];
-        const bool ok = f.in_place ? copy_in_place(f, files[i].bytes)
-                                   : std::rename(f.tmp.c_str(), f.target.c_str()) == 0;
-        if (ok) {
-            f.tmp.clear();
-            continue;
-        }
-        const int saved = errno;
-        for (size_t j = 0; j < i; ++j) {
-            Pending& back = all[j];
-            if (!back.keep.empty() && std::rename(back.keep.c_str(), back.target.c_str()) == 0)
-                back.keep.clear();
-            else if (!back.existed)
-                ::unlink(back.target.c_str());
-        }
-        errno = saved;
-        if (failed) *failed = files[i].path;
-        discard();
-        return false;
-    }
-    discard();
-    return true;
-}
 
 std::string ini_get(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& def, size_t max_len) {

@@ -3,13 +3,15 @@
 // read again only when it has changed (a settings file may be megabytes: a hundred thousand
 // profiles, a line of ten megabytes), so a lookup costs a look at the file's status. A write
 // changes only the line it concerns and keeps every other line byte for byte (CR LF, LF or CR as
-// the file has them); the file is replaced by a write to a temporary file and a rename (below),
-// so a failed write loses nothing, and what a killed write left beside it goes at the next one.
+// the file has them); the file is replaced by write_file_atomic (platform/file_io.h), so a failed
+// write loses nothing, and what a killed write left beside it goes at the next one.
 #pragma once
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/file_io.h"
 
 // Longest value read or written (a buffer of 1024 with its terminating NUL).
 constexpr size_t ini_max_value = 1023;
@@ -56,35 +58,3 @@ bool ini_write(const std::string& file, const std::string& section, const std::s
                const std::optional<std::string>& value);
 // Deletes a whole section with its keys.
 bool ini_delete_section(const std::string& file, const std::string& section);
-
-// ---- Writing files ----
-// Every file the program writes is replaced, never rewritten in place: its bytes go to a
-// temporary file beside the target (<file>.tmp~XXXXXX), which is renamed over the target once it
-// is whole. Such a write respects what an in-place write would respect:
-//  - a symbolic link is followed to the file it names (a link to a file not made yet included):
-//    the named file gets the new bytes, the link stays a link;
-//  - a file the user cannot write (its permissions deny it, also to the superuser, who would
-//    otherwise take another user's file over) is refused with EACCES and left as it is;
-//  - the file keeps its permissions, and its owner and group where the system lets the writer
-//    give them; a file of another user that the user may write (through its group) and whose
-//    owner cannot be kept is rewritten in place once its new bytes are whole beside it.
-// On failure errno holds the cause and nothing of the old file(s) has changed.
-
-// The file a write of 'path' changes: 'path' itself, or the end of its chain of symbolic links.
-std::string file_write_target(const std::string& path);
-// Whether the user may replace the file (true when it does not exist yet); false with errno
-// EACCES (permissions), EISDIR or EINVAL (no plain file).
-bool file_write_allowed(const std::string& path);
-
-// Writes 'data' to 'path' as above.
-bool write_file_atomic(const std::string& path, const std::string& data);
-// Writes several files that belong together (an export that leaves two files beside each
-// other): every temporary is written first and each target replaced only when all are whole; a
-// failure, however far it got, leaves every old file as it was and no temporary. 'failed' gets
-// the path that could not be written.
-struct FileBytes {
-    std::string path, bytes;
-};
-bool write_files_atomic(const std::vector<FileBytes>& files, std::string* failed = nullptr);
-// Reads a whole file as bytes; nullopt when it cannot be read.
-std::optional<std::string> read_file_bytes(const std::string& path);

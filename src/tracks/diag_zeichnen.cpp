@@ -209,49 +209,54 @@ DiagWalk diag_walk(int16_t quantity, int16_t axis, bool zoomed, bool pauses_coun
     return w;
 }
 
-void diag_zeichnen(int16_t target) {
-    if (diag_y_mode == 0) return;
-    const int16_t quantity = diag_y_mode, axis = diag_x_mode;
-    op()->face_clear();
-    if (diag_status(5176)) return;
+namespace {
 
-    MapCanvas& canvas = map_canvas();
-    const DiagTarget t{canvas.surface(), target == 1 ? zeich_paper() : nullptr};
-    DrawSurface& m = t.map;
-    const float height = static_cast<float>(m.scale_height());
-    const float width = static_cast<float>(m.scale_width());
-    const float bottom = height - margin_bottom / 2.0f;
-    const float top = height - diag_height_mm + margin_bottom / 2.0f;
-    const float left = margin_left;
-    const float right = width - margin_left;
-    diag_band[0] = bottom;
-    diag_band[1] = top;
-    diag_band[2] = left;
-    diag_band[3] = right;
-
-    const ZeichStValues& o = zeich_st_values;
-    const DiagWalk w = diag_walk(quantity, axis, o.zeigen_diag_zoom == 1, o.zeigen_diag_p == 1);
-    if (!(diag_x_total > 0 && w.vmax > w.vmin)) {
-        // Without a chart no point has a place in it: the cursor stays hidden and the map
-        // window picks no point from the band.
-        for (TrackPoint& p : track_points) p.diag_x = -1;
-        diag_no_chart(t, height, width, w, quantity);
-        return;
+// The band under the map (mm): the drawing's size and the chart's edges inside it.
+struct DiagBand {
+    float height, width;
+    float bottom, top, left, right;
+    // The y of a value between vmin (bottom) and vmax (top).
+    double vmin = 0, vmax = 0;
+    float y_of(double v) const {
+        return static_cast<float>(bottom + (v - vmin) / (vmax - vmin) * (top - bottom));
     }
+};
 
-    // The x of every point in mm; points outside the stretch have none.
+// Step 2: the band's edges, kept in diag_band for the map window and the cursor.
+DiagBand diag_band_set(const DrawSurface& m) {
+    DiagBand b;
+    b.height = static_cast<float>(m.scale_height());
+    b.width = static_cast<float>(m.scale_width());
+    b.bottom = b.height - margin_bottom / 2.0f;
+    b.top = b.height - diag_height_mm + margin_bottom / 2.0f;
+    b.left = margin_left;
+    b.right = b.width - margin_left;
+    diag_band[0] = b.bottom;
+    diag_band[1] = b.top;
+    diag_band[2] = b.left;
+    diag_band[3] = b.right;
+    return b;
+}
+
+// Step 7: the x of every point in mm; points outside the stretch have none.
+void diag_x_scale(const DiagBand& b, const DiagWalk& w) {
     for (int32_t i = 0; i <= track_last; ++i) {
         TrackPoint& p = pt(i);
         if (i < w.first || i > w.last)
             p.diag_x = -1;
         else
-            p.diag_x = static_cast<float>(left + p.diag_x / diag_x_total * (right - left));
+            p.diag_x = static_cast<float>(b.left + p.diag_x / diag_x_total * (b.right - b.left));
     }
+}
 
+// Steps 8 to 10: the band white with its frame, the axis font, and the top value with its unit
+// (the value ends 1 mm left of the band). Returns the text height of the target.
+double diag_frame(const DiagTarget& t, const DiagBand& b, int16_t quantity) {
+    DrawSurface& m = t.map;
     t.pen(blue);
     m.draw_mode = DrawSurface::mode_copy_pen;
-    t.box(0, height, width, drawing_height_mm, white, true);
-    t.box(left, bottom, right, top, blue, false);
+    t.box(0, b.height, b.width, drawing_height_mm, white, true);
+    t.box(b.left, b.bottom, b.right, b.top, blue, false);
 
     m.set_font(m.font_name(), zeich_sizes[8]);
     m.set_font_bold(false);
@@ -261,74 +266,72 @@ void diag_zeichnen(int16_t target) {
     }
     const DrawSurface& ts = t.text();
     const double th = ts.text_height("0");
-
-    // The top value with its unit; the value ends 1 mm left of the band.
-    const std::string vmax_text = diag_value_text(quantity, w.vmax);
+    const std::string vmax_text = diag_value_text(quantity, b.vmax);
     zeich_text_box(vmax_text + "  " + diag_unit_text(quantity),
-                   static_cast<float>(left - ts.text_width(vmax_text) - 1),
-                   static_cast<float>(top - th - 0.5), t.paper, white);
+                   static_cast<float>(b.left - ts.text_width(vmax_text) - 1),
+                   static_cast<float>(b.top - th - 0.5), t.paper, white);
+    return th;
+}
 
-    const int32_t time_step = diag_time_step(diag_x_total);
-    if (o.zeigen_diag_w != 1) {
-        auto tick = [&](float x, const std::string& text) {
-            if (zeich_axis_label(text, x + 1, bottom, t.paper, 0) != 0)
-                t.line(x, bottom, x, bottom + th);
-        };
-        if (axis != diag_by_clock) {
-            const DiagDistStep ds = diag_dist_step(diag_x_total);
-            const double step = axis == diag_by_distance ? ds.step : time_step;
-            for (int32_t k = 0; step > 0 && k * step <= diag_x_total * (1 + 1e-9); ++k) {
-                const double v = k * step;
-                const float x = static_cast<float>(left + v / diag_x_total * (right - left));
-                tick(x, axis == diag_by_distance
+// A label on the x axis at x, with its tick when it was written.
+void diag_x_tick(const DiagTarget& t, const DiagBand& b, double th, float x,
+                 const std::string& text) {
+    if (zeich_axis_label(text, x + 1, b.bottom, t.paper, 0) != 0)
+        t.line(x, b.bottom, x, b.bottom + th);
+}
+
+// Step 11: the x axis: the steps along the distance or the elapsed time, the end label and the
+// unit.
+void diag_x_axis(const DiagTarget& t, const DiagBand& b, const DiagWalk& w, int16_t axis,
+                 int32_t time_step, double th) {
+    if (axis != diag_by_clock) {
+        const DiagDistStep ds = diag_dist_step(diag_x_total);
+        const double step = axis == diag_by_distance ? ds.step : time_step;
+        for (int32_t k = 0; step > 0 && k * step <= diag_x_total * (1 + 1e-9); ++k) {
+            const double v = k * step;
+            const float x = static_cast<float>(b.left + v / diag_x_total * (b.right - b.left));
+            diag_x_tick(t, b, th, x,
+                        axis == diag_by_distance
                             ? diag_dist_text(v, ds)
                             : trim_blanks(dauer_text(static_cast<int32_t>(std::lround(v)))));
+        }
+    }
+    std::string end_text;
+    if (axis == diag_by_distance) {
+        end_text = trim_blanks(zahl_format(diag_x_total, 20));
+    } else if (axis == diag_by_elapsed) {
+        end_text = trim_blanks(dauer_text(static_cast<int32_t>(std::lround(diag_x_total))));
+    } else {
+        for (int32_t i = w.last; i >= w.first; --i)
+            if (pt(i).time > 0) {
+                end_text = diag_clock_text(pt(i).time);
+                break;
             }
-        }
-        std::string end_text;
-        if (axis == diag_by_distance) {
-            end_text = trim_blanks(zahl_format(diag_x_total, 20));
-        } else if (axis == diag_by_elapsed) {
-            end_text = trim_blanks(dauer_text(static_cast<int32_t>(std::lround(diag_x_total))));
-        } else {
-            for (int32_t i = w.last; i >= w.first; --i)
-                if (pt(i).time > 0) {
-                    end_text = diag_clock_text(pt(i).time);
-                    break;
-                }
-        }
-        tick(right, end_text);
-        zeich_text_box(axis == diag_by_distance ? dist_unit_name : std::string("hh:mm"), right + 1,
-                       static_cast<float>(bottom - th), t.paper, white);
     }
+    diag_x_tick(t, b, th, b.right, end_text);
+    zeich_text_box(axis == diag_by_distance ? dist_unit_name : std::string("hh:mm"), b.right + 1,
+                   static_cast<float>(b.bottom - th), t.paper, white);
+}
 
-    if (diag_status(5175)) return;
-
-    const double span = w.vmax - w.vmin;
-    auto y_of = [&](double v) {
-        return static_cast<float>(bottom + (v - w.vmin) / span * (top - bottom));
-    };
-    const float base = std::max(std::min(y_of(0), bottom), top);
-
-    if (o.zeigen_diag_w == 1) {
-        t.pen(blue);
-        diag_wayp_marks(t, w, bottom, th);
-    } else if (axis == diag_by_clock) {
-        std::vector<int32_t> times;
-        std::vector<double> xs;
-        for (int32_t i = w.first; i <= w.last; ++i) {
-            times.push_back(pt(i).time);
-            xs.push_back(pt(i).diag_x);
-        }
-        t.pen(blue);
-        for (const DiagClockTick& k : diag_clock_ticks(times, xs, time_step)) {
-            const float x = static_cast<float>(k.x);
-            if (zeich_axis_label(diag_clock_text(k.label), x + 1, bottom, t.paper, 0) != 0)
-                t.line(x, bottom, x, bottom + th);
-        }
+// Step 14.3: the time of day ticks along the stretch.
+void diag_clock_marks(const DiagTarget& t, const DiagBand& b, const DiagWalk& w, int32_t time_step,
+                      double th) {
+    std::vector<int32_t> times;
+    std::vector<double> xs;
+    for (int32_t i = w.first; i <= w.last; ++i) {
+        times.push_back(pt(i).time);
+        xs.push_back(pt(i).diag_x);
     }
+    t.pen(blue);
+    for (const DiagClockTick& k : diag_clock_ticks(times, xs, time_step))
+        diag_x_tick(t, b, th, static_cast<float>(k.x), diag_clock_text(k.label));
+}
 
-    // The bars: each point with a value closes a bar from the last point with one.
+// Step 14.4 to 14.6: the bars, each point with a value closing a bar from the last point with
+// one, in the colour of its line; an altitude gap wider than 1 mm is filled with bars of half a
+// millimetre along the straight line. False when the user cancelled.
+bool diag_bars(const DiagTarget& t, const DiagBand& b, const DiagWalk& w, int16_t quantity) {
+    const float base = std::max(std::min(b.y_of(0), b.bottom), b.top);
     float prev_x = -1e30f, prev_y = 0;
     int64_t checked = mono_ms();
     for (int32_t j = w.first; j <= w.last; ++j) {
@@ -336,9 +339,8 @@ void diag_zeichnen(int16_t target) {
         if (p.value > track_value_none && prev_x > -1e30f) {
             const int16_t ci =
                 line_colour_mode == 0 && j >= 1 ? pt(j - 1).line_colour : p.line_colour;
-            const int32_t colour = route_farbe(ci);
-            t.pen(colour);
-            const float y = y_of(p.value);
+            t.pen(route_farbe(ci));
+            const float y = b.y_of(p.value);
             if (p.diag_x - prev_x > 1 && quantity == diag_alt && p.section < 1) {
                 const double n = std::max(1.0, round_even((p.diag_x - prev_x) / 0.5));
                 const float bw = static_cast<float>((p.diag_x - prev_x) / n);
@@ -355,33 +357,88 @@ void diag_zeichnen(int16_t target) {
         }
         if (p.value > track_value_none) {
             prev_x = p.diag_x;
-            prev_y = y_of(p.value);
+            prev_y = b.y_of(p.value);
         }
         if (mono_ms() - checked >= 500) {
             checked = mono_ms();
             op()->progress_bar(w.last > w.first ? static_cast<double>(j - w.first) /
-                                                       static_cast<double>(w.last - w.first)
-                                                 : 1.0);
-            if (abort_requested != 0) return;
+                                                      static_cast<double>(w.last - w.first)
+                                                : 1.0);
+            if (abort_requested != 0) return false;
         }
     }
+    return true;
+}
 
-    // The value grid, inverting on the map window so that it shows over the bars as well.
+// Step 15: the bottom value and the value grid, inverting on the map window so that it shows
+// over the bars as well.
+void diag_value_grid(const DiagTarget& t, const DiagBand& b, int16_t quantity, double th) {
+    DrawSurface& m = t.map;
+    const DrawSurface& ts = t.text();
     t.pen(blue);
-    const std::string vmin_text = diag_value_text(quantity, w.vmin);
-    zeich_axis_label(vmin_text, static_cast<float>(left - ts.text_width(vmin_text) - 1),
-                     static_cast<float>(bottom - th / 2), t.paper, -1);
-    const double step = diag_value_step(w.vmin, w.vmax);
-    for (double v : diag_grid_values(w.vmin, w.vmax)) {
-        const float y = y_of(v);
+    const std::string vmin_text = diag_value_text(quantity, b.vmin);
+    zeich_axis_label(vmin_text, static_cast<float>(b.left - ts.text_width(vmin_text) - 1),
+                     static_cast<float>(b.bottom - th / 2), t.paper, -1);
+    const double step = diag_value_step(b.vmin, b.vmax);
+    for (double v : diag_grid_values(b.vmin, b.vmax)) {
+        const float y = b.y_of(v);
         m.draw_mode = DrawSurface::mode_not_xor_pen;
-        t.line(left, y, right, y);
+        t.line(b.left, y, b.right, y);
         m.draw_mode = DrawSurface::mode_copy_pen;
         const std::string text = diag_grid_text(quantity, v, step);
-        zeich_axis_label(text, static_cast<float>(left - ts.text_width(text) - 1),
+        zeich_axis_label(text, static_cast<float>(b.left - ts.text_width(text) - 1),
                          static_cast<float>(y - th / 2), t.paper, -1);
     }
     m.draw_mode = DrawSurface::mode_copy_pen;
+}
+
+}  // namespace
+
+void diag_zeichnen(int16_t target) {
+    if (diag_y_mode == 0) return;
+    const int16_t quantity = diag_y_mode, axis = diag_x_mode;
+    // 1. The operation window says what is drawn.
+    op()->face_clear();
+    if (diag_status(5176)) return;
+
+    // 2. The band.
+    MapCanvas& canvas = map_canvas();
+    const DiagTarget t{canvas.surface(), target == 1 ? zeich_paper() : nullptr};
+    DiagBand b = diag_band_set(t.map);
+
+    // 3.-5. The stretch, each point's value and its place along the x axis.
+    const ZeichStValues& o = zeich_st_values;
+    const DiagWalk w = diag_walk(quantity, axis, o.zeigen_diag_zoom == 1, o.zeigen_diag_p == 1);
+    b.vmin = w.vmin;
+    b.vmax = w.vmax;
+    // 6. Without a chart no point has a place in it: the cursor stays hidden and the map window
+    // picks no point from the band.
+    if (!(diag_x_total > 0 && w.vmax > w.vmin)) {
+        for (TrackPoint& p : track_points) p.diag_x = -1;
+        diag_no_chart(t, b.height, b.width, w, quantity);
+        return;
+    }
+
+    // 7.-11. The places along the band, the frame with its top value, the x axis.
+    diag_x_scale(b, w);
+    const double th = diag_frame(t, b, quantity);
+    const int32_t time_step = diag_time_step(diag_x_total);
+    if (o.zeigen_diag_w != 1) diag_x_axis(t, b, w, axis, time_step, th);
+
+    // 12. The operation window says the bars are drawn.
+    if (diag_status(5175)) return;
+
+    // 14. The waypoint marks or the time of day ticks, then the bars.
+    if (o.zeigen_diag_w == 1) {
+        t.pen(blue);
+        diag_wayp_marks(t, w, b.bottom, th);
+    } else if (axis == diag_by_clock) {
+        diag_clock_marks(t, b, w, time_step, th);
+    }
+    if (!diag_bars(t, b, w, quantity)) return;
+
+    // 15. The value grid.
+    diag_value_grid(t, b, quantity, th);
     canvas.update();
 }
 

@@ -262,29 +262,30 @@ bool wayp_list_headers_stale() {
 }
 
 namespace {
-void list_row(int32_t a, int16_t marked, bool replace) {
-    WaypRows& rows = wayp_rows();
-    const WaypointRecord& w = waypoints[a];
-    std::string key_id = "I" + std::to_string(a);
-    if (sort_hold == 1) {
-        if (!hm.names_only) {
-            hm.names_only = true;
-            set_headers_names_only();
-        }
-        WaypRows::Cells c{};
-        c[0] = w.name;
-        if (replace)
-            rows.replace(key_id, std::move(c), WaypRows::Tips{});
-        else
-            rows.add(key_id, std::move(c), WaypRows::Tips{});
-        return;
+// While the list is held to names only (sort_hold 1), a row is the name alone.
+void list_row_name_only(WaypRows& rows, const WaypointRecord& w, const std::string& key_id,
+                        bool replace) {
+    if (!hm.names_only) {
+        hm.names_only = true;
+        set_headers_names_only();
     }
-    std::string sort_text = wayp_sort_text();
-    int pf = posform_index(), zi = zone_index(), so = sort_oben();
-    bool rebuild = !hm.built || hm.names_only || hm.sort_text != sort_text || hm.posform != pf ||
-                   hm.zone != zi || hm.sort_oben != so || hm.dist_unit != dist_unit ||
-                   hm.lang != lang_index || hm.symbol_set != symbol_set;
-    if (rebuild) {
+    WaypRows::Cells c{};
+    c[0] = w.name;
+    if (replace)
+        rows.replace(key_id, std::move(c), WaypRows::Tips{});
+    else
+        rows.add(key_id, std::move(c), WaypRows::Tips{});
+}
+
+// Whether the headers must be built again (a choice they show changed since they were built);
+// the header memory then takes the choices of now.
+bool list_headers_changed(const std::string& sort_text) {
+    const int pf = posform_index(), zi = zone_index(), so = sort_oben();
+    const bool changed = !hm.built || hm.names_only || hm.sort_text != sort_text ||
+                         hm.posform != pf || hm.zone != zi || hm.sort_oben != so ||
+                         hm.dist_unit != dist_unit || hm.lang != lang_index ||
+                         hm.symbol_set != symbol_set;
+    if (changed) {
         hm.sort_text = sort_text;
         hm.posform = pf;
         hm.zone = zi;
@@ -295,8 +296,11 @@ void list_row(int32_t a, int16_t marked, bool replace) {
         hm.built = true;
         hm.names_only = false;
     }
-    WaypRows::Cells c{};
-    WaypRows::Tips t{};
+    return changed;
+}
+
+// Columns 1 to 4: name, comment, altitude and symbol, each with its tool tip.
+void list_row_fixed_cells(const WaypointRecord& w, WaypRows::Cells& c, WaypRows::Tips& t) {
     c[0] = upper(w.name);
     t[0] = c[0];
     c[1] = lower(w.comment);
@@ -312,94 +316,137 @@ void list_row(int32_t a, int16_t marked, bool replace) {
         c[3] = trim_blanks(mark + symb_ext_text(w.symbol, 0));
         t[3] = trim_blanks(mark + symb_ext_text(w.symbol, 1));
     }
-    std::string name_key;
-    {
-        std::string n = upper(w.name);
-        while (!n.empty()) name_key += feld_next(n, '-') + " ";
-    }
-    std::string zone, t1, t2;
-    pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, -1);
-    std::string zone_pre = zone.empty() ? "" : zone + "  ";
-    Crit cr = criterion(sort_text);
-    std::string head5 = dist_unit_name, part;
-    std::string ref_cell = shown(w.ref_distance, 1, 2);
-    std::string ref_tip = fixed(w.ref_bearing, 3, 0) + "\xB0  " + ref_cell;
-    c[4] = ref_cell;
-    t[4] = ref_tip;
-    auto dist_crit = [&](double d) {
-        c[4] = shown(d, 1, 2);
-        t[4] = c[4];
-        part = fixed(d, 5, 3);
+}
+
+// What the sort criterion puts into a row: the fifth column's header, cell and tool tip, and
+// the part of the sort key before the name key.
+struct CritColumn {
+    std::string header, cell, tip, part;
+};
+
+// The row's texts the criterion may use: the symbol's tool tip and the position texts.
+struct RowTexts {
+    const std::string &symbol_tip, &zone_pre, &t1, &t2;
+};
+
+CritColumn list_row_criterion(Crit cr, int32_t a, const WaypointRecord& w, const RowTexts& r) {
+    CritColumn k;
+    k.header = dist_unit_name;
+    k.cell = shown(w.ref_distance, 1, 2);
+    k.tip = fixed(w.ref_bearing, 3, 0) + "\xB0  " + k.cell;
+    auto distance = [&k](double d) {
+        k.cell = shown(d, 1, 2);
+        k.tip = k.cell;
+        k.part = fixed(d, 5, 3);
     };
     switch (cr) {
         case c_nearest:
-            dist_crit(nearest_other(a));
+            distance(nearest_other(a));
             break;
         case c_leg:
-            dist_crit(nearest_leg(a));
+            distance(nearest_leg(a));
             break;
         case c_track:
-            dist_crit(nearest_track(a));
+            distance(nearest_track(a));
             break;
-        case c_routes: {
-            head5 = res_text(1450);
-            std::string nums = route_numbers(a);
-            c[4] = nums;
-            t[4] = nums;
-            part = nums.empty() ? std::string(20, '-') : text_breite(nums, 20);
+        case c_routes:
+            k.header = res_text(1450);
+            k.cell = route_numbers(a);
+            k.tip = k.cell;
+            k.part = k.cell.empty() ? std::string(20, '-') : text_breite(k.cell, 20);
             break;
-        }
-        case c_prox: {
-            head5 = "Prox";
-            if (w.proximity <= 0) {
-                c[4] = "-.-";
-                part = "'''";
-            } else {
-                c[4] = shown(w.proximity / 10.0, 1, 1);
-                part = c[4];
-            }
-            t[4] = c[4];
+        case c_prox:
+            k.header = "Prox";
+            k.cell = w.proximity <= 0 ? "-.-" : shown(w.proximity / 10.0, 1, 1);
+            k.tip = k.cell;
+            k.part = w.proximity <= 0 ? "'''" : k.cell;
             break;
-        }
         case c_bearing:
-            c[4] = ref_tip;
-            part = fixed(w.ref_bearing, 3, 0);
+            k.cell = k.tip;
+            k.part = fixed(w.ref_bearing, 3, 0);
             break;
         case c_comment:
-            if (!w.comment.empty()) part = " " + w.comment;
+            if (!w.comment.empty()) k.part = " " + w.comment;
             break;
         case c_alt:
-            part = w.altitude == -32768 ? "999999" : fixed(w.altitude + 32768, 6, 0);
+            k.part = w.altitude == -32768 ? "999999" : fixed(w.altitude + 32768, 6, 0);
             break;
         case c_symbol:
-            if (symbol_set != 0) part = t[3];
+            if (symbol_set != 0) k.part = r.symbol_tip;
             break;
         case c_dist:
-            part = fixed(w.ref_distance, 5, 3);
+            k.part = fixed(w.ref_distance, 5, 3);
             break;
         case c_date:
-            part = fixed(w.time, 11, 0);
+            k.part = fixed(w.time, 11, 0);
             break;
         case c_first:
-            part = zone_pre + t1;
+            k.part = r.zone_pre + r.t1;
             break;
         case c_second:
-            part = zone_pre + t2;
+            k.part = r.zone_pre + r.t2;
             break;
         default:
             break;
     }
-    c[5] = zone_pre + (pf > 2 ? t1 + "  " + t2 : t2 + "  " + t1);
+    return k;
+}
+
+// The name key: the name in upper case, each part between "-" followed by a blank.
+std::string name_key_of(const std::string& name) {
+    std::string key, n = upper(name);
+    while (!n.empty()) key += feld_next(n, '-') + " ";
+    return key;
+}
+
+// The headers and column widths as the choices of now want them.
+void list_headers_set(WaypRows& rows, const std::string& crit_header) {
+    if (symbol_set != 0 && rows.column_width(3) == 0)
+        rows.set_column_width(3, wayp_col_symbol_width);
+    if (symbol_set == 0) rows.set_column_width(3, 0);
+    if (altitude_column_on && rows.column_width(2) == 0)
+        rows.set_column_width(2, wayp_col_alt_width);
+    if (!altitude_column_on) rows.set_column_width(2, 0);
+    rows.set_column_width(7, 0);
+    rows.set_headers({res_text(1650), res_text(180), res_text(2345), symbol_set != 0 ? "Symb" : "",
+                      crit_header, res_text(2650), res_text(2260), "Sort"});
+}
+
+void list_row(int32_t a, int16_t marked, bool replace) {
+    WaypRows& rows = wayp_rows();
+    const WaypointRecord& w = waypoints[a];
+    const std::string key_id = "I" + std::to_string(a);
+    if (sort_hold == 1) {
+        list_row_name_only(rows, w, key_id, replace);
+        return;
+    }
+    const std::string sort_text = wayp_sort_text();
+    const bool rebuild = list_headers_changed(sort_text);
+
+    WaypRows::Cells c{};
+    WaypRows::Tips t{};
+    list_row_fixed_cells(w, c, t);
+    // Column 6 is the position in the current format; column 5 follows the sort criterion.
+    std::string zone, t1, t2;
+    pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, -1);
+    const std::string zone_pre = zone.empty() ? "" : zone + "  ";
+    const Crit cr = criterion(sort_text);
+    const CritColumn k = list_row_criterion(cr, a, w, {t[3], zone_pre, t1, t2});
+    c[4] = k.cell;
+    t[4] = k.tip;
+    c[5] = zone_pre + (hm.posform > 2 ? t1 + "  " + t2 : t2 + "  " + t1);
     t[5] = c[5];
     c[6] = zeit_text(w.time, true);
     t[6] = zeit_text(w.time, false);
+    // Column 8, the sort key: the criterion's part before the name key, the marked rows on top
+    // when that is chosen.
     std::string key;
     if (cr == c_name)
-        key = name_key;
+        key = name_key_of(w.name);
     else if (cr != c_other)
-        key = part + name_key;
+        key = k.part + name_key_of(w.name);
     if (hm.sort_oben) {
-        std::string pre = marked ? "* " : "\xB7 ";
+        const std::string pre = marked ? "* " : "\xB7 ";
         key = pre + key;
         c[0] = pre + c[0];
     }
@@ -408,18 +455,7 @@ void list_row(int32_t a, int16_t marked, bool replace) {
         rows.replace(key_id, std::move(c), std::move(t));
     else
         rows.add(key_id, std::move(c), std::move(t));
-    if (rebuild) {
-        if (symbol_set != 0 && rows.column_width(3) == 0)
-            rows.set_column_width(3, wayp_col_symbol_width);
-        if (symbol_set == 0) rows.set_column_width(3, 0);
-        if (altitude_column_on && rows.column_width(2) == 0)
-            rows.set_column_width(2, wayp_col_alt_width);
-        if (!altitude_column_on) rows.set_column_width(2, 0);
-        rows.set_column_width(7, 0);
-        rows.set_headers({res_text(1650), res_text(180), res_text(2345),
-                          symbol_set != 0 ? "Symb" : "", head5, res_text(2650), res_text(2260),
-                          "Sort"});
-    }
+    if (rebuild) list_headers_set(rows, k.header);
 }
 
 }  // namespace

@@ -386,12 +386,156 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_inde
     return static_cast<int16_t>(ohne * nur * 3 + ohne * 3 + f.choice());
 }
 
+namespace {
+
+// Step 6: a name longer than the receiver takes gives its rest to the comment (after the "@"
+// prefix of a full name), once with a warning per batch.
+void insert_name_cut(WaypointInput& in, InsertBatch& b, size_t lim) {
+    if (in.name.size() <= lim) return;
+    if (!b.long_name_warned) {
+        msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
+                mb_exclamation);
+        b.long_name_warned = -1;
+    }
+    std::string rest = in.name.substr(lim);
+    if (!in.comment.empty() && in.comment[0] == '@')
+        in.comment = trim_blanks(cut(in.comment, 4) + rest + "<" +
+                                 (in.comment.size() > 4 ? in.comment.substr(4) : ""));
+    else
+        in.comment = trim_blanks(rest + "<" + in.comment);
+    in.name = in.name.substr(0, lim);
+}
+
+// Steps 7 and 8: the stored waypoint of the same full name, else the first in the same position
+// cell; -1 none.
+store_index insert_match_find(const WaypointInput& in, const InsertBatch& b, bool& by_position) {
+    store_index match = wayp_find_name(in.name, in.comment, -1, b.search_last);
+    by_position = false;
+    if (match < 0) {
+        match = find_cell(in.lat, in.lon, std::min(b.search_last, wayp_last));
+        by_position = match >= 0;
+    }
+    return match;
+}
+
+// Step 9: whether the incoming waypoint differs from the stored one in what the user sees
+// (display mode and time are not compared); d the distance between them.
+bool insert_differs(const WaypointRecord& rec, const WaypointInput& in, float d, size_t lim) {
+    return d > 0.005 ||
+           name_garmin(cut(rec.comment, in.comment.size()), true) !=
+               name_garmin(in.comment, true) ||
+           (receiver_proximity && rec.proximity != in.proximity &&
+            (rec.proximity > 0 || in.proximity > 0)) ||
+           (altitude_column_on && in.altitude != -32768 && in.altitude != rec.altitude) ||
+           (symbol_set > 0 && (in.symbol & 255) != rec.symbol) ||
+           cut(rec.name, lim) != cut(in.name, lim);
+}
+
+// Step 11: the answer for a differing waypoint, asked or remembered per kind of match, and
+// what it makes of the input. Returns the target: the match (new only), -1 (both, the new one
+// under a unique name) or -2 (old only).
+store_index insert_dup_answer(const WaypointRecord& rec, WaypointInput& in, store_index match,
+                              bool by_position, float d, size_t lim) {
+    InsertBatch& b = insert_batch;
+    const int k = by_position ? 1 : 0;
+    const int a = b.dup_answers[k];
+    bool ask = a < 3 || (a >= 6 && d > 1);
+    if (b.update_mode) {
+        ask = ask && (d > 10 || (in.time > 0 && in.time < rec.time));
+        b.dup_answers[k] = static_cast<int16_t>((a / 3) * 3 + 1);
+    }
+    if (ask) b.dup_answers[k] = wayp_dup_dialog(rec, in, b.update_mode ? -2 : -1);
+    in.name = cut(in.name, lim);
+    switch (b.dup_answers[k] % 3) {
+        case 1:
+            if (symbol_set <= 0) in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
+            if (name_garmin(cut(rec.comment, in.comment.size()), true) ==
+                name_garmin(in.comment, true))
+                in.comment = rec.comment;
+            if (in.altitude == -32768) in.altitude = rec.altitude;
+            return match;
+        case 2:
+            wayp_unique_name(in.name, in.comment, -1);
+            b.search_last = wayp_last + 1;
+            return -1;
+        default:
+            in.name = rec.name;
+            in.comment = rec.comment;
+            return -2;
+    }
+}
+
+// Marks the row of waypoint i (modes -2 and below mark what they store).
+void insert_row_mark(store_index i) {
+    wayp_list_busy = -1;
+    wayp_rows().select_key("I" + std::to_string(i), true);
+    wayp_list_busy = 0;
+}
+
+// Step 12: the input appended as a new waypoint; the first of an empty list becomes the
+// reference point when none is named.
+void insert_append(const WaypointInput& in, bool mark) {
+    const store_index n = wayp_last + 1;
+    if (n == 0 && trim_blanks(wayp_refp_text()).empty()) {
+        wayp_set_refp_text(in.name);
+        ref_point = RefPointRecord{in.name, in.lat, in.lon};
+    }
+    waypoints.resize(n + 1);
+    store_record(n, in);
+    wayp_last = n;
+    idx.add(n);
+    wayp_list_row(n, 0);
+    if (mark) insert_row_mark(n);
+    ++insert_batch.new_count;
+}
+
+// Step 13: the input stored over waypoint 'target'; a match by position renames the route
+// points that named the old waypoint, and the row is built again.
+void insert_replace(store_index target, WaypointInput& in, bool by_position, bool mark) {
+    InsertBatch& b = insert_batch;
+    WaypointRecord& rec = waypoints[target];
+    if (symbol_set <= 0) in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
+    const std::string old_full = wayp_full_name(target);
+    const bool ref_moved = ref_point.name == in.name;
+    if (ref_moved) {
+        ref_point.lat = in.lat;
+        ref_point.lon = in.lon;
+    }
+    // The lookup index changes only when the full name or the position cell does.
+    const bool rekey = wayp_full_name(trim_blanks(in.name), in.comment) != old_full ||
+                       cell_key(in.lat, in.lon) != cell_key(rec.lat, rec.lon);
+    if (rekey) idx.remove(target);
+    store_record(target, in);
+    if (rekey) idx.add(target);
+    const std::string new_full = wayp_full_name(target);
+    if (by_position) {
+        for (store_index r = 0; r <= route_last; ++r) {
+            if (!route_list_has(routes[r].points, old_full)) continue;
+            const int changed = route_rename_points(r, old_full, new_full);
+            for (int c = 0; c < changed; ++c)
+                b.routes_note += route_name16(routes[r].name) + "(" + std::to_string(r + 1) + ") ";
+        }
+    }
+    wayp_list_busy = -1;
+    wayp_list_row_replace(target);
+    wayp_list_busy = 0;
+    if (mark) insert_row_mark(target);
+    if (ref_moved) wayp_dist_all();
+    if (by_position)
+        ++b.position_match_count;
+    else
+        ++b.name_match_count;
+}
+
+}  // namespace
+
 void wayp_insert(WaypointInput& in, int16_t& mode) {
     InsertBatch& b = insert_batch;
     if (mode > 0) {
         batch_end(in, mode);
         return;
     }
+    // 1.-2. How far back the batch searches; an explicit opening of a batch.
     if (mode == -1 || mode == -3 || b.search_last == 0 || b.long_name_warned)
         b.search_last = wayp_last;
     if (mode == wi_open || mode == wi_open_update) {
@@ -400,6 +544,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         if (!idx.active) idx.build();
         return;
     }
+    // 3. The first waypoint of a batch unmarks the rows.
     if (b.new_count == 0 && b.name_match_count == 0 && b.kept_count == 0 &&
         b.position_match_count == 0) {
         wayp_list_busy = -1;
@@ -409,137 +554,35 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     // Built when the batch opens; code that changes records outside the batch drops it.
     if (!idx.active) idx.build();
     rows_hold();
+    // 4.-6. The target by the batch's kind, the input's altitude and name.
     store_index target = b.update_mode ? -2 : -1;
     if (in.altitude == 32767) in.altitude = -32768;
     in.name = trim_blanks(in.name);
-    size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
-    if (in.name.size() > lim) {
-        if (!b.long_name_warned) {
-            msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
-                    mb_exclamation);
-            b.long_name_warned = -1;
-        }
-        std::string rest = in.name.substr(lim);
-        if (!in.comment.empty() && in.comment[0] == '@')
-            in.comment = trim_blanks(cut(in.comment, 4) + rest + "<" +
-                                     (in.comment.size() > 4 ? in.comment.substr(4) : ""));
-        else
-            in.comment = trim_blanks(rest + "<" + in.comment);
-        in.name = in.name.substr(0, lim);
-    }
-    store_index match = wayp_find_name(in.name, in.comment, -1, b.search_last);
+    const size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+    insert_name_cut(in, b, lim);
+    // 7.-11. A stored waypoint of the same name or place: kept as it is, or the answer decides.
     bool by_position = false;
-    if (match < 0) {
-        match = find_cell(in.lat, in.lon, std::min(b.search_last, wayp_last));
-        by_position = match >= 0;
-    }
+    const store_index match = insert_match_find(in, b, by_position);
     if (match >= 0) {
         WaypointRecord& rec = waypoints[match];
         float d;
         int16_t brg;
         get_dist_dir(Position{in.lat, in.lon}, Position{rec.lat, rec.lon}, d, brg);
-        bool differ =
-            d > 0.005 ||
-            name_garmin(cut(rec.comment, in.comment.size()), true) !=
-                name_garmin(in.comment, true) ||
-            (receiver_proximity && rec.proximity != in.proximity &&
-             (rec.proximity > 0 || in.proximity > 0)) ||
-            (altitude_column_on && in.altitude != -32768 && in.altitude != rec.altitude) ||
-            (symbol_set > 0 && (in.symbol & 255) != rec.symbol) ||
-            cut(rec.name, lim) != cut(in.name, lim);
-        if (!differ) {
+        if (!insert_differs(rec, in, d, lim)) {
             target = -2;
             if (in.proximity >= 1 && rec.proximity <= 0) rec.proximity = in.proximity;
         } else {
-            int k = by_position ? 1 : 0;
-            int a = b.dup_answers[k];
-            bool ask = a < 3 || (a >= 6 && d > 1);
-            if (b.update_mode) {
-                ask = ask && (d > 10 || (in.time > 0 && in.time < rec.time));
-                b.dup_answers[k] = static_cast<int16_t>((a / 3) * 3 + 1);
-            }
-            if (ask) b.dup_answers[k] = wayp_dup_dialog(rec, in, b.update_mode ? -2 : -1);
-            in.name = cut(in.name, lim);
-            switch (b.dup_answers[k] % 3) {
-                case 1:
-                    target = match;
-                    if (symbol_set <= 0)
-                        in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
-                    if (name_garmin(cut(rec.comment, in.comment.size()), true) ==
-                        name_garmin(in.comment, true))
-                        in.comment = rec.comment;
-                    if (in.altitude == -32768) in.altitude = rec.altitude;
-                    break;
-                case 2:
-                    target = -1;
-                    wayp_unique_name(in.name, in.comment, -1);
-                    b.search_last = wayp_last + 1;
-                    break;
-                default:
-                    target = -2;
-                    in.name = rec.name;
-                    in.comment = rec.comment;
-                    break;
-            }
+            target = insert_dup_answer(rec, in, match, by_position, d, lim);
         }
     }
-    bool mark = mode <= -2;
-    if (target == -1) {
-        store_index n = wayp_last + 1;
-        if (n == 0 && trim_blanks(wayp_refp_text()).empty()) {
-            wayp_set_refp_text(in.name);
-            ref_point = RefPointRecord{in.name, in.lat, in.lon};
-        }
-        waypoints.resize(n + 1);
-        store_record(n, in);
-        wayp_last = n;
-        idx.add(n);
-        wayp_list_row(n, 0);
-        if (mark) {
-            wayp_list_busy = -1;
-            wayp_rows().select_key("I" + std::to_string(n), true);
-            wayp_list_busy = 0;
-        }
-        ++b.new_count;
-    } else if (target >= 0) {
-        WaypointRecord& rec = waypoints[target];
-        if (symbol_set <= 0) in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
-        std::string old_full = wayp_full_name(target);
-        bool ref_moved = ref_point.name == in.name;
-        if (ref_moved) {
-            ref_point.lat = in.lat;
-            ref_point.lon = in.lon;
-        }
-        // The lookup index changes only when the full name or the position cell does.
-        bool rekey = wayp_full_name(trim_blanks(in.name), in.comment) != old_full ||
-                     cell_key(in.lat, in.lon) != cell_key(rec.lat, rec.lon);
-        if (rekey) idx.remove(target);
-        store_record(target, in);
-        if (rekey) idx.add(target);
-        std::string new_full = wayp_full_name(target);
-        if (by_position) {
-            for (store_index r = 0; r <= route_last; ++r) {
-                if (!route_list_has(routes[r].points, old_full)) continue;
-                int changed = route_rename_points(r, old_full, new_full);
-                for (int c = 0; c < changed; ++c)
-                    b.routes_note +=
-                        route_name16(routes[r].name) + "(" + std::to_string(r + 1) + ") ";
-            }
-        }
-        WaypRows& rows = wayp_rows();
-        wayp_list_busy = -1;
-        std::string key = "I" + std::to_string(target);
-        wayp_list_row_replace(target);
-        if (mark) rows.select_key(key, true);
-        wayp_list_busy = 0;
-        if (ref_moved) wayp_dist_all();
-        if (by_position)
-            ++b.position_match_count;
-        else
-            ++b.name_match_count;
-    } else {
+    // 12.-14. Append, replace or keep.
+    const bool mark = mode <= -2;
+    if (target == -1)
+        insert_append(in, mark);
+    else if (target >= 0)
+        insert_replace(target, in, by_position, mark);
+    else
         ++b.kept_count;
-    }
 }
 
 void wayp_insert_noting(WaypointInput& in, int16_t mode) {

@@ -15,7 +15,8 @@
 #include "test_support.h"
 
 namespace {
-const QString program = QStringLiteral(PELMORA_BINARY_DIR "/pelmora");
+// The program's run with the answers, trace, clicks and exit a test asks for (tests/host).
+const QString program = QStringLiteral(PELMORA_BINARY_DIR "/pelmora_test_host");
 
 // A started program with its own standard error collected.
 class ProgramRun {
@@ -213,4 +214,14 @@ TEST(Process, SecondStartHandsItsFileToTheRunningInstance) {
     first.p.kill();
     first.p.waitForFinished(5000);
     QLocalServer::removeServer(QString::fromStdString(socket));
+}
+
+// The shipped program takes no answers, clicks or exit from its environment: no variable of the
+// tests is even named in it (they live in the test host).
+TEST(Process, TheShippedProgramReadsNoTestVariable) {
+    const std::string exe = read_all(PELMORA_BINARY_DIR "/pelmora");
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(exe.find("PELMORA_TEST_"), std::string::npos);
+    EXPECT_NE(read_all(PELMORA_BINARY_DIR "/pelmora_test_host").find("PELMORA_TEST_ANSWERS"),
+              std::string::npos);
 }

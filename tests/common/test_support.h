@@ -1,5 +1,8 @@
 // Helpers shared by the test programs.
 #pragma once
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
@@ -22,6 +25,29 @@ class TempHome {
     QTemporaryDir dir_;
     std::string old_;
     bool had_old_ = false;
+};
+
+// Files may grow to 'bytes' at most while the object lives: a write beyond fails as on a full
+// disk (EFBIG, the signal ignored).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = saved_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    sighandler_t old_handler_;
 };
 
 // Number texts from outside (files, settings, typed fields) that no integer holds or that only

@@ -84,29 +84,6 @@ std::vector<std::string> asked() {
     return v;
 }
 
-// Files may grow to 'bytes' at most while the object lives: a write beyond fails as on a full
-// disk (EFBIG, the signal ignored).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = saved_;
-        r.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    sighandler_t old_handler_;
-};
-
 class WriteCommit : public FmtFile, public ::testing::WithParamInterface<WriteCase> {
   protected:
     void SetUp() override {
@@ -513,12 +490,11 @@ TEST_F(WriteTemps, AnOziWaypointAndRouteFilePairIsWrittenWholeOrNotAtAll) {
 TEST_F(WriteTemps, AReplaceThatFailsHalfWayPutsTheFirstFileBack) {
     write_all(out.file("a.wpt"), "old wpt");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out.file("a.rte") + "/inside")));
-    errno = 0;
-    std::string failed;
-    EXPECT_FALSE(write_files_atomic(
-        {{out.file("a.wpt"), "new wpt"}, {out.file("a.rte"), "new rte"}}, &failed));
-    EXPECT_EQ(failed, out.file("a.rte"));
-    EXPECT_NE(errno, 0);
+    const FileResult r =
+        write_files_atomic({{out.file("a.wpt"), "new wpt"}, {out.file("a.rte"), "new rte"}});
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.path(), out.file("a.rte"));
+    EXPECT_NE(r.code(), 0);
     EXPECT_EQ(read_all(out.file("a.wpt")), "old wpt");
     EXPECT_EQ(folder_names(out.path()), (std::vector<std::string>{"a.rte", "a.wpt"}));
 }

@@ -20,7 +20,7 @@ TEST(ResGenProcess, CommandLineWordBuildsTheDeliveredFile) {
     env.insert("PELMORA_TEST_EXIT", "1");
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(PELMORA_BINARY_DIR "/pelmora", {"$$$res_gen$$$"});
+    p.start(PELMORA_BINARY_DIR "/pelmora_test_host", {"$$$res_gen$$$"});
     ASSERT_TRUE(p.waitForFinished(60000));
     std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << err;

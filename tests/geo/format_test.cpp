@@ -417,3 +417,53 @@ TEST(GridNumbers, FastPicturesWriteWhatFormatNumWrites) {
             ASSERT_EQ(grid::zeros_num(x, p.ints, p.decimals), format_num(x, p.picture))
                 << p.picture << " " << std::setprecision(17) << x;
 }
+
+// The waypoint dialog's preset in every grid: a position near the preset is written as the
+// preset texts, each with its offset in map millimetres, and those texts read back at the
+// position (within the 25 m of a millimetre at 1:50000). The preset is the plain texts of a point
+// 1.5 km south-west of the position.
+class PresetRoundTrip : public GeoTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PresetRoundTrip, PresetTextsWithOffsetsReadBackAtThePosition) {
+    const int f = GetParam();
+    struct Place {
+        const char* datum;
+        double lat, lon;
+    };
+    const Place places[] = {
+        {"WGS 84", 47.5, 8.5},        {"WGS 84", -33.9, 18.4},  {"Potsdam (Rauenberg)", 50.0, 9.0},
+        {"CH-1903", 46.9, 7.4},       {"NTF", 48.8, 2.3},       {"OSGB36", 52.5, -1.5},
+        {"Ireland 1965", 53.3, -7.5}, {"NZGD49", -41.3, 174.8}, {"RT 90", 59.3, 17.1}};
+    const Place& at = places[f - 3];
+    geo_cur.datum = D(at.datum);
+    const Position p = pos_deg(at.lat, at.lon);
+    Position base;
+    dist_to_wgs(1.5, 225, p, base, 1000);
+    std::string z0, lon, lat;
+    pos_to_text(base, z0, lon, lat, 0, static_cast<int16_t>(f));
+    ASSERT_FALSE(lon.empty() || lat.empty());
+    geo_cur.relativ = 1;
+    geo_cur.coord_preset_zone = z0;
+    geo_cur.coord_preset_lon = lon;
+    geo_cur.coord_preset_lat = lat;
+    zone_memory = {};
+
+    std::string z, t1, t2;
+    pos_to_text(p, z, t1, t2, 0, static_cast<int16_t>(f));
+    ASSERT_EQ(t1.substr(0, lon.size() + 1), lon + "\t");
+    ASSERT_EQ(t2.substr(0, lat.size() + 1), lat + "\t");
+    // About 1060 m east and north: 21 mm each at 1:50000, give or take the grid's convergence.
+    for (const std::string& t : {t1, t2}) {
+        const double mm = val(t.substr(t.find('\t') + 1));
+        EXPECT_GE(mm, 15) << t;
+        EXPECT_LE(mm, 27) << t;
+    }
+    Position back{};
+    ASSERT_TRUE(koord_lesen(z, t1, t2, back, static_cast<int16_t>(f), -1)) << t1 << " " << t2;
+    EXPECT_LE(metres_apart(back, p), 30) << z << " " << t1 << " " << t2;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, PresetRoundTrip, ::testing::Range(3, 12),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "format" + std::to_string(i.param);
+                         });

@@ -281,8 +281,8 @@ TEST(WriteFile, AnotherUsersFileWritableThroughItsGroupKeepsItsOwner) {
     if (child == 0) {
         const gid_t g = 65533;
         if (::setgroups(1, &g) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        const bool shared_ok = write_file_atomic(shared, "new");
-        const bool own_refused = !write_file_atomic(own, "new") && errno == EACCES;
+        const bool shared_ok = static_cast<bool>(write_file_atomic(shared, "new"));
+        const bool own_refused = write_file_atomic(own, "new").code() == EACCES;
         ::_exit(shared_ok && own_refused ? 0 : shared_ok ? 1 : 2);
     }
     int status = 0;
