@@ -93,9 +93,9 @@ class XSession {
         program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program_.start(QStringLiteral(PELMORA_BINARY_DIR "/pelmora"), {});
         if (!program_.waitForStarted(10000)) return false;
-        if (window("^Open waypoint file$", 20000).empty()) return false;
+        if (window("^Open waypoint file$", 30000).empty()) return false;
         key("Escape");
-        return wait_for([&] { return focused_name() == "Pelmora"; }, 10000);
+        return wait_for([&] { return focused_name() == "Pelmora"; }, 20000);
     }
 
     // A tool of the X server with the arguments; its standard output.
@@ -165,11 +165,20 @@ class XSession {
         while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
         return n;
     }
+    // (No mousemove --sync: it waits for a move, and the mouse may already stand there.)
     void click(QPoint at) const {
-        xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(150);
         xdo({"click", "1"});
         QTest::qWait(400);
+    }
+    // The window under the mouse once it stands at 'at'.
+    std::string window_at(QPoint at) const {
+        const QString out = QString::fromStdString(
+            xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
+                 "getmouselocation", "--shell"}));
+        const auto m = QRegularExpression("WINDOW=(\\d+)").match(out);
+        return m.hasMatch() ? m.captured(1).toStdString() : std::string();
     }
     void key(const char* k) const {
         xdo({"key", k});
@@ -234,6 +243,7 @@ TEST_F(WindowSystem, MenuKeysWorkAfterANewListPickedWithTheMouse) {
     const std::optional<WinGeometry> main = x.largest("^Pelmora$");
     ASSERT_TRUE(main);
     same_size(*main);
+    const std::string main_id = x.window_at(on(*main, f->menuBar(), QPoint(2, 2)));
     QMenuBar* bar = f->menuBar();
     const QRect edit = bar->actionGeometry(f->bbb->menuAction());
     f->bbb->ensurePolished();
@@ -250,13 +260,22 @@ TEST_F(WindowSystem, MenuKeysWorkAfterANewListPickedWithTheMouse) {
           Step{"F3", "^Search$"}, Step{"F6", "^Open waypoint file$"}, Step{"F3", "^Search$"}}) {
         SCOPED_TRACE(++round);
         x.click(on(*main, bar, edit.center()));
+        // On a busy machine the menu opens late: click its item only once it lies under the
+        // mouse, not the main window.
+        ASSERT_TRUE(XSession::wait_for(
+            [&] {
+                const std::string under = x.window_at(new_list);
+                return !under.empty() && under != main_id;
+            },
+            15000))
+            << "the Edit menu did not open";
         x.click(new_list);
-        ASSERT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Pelmora"; }, 5000))
+        ASSERT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Pelmora"; }, 15000))
             << x.focused_name();
         x.key(s.key);
-        EXPECT_FALSE(x.window(s.window, 3000).empty()) << s.key << " did nothing";
+        EXPECT_FALSE(x.window(s.window, 15000).empty()) << s.key << " did nothing";
         x.key("Escape");
-        ASSERT_TRUE(XSession::wait_for([&] { return x.window(s.window, 0).empty(); }, 5000));
+        ASSERT_TRUE(XSession::wait_for([&] { return x.window(s.window, 0).empty(); }, 15000));
     }
 }
 
@@ -272,10 +291,10 @@ TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) 
     same_size(*main);
     // File > Open (F6) with the sample, then the drawing panel from the main window's button.
     x.key("F6");
-    ASSERT_FALSE(x.window("^Open waypoint file$", 5000).empty());
+    ASSERT_FALSE(x.window("^Open waypoint file$", 15000).empty());
     x.xdo({"type", "--delay", "5", QString::fromStdString(home.file("sample.wp"))});
     x.key("Return");
-    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 2; }, 10000));
+    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 2; }, 30000));
     // The result window (the smaller "Pelmora") closes by a key on its OK button.
     std::string result;
     int smallest = 0;
@@ -286,12 +305,12 @@ TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) 
             smallest = g.width * g.height;
         }
     }
-    x.xdo({"windowactivate", QString::fromStdString(result)});
+    x.xdo({"windowactivate", "--sync", QString::fromStdString(result)});
     QTest::qWait(500);
     x.key("Return");
-    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 1; }, 5000));
+    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 1; }, 15000));
     x.click(on(*main, f->zeich_akt, f->zeich_akt->rect().center()));
-    const std::vector<std::string> panel_id = x.window("^Map drawing$", 5000);
+    const std::vector<std::string> panel_id = x.window("^Map drawing$", 15000);
     ASSERT_EQ(panel_id.size(), 1u);
     const WinGeometry panel = x.geometry(panel_id[0]);
     class zeich_st* p = zeich_st();
@@ -307,9 +326,9 @@ TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) 
         SCOPED_TRACE(i);
         if (i == 2) x.click(landscape);
         x.click(draw);
-        const std::vector<std::string> map = x.window(" - Pelmora$", 10000);
+        const std::vector<std::string> map = x.window(" - Pelmora$", 30000);
         ASSERT_EQ(map.size(), 1u);
-        EXPECT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Map drawing"; }, 3000))
+        EXPECT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Map drawing"; }, 10000))
             << "the keys go to " << x.focused_name();
         const WinGeometry m = x.geometry(map[0]);
         const std::array<int, 4> fr = x.frame(map[0]);

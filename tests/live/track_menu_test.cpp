@@ -280,7 +280,9 @@ TEST_F(TrackMenu, HandDrawingKeepsTheTrackUnlessTheUserStartsANewOne) {
         const std::vector<std::string> asked = prompts();
         EXPECT_EQ(asked.size(), r.answers.size());
         // The save question names the track file by its title, as the track menu's does.
-        if (r.changed && asked.size() == 2) EXPECT_EQ(asked[1], res_text(1060, "walk.t"));
+        if (r.changed && asked.size() == 2) {
+            EXPECT_EQ(asked[1], res_text(1060, "walk.t"));
+        }
         EXPECT_EQ(track_last, 1);
         EXPECT_EQ(track_datei, "/data/walk.t");
         EXPECT_EQ(track_titel, "Walk");

@@ -34,7 +34,8 @@ std::vector<TrackPoint> walk_track() {
 TEST_F(LookTest, EveryViewOfThePanelFitsInEnglishAndGerman) {
     symbol_set = 1;
     // Metric units, positions in degrees and minutes, a reference point: the evaluation's lines.
-    dist_unit_m = speed_unit_m = geo_cur.dist_unit_m = 1000;
+    dist_unit_m = speed_unit_m = 1000;
+    geo_cur.dist_unit_m = 1000;
     alt_unit_m = 1;
     datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
     geo_cur.datum = 0;

@@ -16,7 +16,9 @@ TEST(HeadSettingsNumbers, AFieldBeyondAnyIntegerReadsZero) {
         EXPECT_FALSE(m.automatic) << h;
         EXPECT_EQ(m.head[0], 1) << h;
         EXPECT_EQ(m.head[1], h.empty() ? 1 : 0) << h;  // blanks in a row are one separator
-        if (!h.empty()) EXPECT_EQ(m.head[11], 0) << h;
+        if (!h.empty()) {
+            EXPECT_EQ(m.head[11], 0) << h;
+        }
         EXPECT_EQ(m.zus, h.empty() ? "" : "Isar") << h;
     }
     EXPECT_EQ(head_settings_read("A -2147483648").head[11], INT_MIN);

@@ -84,7 +84,8 @@ void golden_options(const GoldenCase& c) {
     const int16_t d = datum_index(format_datums.at(static_cast<size_t>(c.posform)));
     geo_cur.datum = d >= 0 ? d : datum_wgs84;
     karte_proj = c.karte_proj;
-    dist_unit_m = geo_cur.dist_unit_m = 1000;
+    dist_unit_m = 1000;
+    geo_cur.dist_unit_m = 1000;
     speed_unit_m = 1000;
     alt_unit_m = 1;
     dist_unit_name = "km";

@@ -335,7 +335,9 @@ TEST_P(KeptProjectionConstants, AreMadeAgainWhenWhatTheyComeFromChanges) {
     c.change();
     // Kept constants of the old choices would give another result than fresh ones.
     const KeptAndFresh after = project_kept_and_fresh(c.mode, p);
-    if (c.moves) EXPECT_TRUE(after.x != before.x || after.y != before.y);
+    if (c.moves) {
+        EXPECT_TRUE(after.x != before.x || after.y != before.y);
+    }
     datums = saved_datums;
     user_grids = saved_grids;
 }
