@@ -5,14 +5,13 @@
 // reported "OK".
 #include <QMenu>
 
+#include "app/services.h"
 #include "files/file_op.h"
-#include "files/file_op_panel.h"
 #include "files/selfil.h"
-#include "frame/Form1.h"
 #include "frame/datei_backup.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
@@ -97,11 +96,11 @@ bool Wayp_Datei_Speichern(int16_t mode) {
         op_request("W_C" + letters);
         bool block = has(letters, 'U') || has(letters, 'A');
         if (block && file_op_last.written) msg_box(res_text(1990, target), mb_exclamation);
-        result = op()->akt_text() == "OK";
+        result = op_code() == "OK";
         bool all = has(letters, 'W') && letters.find("WM") == std::string::npos && !block;
         if (result && (all || wayp_datei.empty())) {
             wayp_datei = target;
-            form1()->filnam->SetCaption(datei_name(target));
+            main_file_label_set(datei_name(target));
         }
     } catch (const std::exception& e) {
         msg_box(std::string(e.what()) + " Wayp_Datei_Speichern", mb_critical);
@@ -124,7 +123,7 @@ bool track_datei_speichern(int16_t mode) {
         if (prepare && !datei_backup(target, backup_files != 0)) return false;
         datei_wahl = target;
         op_request("T_C" + letters);
-        result = op()->akt_text() == "OK";
+        result = op_code() == "OK";
         if (result && ((!has(letters, 'B') && !has(letters, 'A')) || track_datei.empty())) {
             track_datei = target;
             track_file_label = res_text(1820, datei_name(target));

@@ -1,17 +1,15 @@
 // Atlas GIS BNA: layout in bna_file.h.
 #include "files/bna_file.h"
 
-#include <QLineEdit>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/txt_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/helpers.h"
@@ -92,7 +90,7 @@ std::string bna_track_head(int32_t points) {
 
 namespace {
 int posform_now() {
-    return form1()->posform->ListIndex();
+    return main_posform_choice().ListIndex();
 }
 
 // The lines of a file read one after the other.
@@ -144,7 +142,7 @@ int32_t wayp_at(const Position& p) {
 
 void bna_wayp_read_branch(WaypReadOp& op) {
     wayp_list_busy = -1;
-    ::op()->anz->clear();
+    op_progress_clear();
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
     bool stop = false;
@@ -230,7 +228,7 @@ void bna_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void bna_track_read_branch(TrackReadOp& op) {
-    ::op()->anz->clear();
+    op_progress_clear();
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
     while (!in.done()) {
@@ -255,7 +253,7 @@ void bna_track_read_branch(TrackReadOp& op) {
         }
         if (stop) break;
     }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void bna_track_write_branch(TrackWriteOp& op) {

@@ -1,15 +1,14 @@
 // CORPSCON files: layout in corpscon_file.h.
 #include "files/corpscon_file.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/services.h"
 #include "files/file_op.h"
+#include "files/foreign_read.h"
 #include "files/txt_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
@@ -53,9 +52,8 @@ std::string up_to_point(const std::string& s) {
 }
 
 void select(int posform) {
-    Form1* f = form1();
-    f->posform->SetListIndex(posform);
-    f->Datum->SetListIndex(datum_wgs84);
+    main_posform_choice().SetListIndex(posform);
+    main_datum_choice().SetListIndex(datum_wgs84);
 }
 }  // namespace
 
@@ -131,37 +129,28 @@ std::string corpscon_template_name(const std::string& target) {
 
 void corpscon_wayp_read_branch(WaypReadOp& op) {
     op.keeps_choice = true;  // the list then shows the file's coordinates
-    wayp_list_busy = -1;
-    ::op()->anz->clear();
+    op_progress_clear();
     std::string zone;
     bool started = false, utm = false;
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string line(lines[i].text);
+    foreign_read_wayp(op, txt_lines(op.bytes), {}, [&](std::string_view l) {
+        const std::string line(l);
         if (!line.empty() && line[0] == ';') {
             std::string z;
             if (corpscon_zone(line, z)) zone = z;
-        } else if (!trim_blanks(line).empty()) {
-            if (!started) {
-                // The file's kind is settled by its first data line.
-                started = true;
-                utm = !zone.empty();
-                select(utm ? 3 : 2);
-            }
-            CorpsconRecord r = corpscon_fields(line, utm);
-            Position p;
-            if (!op.cut_off(lines[i], i + 1, r.complete) &&
-                op.position(utm ? corpscon_zone_hemisphere(zone) : std::string(), r.east, r.north,
-                            i + 1, p)) {
-                ++op.wcount;
-                WaypointInput w = foreign_wayp(r.name, r.name, p, 0);
-                op.waypoint(w);
-            }
+            return foreign_kind(ForeignRecord::Kind::line);
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op.finish(2);
-    wayp_list_busy = 0;
+        if (trim_blanks(line).empty()) return foreign_kind(ForeignRecord::Kind::line);
+        if (!started) {
+            // The file's kind is settled by its first data line.
+            started = true;
+            utm = !zone.empty();
+            select(utm ? 3 : 2);
+        }
+        const CorpsconRecord r = corpscon_fields(line, utm);
+        ForeignRecord rec = foreign_wayp_point(r.name, r.name, r.north, r.east, 0, r.complete);
+        if (utm) rec.zone = corpscon_zone_hemisphere(zone);
+        return rec;
+    });
 }
 
 void corpscon_wayp_write_branch(WaypWriteOp& op) {

@@ -1,20 +1,19 @@
 #include "files/file_op.h"
 
-#include <QLineEdit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "files/file_op_panel.h"
+#include "app/services.h"
 #include "files/formats.h"
 #include "files/selfil.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "geo/geo.h"
+#include "mapwin/services.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/helpers.h"
@@ -37,18 +36,18 @@ std::string track_file_label;
 FileOpResult file_op_last;
 
 namespace {
-// The list indices of Form1.Datum, Form1.posform and Form1.zone at the start of a procedure
+// The list indices of the main window's datum, position format and zone at the start of a procedure
 // (a format change refills the zone choice, so the zone goes back after the format).
 struct SavedChoice {
-    int datum = form1()->Datum->ListIndex();
-    int posform = form1()->posform->ListIndex();
-    int zone = form1()->zone->ListIndex();
+    int datum = main_datum_choice().ListIndex();
+    int posform = main_posform_choice().ListIndex();
+    int zone = main_zone_choice().ListIndex();
     void restore() const {
-        Form1* f = form1();
-        if (f->posform->ListIndex() != posform) f->posform->SetListIndex(posform);
-        if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
-        if (f->zone->ListIndex() != zone && zone < f->zone->ListCount())
-            f->zone->SetListIndex(zone);
+        if (main_posform_choice().ListIndex() != posform)
+            main_posform_choice().SetListIndex(posform);
+        if (main_datum_choice().ListIndex() != datum) main_datum_choice().SetListIndex(datum);
+        if (main_zone_choice().ListIndex() != zone && zone < main_zone_choice().ListCount())
+            main_zone_choice().SetListIndex(zone);
     }
 };
 
@@ -60,15 +59,14 @@ bool has(const std::string& s, const char* part) {
 // cancel. The clock is read at every 16th item only, as a tick draws at most once a second.
 template <class Count>
 bool tick_common(double fraction, bool draw_bar, bool force, const Count& count, int cancel_text) {
-    class op* o = op();
     static unsigned items = 0;
-    if (force || o->bar_time == 0 || (++items & 15) == 0) {
+    if (force || op_progress_time() == 0 || (++items & 15) == 0) {
         int64_t now = mono_ms();
-        if (file_tick_due(now, o->bar_time, force)) {
-            o->bar_time = now;
-            if (draw_bar) o->progress_bar(fraction);
+        if (file_tick_due(now, op_progress_time(), force)) {
+            op_progress_time_set(now);
+            if (draw_bar) op_progress_bar(fraction);
             std::string c = count();
-            if (!c.empty()) o->anz->setText(to_q(c));
+            if (!c.empty()) op_progress_text_set(c);
             do_events();
         }
     }
@@ -171,7 +169,7 @@ bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
         ok = static_cast<bool>(w);
         if (!ok) report_fault_text(w.text(), procedure);
     }
-    op2()->set_anz(ok ? written_text : res_text(cancelled ? 2500 : side.empty() ? 2505 : 2506));
+    op_result_set(ok ? written_text : res_text(cancelled ? 2500 : side.empty() ? 2505 : 2506));
     return ok;
 }
 
@@ -180,8 +178,8 @@ bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
 struct ListChoice {
     int posform = -1, datum = -1, zone = -1;
     static ListChoice now() {
-        Form1* f = form1();
-        return {f->posform->ListIndex(), f->Datum->ListIndex(), f->zone->ListIndex()};
+        return {main_posform_choice().ListIndex(), main_datum_choice().ListIndex(),
+                main_zone_choice().ListIndex()};
     }
     bool operator==(const ListChoice&) const = default;
 };
@@ -345,18 +343,17 @@ void WaypReadOp::route(RouteRecord& r) {
 }
 
 void WaypReadOp::finish(int16_t mode) {
-    op2()->set_anz(res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534)));
+    op_result_set(res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534)));
     std::string summary = guard->close(mode);
-    if (!summary.empty()) op2()->show_second_line(summary);
+    if (!summary.empty()) op_result_second_line(summary);
     if (wayp_rows().count() > 0) wayp_current = list_row_to_wayp(0);
 }
 
 void WaypReadOp::datum_fix(int posform_index, const std::string& datum_text,
                            const std::string& wgs84) {
-    Form1* f = form1();
-    int saved = f->Datum->ListIndex();
-    f->posform->SetListIndex(posform_index);
-    f->Datum->SetListIndex(saved);
+    int saved = main_datum_choice().ListIndex();
+    main_posform_choice().SetListIndex(posform_index);
+    main_datum_choice().SetListIndex(saved);
     datum_lesen(datum_text, wgs84);
 }
 
@@ -377,9 +374,9 @@ void rows_follow_choice(const WaypReadOp& ctx, const ListChoice& before) {
                  (ctx.rows_added && (ctx.rows_mixed || ListChoice{ctx.rows_posform, ctx.rows_datum,
                                                                   ctx.rows_zone} != now));
     if (!stale || wayp_last < 0) return;
-    QString keep = op()->anz->text();
+    const std::string keep = op_progress_text();
     wayp_sort_do();
-    op()->anz->setText(keep);
+    op_progress_text_set(keep);
 }
 }  // namespace
 
@@ -410,10 +407,10 @@ void D_W_Lesen() {
         if (!ctx.stopped_early) {
             route_pruef();
             wayp_anz();
-            if (form1()->sort->Text() == res_text(1450)) {
-                QString keep = op()->anz->text();
+            if (main_sort_choice().Text() == res_text(1450)) {
+                const std::string keep = op_progress_text();
                 wayp_sort_do();
-                op()->anz->setText(keep);
+                op_progress_text_set(keep);
             }
             route_liste_zeich();
         }
@@ -441,10 +438,9 @@ bool WaypWriteOp::tick(int32_t row, bool last) {
 }
 
 std::string WaypWriteOp::datum_write(int posform_index, const std::string& wgs84) {
-    Form1* f = form1();
-    int saved = f->Datum->ListIndex();
-    f->posform->SetListIndex(posform_index);
-    f->Datum->SetListIndex(saved);
+    int saved = main_datum_choice().ListIndex();
+    main_posform_choice().SetListIndex(posform_index);
+    main_datum_choice().SetListIndex(saved);
     return datum_schreiben(wgs84);
 }
 
@@ -495,13 +491,13 @@ void D_W_Schreiben(const std::string& letters) {
                            res_text(2580, res_count(ctx.wcount, 2531, 2532),
                                     res_count(ctx.rcount, 2533, 2534)))) {
                 file_op_last.written = true;
-                if (ctx.ok_when_written) op()->set_akt("OK");
+                if (ctx.ok_when_written) op_code_set("OK");
                 if (ctx.clears_modified) wayp_modified = 0;
             }
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_W_Schreiben");
-        op2()->set_anz(res_text(2505));
+        op_result_set(res_text(2505));
     }
     // The list gets its own position format and datum back however the write ended, unless the
     // file's stay chosen after it was written (CORPSCON).
@@ -638,13 +634,13 @@ void D_T_Schreiben(const std::string& letters) {
                            ctx.append_to_target, ctx.out, "D_T_Schreiben",
                            res_text(2490, res_count(ctx.count, 2535, 2536)))) {
                 file_op_last.written = true;
-                op()->set_akt("OK");
+                op_code_set("OK");
                 if (ctx.clears_modified) track_modified = 0;
             }
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_T_Schreiben");
-        op2()->set_anz(res_text(2505));
+        op_result_set(res_text(2505));
     }
     saved.restore();  // however the write ended
     sort_hold = 0;
@@ -653,7 +649,7 @@ void D_T_Schreiben(const std::string& letters) {
 // ---- Datum ----
 
 void datum_lesen(const std::string& text, const std::string& wgs84_name) {
-    ComboBox* d = form1()->Datum;
+    ComboBox* d = &main_datum_choice();
     if (!wgs84_name.empty() && text.find(wgs84_name) != std::string::npos) {
         d->SetListIndex(datum_wgs84);
         return;
@@ -674,7 +670,7 @@ void datum_lesen(const std::string& text, const std::string& wgs84_name) {
 }
 
 std::string datum_schreiben(const std::string& wgs84_name) {
-    ComboBox* d = form1()->Datum;
+    ComboBox* d = &main_datum_choice();
     if (d->ListIndex() != datum_wgs84 &&
         msg_box(res_text(3010, d->Text()), mb_yes_no | mb_exclamation) == id_yes)
         d->SetListIndex(datum_wgs84);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/services.h"
 #include "files/file_op.h"
-#include "frame/Form1.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "frame/zeit.h"
@@ -105,7 +105,7 @@ namespace {
 // The format change selects the format's own datum: the datum chosen before is put back.
 void posform_keep_datum(int posform) {
     FmtChoiceKeep now;
-    form1()->posform->SetListIndex(posform);
+    main_posform_choice().SetListIndex(posform);
     now.restore_datum();
 }
 }  // namespace
@@ -121,17 +121,15 @@ std::string fmt_datum_write(int posform, const std::string& wgs84) {
 }
 
 FmtChoiceKeep::FmtChoiceKeep()
-    : posform(form1()->posform->ListIndex()), datum(form1()->Datum->ListIndex()) {}
+    : posform(main_posform_choice().ListIndex()), datum(main_datum_choice().ListIndex()) {}
 
 void FmtChoiceKeep::restore() const {
-    Form1* f = form1();
-    if (f->posform->ListIndex() != posform) f->posform->SetListIndex(posform);
+    if (main_posform_choice().ListIndex() != posform) main_posform_choice().SetListIndex(posform);
     restore_datum();
 }
 
 void FmtChoiceKeep::restore_datum() const {
-    Form1* f = form1();
-    if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
+    if (main_datum_choice().ListIndex() != datum) main_datum_choice().SetListIndex(datum);
 }
 
 // The order of day, month and year in the locale's short date: "dmy", "mdy" or "ymd".

@@ -1,10 +1,8 @@
 #include "files/foreign_text.h"
 
-#include <QLineEdit>
 #include <stdexcept>
 
-#include "frame/Form1.h"
-#include "frame/op.h"
+#include "app/services.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/controls.h"
@@ -69,7 +67,7 @@ WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
 }
 
 void foreign_show_writing(const char* what) {
-    op()->anz->setText(QString::fromLatin1(what));
+    op_progress_text_set(what);
     do_events();
 }
 

@@ -5,16 +5,16 @@
 // every line reads back with its fields in place.
 #include "files/fugawi_file.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
+#include "app/services.h"
 #include "files/file_date.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "files/foreign_read.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -110,24 +110,13 @@ std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version) {
 
 void fugawi_wayp_read_branch(WaypReadOp& op) {
     fmt_datum_read(0, "-", "");
-    wayp_list_busy = -1;
-    ::op()->anz->clear();
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view l = lines[i].text;
-        if (comment_line(l) || trim_blanks(l).empty()) continue;
-        FugawiRecord r = fugawi_wayp_fields(std::string(l));
-        Position p;
-        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
-            ++op.wcount;
-            op.without(i + 1, r.bad);
-            WaypointInput w = foreign_wayp(r.name, r.comment, p, r.time);
-            op.waypoint(w);
-        }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op.finish(2);
-    wayp_list_busy = 0;
+    op_progress_clear();
+    foreign_read_wayp(op, txt_lines(op.bytes), {}, [](std::string_view l) {
+        if (comment_line(l) || trim_blanks(l).empty())
+            return foreign_kind(ForeignRecord::Kind::pass);
+        const FugawiRecord r = fugawi_wayp_fields(std::string(l));
+        return foreign_wayp_point(r.name, r.comment, r.lat, r.lon, r.time, r.complete, r.bad);
+    });
 }
 
 void fugawi_wayp_write_branch(WaypWriteOp& op) {
@@ -142,21 +131,16 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
 
 void fugawi_track_read_branch(TrackReadOp& op) {
     fmt_datum_read(0, "-", "");
-    ::op()->anz->clear();
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view l = lines[i].text;
-        if (comment_line(l) || trim_blanks(l).empty()) continue;
-        FugawiRecord r = fugawi_point_fields(std::string(l));
-        Position p;
-        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
-            op.without(i + 1, r.bad);
-            foreign_track_point(op, p, r.time);
-            op.gap_rule(false);  // a break stays, even within 300 s of the track held before
-        }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_progress_clear();
+    // A break stays, even within 300 s of the track held before.
+    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::keep, [](std::string_view l) {
+        if (comment_line(l) || trim_blanks(l).empty())
+            return foreign_kind(ForeignRecord::Kind::pass);
+        const FugawiRecord r = fugawi_point_fields(std::string(l));
+        ForeignRecord rec = foreign_point(r.lat, r.lon, r.complete, r.bad);
+        rec.track.time = r.time;
+        return rec;
+    });
 }
 
 void fugawi_track_write_branch(TrackWriteOp& op) {

@@ -1,14 +1,14 @@
 // Gardown files: layout in gardown_file.h.
 #include "files/gardown_file.h"
 
-#include <QLineEdit>
 
+#include "app/services.h"
 #include "files/file_date.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "files/foreign_read.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -108,62 +108,32 @@ std::string gardown_route_name(const std::string& body) {
 }
 
 void gardown_wayp_read_branch(WaypReadOp& op) {
-    wayp_list_busy = -1;
-    ::op()->anz->clear();
-    FileRoute route;
-    bool open = false;  // a route head with a name was read and its end line not yet
-    size_t open_line = 0;  // the line of that route head
-    auto add_point = [&](const std::string& name) {
-        if (open) route.add(name);
-    };
-    auto close = [&] {
-        route.hand_over(op);
-        open = false;
-    };
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view mark = mark_of(lines[i].text);
-        std::string body = body_of(lines[i].text);
+    op_progress_clear();
+    foreign_read_wayp(op, txt_lines(op.bytes), {.cut_route_dropped = true}, [](std::string_view l) {
+        const std::string_view mark = mark_of(l);
+        const std::string body = body_of(l);
         if (mark == "D  ") {
             fmt_datum_read(1, body, "100");
         } else if (mark == "R  ") {
-            if (open) close();  // a route without its end line keeps its own points
-            ++op.rcount;
-            open_line = i + 1;
-            std::string name = gardown_route_name(body);
-            open = !trim_blanks(name).empty();
-            route.name(name);
+            // A route head without a name takes no points; a route without its end line keeps
+            // its own points.
+            const std::string name = gardown_route_name(body);
+            return foreign_route_line(
+                trim_blanks(name).empty() ? RouteStep::begin_closed : RouteStep::begin, name);
         } else if (mark == "E  ") {
-            close();
+            return foreign_route_line(RouteStep::end, std::string());
         } else if (mark == "W  ") {
-            GardownFields f = gardown_wayp_fields(body);
-            Position p;
-            if (!op.cut_off(lines[i], i + 1, f.complete) &&
-                op.position("", f.lon, f.lat, i + 1, p)) {
-                ++op.wcount;
-                op.without(i + 1, f.bad);
-                WaypointInput w = foreign_wayp(f.name, f.rest, p, f.time);
-                op.waypoint(w);
-                add_point(w.name);
-            }
+            const GardownFields f = gardown_wayp_fields(body);
+            ForeignRecord rec =
+                foreign_wayp_point(f.name, f.rest, f.lat, f.lon, f.time, f.complete, f.bad);
+            rec.route = RouteStep::join_open;
+            return rec;
         } else if (mark == "WR ") {
             std::string rest = body;
-            add_point(foreign_name_in(feld_next(rest, ' ')));
+            return foreign_route_line(RouteStep::join_open, foreign_name_in(feld_next(rest, ' ')));
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    if (open) {
-        // A route the end of the file cut off (its last line lost its end) may have lost points
-        // too: it is left out, and its head line named.
-        if (!lines.back().ended) {
-            op.issues.skipped(open_line, FileField::cut);
-            route = FileRoute();
-        } else {
-            close();
-        }
-    }
-    op.finish(2);
-    wayp_list_busy = 0;
+        return foreign_kind(ForeignRecord::Kind::line);
+    });
 }
 
 void gardown_wayp_write_branch(WaypWriteOp& op) {
@@ -188,25 +158,19 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void gardown_track_read_branch(TrackReadOp& op) {
-    ::op()->anz->clear();
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view mark = mark_of(lines[i].text);
+    op_progress_clear();
+    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::clear, [](std::string_view l) {
+        const std::string_view mark = mark_of(l);
         if (mark == "D  ") {
-            fmt_datum_read(1, body_of(lines[i].text), "100");
+            fmt_datum_read(1, body_of(l), "100");
         } else if (mark == "T  ") {
-            GardownFields f = gardown_point_fields(body_of(lines[i].text));
-            Position p;
-            if (!op.cut_off(lines[i], i + 1, f.complete) &&
-                op.position("", f.lon, f.lat, i + 1, p)) {
-                op.without(i + 1, f.bad);
-                foreign_track_point(op, p, f.time);
-                op.gap_rule(true);
-            }
+            const GardownFields f = gardown_point_fields(body_of(l));
+            ForeignRecord rec = foreign_point(f.lat, f.lon, f.complete, f.bad);
+            rec.track.time = f.time;
+            return rec;
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+        return foreign_kind(ForeignRecord::Kind::line);
+    });
 }
 
 void gardown_track_write_branch(TrackWriteOp& op) {

@@ -1,15 +1,15 @@
 // Garlink files: layout in garlink_file.h.
 #include "files/garlink_file.h"
 
-#include <QLineEdit>
 #include <stdexcept>
 
+#include "app/services.h"
 #include "files/file_date.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "files/foreign_read.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -121,23 +121,13 @@ bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
 void garlink_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!begin_read(lines, op.stopped_early)) return;
-    wayp_list_busy = -1;
-    ::op()->anz->clear();
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (trim_blanks(lines[i].text).empty()) continue;
-        GarlinkRecord r = garlink_wayp_fields(std::string(lines[i].text));
-        Position p;
-        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
-            ++op.wcount;
-            op.without(i + 1, r.bad);
-            WaypointInput w = foreign_wayp(r.name, r.comment, p, r.time);
-            op.waypoint(w);
-        }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op.finish(2);
-    op2()->set_anz(res_text(2560, res_count(op.wcount, 2531, 2532)));
-    wayp_list_busy = 0;
+    op_progress_clear();
+    foreign_read_wayp(op, lines, {.first = 1}, [](std::string_view l) {
+        if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
+        const GarlinkRecord r = garlink_wayp_fields(std::string(l));
+        return foreign_wayp_point(r.name, r.comment, r.lat, r.lon, r.time, r.complete, r.bad);
+    });
+    op_result_set(res_text(2560, res_count(op.wcount, 2531, 2532)));
 }
 
 void garlink_wayp_write_branch(WaypWriteOp& op) {
@@ -152,20 +142,16 @@ void garlink_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!begin_read(lines, op.stopped_early)) return;
     track_titel = "Garlink import";
-    ::op()->anz->clear();
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (trim_blanks(lines[i].text).empty()) continue;
-        GarlinkRecord r = garlink_point_fields(std::string(lines[i].text));
-        Position p;
-        if (!op.cut_off(lines[i], i + 1, r.complete) && op.position("", r.lon, r.lat, i + 1, p)) {
-            // A point whose time columns do not hold a time of day is kept without a time.
-            if (!r.time_ok) op.without(i + 1, file_field_bit(FileField::time));
-            foreign_track_point(op, p, r.time);
-            op.gap_rule(true);
-        }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_progress_clear();
+    foreign_read_track(op, lines, 1, ForeignGap::clear, [](std::string_view l) {
+        if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
+        const GarlinkRecord r = garlink_point_fields(std::string(l));
+        // A point whose time columns do not hold a time of day is kept without a time.
+        ForeignRecord rec = foreign_point(r.lat, r.lon, r.complete,
+                                          r.time_ok ? 0 : file_field_bit(FileField::time));
+        rec.track.time = r.time;
+        return rec;
+    });
 }
 
 void garlink_track_write_branch(TrackWriteOp& op) {

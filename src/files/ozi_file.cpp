@@ -2,17 +2,17 @@
 // .rte file beside each other (the frame writes both, or neither); the track
 // goes to a .plt file. Readers fix the datum from line 2 and put the list's position format and
 // datum back at the end.
-#include <QLineEdit>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/services.h"
 #include "files/file_op.h"
+#include "files/foreign_read.h"
 #include "files/formats.h"
 #include "files/ozi_codec.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -23,7 +23,7 @@
 #include "waypoints/wayp_list.h"
 
 namespace {
-const QString kBusy = QStringLiteral("OziExplorer file");
+const char* const kBusy = "OziExplorer file";
 
 std::string line_at(const std::vector<TxtLine>& lines, size_t i) {
     return i < lines.size() ? std::string(lines[i].text) : std::string();
@@ -47,70 +47,55 @@ OziOut out_of(int32_t k) {
     o.alt = w.altitude;
     return o;
 }
+
+// Line 1 must open a file of the kind ('is_head'); line 2 names the datum. False (text 2430
+// shown, the read stopped) when it does not.
+template <class Op>
+bool head_read(Op& op, const std::vector<TxtLine>& lines, bool (*is_head)(const std::string&),
+               int posform) {
+    if (!is_head(line_at(lines, 0))) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return false;
+    }
+    fmt_datum_read(posform, line_at(lines, 1), "WGS 84");
+    return true;
+}
 }  // namespace
 
 void ozi_wayp_read_branch(WaypReadOp& op) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    if (!ozi_is_wayp_head(line_at(lines, 0))) {
-        msg_box(res_text(2430), mb_critical);
-        op.stopped_early = true;
-        return;
-    }
-    fmt_datum_read(0, line_at(lines, 1), "WGS 84");
-    wayp_list_busy = -1;
-    FileRoute route;
-    for (size_t i = 4; i < lines.size(); ++i) {
-        std::string rest(lines[i].text);
-        if (trim_blanks(rest).empty()) break;  // a blank line ends the file
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    if (!head_read(op, lines, ozi_is_wayp_head, 0)) return;
+    foreign_read_wayp(op, lines, {.first = 4}, [](std::string_view l) {
+        std::string rest(l);
+        if (trim_blanks(rest).empty()) return foreign_kind(ForeignRecord::Kind::stop);
         // A waypoint line holds 15 fields, a route's W line 16, an R line 3.
         const size_t fields = std::count(rest.begin(), rest.end(), ',') + 1;
-        std::string kind = feld_next(rest, ',');
-        if (op.cut_off(lines[i], i + 1, fields >= (kind == "W" ? 16u : kind == "R" ? 3u : 15u)))
-            break;
+        const std::string kind = feld_next(rest, ',');
+        const bool complete = fields >= (kind == "W" ? 16u : kind == "R" ? 3u : 15u);
         if (kind == "R") {
-            ++op.rcount;
-            route.hand_over(op);
             feld_next(rest, ',');
-            route.name(feld_next(rest, ','));
-        } else {
-            if (kind == "W")
-                for (int k = 0; k < 3; ++k) feld_next(rest, ',');
-            OziWaypoint f = ozi_waypoint_fields(rest);
-            Position p;
-            // A line whose position does not read (a "," in a name shifts every field after
-            // it) is left out; an open route goes on with its next point.
-            if (!op.position("", f.lon, f.lat, i + 1, p)) {
-                if (!op.tick(lines[i].end)) break;
-                continue;
-            }
-            ++op.wcount;
-            op.without(i + 1, f.bad);
-            WaypointInput w;
-            w.name = f.name;
-            w.comment = f.comment;
-            w.lat = p.lat;
-            w.lon = p.lon;
-            w.time = f.time;
-            w.symbol = f.symbol;
-            w.altitude = f.alt;
-            op.waypoint(w);
-            if (kind == "W") {
-                route.add(w.name);
-            } else if (route.named()) {
-                route.hand_over(op);
-                route.reset_name();
-            }
+            ForeignRecord rec = foreign_route_line(RouteStep::begin, feld_next(rest, ','));
+            rec.complete = complete;
+            return rec;
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op.finish(2);
-    route.hand_over(op);
-    wayp_list_busy = 0;
+        if (kind == "W")
+            for (int k = 0; k < 3; ++k) feld_next(rest, ',');
+        // A line whose position does not read (a "," in a name shifts every field after it)
+        // is left out; an open route goes on with its next point. A waypoint line closes it.
+        const OziWaypoint f = ozi_waypoint_fields(rest);
+        ForeignRecord rec =
+            foreign_wayp_point(f.name, f.comment, f.lat, f.lon, f.time, complete, f.bad);
+        rec.wayp.symbol = f.symbol;
+        rec.wayp.altitude = f.alt;
+        rec.route = kind == "W" ? RouteStep::join : RouteStep::end;
+        return rec;
+    });
 }
 
 void ozi_wayp_write_branch(WaypWriteOp& op) {
     std::string datum = fmt_datum_write(0, "WGS 84");
-    ::op()->anz->setText(kBusy);
+    op_progress_text_set(kBusy);
     do_events();
     bool wayp = op.letters.find('W') != std::string::npos;
     bool rte = op.letters.find('R') != std::string::npos;
@@ -155,55 +140,41 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void ozi_track_read_branch(TrackReadOp& op) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    if (!ozi_is_track_head(line_at(lines, 0))) {
-        msg_box(res_text(2430), mb_critical);
-        op.stopped_early = true;
-        return;
-    }
-    fmt_datum_read(1, line_at(lines, 1), "WGS 84");
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    if (!head_read(op, lines, ozi_is_track_head, 1)) return;
     op.title(trim_blanks(feld_nr(line_at(lines, 4), ',', 4)));
-    std::string pending;
-    bool have_pending = false;
-    for (size_t i = 6; i < lines.size(); ++i) {
-        std::string line(lines[i].text);
-        if (trim_blanks(line).empty()) break;
-        OziTrackLine f = ozi_track_fields(line);
+    // A text line gives its text to the next point stored, which begins a section.
+    std::optional<std::string> pending;
+    auto rule = [&pending](std::string_view l) {
+        const std::string line(l);
+        if (trim_blanks(line).empty()) return foreign_kind(ForeignRecord::Kind::stop);
+        const OziTrackLine f = ozi_track_fields(line);
         // A point line holds 5 fields, a text line 4.
         const size_t fields = std::count(line.begin(), line.end(), ',') + 1;
-        if (op.cut_off(lines[i], i + 1, fields >= (f.text_line ? 4u : 5u))) break;
+        const bool complete = fields >= (f.text_line ? 4u : 5u);
         if (f.text_line) {
             pending = f.text;
-            have_pending = true;
-            continue;
+            ForeignRecord rec = foreign_kind(ForeignRecord::Kind::pass);
+            rec.complete = complete;
+            return rec;
         }
-        Position p;
-        if (!op.position("", f.lon, f.lat, i + 1, p)) {
-            if (!op.tick(lines[i].end)) break;
-            continue;
-        }
-        op.without(i + 1, f.bad);
-        TrackIn t;
-        t.lat = p.lat;
-        t.lon = p.lon;
-        t.pause = f.pause;
-        t.alt = f.alt;
-        t.time = f.time;
-        t.section = have_pending ? 1 : 0;
-        t.text = std::move(pending);
-        pending.clear();
-        have_pending = false;
-        op.append(t);
-        if (!op.tick(lines[i].end)) break;
-    }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+        ForeignRecord rec = foreign_point(f.lat, f.lon, complete, f.bad);
+        rec.track.pause = f.pause;
+        rec.track.alt = f.alt;
+        rec.track.time = f.time;
+        rec.track.section = pending ? 1 : 0;
+        rec.track.text = pending.value_or(std::string());
+        return rec;
+    };
+    foreign_read_track(op, lines, 6, ForeignGap::none, rule,
+                       [&pending](const ForeignRecord&) { pending.reset(); });
 }
 
 void ozi_track_write_branch(TrackWriteOp& op) {
     std::string datum = fmt_datum_write(0, "WGS 84");
     std::string& out = op.out;
     out = ozi_track_head(datum, track_titel, op.last - op.first + 1);
-    ::op()->anz->setText(kBusy);
+    op_progress_text_set(kBusy);
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 48);
     for (int32_t k = op.first; k <= op.last; ++k) {

@@ -3,18 +3,17 @@
 // coordinate system from the file's "M" and "U" records; the writers always write degrees and
 // minutes. Waypoint names are cut to six characters for the file (made unique) and put back in
 // the list afterwards, whatever happens.
-#include <QLineEdit>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "files/foreign_read.h"
 #include "files/formats.h"
 #include "files/pcx5_codec.h"
 #include "files/txt_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/controls.h"
@@ -29,27 +28,28 @@
 #include "waypoints/wayp_store.h"
 
 namespace {
-const QString kBusy = QStringLiteral("PCX5 file");
+const char* const kBusy = "PCX5 file";
 
 // The "M" and "U" records of a file as a reader meets them, and the question when a position
 // comes before a known coordinate system.
 class Pcx5Forms {
   public:
     int form = -1;
-    int file_datum = form1()->Datum->ListIndex();
+    int file_datum = main_datum_choice().ListIndex();
     // Handles an "M" or "U" record; false for any other type.
     bool record(const std::string& type, const std::string& rest) {
         if (type == "M") {
             datum_lesen(rest, "WGS 84");
-            file_datum = form1()->Datum->ListIndex();
+            file_datum = main_datum_choice().ListIndex();
             return true;
         }
         if (type != "U") return false;
         int f = pcx5_form(trim_blanks(rest));
         if (f >= 0) {
             form = f;
-            form1()->posform->SetListIndex(f);
-            if (form1()->Datum->ListIndex() != file_datum) form1()->Datum->SetListIndex(file_datum);
+            main_posform_choice().SetListIndex(f);
+            if (main_datum_choice().ListIndex() != file_datum)
+                main_datum_choice().SetListIndex(file_datum);
         }
         return true;
     }
@@ -58,17 +58,14 @@ class Pcx5Forms {
         if (form >= 0) return true;
         if (msg_box(res_text(2460), mb_ok_cancel | mb_exclamation | mb_default2) != id_ok)
             return false;
-        if (form1()->posform->ListIndex() > 2) form1()->posform->SetListIndex(1);
-        form = form1()->posform->ListIndex();
+        if (main_posform_choice().ListIndex() > 2) main_posform_choice().SetListIndex(1);
+        form = main_posform_choice().ListIndex();
         return true;
     }
-    // The position of a point read from line i (0-based); false when it has none or the end of
-    // the file cut it off.
-    bool position(FileReadOp& op, const Pcx5Point& p, const TxtLine& l, size_t i,
-                  Position& pos) const {
-        if (op.cut_off(l, i + 1, p.complete)) return false;
-        return op.position("", pcx5_coord_text(p.lon, form, true),
-                           pcx5_coord_text(p.lat, form, false), i + 1, pos);
+    // The record of a point: its coordinate texts in the file's system.
+    ForeignRecord point(const Pcx5Point& p) const {
+        return foreign_point(pcx5_coord_text(p.lat, form, false),
+                             pcx5_coord_text(p.lon, form, true), p.complete, p.bad);
     }
 };
 
@@ -143,52 +140,31 @@ std::string lat_token(int32_t lat, int32_t lon, std::string& lon_token) {
 }  // namespace
 
 void pcx5_wayp_read_branch(WaypReadOp& op) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
     Pcx5Forms forms;
-    FileRoute route;
-    wayp_list_busy = -1;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string rest(lines[i].text);
-        std::string type = feld_next(rest, ' ');
-        if (forms.record(type, rest)) {
-        } else if (type == "W") {
-            if (!forms.ready()) {
-                wayp_anz();
-                op.stopped_early = true;
-                return;
-            }
-            Pcx5Point f = pcx5_point_fields(rest, true);
-            Position p;
-            if (!forms.position(op, f, lines[i], i, p)) {
-                if (!op.tick(lines[i].end)) break;
-                continue;
-            }
-            ++op.wcount;
-            op.without(i + 1, f.bad);
-            WaypointInput w;
-            w.name = f.name;
-            w.comment = f.comment;
-            w.lat = p.lat;
-            w.lon = p.lon;
-            w.time = f.time;
-            w.altitude = f.alt;
-            w.proximity = f.proximity;
-            op.waypoint(w);
-            if (route.named()) route.add(w.name);
-        } else if (type == "R") {
-            ++op.rcount;
-            route.hand_over(op);
+    foreign_read_wayp(op, txt_lines(op.bytes), {}, [&forms](std::string_view l) {
+        std::string rest(l);
+        const std::string type = feld_next(rest, ' ');
+        if (forms.record(type, rest)) return foreign_kind(ForeignRecord::Kind::line);
+        if (type == "R") {
             feld_next(rest, ' ');
-            route.name(rest);
-        } else if (route.has_points()) {
-            route.hand_over(op);
-            route.reset_name();
+            return foreign_route_line(RouteStep::begin, rest);
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op.finish(2);
-    route.hand_over(op);
-    wayp_list_busy = 0;
+        // Any other line ends a route that has points.
+        if (type != "W") return foreign_route_line(RouteStep::end_points, std::string());
+        if (!forms.ready()) {
+            wayp_anz();
+            return foreign_kind(ForeignRecord::Kind::stop_early);
+        }
+        const Pcx5Point f = pcx5_point_fields(rest, true);
+        ForeignRecord rec = forms.point(f);
+        rec.wayp.name = f.name;
+        rec.wayp.comment = f.comment;
+        rec.wayp.time = f.time;
+        rec.wayp.altitude = f.alt;
+        rec.wayp.proximity = f.proximity;
+        rec.route = RouteStep::join_open;
+        return rec;
+    });
 }
 
 void pcx5_wayp_write_branch(WaypWriteOp& op) {
@@ -198,7 +174,7 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
         op.cancelled = true;  // nothing is written
         return;
     }
-    ::op()->anz->setText(kBusy);
+    op_progress_text_set(kBusy);
     do_events();
     ShortNames short_names;
     if (short_names.cancelled()) {
@@ -231,39 +207,27 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void pcx5_track_read_branch(TrackReadOp& op) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
     Pcx5Forms forms;
+    // Every line other than a point begins a new segment: its first point stored gets a break.
     bool new_segment = true;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string rest(lines[i].text);
-        std::string type = feld_next(rest, ' ');
-        if (forms.record(type, rest)) continue;
+    auto rule = [&forms, &new_segment](std::string_view l) {
+        std::string rest(l);
+        const std::string type = feld_next(rest, ' ');
+        if (forms.record(type, rest)) return foreign_kind(ForeignRecord::Kind::pass);
         if (type != "T") {
             new_segment = true;
-        } else {
-            if (!forms.ready()) {
-                op.stopped_early = true;
-                return;
-            }
-            Pcx5Point f = pcx5_point_fields(rest, false);
-            Position p;
-            if (!forms.position(op, f, lines[i], i, p)) {
-                if (!op.tick(lines[i].end)) break;
-                continue;
-            }
-            op.without(i + 1, f.bad);
-            TrackIn t;
-            t.lat = p.lat;
-            t.lon = p.lon;
-            t.time = f.time;
-            t.alt = f.alt;
-            t.pause = new_segment;
-            new_segment = false;
-            op.append(t);
+            return foreign_kind(ForeignRecord::Kind::line);
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+        if (!forms.ready()) return foreign_kind(ForeignRecord::Kind::stop_early);
+        const Pcx5Point f = pcx5_point_fields(rest, false);
+        ForeignRecord rec = forms.point(f);
+        rec.track.time = f.time;
+        rec.track.alt = f.alt;
+        rec.track.pause = new_segment;
+        return rec;
+    };
+    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::none, rule,
+                       [&new_segment](const ForeignRecord&) { new_segment = false; });
 }
 
 void pcx5_track_write_branch(TrackWriteOp& op) {
@@ -275,7 +239,7 @@ void pcx5_track_write_branch(TrackWriteOp& op) {
     }
     std::string& out = op.out;
     out = pcx5_head(version, datum, true);
-    ::op()->anz->setText(kBusy);
+    op_progress_text_set(kBusy);
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 56);
     for (int32_t k = op.first; k <= op.last; ++k) {

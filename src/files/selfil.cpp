@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "files/file_op.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"

@@ -2,14 +2,14 @@
 // over; a line whose coordinates do not read is left out and named when the read ends.
 #include "files/streetatlas_file.h"
 
-#include <QLineEdit>
 #include <algorithm>
 
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "files/foreign_read.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -52,37 +52,21 @@ std::string streetatlas_wayp_text(const std::string& name, const std::string& co
 }
 
 namespace {
-// Runs over the lines that carry a record: the line's fields and its position.
-template <class Op, class F>
-void each_record(Op& op, F&& take) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (trim_blanks(lines[i].text).empty()) continue;
-        StreetAtlasRecord r = streetatlas_fields(std::string(lines[i].text));
-        Position p;
-        if (op.cut_off(lines[i], i + 1, r.complete) || !op.position("", r.lon, r.lat, i + 1, p)) {
-            if (!op.tick(lines[i].end)) break;
-            continue;
-        }
-        if (!take(r, p, lines[i].end)) break;
-    }
+// The record of a line; blank lines carry none.
+ForeignRecord record_of(std::string_view l) {
+    if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
+    const StreetAtlasRecord r = streetatlas_fields(std::string(l));
+    const std::string text = trim_blanks(r.text);
+    ForeignRecord rec = foreign_wayp_point(upper(text), upper(text), r.lat, r.lon, 0, r.complete);
+    rec.track.text = text;
+    return rec;
 }
-
 }  // namespace
 
 void streetatlas_wayp_read_branch(WaypReadOp& op) {
     fmt_datum_read(0, "-", "");
-    wayp_list_busy = -1;
-    ::op()->anz->clear();
-    each_record(op, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
-        ++op.wcount;
-        std::string text = upper(trim_blanks(r.text));
-        WaypointInput w = foreign_wayp(text, text, p, 0);
-        op.waypoint(w);
-        return op.tick(end);
-    });
-    op.finish(2);
-    wayp_list_busy = 0;
+    op_progress_clear();
+    foreign_read_wayp(op, txt_lines(op.bytes), {}, record_of);
 }
 
 void streetatlas_wayp_write_branch(WaypWriteOp& op) {
@@ -96,12 +80,8 @@ void streetatlas_wayp_write_branch(WaypWriteOp& op) {
 
 void streetatlas_track_read_branch(TrackReadOp& op) {
     fmt_datum_read(0, "-", "");
-    ::op()->anz->clear();
-    each_record(op, [&op](const StreetAtlasRecord& r, const Position& p, size_t end) {
-        foreign_track_point(op, p, 0, trim_blanks(r.text));
-        return op.tick(end);
-    });
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_progress_clear();
+    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::none, record_of);
 }
 
 void streetatlas_track_write_branch(TrackWriteOp& op) {

@@ -1,13 +1,12 @@
 // The "Track" branches: the own track file appended to the track store and written from it.
 // Positions are WGS 84 semicircles in the file too: there is no datum fixing.
-#include <QLineEdit>
 #include <stdexcept>
 
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/formats.h"
 #include "files/t_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -23,7 +22,7 @@ void t_read_branch(TrackReadOp& op) {
     if (d.head_cut)
         throw std::runtime_error(datei_name(op.path) + ": the file ends inside its head");
     op.title(d.title);
-    ::op()->anz->clear();
+    op_progress_clear();
     size_t n = d.points.size();
     for (size_t i = 0; i < n; ++i) {
         TFilePoint& p = d.points[i];
@@ -50,7 +49,7 @@ void t_read_branch(TrackReadOp& op) {
     if (d.truncated)
         throw std::runtime_error(datei_name(op.path) + ": the file ends inside a record at byte " +
                                  std::to_string(d.fault_at));
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void t_write_branch(TrackWriteOp& op) {
@@ -60,7 +59,7 @@ void t_write_branch(TrackWriteOp& op) {
     } else {
         t_write_header(op.out, track_titel);
     }
-    ::op()->anz->clear();
+    op_progress_clear();
     op.out.reserve(op.out.size() + static_cast<size_t>(op.last - op.first + 1) * 16);
     for (int32_t i = op.first; i <= op.last; ++i) {
         TrackPoint& t = track_points[static_cast<size_t>(i)];

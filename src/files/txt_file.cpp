@@ -6,19 +6,18 @@
 // Every field the writer puts out is made fit for its field (the separator, CR and LF become
 // "-"), and route point names pass the same receiver-safe filter as waypoint names, so that a
 // file written here reads back with every field and every route point in its place.
-#include <QLineEdit>
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/formats.h"
 #include "files/selfil.h"
 #include "files/txt_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -33,19 +32,19 @@ char chosen_sep() {
 }
 
 int current_posform() {
-    return form1()->posform->ListIndex();
+    return main_posform_choice().ListIndex();
 }
 
 // Head line: position format and datum. Returns false when the user cancelled at text 2440.
 bool head_choice(const std::string& head, bool& stopped) {
-    Form1* f = form1();
     std::vector<std::string> entries;
-    for (int i = 0; i < f->posform->ListCount(); ++i) entries.push_back(f->posform->List(i));
+    for (int i = 0; i < main_posform_choice().ListCount(); ++i)
+        entries.push_back(main_posform_choice().List(i));
     int found = txt_find_posform(entries, head);
     if (found >= 0) {
-        int datum = f->Datum->ListIndex();
-        f->posform->SetListIndex(found);
-        if (f->Datum->ListIndex() != datum) f->Datum->SetListIndex(datum);
+        int datum = main_datum_choice().ListIndex();
+        main_posform_choice().SetListIndex(found);
+        if (main_datum_choice().ListIndex() != datum) main_datum_choice().SetListIndex(datum);
     } else if (msg_box(res_text(2440), mb_ok_cancel | mb_exclamation) != id_ok) {
         stopped = true;
         return false;
@@ -165,21 +164,29 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
     out += "\r\n";
     op.out += out;
 }
+
+// The head line of a file of this kind ("Waypoints", "Track"): its position format and datum
+// become the list's and stay chosen. False when the read stops (text 2430 for another kind of
+// file, or the user cancelled at text 2440).
+template <class Op>
+bool head_read(Op& op, const std::vector<TxtLine>& lines, const char* kind) {
+    op.keeps_choice = true;
+    const std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
+    if (!starts_with(head, kind)) {
+        msg_box(res_text(2430), mb_critical);
+        op.stopped_early = true;
+        return false;
+    }
+    return head_choice(head, op.stopped_early);
+}
 }  // namespace
 
 void txt_wayp_read_branch(WaypReadOp& op) {
-    op.keeps_choice = true;  // the head line's format and datum become the list's
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
-    if (!starts_with(head, "Waypoints")) {
-        msg_box(res_text(2430), mb_critical);
-        op.stopped_early = true;
-        return;
-    }
-    if (!head_choice(head, op.stopped_early)) return;
+    if (!head_read(op, lines, "Waypoints")) return;
     int pf = current_posform();
     wayp_list_busy = -1;
-    ::op()->anz->clear();
+    op_progress_clear();
     char sep = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
@@ -246,17 +253,16 @@ void txt_wayp_read_branch(WaypReadOp& op) {
 
 void txt_wayp_write_branch(WaypWriteOp& op) {
     char sep = chosen_sep();
-    Form1* f = form1();
     int pf = current_posform();
     size_t cw = 0;
     for (const WaypChosen& c : op.waypoints)
         cw = std::max(cw, trim_blanks(waypoints[static_cast<size_t>(c.index)].comment).size());
     size_t nl = static_cast<size_t>(std::max<int16_t>(name_length_max, 0));
     std::string& out = op.out;
-    out = "Waypoints " + f->posform->Text() + " " + f->Datum->Text() + "\r\n";
+    out = "Waypoints " + main_posform_choice().Text() + " " + main_datum_choice().Text() + "\r\n";
     out += std::string(nl, ' ') + sep + std::string(cw, ' ') + sep + coord_heads(pf, sep) + sep +
            " Time    " + sep + "Symbol" + sep + "Alt\r\n";
-    ::op()->anz->setText(QStringLiteral("TXT file"));
+    op_progress_text_set("TXT file");
     do_events();
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
@@ -279,17 +285,10 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void txt_track_read_branch(TrackReadOp& op) {
-    op.keeps_choice = true;  // the head line's format and datum become the list's
     std::vector<TxtLine> lines = txt_lines(op.bytes);
-    std::string head = lines.empty() ? std::string() : std::string(lines[0].text);
-    if (!starts_with(head, "Track")) {
-        msg_box(res_text(2430), mb_critical);
-        op.stopped_early = true;
-        return;
-    }
-    if (!head_choice(head, op.stopped_early)) return;
+    if (!head_read(op, lines, "Track")) return;
     int pf = current_posform();
-    ::op()->anz->clear();
+    op_progress_clear();
     char sep = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
@@ -326,18 +325,17 @@ void txt_track_read_branch(TrackReadOp& op) {
         op.append(p);
         if (!op.tick(lines[i].end)) break;
     }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void txt_track_write_branch(TrackWriteOp& op) {
     char sep = chosen_sep();
-    Form1* f = form1();
     int pf = current_posform();
     std::string& out = op.out;
-    out = "Track " + f->posform->Text() + " " + f->Datum->Text() + "\r\n";
+    out = "Track " + main_posform_choice().Text() + " " + main_datum_choice().Text() + "\r\n";
     out += coord_heads(pf, sep) + sep + " Time     " + sep + " Flag" + sep + "Descr." + sep +
            "Alt\r\n";
-    ::op()->anz->setText(QStringLiteral("TXT file"));
+    op_progress_text_set("TXT file");
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 64);
     for (int32_t k = op.first; k <= op.last; ++k) {

@@ -1,17 +1,16 @@
 // The "Waypoints" branches: the own waypoint/route file read into the list and written from it.
 // The file carries the list's own settings, so reading it sets them (the file becomes the list)
 // and writing stores them; there is no datum fixing.
-#include <QLineEdit>
 #include <QMenu>
 
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/formats.h"
 #include "files/wp_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -28,34 +27,33 @@ int find_entry(ComboBox* c, const std::string& text) {
 
 // Steps 3 to 7 of reading: the header's settings become the list's.
 void apply_header(const WpHeader& h, bool list_empty) {
-    Form1* f = form1();
     if (h.version >= 203) {
-        int p = find_entry(f->posform, h.posform_name);
-        if (p >= 0) f->posform->SetListIndex(p);
-        int d = find_entry(f->Datum, h.datum_name);
-        if (d >= 0) f->Datum->SetListIndex(d);
+        int p = find_entry(&main_posform_choice(), h.posform_name);
+        if (p >= 0) main_posform_choice().SetListIndex(p);
+        int d = find_entry(&main_datum_choice(), h.datum_name);
+        if (d >= 0) main_datum_choice().SetListIndex(d);
     } else {
-        if (h.posform_index >= 0 && h.posform_index < f->posform->ListCount())
-            f->posform->SetListIndex(h.posform_index);
-        if (h.datum_index >= 0 && h.datum_index < f->Datum->ListCount())
-            f->Datum->SetListIndex(h.datum_index);
+        if (h.posform_index >= 0 && h.posform_index < main_posform_choice().ListCount())
+            main_posform_choice().SetListIndex(h.posform_index);
+        if (h.datum_index >= 0 && h.datum_index < main_datum_choice().ListCount())
+            main_datum_choice().SetListIndex(h.datum_index);
     }
     if (h.has_zone) {
         list_zone = h.list_zone;
-        if (list_empty && h.sort_index >= 0 && h.sort_index < f->sort->ListCount())
-            f->sort->SetListIndex(h.sort_index);
+        if (list_empty && h.sort_index >= 0 && h.sort_index < main_sort_choice().ListCount())
+            main_sort_choice().SetListIndex(h.sort_index);
     } else {
         list_zone = home_zone;
     }
-    if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
+    main_list_zone_caption_set(res_text(1370, list_zone));
     if (list_empty) {
         ref_point = h.ref;
         wayp_set_refp_text(h.ref.name);
     }
     scale_denominator = h.scale;
-    std::string title = list_empty ? h.title : f->wayp_titel->Text() + " & " + h.title;
+    std::string title = list_empty ? h.title : main_list_title() + " & " + h.title;
     if (trim_blanks(title).empty()) title = res_text(1330);
-    f->wayp_titel->SetText(title);
+    main_list_title_set(title);
 }
 
 bool nearest_criterion(const std::string& sort_text) {
@@ -78,7 +76,7 @@ void wp_read_branch(WaypReadOp& op) {
         }
         apply_header(h, op.list_was_empty);
         wayp_list_busy = -1;
-        ::op()->anz->clear();
+        op_progress_clear();
         for (;;) {
             WaypointInput w;
             RouteRecord r;
@@ -99,9 +97,9 @@ void wp_read_branch(WaypReadOp& op) {
                 ++op.rcount;
                 op.route(r);
             } else {
-                ::op()->progress_bar(static_cast<double>(rd.pos()) / static_cast<double>(rd.size()));
-                ::op()->anz->setText(
-                    to_q(res_text(2530, res_count(op.wcount, 2531, 2532), res_count(op.rcount, 2533, 2534))));
+                op_progress_bar(static_cast<double>(rd.pos()) / static_cast<double>(rd.size()));
+                op_progress_text_set(res_text(2530, res_count(op.wcount, 2531, 2532),
+                                              res_count(op.rcount, 2533, 2534)));
                 do_events();
                 if (msg_box(res_text(block == 'A' ? 2540 : 2550), mb_yes_no | mb_question) !=
                     id_yes)
@@ -131,20 +129,20 @@ void wp_write_branch(WaypWriteOp& op) {
         wp_write_block(op.out, update ? 'U' : 'A');
         op.append_to_target = true;
     } else {
-        Form1* f = form1();
         WpHeader h;
-        h.datum_name = f->Datum->Text();
-        h.posform_name = f->posform->Text();
+        h.datum_name = main_datum_choice().Text();
+        h.posform_name = main_posform_choice().Text();
         h.list_zone = list_zone;
-        std::string sort_text = f->sort->Text();
-        h.sort_index =
-            nearest_criterion(sort_text) ? int16_t{0} : static_cast<int16_t>(f->sort->ListIndex());
+        std::string sort_text = main_sort_choice().Text();
+        h.sort_index = nearest_criterion(sort_text)
+                           ? int16_t{0}
+                           : static_cast<int16_t>(main_sort_choice().ListIndex());
         h.ref = ref_point;
         h.scale = scale_denominator;
-        h.title = f->wayp_titel->Text();
+        h.title = main_list_title();
         wp_write_header(op.out, h);
     }
-    ::op()->anz->clear();
+    op_progress_clear();
     op.out.reserve(op.out.size() + op.waypoints.size() * 40);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];

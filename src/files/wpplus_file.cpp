@@ -1,14 +1,14 @@
 // The "Waypoint+" branches of the four file operations: one file holds waypoints and routes, or a
 // track; both start with the datum line.
-#include <QLineEdit>
 #include <unordered_map>
 
+#include "app/services.h"
 #include "files/file_op.h"
+#include "files/foreign_read.h"
 #include "files/formats.h"
 #include "files/wpplus_codec.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -18,7 +18,7 @@
 #include "waypoints/wayp_list.h"
 
 namespace {
-const QString kBusy = QStringLiteral("Waypoint+ TXT file");
+const char* const kBusy = "Waypoint+ TXT file";
 
 // Line 1 must be a datum line; its second field names the datum. False (text 2430 shown) when
 // it is not.
@@ -32,71 +32,42 @@ bool datum_head(const std::vector<TxtLine>& lines, int posform) {
     return true;
 }
 
-// The position of a record of line i (0-based); false when it has none in decimal degrees
-// (its second field is not "D") or none that reads, or when the end of the file cut it off.
-bool position_of(FileReadOp& op, const WpplusRecord& r, const std::vector<TxtLine>& lines, size_t i,
-                 Position& p) {
-    if (op.cut_off(lines[i], i + 1, r.complete)) return false;
-    if (r.bad) {
-        op.issues.skipped(i + 1, FileField::position);
-        return false;
-    }
-    if (!op.position("", r.lon, r.lat, i + 1, p)) return false;
-    op.without(i + 1, r.lost);
-    return true;
+// The record of a "WP", "RP" or "TP" line: left out (and named) when its position is not in
+// decimal degrees (its second field is not "D") or does not read.
+ForeignRecord point_of(const WpplusRecord& r) {
+    ForeignRecord rec =
+        foreign_wayp_point(r.name, r.comment, r.lat, r.lon, r.time, r.complete, r.lost);
+    rec.in_form = !r.bad;
+    return rec;
 }
 }  // namespace
 
 void wpplus_wayp_read_branch(WaypReadOp& op) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!datum_head(lines, 0)) {
         op.stopped_early = true;
         return;
     }
-    wayp_list_busy = -1;
-    FileRoute route;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        WpplusRecord r = wpplus_fields(std::string(lines[i].text));
-        if (r.kind == "WP" || r.kind == "RP") {
-            // A record whose position is not in decimal degrees or does not read is left
-            // out; the route goes on with its next point.
-            Position p;
-            if (!position_of(op, r, lines, i, p)) {
-                if (!op.tick(lines[i].end)) break;
-                continue;
-            }
-            ++op.wcount;
-            WaypointInput w;
-            w.name = r.name;
-            w.comment = r.comment;
-            w.lat = p.lat;
-            w.lon = p.lon;
-            w.time = r.time;
-            op.waypoint(w);
-            if (r.kind == "RP") {
-                route.add(r.name);
-            } else if (route.named()) {
-                route.hand_over(op);
-                route.reset_name();
-            }
-        } else if (r.kind == "RN") {
-            ++op.rcount;
-            route.hand_over(op);
+    foreign_read_wayp(op, lines, {.first = 1}, [](std::string_view l) {
+        WpplusRecord r = wpplus_fields(std::string(l));
+        if (r.kind == "RN") {
             feld_next(r.rest, ',');
-            route.name(r.rest);
+            return foreign_route_line(RouteStep::begin, r.rest);
         }
-        if (!op.tick(lines[i].end)) break;
-    }
-    op.finish(2);
-    route.hand_over(op);
-    wayp_list_busy = 0;
+        if (r.kind != "WP" && r.kind != "RP") return foreign_kind(ForeignRecord::Kind::line);
+        // A route point left out leaves the route open for its next point; a waypoint closes it.
+        ForeignRecord rec = point_of(r);
+        rec.route = r.kind == "RP" ? RouteStep::join : RouteStep::end;
+        if (r.kind == "RP") rec.route_text = r.name;
+        return rec;
+    });
 }
 
 void wpplus_wayp_write_branch(WaypWriteOp& op) {
     std::string datum = fmt_datum_write(0, "WGS84");
     std::string& out = op.out;
     out = wpplus_datum_line(datum);
-    ::op()->anz->setText(kBusy);
+    op_progress_text_set(kBusy);
     do_events();
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
@@ -125,34 +96,25 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void wpplus_track_read_branch(TrackReadOp& op) {
-    std::vector<TxtLine> lines = txt_lines(op.bytes);
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!datum_head(lines, 1)) {
         op.stopped_early = true;
         return;
     }
-    for (size_t i = 1; i < lines.size(); ++i) {
-        WpplusRecord r = wpplus_fields(std::string(lines[i].text));
-        if (r.kind != "TP") continue;
-        Position p;
-        if (!position_of(op, r, lines, i, p)) {
-            if (!op.tick(lines[i].end)) break;
-            continue;
-        }
-        TrackIn t;
-        t.lat = p.lat;
-        t.lon = p.lon;
-        t.time = r.time;
-        t.pause = r.pause;
-        op.append(t);
-        if (!op.tick(lines[i].end)) break;
-    }
-    op2()->set_anz(res_text(2410, res_count(op.count, 2535, 2536)));
+    foreign_read_track(op, lines, 1, ForeignGap::none, [](std::string_view l) {
+        const WpplusRecord r = wpplus_fields(std::string(l));
+        if (r.kind != "TP") return foreign_kind(ForeignRecord::Kind::pass);
+        ForeignRecord rec = point_of(r);
+        rec.track.time = r.time;
+        rec.track.pause = r.pause;
+        return rec;
+    });
 }
 
 void wpplus_track_write_branch(TrackWriteOp& op) {
     std::string& out = op.out;
     out = wpplus_datum_line(fmt_datum_write(0, "WGS84"));
-    ::op()->anz->setText(kBusy);
+    op_progress_text_set(kBusy);
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 48);
     for (int32_t k = op.first; k <= op.last; ++k) {

@@ -111,3 +111,13 @@ std::string karte_titel_text();
 
 // The state above as the program starts (no window loaded).
 void mapwin_services_reset();
+
+// ---- The drawing panel's answers to the track file operations (zeich_st_track.cpp) ----
+// Nothing here touches a panel that was never created.
+// The panel's part of the end of a track read (track layer, orientation, range display, print
+// buttons, Edit Track frame). 'whole' is true when the reader ran to the end of its loop (a
+// cancelled foreign reader and an unknown format key included): then the title box shows the
+// track's title. Runs on every way out of the read, the error path included.
+void track_read_ending_panel(bool whole);
+// The panel's file label filnam := track_file_label, and its title box := track_titel.
+void zeich_st_track_labels();

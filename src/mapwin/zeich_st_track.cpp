@@ -1,6 +1,5 @@
-#include "files/file_op_panel.h"
-
-#include "files/file_op.h"
+// The drawing panel's answers to the track file operations (declared in mapwin/services.h).
+#include "files/services.h"
 #include "frame/zeich_st.h"
 #include "mapwin/services.h"
 #include "platform/controls.h"

@@ -1,0 +1,179 @@
+#include "files/foreign_read.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/services.h"
+#include "files/fmt_text.h"
+#include "files/txt_codec.h"
+#include "frame/lang.h"
+#include "platform/helpers.h"
+#include "waypoints/wayp_list.h"
+
+ForeignRecord foreign_kind(ForeignRecord::Kind kind) {
+    ForeignRecord r;
+    r.kind = kind;
+    return r;
+}
+
+ForeignRecord foreign_point(const std::string& lat, const std::string& lon, bool complete,
+                            FileFieldBits bad) {
+    ForeignRecord r;
+    r.kind = ForeignRecord::Kind::point;
+    r.north = lat;
+    r.east = lon;
+    r.complete = complete;
+    r.bad = bad;
+    return r;
+}
+
+ForeignRecord foreign_wayp_point(const std::string& name, const std::string& comment,
+                                 const std::string& lat, const std::string& lon, int32_t time,
+                                 bool complete, FileFieldBits bad) {
+    ForeignRecord r = foreign_point(lat, lon, complete, bad);
+    r.wayp.name = name;
+    r.wayp.comment = comment;
+    r.wayp.time = time;
+    return r;
+}
+
+ForeignRecord foreign_route_line(RouteStep step, const std::string& text) {
+    ForeignRecord r;
+    r.route = step;
+    r.route_text = text;
+    return r;
+}
+
+namespace {
+// The position of a point record; false (the line skipped and named) when it has none.
+bool record_position(FileReadOp& op, const ForeignRecord& r, size_t line, Position& p) {
+    if (!r.in_form) {
+        op.issues.skipped(line, FileField::position);
+        return false;
+    }
+    return op.position(r.zone, r.east, r.north, line, p);
+}
+
+// The route a waypoint reader assembles, and whether it is open (takes the points that join
+// an open route only).
+class RouteBuild {
+  public:
+    void step(WaypReadOp& op, RouteStep s, const std::string& text, size_t line) {
+        switch (s) {
+            case RouteStep::none:
+                break;
+            case RouteStep::begin:
+            case RouteStep::begin_closed:
+                ++op.rcount;
+                route_.hand_over(op);
+                route_.name(text);
+                open_ = s == RouteStep::begin;
+                head_ = line;
+                break;
+            case RouteStep::join:
+                route_.add(text);
+                break;
+            case RouteStep::join_open:
+                if (open_) route_.add(text);
+                break;
+            case RouteStep::end:
+                if (open_) close(op);
+                break;
+            case RouteStep::end_points:
+                if (route_.has_points()) close(op);
+                break;
+        }
+    }
+    void hand_over(WaypReadOp& op) { route_.hand_over(op); }
+    bool open() const { return open_; }
+    size_t head() const { return head_; }
+    void drop() {
+        route_ = FileRoute();
+        open_ = false;
+    }
+
+  private:
+    void close(WaypReadOp& op) {
+        route_.hand_over(op);
+        route_.reset_name();
+        open_ = false;
+    }
+    FileRoute route_;
+    bool open_ = false;
+    size_t head_ = 0;  // the line of the route head (1-based)
+};
+// The loop over the lines from 'first' on: the record of each line, the cut-off check, the
+// record taken (take(record, line number)) and the tick. False when the rule stopped the read
+// early (nothing more is to be done).
+template <class Op, class Take>
+bool record_loop(Op& op, const std::vector<TxtLine>& lines, size_t first,
+                 const ForeignLineRule& rule, Take&& take) {
+    for (size_t i = first; i < lines.size(); ++i) {
+        ForeignRecord r = rule(lines[i].text);
+        if (r.kind == ForeignRecord::Kind::stop) break;
+        if (r.kind == ForeignRecord::Kind::stop_early) {
+            op.stopped_early = true;
+            return false;
+        }
+        if (!op.cut_off(lines[i], i + 1, r.complete)) {
+            if (r.kind == ForeignRecord::Kind::pass) continue;
+            take(r, i + 1);
+        }
+        if (!op.tick(lines[i].end)) break;
+    }
+    return true;
+}
+}  // namespace
+
+void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
+                       const ForeignWaypLoop& how, const ForeignLineRule& rule) {
+    wayp_list_busy = -1;
+    RouteBuild route;
+    const bool whole = record_loop(op, lines, how.first, rule, [&](ForeignRecord& r, size_t line) {
+        Position p;
+        if (r.kind != ForeignRecord::Kind::point) {
+            route.step(op, r.route, r.route_text.value_or(std::string()), line);
+        } else if (record_position(op, r, line, p)) {
+            ++op.wcount;
+            op.without(line, r.bad);
+            r.wayp.lat = p.lat;
+            r.wayp.lon = p.lon;
+            if (how.noting)
+                op.waypoint_noting(r.wayp);
+            else
+                op.waypoint(r.wayp);
+            route.step(op, r.route, r.route_text ? *r.route_text : r.wayp.name, line);
+        }
+    });
+    if (!whole) return;
+    if (how.cut_route_dropped) {
+        // A route the end of the file cut off (its last line lost its end) may have lost points
+        // too: it is left out, and its head line named.
+        if (route.open() && !lines.back().ended) {
+            op.issues.skipped(route.head(), FileField::cut);
+            route.drop();
+        }
+        route.hand_over(op);
+        op.finish(2);
+    } else {
+        op.finish(2);
+        route.hand_over(op);
+    }
+    wayp_list_busy = 0;
+}
+
+void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size_t first,
+                        ForeignGap gap, const ForeignLineRule& rule,
+                        const std::function<void(const ForeignRecord&)>& stored) {
+    const bool whole = record_loop(op, lines, first, rule, [&](ForeignRecord& r, size_t line) {
+        Position p;
+        if (r.kind != ForeignRecord::Kind::point || !record_position(op, r, line, p)) return;
+        op.without(line, r.bad);
+        r.track.lat = p.lat;
+        r.track.lon = p.lon;
+        op.append(r.track);
+        if (gap != ForeignGap::none) op.gap_rule(gap == ForeignGap::clear);
+        if (stored) stored(r);
+    });
+    if (whole) op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
+}
