@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frame/op_state.h"
 #include "frame/zeich_st.h"
@@ -162,35 +165,55 @@ TEST_F(LiveSim, AReceiverThatRepeatsItsPositionShowsNoValidFixAndRecordsOnce) {
     EXPECT_FALSE(garmin().PortOpen());
 }
 
+// The frame's text changes with every fix; a recorded point shows "(recorded)" only until the
+// next fix. Every text the label paints is kept, so that a busy machine polling late misses none.
 TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
     SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "100"});
     ASSERT_TRUE(sim.ok()) << sim.error_text();
     map_port(sim.pty());
     class zeich_st* f = zeich_st();
     f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f, 30000));
     f->rec_interv->SetListIndex(1);
     EXPECT_EQ(f->rec_interv->Text(), "2 s");
     EXPECT_EQ(rec_seconds, 2);
+    std::vector<std::string> painted;
+    auto recorded_shown = [&] {
+        for (const std::string& t : painted)
+            if (t.find("N 48.11") != std::string::npos && t.find("(recorded)") != std::string::npos)
+                return true;
+        return false;
+    };
+    class PaintedTexts : public QObject {
+      public:
+        PaintedTexts(Label* l, std::vector<std::string>& out) : label(l), texts(out) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && (texts.empty() || texts.back() != label->Caption()))
+                texts.push_back(label->Caption());
+            return false;
+        }
+        Label* label;
+        std::vector<std::string>& texts;
+    } seen(f->pos_pos, painted);
+    f->pos_pos->installEventFilter(&seen);
     bool frame_shown = false, checked = false;
-    std::string text;
     const int64_t t0 = mono_ms();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on) return;
-        if (track_last >= 1 || mono_ms() - t0 > 15000) {
+        if ((track_last >= 1 && recorded_shown()) || mono_ms() - t0 > 60000) {
             poll.stop();
             frame_shown = f->zeich_pos->isVisible();
             checked = f->akt_pos->isChecked();
-            text = f->pos_pos->Caption();
             QTest::mouseClick(f->pos_ok, Qt::LeftButton);
         }
     });
     poll.start(20);
     f->akt_pos->trigger();
+    f->pos_pos->removeEventFilter(&seen);
     EXPECT_TRUE(frame_shown);
     EXPECT_TRUE(checked);
-    EXPECT_NE(text.find("N 48.11"), std::string::npos) << text;
-    EXPECT_NE(text.find("(recorded)"), std::string::npos) << text;
+    EXPECT_TRUE(recorded_shown()) << (painted.empty() ? std::string() : painted.back());
     EXPECT_GE(track_last, 1);
     EXPECT_FALSE(f->zeich_pos->isVisible());
     EXPECT_FALSE(f->akt_pos->isChecked());
