@@ -460,6 +460,14 @@ class zeich_st* zeich_st_if_created() {
     return g_panel;
 }
 
+std::string panel_track_title() {
+    return g_panel ? g_panel->track_titel->Text() : std::string();
+}
+
+bool panel_map_layer_on() {
+    return g_panel && g_panel->zeigen_k->Value() == 1;
+}
+
 void zeich_st_destroy() {
     delete g_panel;
     g_panel = nullptr;

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QPrinterInfo>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
@@ -147,7 +147,7 @@ void Selprinter::prop_Click() {
 }
 
 void printer_properties(const std::string& name) {
-    printer_properties_dialog(name, form1_if_created());
+    printer_properties_dialog(name, main_window());
 }
 
 Selprinter* selprinter() {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "frame/op.h"
 #include "frame/op_state.h"
@@ -151,7 +151,8 @@ void druck_wayp_list(DruckJob& j, int fmt) {
     // Title, cut into words at the page width; a word wider than a whole line is cut into
     // pieces that fit, each on a line of its own, so that nothing runs off the sheet.
     d.x = druck_left_margin;
-    std::string title = from_q(form1()->wayp_titel->text());
+    const WaypListChoices list = wayp_list_choices();
+    std::string title = list.title;
     const double line_width = d.page_width() - druck_left_margin - d.text_width(" ");
     for (std::string word; !(word = feld_next(title, ' ')).empty();) {
         for (const std::string& piece : druck_wrap(d, word, line_width)) {
@@ -164,9 +165,8 @@ void druck_wayp_list(DruckJob& j, int fmt) {
     }
     j.line_end();
     j.line_end();
-    d.print(res_text(260) + "   " + from_q(form1()->posform->currentText()) + "   " +
-                from_q(form1()->Datum->currentText()) + "   " + res_text(320) + " " +
-                from_q(form1()->sort->currentText()),
+    d.print(res_text(260) + "   " + list.posform + "   " + list.datum + "   " + res_text(320) +
+                " " + list.sort,
             true);
     j.line_end();
     // Column headings, underlined.
@@ -254,7 +254,7 @@ void op_Druck() {
         j.line = doc.text_height("W");
         j.page_end = doc.page_height() - 2 * j.line;
         j.route_break = doc.page_height() - 10 * j.line;
-        const int fmt = form1()->posform->currentIndex();
+        const int fmt = wayp_list_choices().posform_index;
         op()->anz->setText(to_q(res_text(2600)));
         do_events();
         doc.x = druck_left_margin;
