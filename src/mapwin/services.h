@@ -78,6 +78,8 @@ bool diag_zoom_shown();
 // (value 1); "" and false while the panel was never created.
 std::string panel_track_title();
 bool panel_map_layer_on();
+// The print heading's settings, kept with the panel's profile (key Print_head, "A" automatic).
+extern std::string print_head_settings;
 
 // ---- Map calibration (the calibration file and the two-point fit) ----
 

@@ -12,6 +12,7 @@
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/runtime.h"
@@ -182,6 +183,8 @@ Print_head::Print_head(QWidget* parent) : QDialog(parent) {
     Ausw_grp.Click = [this](int) { Ausw_Click(); };
     connect(zus, &QPlainTextEdit::textChanged, this, [this] { rebuild(); });
     headline->Click = [this] { head[11]->SetValue(1); };
+    // A fixed dialog: a title bar without a control box, minimise or maximise button.
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(7140), tw_to_px(4380));
     set_fixed_dialog(this);
     lang_set_form(this);

@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
@@ -61,6 +62,8 @@ Selprinter::Selprinter(QWidget* parent) : QDialog(parent) {
     Strip->Click = [this] { Strip_Click(); };
     CancelButton->Click = [this] { CancelButton_Click(); };
     prop->Click = [this] { prop_Click(); };
+    // A fixed dialog: a title bar without a control box, minimise or maximise button.
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(4440), tw_to_px(2960));
     set_fixed_dialog(this);
     lang_set_form(this);

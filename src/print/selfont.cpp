@@ -7,6 +7,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/runtime.h"
@@ -124,6 +125,8 @@ selfont::selfont(QWidget* parent) : QDialog(parent) {
     Befehl1->Click = [this] { Befehl1_Click(); };
     OK->Click = [this] { OK_Click(); };
     Abbr->Click = [this] { reject(); };
+    // A fixed dialog: a title bar without a control box, minimise or maximise button.
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(8160), tw_to_px(5160));
     set_fixed_dialog(this);
 }

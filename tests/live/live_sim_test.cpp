@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QTest>
 #include <QTimer>
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/zeich_st.h"
+#include "geo/geo.h"
 #include "live_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -218,6 +221,36 @@ TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
     EXPECT_FALSE(f->zeich_pos->isVisible());
     EXPECT_FALSE(f->akt_pos->isChecked());
     EXPECT_EQ(live_position_on, 0);
+    f->hide();
+}
+
+// The frame's longest text, the note that the position does not change, shows whole in each
+// language, for a degree format and for UTM (whose text of zone, easting and northing is longer).
+TEST_F(LiveSim, TheFramesNoteOfAStandingPositionFitsInEnglishAndGerman) {
+    class zeich_st* f = zeich_st();
+    f->show();
+    f->zeich_pos->show();
+    const Position at{semi(48.1173), semi(11.5167)};
+    for (int lang : {0, 1}) {
+        lang_index = static_cast<int16_t>(lang);
+        for (int16_t fmt : {int16_t{1}, int16_t{3}}) {
+            SCOPED_TRACE(std::to_string(lang) + " " + std::to_string(fmt));
+            geo_cur.posform = fmt;
+            std::string zone, t1, t2;
+            pos_to_text(at, zone, t1, t2, 0, -1);
+            const std::string shown = fmt <= 2 ? t2 + "  " + t1 : zone + "   " + t1 + "   " + t2;
+            f->pos_pos->SetCaption(res_text(6270, shown));
+            QApplication::processEvents();
+            for (const std::string& fault : ui_fit_faults(f))
+                if (fault.find("pos_pos") != std::string::npos ||
+                    fault.find(f->pos_pos->Caption()) != std::string::npos)
+                    ADD_FAILURE() << fault;
+        }
+    }
+    lang_index = 0;
+    geo_cur.posform = 0;
+    f->pos_pos->SetCaption("");
+    f->zeich_pos->hide();
     f->hide();
 }
 
