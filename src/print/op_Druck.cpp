@@ -7,7 +7,6 @@
 
 #include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -35,17 +34,16 @@ void DruckJob::new_page() {
 
 void DruckJob::progress(int row) {
     clock = mono_ms();
-    if (wayp_last > 0) op()->progress_bar(static_cast<double>(row) / wayp_last);
-    op()->anz->setText(to_q(res_text(2620, std::to_string(doc.page()), std::to_string(printed))));
+    if (wayp_last > 0) op_progress_bar(static_cast<double>(row) / wayp_last);
+    op_progress_text(res_text(2620, std::to_string(doc.page()), std::to_string(printed)));
     do_events();
     if (abort_requested) throw DruckCancelled{};
 }
 
 void DruckJob::route_progress() {
     clock = mono_ms();
-    op()->progress_bar(1.0);
-    op()->anz->setText(
-        to_q(res_text(2621, std::to_string(doc.page()), std::to_string(routes_printed))));
+    op_progress_bar(1.0);
+    op_progress_text(res_text(2621, std::to_string(doc.page()), std::to_string(routes_printed)));
     do_events();
     if (abort_requested) throw DruckCancelled{};
 }
@@ -227,15 +225,15 @@ void druck_wayp_list(DruckJob& j, int fmt) {
 }
 
 void op_Druck() {
-    op()->anz->setText(QString());
+    op_progress_text("");
     do_events();
     if (!selwp_choice.ausw_w && !selwp_choice.ausw_r) {
-        op2()->set_anz(res_text(2590));
+        op_result(res_text(2590));
         return;
     }
     selprinter()->Strip->hide();
     if (!druck_setup_lists(false)) {
-        op2()->set_anz(res_text(2590));
+        op_result(res_text(2590));
         return;
     }
     printer_pdf_margins(10);
@@ -244,7 +242,7 @@ void op_Druck() {
     if (!doc.ok()) {
         QApplication::restoreOverrideCursor();
         msg_box(res_text(2591), mb_critical);
-        op2()->set_anz(res_text(2590));
+        op_result(res_text(2590));
         return;
     }
     DruckJob j{doc};
@@ -255,7 +253,7 @@ void op_Druck() {
         j.page_end = doc.page_height() - 2 * j.line;
         j.route_break = doc.page_height() - 10 * j.line;
         const int fmt = wayp_list_choices().posform_index;
-        op()->anz->setText(to_q(res_text(2600)));
+        op_progress_text(res_text(2600));
         do_events();
         doc.x = druck_left_margin;
         if (selwp_choice.ausw_w) {
@@ -267,15 +265,15 @@ void op_Druck() {
             }
         }
         if (selwp_choice.ausw_r) druck_routes(j, fmt);
-        op()->Abbr->hide();
+        op_face_cancel_visible(false);
         do_events();
-        op()->progress_bar(1.0);
-        op2()->set_anz(res_text(2655, std::to_string(doc.page()), std::to_string(j.printed),
-                                std::to_string(j.routes_printed)));
+        op_progress_bar(1.0);
+        op_result(res_text(2655, std::to_string(doc.page()), std::to_string(j.printed),
+                           std::to_string(j.routes_printed)));
         do_events();
         doc.end();
     } catch (const DruckCancelled&) {
-        op2()->set_anz(res_text(2656));
+        op_result(res_text(2656));
         doc.kill();
     } catch (const std::exception& e) {
         doc.kill();
