@@ -1,10 +1,11 @@
-// What the layers below ask of the main window and the operation window: the menus follow the
-// settings, and the list's column widths go with the profile (settings_menus.cpp, layout.cpp;
-// the settings code calls these after a profile load or change); the operations show their
-// progress and result, and the file formats follow the list's position format and datum.
+// What the layers below ask of the main window: its menus follow the settings, and its list's
+// column widths go with the profile. Both belong to the main window (settings_menus.cpp,
+// layout.cpp); the settings code calls these after a profile load or change.
 #pragma once
 #include <cstdint>
 #include <string>
+
+class QWidget;
 
 // Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
 // home-zone caption, ei_alt.
@@ -24,30 +25,83 @@ void Track_Datei_lesen_Click();
 // Track file named on the command line or dropped on the panel, opened by the next track open.
 extern std::string track_file_pending;
 
-// ---- The operation window op and its result window op2 (op_progress.cpp) ----
-// What an operation shows while it runs and when it ends, for the code below the windows.
-// Requests an operation: its code into op's akt, op2 shown where the code calls for it, op shown
-// modally until the operation ended; then op_code() and op2 tell how it went.
+// ---- The operation window `op` and its result window `op2`, as a running operation uses them ----
+// The windows themselves (src/app/op.cpp) belong to the main window; the operations below it
+// write their progress and their result through these.
+
+// Requests an operation: the code into op's `akt`, op2 shown where the code calls for it, op
+// shown modally; returns when the operation has ended.
 void op_request(const std::string& code);
-// op's progress text: set (stored text), read, cleared.
-void op_progress_text_set(const std::string& text);
-std::string op_progress_text();
-void op_progress_clear();
-// op's progress bar over 'fraction' of its face (events run).
+// An operation runs: op exists and is shown.
+bool op_shown();
+// Whether the operation code shows op2 before op.
+bool op_shows_op2(const std::string& code);
+// The operation code in op's `akt` ("OK" once an operation asks to be ended), and setting it.
+std::string op_code();
+void op_code_set(const std::string& code);
+// op's progress text `anz` ("" clears it), and what it shows now.
+void op_progress_text(const std::string& s);
+std::string op_progress_text_shown();
+// Paints op (and its progress text) at once, for a step that does not let events run.
+void op_paint_now();
+// The progress figures on op's face: a bar over 'fraction' of the face from the left (the paced
+// form at most once a second, for file operations), the ring of the receiver transfers, and the
+// face cleared.
 void op_progress_bar(double fraction);
+void op_progress_bar_paced(double fraction);
+void op_progress_ring(double fraction);
+void op_face_clear();
+// While op is shown: its progress text, and its Cancel button shown or hidden (both do nothing
+// when no operation runs).
+bool op_face_visible();
+void op_face_text(const std::string& text);
+void op_face_cancel_visible(bool on);
+// op2's one-line result, its second line (op2 grows to show it; a further one goes below), the
+// result shown now, and op2 shown, hidden or painted at once.
+void op_result(const std::string& s);
+void op_result_second_line(const std::string& s);
+std::string op_result_text();
+void op_result_show();
+void op_result_hide();
+void op_result_paint_now();
+
+// ---- The main window's own boxes that other subsystems read and set ----
+// Whether the main window was created (nothing is created by asking).
+bool main_window_created();
+// List index and count of the position format box `posform`, the datum box `Datum` and the UTM
+// zone box `zone`; setting an index raises the box's Click as a user's choice does.
+int main_posform_index();
+void main_posform_set_index(int i);
+int main_datum_index();
+void main_datum_set_index(int i);
+int main_zone_index();
+void main_zone_set_index(int i);
+
+// ---- The main window's waypoint list, as printing and the drawing panel's dialogs read it ----
+
+// What the boxes over the list show: its title (wayp_titel), the position format (posform: its
+// text and index), the datum (Datum) and the sort order (sort). Empty texts and index 0 before
+// the main window exists.
+struct WaypListChoices {
+    std::string title, posform, datum, sort;
+    int posform_index = 0;
+};
+WaypListChoices wayp_list_choices();
+// The main window, owner of the dialogs that belong to no other window; null before it exists.
+QWidget* main_window();
+// Kind of the operation that ended last (operation window, op.cpp): 0 none, 1 waypoints, 2 track,
+// 3 drawing. The window of that kind does not come to the front on mouse movement until the
+// delayed raise (frame/fenster_vor) sets it back to 0.
+extern int16_t last_op_kind;
+
+// ---- What the file operations further use of the two windows (op_progress.cpp,
+// Form1_choice.cpp) ----
 // When (mono_ms) a file operation last drew its progress; 0 when none in this operation.
 int64_t op_progress_time();
 void op_progress_time_set(int64_t ms);
-// op's operation code ("OK" once the operation reports that it was done).
-std::string op_code();
-void op_code_set(const std::string& code);
-// op2's result line, and a further line below it (op2 grows to show it).
-void op_result_set(const std::string& text);
-void op_result_second_line(const std::string& text);
-
-// ---- The main window's choices the file formats follow (Form1_choice.cpp) ----
-// The list's position format, datum and zone choices and its sort order: setting a list index
-// runs the choice's Click as the user's choice does.
+// The list's position format, datum and zone boxes and its sort order box, for the formats that
+// read their entries and texts: setting a list index raises the box's Click as the user's
+// choice does.
 class ComboBox;
 ComboBox& main_posform_choice();
 ComboBox& main_datum_choice();

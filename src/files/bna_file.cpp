@@ -142,7 +142,7 @@ int32_t wayp_at(const Position& p) {
 
 void bna_wayp_read_branch(WaypReadOp& op) {
     wayp_list_busy = -1;
-    op_progress_clear();
+    op_progress_text("");
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
     bool stop = false;
@@ -228,7 +228,7 @@ void bna_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void bna_track_read_branch(TrackReadOp& op) {
-    op_progress_clear();
+    op_progress_text("");
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
     while (!in.done()) {
@@ -253,7 +253,7 @@ void bna_track_read_branch(TrackReadOp& op) {
         }
         if (stop) break;
     }
-    op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_result(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void bna_track_write_branch(TrackWriteOp& op) {

@@ -129,7 +129,7 @@ std::string corpscon_template_name(const std::string& target) {
 
 void corpscon_wayp_read_branch(WaypReadOp& op) {
     op.keeps_choice = true;  // the list then shows the file's coordinates
-    op_progress_clear();
+    op_progress_text("");
     std::string zone;
     bool started = false, utm = false;
     foreign_read_wayp(op, txt_lines(op.bytes), {}, [&](std::string_view l) {

@@ -66,7 +66,7 @@ bool tick_common(double fraction, bool draw_bar, bool force, const Count& count,
             op_progress_time_set(now);
             if (draw_bar) op_progress_bar(fraction);
             std::string c = count();
-            if (!c.empty()) op_progress_text_set(c);
+            if (!c.empty()) op_progress_text(c);
             do_events();
         }
     }
@@ -169,7 +169,7 @@ bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
         ok = static_cast<bool>(w);
         if (!ok) report_fault_text(w.text(), procedure);
     }
-    op_result_set(ok ? written_text : res_text(cancelled ? 2500 : side.empty() ? 2505 : 2506));
+    op_result(ok ? written_text : res_text(cancelled ? 2500 : side.empty() ? 2505 : 2506));
     return ok;
 }
 
@@ -343,7 +343,7 @@ void WaypReadOp::route(RouteRecord& r) {
 }
 
 void WaypReadOp::finish(int16_t mode) {
-    op_result_set(res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534)));
+    op_result(res_text(2530, res_count(wcount, 2531, 2532), res_count(rcount, 2533, 2534)));
     std::string summary = guard->close(mode);
     if (!summary.empty()) op_result_second_line(summary);
     if (wayp_rows().count() > 0) wayp_current = list_row_to_wayp(0);
@@ -374,9 +374,9 @@ void rows_follow_choice(const WaypReadOp& ctx, const ListChoice& before) {
                  (ctx.rows_added && (ctx.rows_mixed || ListChoice{ctx.rows_posform, ctx.rows_datum,
                                                                   ctx.rows_zone} != now));
     if (!stale || wayp_last < 0) return;
-    const std::string keep = op_progress_text();
+    const std::string keep = op_progress_text_shown();
     wayp_sort_do();
-    op_progress_text_set(keep);
+    op_progress_text(keep);
 }
 }  // namespace
 
@@ -408,9 +408,9 @@ void D_W_Lesen() {
             route_pruef();
             wayp_anz();
             if (main_sort_choice().Text() == res_text(1450)) {
-                const std::string keep = op_progress_text();
+                const std::string keep = op_progress_text_shown();
                 wayp_sort_do();
-                op_progress_text_set(keep);
+                op_progress_text(keep);
             }
             route_liste_zeich();
         }
@@ -497,7 +497,7 @@ void D_W_Schreiben(const std::string& letters) {
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_W_Schreiben");
-        op_result_set(res_text(2505));
+        op_result(res_text(2505));
     }
     // The list gets its own position format and datum back however the write ended, unless the
     // file's stay chosen after it was written (CORPSCON).
@@ -640,7 +640,7 @@ void D_T_Schreiben(const std::string& letters) {
         }
     } catch (const std::exception& e) {
         report_fault(e, "D_T_Schreiben");
-        op_result_set(res_text(2505));
+        op_result(res_text(2505));
     }
     saved.restore();  // however the write ended
     sort_hold = 0;

@@ -175,5 +175,5 @@ void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size
         if (gap != ForeignGap::none) op.gap_rule(gap == ForeignGap::clear);
         if (stored) stored(r);
     });
-    if (whole) op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
+    if (whole) op_result(res_text(2410, res_count(op.count, 2535, 2536)));
 }

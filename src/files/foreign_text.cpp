@@ -67,7 +67,7 @@ WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
 }
 
 void foreign_show_writing(const char* what) {
-    op_progress_text_set(what);
+    op_progress_text(what);
     do_events();
 }
 

@@ -110,7 +110,7 @@ std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version) {
 
 void fugawi_wayp_read_branch(WaypReadOp& op) {
     fmt_datum_read(0, "-", "");
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_wayp(op, txt_lines(op.bytes), {}, [](std::string_view l) {
         if (comment_line(l) || trim_blanks(l).empty())
             return foreign_kind(ForeignRecord::Kind::pass);
@@ -131,7 +131,7 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
 
 void fugawi_track_read_branch(TrackReadOp& op) {
     fmt_datum_read(0, "-", "");
-    op_progress_clear();
+    op_progress_text("");
     // A break stays, even within 300 s of the track held before.
     foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::keep, [](std::string_view l) {
         if (comment_line(l) || trim_blanks(l).empty())

@@ -108,7 +108,7 @@ std::string gardown_route_name(const std::string& body) {
 }
 
 void gardown_wayp_read_branch(WaypReadOp& op) {
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_wayp(op, txt_lines(op.bytes), {.cut_route_dropped = true}, [](std::string_view l) {
         const std::string_view mark = mark_of(l);
         const std::string body = body_of(l);
@@ -158,7 +158,7 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
 }
 
 void gardown_track_read_branch(TrackReadOp& op) {
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::clear, [](std::string_view l) {
         const std::string_view mark = mark_of(l);
         if (mark == "D  ") {

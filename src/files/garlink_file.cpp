@@ -121,13 +121,13 @@ bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
 void garlink_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!begin_read(lines, op.stopped_early)) return;
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_wayp(op, lines, {.first = 1}, [](std::string_view l) {
         if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
         const GarlinkRecord r = garlink_wayp_fields(std::string(l));
         return foreign_wayp_point(r.name, r.comment, r.lat, r.lon, r.time, r.complete, r.bad);
     });
-    op_result_set(res_text(2560, res_count(op.wcount, 2531, 2532)));
+    op_result(res_text(2560, res_count(op.wcount, 2531, 2532)));
 }
 
 void garlink_wayp_write_branch(WaypWriteOp& op) {
@@ -142,7 +142,7 @@ void garlink_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!begin_read(lines, op.stopped_early)) return;
     track_titel = "Garlink import";
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_track(op, lines, 1, ForeignGap::clear, [](std::string_view l) {
         if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
         const GarlinkRecord r = garlink_point_fields(std::string(l));

@@ -37,7 +37,7 @@ int common_start(Op& op, const std::vector<TxtLine>& lines) {
         return -1;
     }
     fmt_datum_read(grid, line2, "WGS 84");
-    op_progress_clear();
+    op_progress_text("");
     return grid;
 }
 

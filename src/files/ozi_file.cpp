@@ -95,7 +95,7 @@ void ozi_wayp_read_branch(WaypReadOp& op) {
 
 void ozi_wayp_write_branch(WaypWriteOp& op) {
     std::string datum = fmt_datum_write(0, "WGS 84");
-    op_progress_text_set(kBusy);
+    op_progress_text(kBusy);
     do_events();
     bool wayp = op.letters.find('W') != std::string::npos;
     bool rte = op.letters.find('R') != std::string::npos;
@@ -174,7 +174,7 @@ void ozi_track_write_branch(TrackWriteOp& op) {
     std::string datum = fmt_datum_write(0, "WGS 84");
     std::string& out = op.out;
     out = ozi_track_head(datum, track_titel, op.last - op.first + 1);
-    op_progress_text_set(kBusy);
+    op_progress_text(kBusy);
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 48);
     for (int32_t k = op.first; k <= op.last; ++k) {

@@ -174,7 +174,7 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
         op.cancelled = true;  // nothing is written
         return;
     }
-    op_progress_text_set(kBusy);
+    op_progress_text(kBusy);
     do_events();
     ShortNames short_names;
     if (short_names.cancelled()) {
@@ -239,7 +239,7 @@ void pcx5_track_write_branch(TrackWriteOp& op) {
     }
     std::string& out = op.out;
     out = pcx5_head(version, datum, true);
-    op_progress_text_set(kBusy);
+    op_progress_text(kBusy);
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 56);
     for (int32_t k = op.first; k <= op.last; ++k) {

@@ -65,7 +65,7 @@ ForeignRecord record_of(std::string_view l) {
 
 void streetatlas_wayp_read_branch(WaypReadOp& op) {
     fmt_datum_read(0, "-", "");
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_wayp(op, txt_lines(op.bytes), {}, record_of);
 }
 
@@ -80,7 +80,7 @@ void streetatlas_wayp_write_branch(WaypWriteOp& op) {
 
 void streetatlas_track_read_branch(TrackReadOp& op) {
     fmt_datum_read(0, "-", "");
-    op_progress_clear();
+    op_progress_text("");
     foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::none, record_of);
 }
 

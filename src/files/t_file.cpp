@@ -22,7 +22,7 @@ void t_read_branch(TrackReadOp& op) {
     if (d.head_cut)
         throw std::runtime_error(datei_name(op.path) + ": the file ends inside its head");
     op.title(d.title);
-    op_progress_clear();
+    op_progress_text("");
     size_t n = d.points.size();
     for (size_t i = 0; i < n; ++i) {
         TFilePoint& p = d.points[i];
@@ -49,7 +49,7 @@ void t_read_branch(TrackReadOp& op) {
     if (d.truncated)
         throw std::runtime_error(datei_name(op.path) + ": the file ends inside a record at byte " +
                                  std::to_string(d.fault_at));
-    op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_result(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void t_write_branch(TrackWriteOp& op) {
@@ -59,7 +59,7 @@ void t_write_branch(TrackWriteOp& op) {
     } else {
         t_write_header(op.out, track_titel);
     }
-    op_progress_clear();
+    op_progress_text("");
     op.out.reserve(op.out.size() + static_cast<size_t>(op.last - op.first + 1) * 16);
     for (int32_t i = op.first; i <= op.last; ++i) {
         TrackPoint& t = track_points[static_cast<size_t>(i)];

@@ -186,7 +186,7 @@ void txt_wayp_read_branch(WaypReadOp& op) {
     if (!head_read(op, lines, "Waypoints")) return;
     int pf = current_posform();
     wayp_list_busy = -1;
-    op_progress_clear();
+    op_progress_text("");
     char sep = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
@@ -262,7 +262,7 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
     out = "Waypoints " + main_posform_choice().Text() + " " + main_datum_choice().Text() + "\r\n";
     out += std::string(nl, ' ') + sep + std::string(cw, ' ') + sep + coord_heads(pf, sep) + sep +
            " Time    " + sep + "Symbol" + sep + "Alt\r\n";
-    op_progress_text_set("TXT file");
+    op_progress_text("TXT file");
     do_events();
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
@@ -288,7 +288,7 @@ void txt_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!head_read(op, lines, "Track")) return;
     int pf = current_posform();
-    op_progress_clear();
+    op_progress_text("");
     char sep = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
@@ -325,7 +325,7 @@ void txt_track_read_branch(TrackReadOp& op) {
         op.append(p);
         if (!op.tick(lines[i].end)) break;
     }
-    op_result_set(res_text(2410, res_count(op.count, 2535, 2536)));
+    op_result(res_text(2410, res_count(op.count, 2535, 2536)));
 }
 
 void txt_track_write_branch(TrackWriteOp& op) {
@@ -335,7 +335,7 @@ void txt_track_write_branch(TrackWriteOp& op) {
     out = "Track " + main_posform_choice().Text() + " " + main_datum_choice().Text() + "\r\n";
     out += coord_heads(pf, sep) + sep + " Time     " + sep + " Flag" + sep + "Descr." + sep +
            "Alt\r\n";
-    op_progress_text_set("TXT file");
+    op_progress_text("TXT file");
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 64);
     for (int32_t k = op.first; k <= op.last; ++k) {

@@ -76,7 +76,7 @@ void wp_read_branch(WaypReadOp& op) {
         }
         apply_header(h, op.list_was_empty);
         wayp_list_busy = -1;
-        op_progress_clear();
+        op_progress_text("");
         for (;;) {
             WaypointInput w;
             RouteRecord r;
@@ -98,7 +98,7 @@ void wp_read_branch(WaypReadOp& op) {
                 op.route(r);
             } else {
                 op_progress_bar(static_cast<double>(rd.pos()) / static_cast<double>(rd.size()));
-                op_progress_text_set(res_text(2530, res_count(op.wcount, 2531, 2532),
+                op_progress_text(res_text(2530, res_count(op.wcount, 2531, 2532),
                                               res_count(op.rcount, 2533, 2534)));
                 do_events();
                 if (msg_box(res_text(block == 'A' ? 2540 : 2550), mb_yes_no | mb_question) !=
@@ -142,7 +142,7 @@ void wp_write_branch(WaypWriteOp& op) {
         h.title = main_list_title();
         wp_write_header(op.out, h);
     }
-    op_progress_clear();
+    op_progress_text("");
     op.out.reserve(op.out.size() + op.waypoints.size() * 40);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];

@@ -67,7 +67,7 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
     std::string datum = fmt_datum_write(0, "WGS84");
     std::string& out = op.out;
     out = wpplus_datum_line(datum);
-    op_progress_text_set(kBusy);
+    op_progress_text(kBusy);
     do_events();
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
@@ -114,7 +114,7 @@ void wpplus_track_read_branch(TrackReadOp& op) {
 void wpplus_track_write_branch(TrackWriteOp& op) {
     std::string& out = op.out;
     out = wpplus_datum_line(fmt_datum_write(0, "WGS84"));
-    op_progress_text_set(kBusy);
+    op_progress_text(kBusy);
     do_events();
     out.reserve(out.size() + static_cast<size_t>(op.last - op.first + 1) * 48);
     for (int32_t k = op.first; k <= op.last; ++k) {
