@@ -118,12 +118,10 @@ void protocols_from_array(const std::string& data) {
 }
 
 bool protocols_from_table(const std::string& table, int product, int version100) {
-    std::string rest = table;
-    while (!rest.empty()) {
-        std::string line = feld_next(rest, '\n');
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = trim_blanks(line);
+    // A table edited on another system may end its lines with CR LF, LF or a lone CR and begin
+    // with a UTF-8 byte order mark.
+    for (const TextLine& line : text_lines(table)) {
+        std::string t = trim_blanks(line.text);
         for (char& c : t)
             if (c == '\t') c = ' ';
         if (trim_blanks(t).empty()) return false;  // an empty line ends the table
