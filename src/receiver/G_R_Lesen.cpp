@@ -417,7 +417,8 @@ void G_R_Lesen() {
     garmin_xfer_run(" read routes command", "G_R_Lesen", read_routes, M_R_Lesen);
 }
 
-void G_R_Schreiben() {
-    garmin_xfer_run(" write routes command", "G_R_Schreiben", send_routes, M_R_Schreiben,
-                    selwp_choice.ausw_r);
+void G_R_Schreiben(bool routes_may_follow) {
+    garmin_xfer_run(
+        " write routes command", "G_R_Schreiben", send_routes,
+        [routes_may_follow] { M_R_Schreiben(routes_may_follow); }, selwp_choice.ausw_r);
 }

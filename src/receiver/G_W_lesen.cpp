@@ -384,14 +384,14 @@ const std::vector<std::string>& garmin_last_packets() {
     return packets;
 }
 
-void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
-                     void (*magellan_body)(), bool chosen) {
+void garmin_xfer_run(const char* event, const char* proc, const std::function<void()>& garmin_body,
+                     const std::function<void()>& magellan_body, bool chosen) {
     if (log_on) {
         log_empty();
         log_event(event);
     }
     if (!chosen) return;
-    void (*body)() = transfer_protocol != 0 ? magellan_body : garmin_body;
+    const std::function<void()>& body = transfer_protocol != 0 ? magellan_body : garmin_body;
     if (!body) return;
     try {
         body();
@@ -405,7 +405,14 @@ void G_W_lesen() {
     packets.clear();
 }
 
-void G_W_schreiben() {
-    garmin_xfer_run(" write waypoints command", "G_W_schreiben", send_waypoints, M_W_schreiben,
-                    selwp_choice.ausw_w);
+bool G_W_schreiben() {
+    bool routes_may_follow = true;
+    garmin_xfer_run(
+        " write waypoints command", "G_W_schreiben", send_waypoints,
+        [&routes_may_follow] {
+            routes_may_follow = false;  // until the unit confirmed them all
+            routes_may_follow = M_W_schreiben();
+        },
+        selwp_choice.ausw_w);
+    return routes_may_follow;
 }

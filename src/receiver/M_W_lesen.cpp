@@ -416,20 +416,11 @@ bool limit_ok(int text, int n) {
 
 }  // namespace
 
-namespace {
-
-// The waypoint upload of this "W_S" did not reach the unit whole: its routes, which name
-// waypoints only, are not sent after it.
-bool waypoints_not_sent = false;
-
-}  // namespace
-
-void M_W_schreiben() {
-    waypoints_not_sent = true;
+bool M_W_schreiben() {
     std::string ident = xfer_ident();
     if (ident.empty()) {
         handoff();
-        return;
+        return false;
     }
     mag_transmit("CMD,HANDON", "");
     std::vector<int32_t> rows;
@@ -443,11 +434,11 @@ void M_W_schreiben() {
     xfer_status(res_text(2960, ident, std::to_string(c)));
     xfer_face_clear();
     xfer_progress(0);
+    int sent = 0;
     if (c == 0) {
         xfer_result(res_text(2870));
     } else {
         BusyCursor busy;
-        int sent = 0;
         for (int32_t k : rows) {
             xfer_progress(static_cast<double>(sent + 1) / c);
             if (mag_send_confirmed(mag_wpl(waypoints[static_cast<size_t>(k)])).empty()) break;
@@ -458,14 +449,13 @@ void M_W_schreiben() {
         // operation goes below it.
         xfer_result(sent != c ? res_text(2970, std::to_string(sent))
                               : res_text(2965, std::to_string(sent)));
-        waypoints_not_sent = sent != c;
     }
-    if (c == 0) waypoints_not_sent = false;
     handoff();
+    return sent == c;
 }
 
-void M_R_Schreiben() {
-    if (selwp_choice.ausw_w && (waypoints_not_sent || abort_requested)) {
+void M_R_Schreiben(bool waypoints_whole) {
+    if (selwp_choice.ausw_w && (!waypoints_whole || abort_requested)) {
         xfer_result2(res_text(2812));
         return;
     }
