@@ -2,6 +2,7 @@
 // column widths go with the profile. Both belong to the main window (settings_menus.cpp,
 // layout.cpp); the settings code calls these after a profile load or change.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
@@ -21,3 +22,33 @@ void col_widths_restore();
 void Track_Datei_lesen_Click();
 // Track file named on the command line or dropped on the panel, opened by the next track open.
 extern std::string track_file_pending;
+
+// ---- The operation window op and its result window op2, for the operations run below ----
+
+// Kind of the operation that ended last: 0 none, 1 waypoints, 2 track, 3 drawing. The window of
+// that kind does not come to the front on mouse movement until this is 0 again.
+extern int16_t last_op_kind;
+
+// op's text line anz shows 'text' at once (the operation's progress text).
+void op_progress_text(const std::string& text);
+// What anz shows now.
+std::string op_progress_text_shown();
+// op's progress ring for the fraction done (receiver transfers); the filled bar across op's face
+// for the fraction done, then events run (the other operations); and op's face cleared, so that
+// the next ring or bar starts afresh.
+void op_progress_ring(double fraction);
+void op_progress_bar(double fraction);
+void op_face_clear();
+// op2's result line anz; its second line anz2 (op2 grown to show it; a second line that comes
+// while one is shown goes below it); and what anz shows now.
+void op2_result(const std::string& text);
+void op2_second_line(const std::string& text);
+std::string op2_result_text();
+
+// Closes the main window, which ends the program with its usual shutdown.
+void main_window_close();
+// The main window to the front with the focus in its waypoint list (nothing before it exists).
+void main_list_to_front();
+// Shows or hides the main window's button R_W_einfueg (waypoints into the route): shown while
+// the route window is open (nothing before the main window exists).
+void main_route_insert_show(bool on);

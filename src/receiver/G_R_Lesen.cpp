@@ -81,7 +81,7 @@ std::string match_point(WaypointInput& w, int32_t limit) {
 }
 
 void read_routes() {
-    xfer_face_clear();
+    op_face_clear();
     int32_t limit = wayp_last;
     std::string records;
     int count = garmin_list_request(cmd_transfer_rte, 2660, records);
@@ -93,7 +93,7 @@ void read_routes() {
     XferEnd end = garmin_receive_list(
         count, records, true, [&](const std::string& r) { got.push_back(r); }, n);
     if (end == XferEnd::complete) garmin_count_report(count, n);
-    xfer_status(res_text(2700));
+    op_progress_text(res_text(2700));
     int proto = garmin_protocols[3][0];
     if (proto != 200 && proto != 201) {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
@@ -107,9 +107,9 @@ void read_routes() {
     int held = 0;
     int headers = garmin_routes_decode(got, limit, last_whole, &dropped, &misfits, &held);
     if (dropped)
-        xfer_result(res_text(2741));
+        op2_result(res_text(2741));
     else
-        xfer_result(n < count ? res_text(2730) : route_read_result(headers, held));
+        op2_result(n < count ? res_text(2730) : route_read_result(headers, held));
     wayp_anz();
     misfits.show();
 }
@@ -294,7 +294,7 @@ std::string link_data(std::string t) {
 }
 
 void send_routes() {
-    xfer_face_clear();
+    op_face_clear();
     std::string ident = xfer_ident();
     if (ident.empty()) {
         return;
@@ -344,8 +344,8 @@ void send_routes() {
                                             static_cast<char>((count / 256) % 256)},
                                 pid_ack, 0);
     int number = selwp_choice.gar_v;
-    xfer_status(res_text(2790, ident, std::to_string(chosen)));
-    xfer_progress(0);
+    op_progress_text(res_text(2790, ident, std::to_string(chosen)));
+    op_progress_ring(0);
     std::string result;
     if (count == 0) {
         if (reply_id(r) == pid_ack) garmin_upload_end(cmd_transfer_rte);
@@ -357,7 +357,7 @@ void send_routes() {
         bool sent_all = false;
         for (;;) {
             if (reply_id(r) != pid_ack) break;
-            xfer_progress(static_cast<double>(k + 1) / count);
+            op_progress_ring(static_cast<double>(k + 1) / count);
             if (points.empty()) {
                 do ++i;
                 while (i <= route_last &&
@@ -405,9 +405,9 @@ void send_routes() {
                                                  : res_text(2730);
     }
     if (selwp_choice.ausw_w)
-        xfer_result2(result);
+        op2_second_line(result);
     else
-        xfer_result(result);
+        op2_result(result);
     wayp_anz();
 }
 

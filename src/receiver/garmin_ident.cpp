@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -231,8 +230,7 @@ void garmin_port_search() {
     SerialPort& port = garmin();
     for (int p = 8; p >= 1; --p) {
         port.set_PortOpen(false);
-        op()->anz->setText(to_q(res_text(2370, std::to_string(p))));
-        op()->anz->repaint();
+        op_progress_text(res_text(2370, std::to_string(p)));
         if (abort_requested) {
             com_port = 0;
             break;
@@ -296,6 +294,5 @@ void gar_off_Click() {
         garmin_comm(pid_command_data, 8, pid_ack, 0);
         garmin().set_PortOpen(false);
     }
-    if (msg_box(res_text(1160), mb_yes_no | mb_critical) == id_yes)
-        form1()->close();
+    if (msg_box(res_text(1160), mb_yes_no | mb_critical) == id_yes) main_window_close();
 }
