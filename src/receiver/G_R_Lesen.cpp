@@ -93,7 +93,7 @@ void read_routes() {
     XferEnd end = garmin_receive_list(
         count, records, true, [&](const std::string& r) { got.push_back(r); }, n);
     if (end == XferEnd::complete) garmin_count_report(count, n);
-    op_progress_text(res_text(2700));
+    xfer_status(res_text(2700));
     int proto = garmin_protocols[3][0];
     if (proto != 200 && proto != 201) {
         msg_box(res_text(2720, lead_blank(proto)), mb_critical);
@@ -107,9 +107,9 @@ void read_routes() {
     int held = 0;
     int headers = garmin_routes_decode(got, limit, last_whole, &dropped, &misfits, &held);
     if (dropped)
-        op2_result(res_text(2741));
+        op_result(res_text(2741));
     else
-        op2_result(n < count ? res_text(2730) : route_read_result(headers, held));
+        op_result(n < count ? res_text(2730) : route_read_result(headers, held));
     wayp_anz();
     misfits.show();
 }
@@ -344,7 +344,7 @@ void send_routes() {
                                             static_cast<char>((count / 256) % 256)},
                                 pid_ack, 0);
     int number = selwp_choice.gar_v;
-    op_progress_text(res_text(2790, ident, std::to_string(chosen)));
+    xfer_status(res_text(2790, ident, std::to_string(chosen)));
     op_progress_ring(0);
     std::string result;
     if (count == 0) {
@@ -405,9 +405,9 @@ void send_routes() {
                                                  : res_text(2730);
     }
     if (selwp_choice.ausw_w)
-        op2_second_line(result);
+        op_result_second_line(result);
     else
-        op2_result(result);
+        op_result(result);
     wayp_anz();
 }
 

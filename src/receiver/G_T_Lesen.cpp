@@ -232,19 +232,19 @@ void read_track() {
                 if (end == XferEnd::complete) garmin_count_report(count, handled);
                 // The points received stay in the track, whatever ended the transfer.
                 if (end == XferEnd::silent)
-                    op2_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
+                    op_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
             }
         }
     }
     if (protocol_ok) {
         d.misfits.show();
-        if (op2_result_text().empty() && handled < count) op2_result(res_text(2730));
+        if (op_result_text().empty() && handled < count) op_result(res_text(2730));
         int32_t added = track_last - start;
         int32_t removed = d.sections > 1 ? choose_sections(start + 1) : 0;
-        if (op2_result_text().empty()) {
+        if (op_result_text().empty()) {
             std::string t = res_text(2410, res_count(added, 2535, 2536));
             if (removed > 0) t += " " + res_text(2030, std::to_string(removed));
-            op2_result(t);
+            op_result(t);
         }
         track_download_shown();
     }
@@ -321,11 +321,11 @@ void send_track() {
         pid_records,
         std::string{static_cast<char>(count % 256), static_cast<char>((count / 256) % 256)},
         pid_ack, 0);
-    op_progress_text(res_text(2860, ident, std::to_string(n)));
+    xfer_status(res_text(2860, ident, std::to_string(n)));
     op_progress_ring(0);
     if (n == 0) {
         if (reply_id(r) == pid_ack) garmin_upload_end(cmd_transfer_trk);
-        op2_result(res_text(2870));
+        op_result(res_text(2870));
         return;
     }
     BusyCursor busy;
@@ -354,7 +354,7 @@ void send_track() {
     // Sent means acknowledged: every packet and the Xfer_Cmplt that ends the upload.
     const bool ended = garmin_upload_end(cmd_transfer_trk);
     bool all = !header_refused && i == n && reply_id(r) == pid_ack && ended;
-    op2_result(all ? res_text(2830, std::to_string(n)) : res_text(2730));
+    op_result(all ? res_text(2830, std::to_string(n)) : res_text(2730));
 }
 
 }  // namespace

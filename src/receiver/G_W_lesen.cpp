@@ -59,11 +59,11 @@ bool receive_into(int count, const std::string& records, std::vector<std::string
     XferEnd end = garmin_receive_list(
         count, records, true, [&](const std::string& r) { into.push_back(r); }, got);
     if (end != XferEnd::complete) {
-        op2_result(res_text(end == XferEnd::cancelled ? 2730 : 2680));
+        op_result(res_text(end == XferEnd::cancelled ? 2730 : 2680));
         return false;
     }
     garmin_count_report(count, got);
-    if (got < count) op2_result(res_text(2730));
+    if (got < count) op_result(res_text(2730));
     return true;
 }
 
@@ -87,7 +87,7 @@ void read_waypoints() {
             if (n < 0) msg_box(res_text(2880), mb_critical);
         } else {
             op_face_clear();
-            op_progress_text(res_text(2890, std::to_string(n)));
+            xfer_status(res_text(2890, std::to_string(n)));
             op_progress_ring(0);
             if (!receive_into(n, prx_records, prx_packets)) return;
             if (msg_box(res_text(2900, std::to_string(n)), mb_yes_no | mb_question) == id_yes)
@@ -101,7 +101,7 @@ void read_waypoints() {
                 }
         }
     }
-    op_progress_text(res_text(2700));
+    xfer_status(res_text(2700));
     if (garmin_protocols[2][0] != 100) {
         msg_box(res_text(2720, lead_blank(garmin_protocols[2][0])), mb_critical);
         return;
@@ -122,7 +122,7 @@ void read_waypoints() {
             }
         wayp_insert_noting(w, had ? -3 : -1);
     }
-    op2_result(batch.close(wi_end_summary));
+    op_result(batch.close(wi_end_summary));
     packets.clear();
     wayp_anz();
     misfits.show();
@@ -148,7 +148,7 @@ void send_waypoints() {
     // What the unit did not acknowledge of the proximity upload, said after the result.
     std::string prx_note;
     auto result = [&](const std::string& text) {
-        op2_result(prx_note.empty() ? text : text + " " + prx_note);
+        op_result(prx_note.empty() ? text : text + " " + prx_note);
     };
     if (garmin_protocols[5][0] == 400) {
         std::vector<int32_t> prx;
@@ -167,10 +167,10 @@ void send_waypoints() {
                 garmin_list_close(r, garmin_records_count(r));
                 r = garmin_comm(pid_records, count_bytes(m), pid_ack, 0);
                 if (r.empty()) {
-                    op2_result(res_text(1110));
+                    op_result(res_text(1110));
                     return;
                 }
-                op_progress_text(res_text(2930, ident, std::to_string(m)));
+                xfer_status(res_text(2930, ident, std::to_string(m)));
                 op_progress_ring(0);
                 int taken = 0;
                 for (int k = 0; k < m; ++k) {
@@ -187,7 +187,7 @@ void send_waypoints() {
                 // The receiver's proximity count after the upload closes the list; the count
                 // itself is not used.
                 if (garmin_list_count(cmd_transfer_prx) < 0) {
-                    op2_result(res_text(1110));
+                    op_result(res_text(1110));
                     return;
                 }
             }
@@ -201,10 +201,10 @@ void send_waypoints() {
         n = 0;
     r = garmin_comm(pid_records, count_bytes(n), pid_ack, 0);
     if (r.empty()) {
-        op2_result(res_text(1110));
+        op_result(res_text(1110));
         return;
     }
-    op_progress_text(res_text(2960, ident, std::to_string(n)));
+    xfer_status(res_text(2960, ident, std::to_string(n)));
     op_face_clear();
     op_progress_ring(0);
     if (n <= 0) {
@@ -231,7 +231,7 @@ void send_waypoints() {
     }
     int after = garmin_list_count(cmd_transfer_wpt);
     if (after < 0) {
-        op2_result(res_text(1110));
+        op_result(res_text(1110));
         return;
     }
     result(res_text(2980, receiver_brand, std::to_string(after), std::to_string(after - before)));
@@ -244,9 +244,9 @@ bool garmin_upload_end(int command) {
 }
 
 std::string xfer_ident() {
-    op_progress_text(res_text(2658));
+    xfer_status(res_text(2658));
     std::string ident = garmin_ident(0);
-    if (ident.empty()) op2_result(res_text(1110));
+    if (ident.empty()) op_result(res_text(1110));
     return ident;
 }
 
@@ -265,14 +265,14 @@ int garmin_list_open(int command, int status_text, const std::string& ident, std
         // No whole Records packet is a line fault, not an empty unit; the unit may be sending
         // its list all the same.
         garmin_list_close(records, count);
-        op2_result(res_text(2680));
+        op_result(res_text(2680));
         return -1;
     }
-    op_progress_text(res_text(status_text, ident, std::to_string(count)));
+    xfer_status(res_text(status_text, ident, std::to_string(count)));
     op_progress_ring(0);
     if (count == 0) {
         garmin_list_close(records, count);
-        op2_result(res_text(2670, receiver_brand));
+        op_result(res_text(2670, receiver_brand));
     }
     return count;
 }

@@ -78,18 +78,18 @@ bool mag_download(const std::string& command, const std::string& tag, int status
                   const std::string& ident, bool end_first_is_empty) {
     mag_transmit("CMD,HANDON", "");
     std::string line = mag_next_line(command, tag);
-    op_progress_text(res_text(status_text, ident, what));
+    xfer_status(res_text(status_text, ident, what));
     BusyCursor busy;
     if (end_first_is_empty && line.rfind("$PMGNCMD,END", 0) == 0) line.clear();
     int n = 0;
     while (line != end_line) {
         if (line.empty()) {
-            op2_result(res_text(2680));
+            op_result(res_text(2680));
             return false;
         }
         take(line);
         ++n;
-        op_progress_text(res_text(status_text, ident, std::to_string(n)));
+        xfer_status(res_text(status_text, ident, std::to_string(n)));
         if (abort_requested) {
             mag_transmit("CMD,STOP", "");
             break;
@@ -243,7 +243,7 @@ void M_W_lesen() {
     if (!mag_download("CMD,WAYPOINT", "WPL", 2840, "",
                       [&](const std::string& l) { lines.push_back(l); }, ident, false))
         return;  // no answer: no HANDOFF, no routes
-    op_progress_text(res_text(2700));
+    xfer_status(res_text(2700));
     {
         WaypListBusy list_busy;
         WaypInsertBatchGuard batch;
@@ -251,7 +251,7 @@ void M_W_lesen() {
             WaypointInput w;
             if (mag_wpl_read(l, w)) wayp_insert_noting(w, had ? -3 : -1);
         }
-        op2_result(batch.close(wi_end_summary));
+        op_result(batch.close(wi_end_summary));
     }
     wayp_anz();
     handoff();
@@ -272,7 +272,7 @@ void M_R_Lesen() {
         handoff();
         return;
     }
-    op_progress_text(res_text(2700));
+    xfer_status(res_text(2700));
     RouteRecord r;
     int read = 0, held = 0;
     for (const std::string& l : lines) {
@@ -284,7 +284,7 @@ void M_R_Lesen() {
             if (number == 1) {
                 r.name = route_name16(m.name);
             } else if (trim_blanks(m.name) != trim_blanks(r.name)) {
-                op2_result(res_text(2730));
+                op_result(res_text(2730));
                 handoff();
                 return;
             }
@@ -298,7 +298,7 @@ void M_R_Lesen() {
         }
     }
     route_pruef();
-    op2_result(route_read_result(read, held));
+    op_result(route_read_result(read, held));
     wayp_anz();
     handoff();
 }
@@ -354,7 +354,7 @@ void M_T_Lesen() {
             },
             ident, false);
         // The points received stay in the track.
-        if (!answered) op2_result(res_text(2681, res_count(kept, 2535, 2536)));
+        if (!answered) op_result(res_text(2681, res_count(kept, 2535, 2536)));
         if (!times.empty()) {
             try {
                 mag_track_times(times, ask_track_date());
@@ -370,7 +370,7 @@ void M_T_Lesen() {
     int32_t n = track_last - start;
     if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))
         track_titel = mag_track_title(track_points[0].text);
-    if (op2_result_text().empty()) op2_result(res_text(2410, res_count(n, 2535, 2536)));
+    if (op_result_text().empty()) op_result(res_text(2410, res_count(n, 2535, 2536)));
     track_download_shown();
     track_set_point(get_punkt_index());
     handoff();
@@ -431,12 +431,12 @@ bool M_W_schreiben() {
         msg_box(res_text(2950, std::to_string(c), receiver_brand) + "\r\n" + res_text(2760),
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         c = 0;
-    op_progress_text(res_text(2960, ident, std::to_string(c)));
+    xfer_status(res_text(2960, ident, std::to_string(c)));
     op_face_clear();
     op_progress_ring(0);
     int sent = 0;
     if (c == 0) {
-        op2_result(res_text(2870));
+        op_result(res_text(2870));
     } else {
         BusyCursor busy;
         for (int32_t k : rows) {
@@ -447,7 +447,7 @@ bool M_W_schreiben() {
         }
         // What the unit confirmed, also when it was everything: the route result of the same
         // operation goes below it.
-        op2_result(sent != c ? res_text(2970, std::to_string(sent))
+        op_result(sent != c ? res_text(2970, std::to_string(sent))
                               : res_text(2965, std::to_string(sent)));
     }
     handoff();
@@ -456,7 +456,7 @@ bool M_W_schreiben() {
 
 void M_R_Schreiben(bool waypoints_whole) {
     if (selwp_choice.ausw_w && (!waypoints_whole || abort_requested)) {
-        op2_second_line(res_text(2812));
+        op_result_second_line(res_text(2812));
         return;
     }
     std::string ident = xfer_ident();
@@ -489,7 +489,7 @@ void M_R_Schreiben(bool waypoints_whole) {
         handoff();
         return;
     }
-    op_progress_text(res_text(2790, ident, std::to_string(count)));
+    xfer_status(res_text(2790, ident, std::to_string(count)));
     op_progress_ring(0);
     std::string result;
     if (total == 0) {
@@ -514,9 +514,9 @@ void M_R_Schreiben(bool waypoints_whole) {
         result = k == total ? res_text(2810, std::to_string(count)) : res_text(2730);
     }
     if (selwp_choice.ausw_w)
-        op2_second_line(result);
+        op_result_second_line(result);
     else
-        op2_result(result);
+        op_result(result);
     if (total != 0) wayp_anz();
     handoff();
 }
@@ -533,10 +533,10 @@ void M_T_schreiben() {
         return;
     }
     mag_transmit("CMD,HANDON", "");
-    op_progress_text(res_text(2860, ident, std::to_string(n)));
+    xfer_status(res_text(2860, ident, std::to_string(n)));
     op_progress_ring(0);
     if (n == 0) {
-        op2_result(res_text(2870));
+        op_result(res_text(2870));
     } else {
         BusyCursor busy;
         int32_t j = 0;
@@ -548,7 +548,7 @@ void M_T_schreiben() {
                 break;
             }
         }
-        op2_result(j == n ? res_text(2830, std::to_string(n)) : res_text(2730));
+        op_result(j == n ? res_text(2830, std::to_string(n)) : res_text(2730));
     }
     handoff();
 }

@@ -22,6 +22,7 @@
 #include "receiver/magellan_link.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
+#include "receiver/xfer_ui.h"
 #include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_store.h"
 
@@ -230,7 +231,7 @@ void garmin_port_search() {
     SerialPort& port = garmin();
     for (int p = 8; p >= 1; --p) {
         port.set_PortOpen(false);
-        op_progress_text(res_text(2370, std::to_string(p)));
+        xfer_status(res_text(2370, std::to_string(p)));
         if (abort_requested) {
             com_port = 0;
             break;

@@ -102,5 +102,5 @@ std::string garmin_uhr() {
 void pc_clock_step() {
     if (!pc_clock_option || pc_clock_done) return;
     const std::string line = garmin_uhr();
-    if (!line.empty()) op2_second_line(line);
+    if (!line.empty()) op_result_second_line(line);
 }

@@ -437,7 +437,7 @@ void RouteFromTrack::remove_pass() {
 }
 
 void RouteFromTrack::cancel() {
-    op2_result(res_text(2656));
+    op_result(res_text(2656));
     if (!remembered_) return;  // nothing made yet
     remove_pass();
     wayp_rows().unselect_all();
@@ -456,7 +456,7 @@ void RouteFromTrack::finish() {
         zeich_zeichnen_do(0);
         op_progress_text(result);
     }
-    op2_result(result);
+    op_result(result);
 }
 
 void RouteFromTrack::run() {
