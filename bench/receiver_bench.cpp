@@ -259,6 +259,8 @@ void BM_waypoint_download(benchmark::State& state) {
         host_reset();
         wayp_store_reset();
         route_store_reset();
+        // A fresh list without a window for each repetition: the rows of the last one are gone.
+        wayp_rows_attach(wayp_rows_memory());
         Sim sim(fx, home_file("dump.txt"));
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
