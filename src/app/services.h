@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class QWidget;
+
 // Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
 // home-zone caption, ei_alt.
 void settings_menus_refresh();
@@ -26,10 +28,6 @@ extern std::string track_file_pending;
 // ---- The operation window `op` and its result window `op2`, as a running operation uses them ----
 // The windows themselves (src/app/op.cpp) belong to the main window; the operations below it
 // write their progress and their result through these.
-
-// Kind of the operation that ended last: 0 none, 1 waypoints, 2 track, 3 drawing. The window of
-// that kind does not come to the front on mouse movement until this is 0 again.
-extern int16_t last_op_kind;
 
 // Requests an operation: the code into op's `akt`, op2 shown where the code calls for it, op
 // shown modally; returns when the operation has ended.
@@ -86,3 +84,20 @@ void main_list_to_front();
 // Shows or hides the main window's button R_W_einfueg (waypoints into the route): shown while
 // the route window is open (nothing before the main window exists).
 void main_route_insert_show(bool on);
+
+// ---- The main window's waypoint list, as printing and the drawing panel's dialogs read it ----
+
+// What the boxes over the list show: its title (wayp_titel), the position format (posform: its
+// text and index), the datum (Datum) and the sort order (sort). Empty texts and index 0 before
+// the main window exists.
+struct WaypListChoices {
+    std::string title, posform, datum, sort;
+    int posform_index = 0;
+};
+WaypListChoices wayp_list_choices();
+// The main window, owner of the dialogs that belong to no other window; null before it exists.
+QWidget* main_window();
+// Kind of the operation that ended last (operation window, op.cpp): 0 none, 1 waypoints, 2 track,
+// 3 drawing. The window of that kind does not come to the front on mouse movement until the
+// delayed raise (frame/fenster_vor) sets it back to 0.
+extern int16_t last_op_kind;
