@@ -9,11 +9,17 @@
 //   ratio      our time over gpsbabel's (below 1: we are faster).
 // The host's own bytes reach the pty at once, so an upload (mostly host bytes) can show more
 // than 1.0; the download figures are the ones that tell idle time on the line.
+// What is not timed (the list an upload sends, the GPX file gpsbabel sends it from) comes from
+// an unpaced unit. A transfer that is timed and did not complete (a record count that is not the
+// one sent, an upload the strict unit did not keep) ends the program at once with exit code 1,
+// for our host and gpsbabel alike: its time would compare nothing.
 //   bench_receiver_bench --benchmark_filter=/100$   (the quick sizes: 100 waypoints, 1000 points)
+//   bench_receiver_bench --benchmark_repetitions=3  (adds min and median of each figure)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -63,8 +69,8 @@ std::string fixture(int waypoints, int points) {
         "A600 D600 A700 D700\nTIME 2024-05-01T12:34:56Z\nPOSITION 48.1173|11.5167\n";
     char b[200];
     for (int i = 0; i < waypoints; ++i) {
-        std::snprintf(b, sizeof b, "WPT W%05d|%.6f|%.6f|%d.0|point %d|18||\n", i,
-                      47.0 + i * 0.001, 11.0 + i * 0.0013, 400 + i % 900, i);
+        std::snprintf(b, sizeof b, "WPT W%05d|%.6f|%.6f|%d.0|point %d|18||\n", i, 47.0 + i * 0.001,
+                      11.0 + i * 0.0013, 400 + i % 900, i);
         f += b;
     }
     if (points > 0) f += "TRK ACTIVE LOG\n";
@@ -80,11 +86,15 @@ std::string fixture(int waypoints, int points) {
 // gpsim for the life of one transfer; the byte count comes from its closing WIRE line.
 class Sim {
   public:
-    Sim(const std::string& fx, const std::string& dump) : dump_(dump) {
+    // 'paced' false: a unit as fast as the pty, for what is not timed.
+    Sim(const std::string& fx, const std::string& dump, bool paced = true) : dump_(dump) {
         proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));
-        proc_.setArguments({"--device", "garmin", "--fixture", QString::fromStdString(fx), "--dump",
-                            QString::fromStdString(dump), "--strict", "--baud-pace",
-                            QString::number(baud)});
+        QStringList args{"--device",  "garmin",
+                         "--fixture", QString::fromStdString(fx),
+                         "--dump",    QString::fromStdString(dump),
+                         "--strict"};
+        if (paced) args << "--baud-pace" << QString::number(baud);
+        proc_.setArguments(args);
         proc_.start();
         proc_.waitForStarted(5000);
         while (!proc_.canReadLine() && proc_.waitForReadyRead(5000)) {
@@ -105,8 +115,9 @@ class Sim {
     // Whether the strict unit kept the host's upload of 'kind' ("waypoints", "track") whole:
     // 'packets' data packets, ended with Xfer_Cmplt (its dump says "KEPT").
     bool kept(const std::string& kind, int packets) const {
-        return read_text(dump_).find("KEPT " + kind + ": " + std::to_string(packets) +
-                                     " data packets") != std::string::npos;
+        return ("\n" + read_text(dump_))
+                   .find("\nKEPT " + kind + ": " + std::to_string(packets) + " data packets") !=
+               std::string::npos;
     }
     long long stop() {
         if (proc_.state() != QProcess::NotRunning) {
@@ -150,11 +161,27 @@ void host_reset() {
     limit_track_points = 30000;
 }
 
-// Runs gpsbabel against a fresh simulated unit; its time in seconds, 0 without gpsbabel.
+// A timed transfer that did not complete: said on stderr, and the program ends.
+[[noreturn]] void transfer_incomplete(const benchmark::State& state, const std::string& what) {
+    std::fprintf(stderr, "bench: size %lld: %s\n", static_cast<long long>(state.range(0)),
+                 what.c_str());
+    bench_fail_with_messages();
+}
+
+// How often 'what' occurs in a file.
+int count_in(const std::string& path, const std::string& what) {
+    const std::string d = read_text(path);
+    int n = 0;
+    for (size_t p = d.find(what); p != std::string::npos; p = d.find(what, p + 1)) ++n;
+    return n;
+}
+
+// Runs gpsbabel against a fresh simulated unit; its time in seconds, 0 without gpsbabel, -1 when
+// it failed. The unit's dump stays in babel_dump.txt for the caller's count.
 double babel_time(const std::string& fx, const QStringList& args_before_port,
-                  const QStringList& args_after_port, bool port_is_output) {
+                  const QStringList& args_after_port, bool port_is_output, bool paced = true) {
     if (!QFile::exists("/usr/bin/gpsbabel")) return 0;
-    Sim sim(fx, home_file("babel_dump.txt"));
+    Sim sim(fx, home_file("babel_dump.txt"), paced);
     QStringList a = args_before_port;
     a << (port_is_output ? "-F" : "-f") << QString::fromStdString(sim.pty()) << args_after_port;
     QElapsedTimer t;
@@ -164,22 +191,64 @@ double babel_time(const std::string& fx, const QStringList& args_before_port,
     p.waitForFinished(3600 * 1000);
     double s = static_cast<double>(t.elapsed()) / 1000.0;
     sim.stop();
-    // A failed transfer has no time worth comparing, nor has an upload the unit did not keep.
-    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 &&
-                    (!port_is_output ||
-                     read_text(home_file("babel_dump.txt")).find("\nKEPT ") != std::string::npos);
-    return ok ? s : -1;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : -1;
+}
+
+// gpsbabel's timed download of 'n' records of 'tag' ("<wpt ", "<trkpt ") into b.gpx.
+double babel_download(const benchmark::State& state, const std::string& fx, const QString& kind,
+                      const std::string& tag, int n) {
+    const std::string gpx = home_file("b.gpx");
+    QFile::remove(QString::fromStdString(gpx));
+    const double t = babel_time(fx, {kind, "-i", "garmin"},
+                                {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
+    if (t < 0) transfer_incomplete(state, "gpsbabel's download failed");
+    if (t > 0 && count_in(gpx, tag) != n)
+        transfer_incomplete(state, "gpsbabel's download read " +
+                                       std::to_string(count_in(gpx, tag)) + " records of " +
+                                       std::to_string(n));
+    return t;
+}
+
+// gpsbabel's timed upload of the GPX file 'gpx' to an empty unit, which must keep 'records'
+// records of 'tag' ("WPT ", "TPT ") in its list 'kind'.
+double babel_upload(const benchmark::State& state, const std::string& empty, const QString& kind,
+                    const std::string& gpx, const std::string& list, const std::string& tag,
+                    int records) {
+    const double t = babel_time(
+        empty, {kind, "-i", "gpx", "-f", QString::fromStdString(gpx), "-o", "garmin"}, {}, true);
+    if (t < 0) transfer_incomplete(state, "gpsbabel's upload failed");
+    const std::string dump = home_file("babel_dump.txt");
+    if (t > 0 && (count_in(dump, "\n" + tag) != records ||
+                  ("\n" + read_text(dump)).find("\nKEPT " + list + ": ") == std::string::npos))
+        transfer_incomplete(state, "the unit did not keep gpsbabel's " + std::to_string(records) +
+                                       " records: " + std::to_string(count_in(dump, "\n" + tag)));
+    return t;
 }
 
 void report(benchmark::State& state, long long bytes, double ours, double babel,
             long long device_bytes) {
     state.counters["wire_bytes"] = static_cast<double>(bytes);
-    state.counters["unit_rate"] = ours > 0 ? static_cast<double>(device_bytes) / (baud / 10.0) / ours : 0;
+    state.counters["unit_rate"] =
+        ours > 0 ? static_cast<double>(device_bytes) / (baud / 10.0) / ours : 0;
     state.counters["ours_s"] = ours;
     state.counters["line_rate"] = ours > 0 ? static_cast<double>(bytes) / (baud / 10.0) / ours : 0;
     state.counters["babel_s"] = babel;
     state.counters["ratio"] = babel > 0 ? ours / babel : 0;
-    if (babel < 0) state.SkipWithError("gpsbabel failed against the unit");
+}
+
+// The least of the repetitions, beside the library's mean, median and deviation.
+double min_of(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+// Each transfer is timed once per repetition: the quick size and the release size.
+void waypoint_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Iterations(1)->ComputeStatistics("min", min_of);
+    b->Unit(benchmark::kSecond);
+}
+void track_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Iterations(1)->ComputeStatistics("min", min_of);
+    b->Unit(benchmark::kSecond);
 }
 
 void BM_waypoint_download(benchmark::State& state) {
@@ -190,6 +259,8 @@ void BM_waypoint_download(benchmark::State& state) {
         host_reset();
         wayp_store_reset();
         route_store_reset();
+        // A fresh list without a window for each repetition: the rows of the last one are gone.
+        wayp_rows_attach(wayp_rows_memory());
         Sim sim(fx, home_file("dump.txt"));
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
@@ -200,14 +271,13 @@ void BM_waypoint_download(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
-        if (wayp_last + 1 != n) state.SkipWithError("not every waypoint arrived");
-        double babel = babel_time(fx, {"-w", "-i", "garmin"},
-                                  {"-o", "gpx", "-F", QString::fromStdString(home_file("b.gpx"))},
-                                  false);
+        if (wayp_last + 1 != n)
+            transfer_incomplete(state, std::to_string(wayp_last + 1) + " waypoints arrived");
+        double babel = babel_download(state, fx, "-w", "<wpt ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
-BENCHMARK(BM_waypoint_download)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_waypoint_download)->Apply(waypoint_sizes);
 
 void BM_waypoint_upload(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -222,7 +292,7 @@ void BM_waypoint_upload(benchmark::State& state) {
         // The upload sends the rows of the main window's list: a list without a window.
         wayp_rows_attach(wayp_rows_memory());
         {  // the list to send, as a download leaves it (not timed)
-            Sim sim(fx, home_file("dump.txt"));
+            Sim sim(fx, home_file("dump.txt"), false);
             ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
             com_port = 1;
             dialogs_expect_msg(id_no);
@@ -240,19 +310,20 @@ void BM_waypoint_upload(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
-        if (sim.uploaded("WPT ") != n || !sim.kept("waypoints", n))
-            state.SkipWithError("the unit did not keep every waypoint");
-        // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit.
+        if (wayp_last + 1 != n || sim.uploaded("WPT ") != n || !sim.kept("waypoints", n))
+            transfer_incomplete(
+                state, "the unit kept " + std::to_string(sim.uploaded("WPT ")) + " waypoints");
+        // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit (not timed).
         const std::string gpx = home_file("w.gpx");
-        babel_time(fx, {"-w", "-i", "garmin"},
-                   {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
-        double babel = babel_time(empty, {"-w", "-i", "gpx", "-f", QString::fromStdString(gpx),
-                                          "-o", "garmin"},
-                                  {}, true);
+        babel_time(fx, {"-w", "-i", "garmin"}, {"-o", "gpx", "-F", QString::fromStdString(gpx)},
+                   false, false);
+        if (QFile::exists("/usr/bin/gpsbabel") && count_in(gpx, "<wpt ") != n)
+            transfer_incomplete(state, "gpsbabel's GPX file to send lacks waypoints");
+        double babel = babel_upload(state, empty, "-w", gpx, "waypoints", "WPT ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
-BENCHMARK(BM_waypoint_upload)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_waypoint_upload)->Apply(waypoint_sizes);
 
 void BM_track_download(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -270,14 +341,13 @@ void BM_track_download(benchmark::State& state) {
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
-        if (track_last + 1 != n) state.SkipWithError("not every point arrived");
-        double babel = babel_time(fx, {"-t", "-i", "garmin"},
-                                  {"-o", "gpx", "-F", QString::fromStdString(home_file("b.gpx"))},
-                                  false);
+        if (track_last + 1 != n)
+            transfer_incomplete(state, std::to_string(track_last + 1) + " track points arrived");
+        double babel = babel_download(state, fx, "-t", "<trkpt ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
-BENCHMARK(BM_track_download)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_track_download)->Apply(track_sizes);
 
 void BM_track_upload(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -288,8 +358,8 @@ void BM_track_upload(benchmark::State& state) {
     for (auto _ : state) {
         host_reset();
         track_store_reset();
-        {
-            Sim sim(fx, home_file("dump.txt"));
+        {  // the track to send, as a download leaves it (not timed)
+            Sim sim(fx, home_file("dump.txt"), false);
             ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
             com_port = 1;
             G_T_Lesen();
@@ -307,18 +377,19 @@ void BM_track_upload(benchmark::State& state) {
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
         // One section: its header and the points.
-        if (sim.uploaded("TPT ") != n || !sim.kept("track", n + 1))
-            state.SkipWithError("the unit did not keep every point");
+        if (track_last + 1 != n || sim.uploaded("TPT ") != n || !sim.kept("track", n + 1))
+            transfer_incomplete(
+                state, "the unit kept " + std::to_string(sim.uploaded("TPT ")) + " track points");
         const std::string gpx = home_file("t.gpx");
-        babel_time(fx, {"-t", "-i", "garmin"},
-                   {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
-        double babel = babel_time(empty, {"-t", "-i", "gpx", "-f", QString::fromStdString(gpx),
-                                          "-o", "garmin"},
-                                  {}, true);
+        babel_time(fx, {"-t", "-i", "garmin"}, {"-o", "gpx", "-F", QString::fromStdString(gpx)},
+                   false, false);
+        if (QFile::exists("/usr/bin/gpsbabel") && count_in(gpx, "<trkpt ") != n)
+            transfer_incomplete(state, "gpsbabel's GPX file to send lacks track points");
+        double babel = babel_upload(state, empty, "-t", gpx, "track", "TPT ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
-BENCHMARK(BM_track_upload)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_track_upload)->Apply(track_sizes);
 
 }  // namespace
 

@@ -55,8 +55,8 @@ void run_W_S(const std::string&) {
         op2()->set_anz(res_text(2657));
         return;
     }
-    G_W_schreiben();
-    G_R_Schreiben();
+    const bool routes_may_follow = G_W_schreiben();
+    G_R_Schreiben(routes_may_follow);
 }
 void run_R_L(const std::string&) {
     G_R_Lesen();

@@ -86,3 +86,17 @@ int main_zone_index() {
 void main_zone_set_index(int i) {
     form1()->zone->SetListIndex(i);
 }
+
+void main_window_close() {
+    form1()->close();
+}
+void main_list_to_front() {
+    if (Form1* f = form1_if_created()) {
+        f->activateWindow();
+        f->raise();
+        if (f->Waypl2) f->Waypl2->setFocus();
+    }
+}
+void main_route_insert_show(bool on) {
+    if (Form1* f = form1_if_created()) f->R_W_einfueg->setVisible(on);
+}

@@ -77,6 +77,14 @@ void main_datum_set_index(int i);
 int main_zone_index();
 void main_zone_set_index(int i);
 
+// Closes the main window, which ends the program with its usual shutdown.
+void main_window_close();
+// The main window to the front with the focus in its waypoint list (nothing before it exists).
+void main_list_to_front();
+// Shows or hides the main window's button R_W_einfueg (waypoints into the route): shown while
+// the route window is open (nothing before the main window exists).
+void main_route_insert_show(bool on);
+
 // ---- The main window's waypoint list, as printing and the drawing panel's dialogs read it ----
 
 // What the boxes over the list show: its title (wayp_titel), the position format (posform: its

@@ -74,6 +74,17 @@ extern int16_t sheet_sync_busy;
 // zeigen_diag_zoom, value 1 each).
 bool diag_zoom_shown();
 
+// The panel after a track download: its track layer ticked as 'layer' (1 the track has points,
+// 0 none; ticking runs the box's Click), the orientation chosen afresh when automatic, the print
+// buttons hidden until the next drawing, and 'title' shown in its title box (unless ""). Nothing
+// while the panel was never created.
+void panel_track_downloaded(int16_t layer, const std::string& title);
+
+// The panel after a new route from a track range: routes shown, only marked ones, and of the
+// route list Routen_m only the entries first..last selected (nothing while the panel was never
+// created).
+void panel_routes_show_only(int first, int last);
+
 // The panel's track title box track_titel, and whether its map picture box zeigen_k is ticked
 // (value 1); "" and false while the panel was never created.
 std::string panel_track_title();

@@ -81,7 +81,7 @@ std::string match_point(WaypointInput& w, int32_t limit) {
 }
 
 void read_routes() {
-    xfer_face_clear();
+    op_face_clear();
     int32_t limit = wayp_last;
     std::string records;
     int count = garmin_list_request(cmd_transfer_rte, 2660, records);
@@ -107,9 +107,9 @@ void read_routes() {
     int held = 0;
     int headers = garmin_routes_decode(got, limit, last_whole, &dropped, &misfits, &held);
     if (dropped)
-        xfer_result(res_text(2741));
+        op_result(res_text(2741));
     else
-        xfer_result(n < count ? res_text(2730) : route_read_result(headers, held));
+        op_result(n < count ? res_text(2730) : route_read_result(headers, held));
     wayp_anz();
     misfits.show();
 }
@@ -294,7 +294,7 @@ std::string link_data(std::string t) {
 }
 
 void send_routes() {
-    xfer_face_clear();
+    op_face_clear();
     std::string ident = xfer_ident();
     if (ident.empty()) {
         return;
@@ -345,7 +345,7 @@ void send_routes() {
                                 pid_ack, 0);
     int number = selwp_choice.gar_v;
     xfer_status(res_text(2790, ident, std::to_string(chosen)));
-    xfer_progress(0);
+    op_progress_ring(0);
     std::string result;
     if (count == 0) {
         if (reply_id(r) == pid_ack) garmin_upload_end(cmd_transfer_rte);
@@ -357,7 +357,7 @@ void send_routes() {
         bool sent_all = false;
         for (;;) {
             if (reply_id(r) != pid_ack) break;
-            xfer_progress(static_cast<double>(k + 1) / count);
+            op_progress_ring(static_cast<double>(k + 1) / count);
             if (points.empty()) {
                 do ++i;
                 while (i <= route_last &&
@@ -405,9 +405,9 @@ void send_routes() {
                                                  : res_text(2730);
     }
     if (selwp_choice.ausw_w)
-        xfer_result2(result);
+        op_result_second_line(result);
     else
-        xfer_result(result);
+        op_result(result);
     wayp_anz();
 }
 
@@ -417,7 +417,8 @@ void G_R_Lesen() {
     garmin_xfer_run(" read routes command", "G_R_Lesen", read_routes, M_R_Lesen);
 }
 
-void G_R_Schreiben() {
-    garmin_xfer_run(" write routes command", "G_R_Schreiben", send_routes, M_R_Schreiben,
-                    selwp_choice.ausw_r);
+void G_R_Schreiben(bool routes_may_follow) {
+    garmin_xfer_run(
+        " write routes command", "G_R_Schreiben", send_routes,
+        [routes_may_follow] { M_R_Schreiben(routes_may_follow); }, selwp_choice.ausw_r);
 }

@@ -9,7 +9,6 @@
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
@@ -126,28 +125,15 @@ int garmin_track_packet(const std::string& packet, GarminTrackDownload& d) {
 void track_download_shown() {
     const int16_t layer = track_last >= 0 ? 1 : 0;
     zeich_st_values.zeigen_t = layer;
-    class zeich_st* p = zeich_st_if_created();
-    if (p) {
-        // Ticking the layer runs its Click, which opens nothing while the track has points.
-        if (p->zeigen_t->Value() != layer) p->zeigen_t->SetValue(layer);
-        if (p->quer_auto->Value() == 1 && p->quer->Value() != 2) p->quer->SetValue(2);
-        // The track has to be drawn before it can be printed.
-        p->OK[1]->hide();
-        p->OK_alle->hide();
-    }
+    if (track_last >= 0 && track_titel.empty())
+        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
+    panel_track_downloaded(layer, track_last >= 0 ? track_titel : "");
     track_range_from = track_range_to = 0;
     if (map_window_state != 0) {
         zeich_mark_pos(-1, 0, 0, -1, 0);
         mark_bereich(1, 0, 0);
     }
     drawing_settings_changed = -1;
-    if (track_last < 0) return;
-    if (track_titel.empty())
-        track_titel = res_text(1330) + " " + zeit_text(track_points[0].time, true);
-    if (p) {
-        p->track_titel->SetText(track_titel);
-        p->track_titel->show();
-    }
 }
 
 int garmin_track_depth_mode(const std::string& key) {
@@ -220,7 +206,7 @@ int32_t choose_sections(int32_t first) {
 }
 
 void read_track() {
-    xfer_face_clear();
+    op_face_clear();
     Download d;
     d.depth_mode = garmin_track_depth_mode(ini_lesen("Main", "track_depth"));
     int32_t start = track_last;
@@ -246,19 +232,19 @@ void read_track() {
                 if (end == XferEnd::complete) garmin_count_report(count, handled);
                 // The points received stay in the track, whatever ended the transfer.
                 if (end == XferEnd::silent)
-                    xfer_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
+                    op_result(res_text(2681, res_count(track_last - start, 2535, 2536)));
             }
         }
     }
     if (protocol_ok) {
         d.misfits.show();
-        if (xfer_result_text().empty() && handled < count) xfer_result(res_text(2730));
+        if (op_result_text().empty() && handled < count) op_result(res_text(2730));
         int32_t added = track_last - start;
         int32_t removed = d.sections > 1 ? choose_sections(start + 1) : 0;
-        if (xfer_result_text().empty()) {
+        if (op_result_text().empty()) {
             std::string t = res_text(2410, res_count(added, 2535, 2536));
             if (removed > 0) t += " " + res_text(2030, std::to_string(removed));
-            xfer_result(t);
+            op_result(t);
         }
         track_download_shown();
     }
@@ -306,7 +292,7 @@ std::vector<std::pair<int32_t, std::string>> track_header_names() {
 }
 
 void send_track() {
-    xfer_face_clear();
+    op_face_clear();
     int32_t n = track_last + 1;
     if (n > 10000) {
         msg_box(res_text(2855, "10000"), mb_critical);
@@ -336,10 +322,10 @@ void send_track() {
         std::string{static_cast<char>(count % 256), static_cast<char>((count / 256) % 256)},
         pid_ack, 0);
     xfer_status(res_text(2860, ident, std::to_string(n)));
-    xfer_progress(0);
+    op_progress_ring(0);
     if (n == 0) {
         if (reply_id(r) == pid_ack) garmin_upload_end(cmd_transfer_trk);
-        xfer_result(res_text(2870));
+        op_result(res_text(2870));
         return;
     }
     BusyCursor busy;
@@ -348,7 +334,7 @@ void send_track() {
     size_t next_header = 0;
     int32_t i = 0;
     for (; i <= track_last && reply_id(r) == pid_ack; ++i) {
-        xfer_progress(static_cast<double>(i + 1) / n);
+        op_progress_ring(static_cast<double>(i + 1) / n);
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
         if (next_header < names.size() && names[next_header].first == i) {
             const std::string& name = names[next_header++].second;
@@ -368,7 +354,7 @@ void send_track() {
     // Sent means acknowledged: every packet and the Xfer_Cmplt that ends the upload.
     const bool ended = garmin_upload_end(cmd_transfer_trk);
     bool all = !header_refused && i == n && reply_id(r) == pid_ack && ended;
-    xfer_result(all ? res_text(2830, std::to_string(n)) : res_text(2730));
+    op_result(all ? res_text(2830, std::to_string(n)) : res_text(2730));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // Waypoints and proximity waypoints between the waypoint store and a Garmin receiver (A100,
 // A400): the download G_W_lesen and the upload G_W_schreiben.
-#include <QLineEdit>
 #include <algorithm>
 #include <exception>
 
 #include "frame/comlog.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -61,16 +59,16 @@ bool receive_into(int count, const std::string& records, std::vector<std::string
     XferEnd end = garmin_receive_list(
         count, records, true, [&](const std::string& r) { into.push_back(r); }, got);
     if (end != XferEnd::complete) {
-        xfer_result(res_text(end == XferEnd::cancelled ? 2730 : 2680));
+        op_result(res_text(end == XferEnd::cancelled ? 2730 : 2680));
         return false;
     }
     garmin_count_report(count, got);
-    if (got < count) xfer_result(res_text(2730));
+    if (got < count) op_result(res_text(2730));
     return true;
 }
 
 void read_waypoints() {
-    xfer_face_clear();
+    op_face_clear();
     bool had = wayp_last >= 0;
     std::string records;
     int count = garmin_list_request(cmd_transfer_wpt, 2840, records);
@@ -88,9 +86,9 @@ void read_waypoints() {
             garmin_list_close(prx_records, n);
             if (n < 0) msg_box(res_text(2880), mb_critical);
         } else {
-            xfer_face_clear();
+            op_face_clear();
             xfer_status(res_text(2890, std::to_string(n)));
-            xfer_progress(0);
+            op_progress_ring(0);
             if (!receive_into(n, prx_records, prx_packets)) return;
             if (msg_box(res_text(2900, std::to_string(n)), mb_yes_no | mb_question) == id_yes)
                 for (const std::string& p : prx_packets) {
@@ -124,7 +122,7 @@ void read_waypoints() {
             }
         wayp_insert_noting(w, had ? -3 : -1);
     }
-    xfer_result(batch.close(wi_end_summary));
+    op_result(batch.close(wi_end_summary));
     packets.clear();
     wayp_anz();
     misfits.show();
@@ -133,7 +131,7 @@ void read_waypoints() {
 }
 
 void send_waypoints() {
-    xfer_face_clear();
+    op_face_clear();
     std::string ident = xfer_ident();
     if (ident.empty()) {
         return;
@@ -150,7 +148,7 @@ void send_waypoints() {
     // What the unit did not acknowledge of the proximity upload, said after the result.
     std::string prx_note;
     auto result = [&](const std::string& text) {
-        xfer_result(prx_note.empty() ? text : text + " " + prx_note);
+        op_result(prx_note.empty() ? text : text + " " + prx_note);
     };
     if (garmin_protocols[5][0] == 400) {
         std::vector<int32_t> prx;
@@ -169,15 +167,15 @@ void send_waypoints() {
                 garmin_list_close(r, garmin_records_count(r));
                 r = garmin_comm(pid_records, count_bytes(m), pid_ack, 0);
                 if (r.empty()) {
-                    xfer_result(res_text(1110));
+                    op_result(res_text(1110));
                     return;
                 }
                 xfer_status(res_text(2930, ident, std::to_string(m)));
-                xfer_progress(0);
+                op_progress_ring(0);
                 int taken = 0;
                 for (int k = 0; k < m; ++k) {
                     if (reply_id(r) != pid_ack) break;
-                    xfer_progress(static_cast<double>(k + 1) / m);
+                    op_progress_ring(static_cast<double>(k + 1) / m);
                     r = garmin_comm(pid_prx_wpt,
                                     garmin_wpt_encode(waypoints[prx[k]], garmin_protocols[5][1], false),
                                     pid_ack, -1);
@@ -189,7 +187,7 @@ void send_waypoints() {
                 // The receiver's proximity count after the upload closes the list; the count
                 // itself is not used.
                 if (garmin_list_count(cmd_transfer_prx) < 0) {
-                    xfer_result(res_text(1110));
+                    op_result(res_text(1110));
                     return;
                 }
             }
@@ -203,12 +201,12 @@ void send_waypoints() {
         n = 0;
     r = garmin_comm(pid_records, count_bytes(n), pid_ack, 0);
     if (r.empty()) {
-        xfer_result(res_text(1110));
+        op_result(res_text(1110));
         return;
     }
     xfer_status(res_text(2960, ident, std::to_string(n)));
-    xfer_face_clear();
-    xfer_progress(0);
+    op_face_clear();
+    op_progress_ring(0);
     if (n <= 0) {
         garmin_upload_end(cmd_transfer_wpt);
         result(res_text(2870));
@@ -218,7 +216,7 @@ void send_waypoints() {
     int taken = 0;
     for (int32_t k : rows) {
         if (reply_id(r) != pid_ack) break;
-        xfer_progress(static_cast<double>(taken + 1) / n);
+        op_progress_ring(static_cast<double>(taken + 1) / n);
         r = garmin_comm(pid_wpt, garmin_wpt_encode(waypoints[k], garmin_protocols[2][1], false),
                         pid_ack, -1);
         if (reply_id(r) == pid_ack) ++taken;
@@ -233,7 +231,7 @@ void send_waypoints() {
     }
     int after = garmin_list_count(cmd_transfer_wpt);
     if (after < 0) {
-        xfer_result(res_text(1110));
+        op_result(res_text(1110));
         return;
     }
     result(res_text(2980, receiver_brand, std::to_string(after), std::to_string(after - before)));
@@ -248,7 +246,7 @@ bool garmin_upload_end(int command) {
 std::string xfer_ident() {
     xfer_status(res_text(2658));
     std::string ident = garmin_ident(0);
-    if (ident.empty()) xfer_result(res_text(1110));
+    if (ident.empty()) op_result(res_text(1110));
     return ident;
 }
 
@@ -267,14 +265,14 @@ int garmin_list_open(int command, int status_text, const std::string& ident, std
         // No whole Records packet is a line fault, not an empty unit; the unit may be sending
         // its list all the same.
         garmin_list_close(records, count);
-        xfer_result(res_text(2680));
+        op_result(res_text(2680));
         return -1;
     }
     xfer_status(res_text(status_text, ident, std::to_string(count)));
-    xfer_progress(0);
+    op_progress_ring(0);
     if (count == 0) {
         garmin_list_close(records, count);
-        xfer_result(res_text(2670, receiver_brand));
+        op_result(res_text(2670, receiver_brand));
     }
     return count;
 }
@@ -308,7 +306,7 @@ XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
     int naks = 0;
     received = 0;
     for (;;) {
-        xfer_progress(count > 0 ? std::min(1.0, static_cast<double>(received) / count) : 0);
+        op_progress_ring(count > 0 ? std::min(1.0, static_cast<double>(received) / count) : 0);
         // The packet received last is not acknowledged yet: the unit waits, and takes the abort.
         if (cancel && abort_requested) {
             garmin_xfer_abort();
@@ -384,14 +382,14 @@ const std::vector<std::string>& garmin_last_packets() {
     return packets;
 }
 
-void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
-                     void (*magellan_body)(), bool chosen) {
+void garmin_xfer_run(const char* event, const char* proc, const std::function<void()>& garmin_body,
+                     const std::function<void()>& magellan_body, bool chosen) {
     if (log_on) {
         log_empty();
         log_event(event);
     }
     if (!chosen) return;
-    void (*body)() = transfer_protocol != 0 ? magellan_body : garmin_body;
+    const std::function<void()>& body = transfer_protocol != 0 ? magellan_body : garmin_body;
     if (!body) return;
     try {
         body();
@@ -405,7 +403,14 @@ void G_W_lesen() {
     packets.clear();
 }
 
-void G_W_schreiben() {
-    garmin_xfer_run(" write waypoints command", "G_W_schreiben", send_waypoints, M_W_schreiben,
-                    selwp_choice.ausw_w);
+bool G_W_schreiben() {
+    bool routes_may_follow = true;
+    garmin_xfer_run(
+        " write waypoints command", "G_W_schreiben", send_waypoints,
+        [&routes_may_follow] {
+            routes_may_follow = false;  // until the unit confirmed them all
+            routes_may_follow = M_W_schreiben();
+        },
+        selwp_choice.ausw_w);
+    return routes_may_follow;
 }

@@ -261,8 +261,10 @@ void Garmin_prop::identify_again() {
     garmin().set_PortOpen(false);  // an open port keeps the speed it was opened with
     const std::string text = garmin_ident(-1);
     garmin().set_PortOpen(false);
+    // The message first: it says whether to warn.
     bool warn = false;
-    set_message(garmin_ident_message(text, warn), warn);
+    const std::string message = garmin_ident_message(text, warn);
+    set_message(message, warn);
     // What the identification found out about the receiver, not a change of the user's.
     const bool s = symbol_changed, c = capability_changed;
     if (symbol_set >= 0 && symbol_set <= 2) symb.SetValue(symbol_set);

@@ -84,7 +84,7 @@ bool mag_download(const std::string& command, const std::string& tag, int status
     int n = 0;
     while (line != end_line) {
         if (line.empty()) {
-            xfer_result(res_text(2680));
+            op_result(res_text(2680));
             return false;
         }
         take(line);
@@ -251,7 +251,7 @@ void M_W_lesen() {
             WaypointInput w;
             if (mag_wpl_read(l, w)) wayp_insert_noting(w, had ? -3 : -1);
         }
-        xfer_result(batch.close(wi_end_summary));
+        op_result(batch.close(wi_end_summary));
     }
     wayp_anz();
     handoff();
@@ -284,7 +284,7 @@ void M_R_Lesen() {
             if (number == 1) {
                 r.name = route_name16(m.name);
             } else if (trim_blanks(m.name) != trim_blanks(r.name)) {
-                xfer_result(res_text(2730));
+                op_result(res_text(2730));
                 handoff();
                 return;
             }
@@ -298,7 +298,7 @@ void M_R_Lesen() {
         }
     }
     route_pruef();
-    xfer_result(route_read_result(read, held));
+    op_result(route_read_result(read, held));
     wayp_anz();
     handoff();
 }
@@ -354,7 +354,7 @@ void M_T_Lesen() {
             },
             ident, false);
         // The points received stay in the track.
-        if (!answered) xfer_result(res_text(2681, res_count(kept, 2535, 2536)));
+        if (!answered) op_result(res_text(2681, res_count(kept, 2535, 2536)));
         if (!times.empty()) {
             try {
                 mag_track_times(times, ask_track_date());
@@ -370,7 +370,7 @@ void M_T_Lesen() {
     int32_t n = track_last - start;
     if (track_last >= 0 && (track_titel.empty() || track_titel[0] == '<'))
         track_titel = mag_track_title(track_points[0].text);
-    if (xfer_result_text().empty()) xfer_result(res_text(2410, res_count(n, 2535, 2536)));
+    if (op_result_text().empty()) op_result(res_text(2410, res_count(n, 2535, 2536)));
     track_download_shown();
     track_set_point(get_punkt_index());
     handoff();
@@ -416,20 +416,11 @@ bool limit_ok(int text, int n) {
 
 }  // namespace
 
-namespace {
-
-// The waypoint upload of this "W_S" did not reach the unit whole: its routes, which name
-// waypoints only, are not sent after it.
-bool waypoints_not_sent = false;
-
-}  // namespace
-
-void M_W_schreiben() {
-    waypoints_not_sent = true;
+bool M_W_schreiben() {
     std::string ident = xfer_ident();
     if (ident.empty()) {
         handoff();
-        return;
+        return false;
     }
     mag_transmit("CMD,HANDON", "");
     std::vector<int32_t> rows;
@@ -441,32 +432,31 @@ void M_W_schreiben() {
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         c = 0;
     xfer_status(res_text(2960, ident, std::to_string(c)));
-    xfer_face_clear();
-    xfer_progress(0);
+    op_face_clear();
+    op_progress_ring(0);
+    int sent = 0;
     if (c == 0) {
-        xfer_result(res_text(2870));
+        op_result(res_text(2870));
     } else {
         BusyCursor busy;
-        int sent = 0;
         for (int32_t k : rows) {
-            xfer_progress(static_cast<double>(sent + 1) / c);
+            op_progress_ring(static_cast<double>(sent + 1) / c);
             if (mag_send_confirmed(mag_wpl(waypoints[static_cast<size_t>(k)])).empty()) break;
             ++sent;
             if (abort_requested || sent >= c) break;
         }
         // What the unit confirmed, also when it was everything: the route result of the same
         // operation goes below it.
-        xfer_result(sent != c ? res_text(2970, std::to_string(sent))
+        op_result(sent != c ? res_text(2970, std::to_string(sent))
                               : res_text(2965, std::to_string(sent)));
-        waypoints_not_sent = sent != c;
     }
-    if (c == 0) waypoints_not_sent = false;
     handoff();
+    return sent == c;
 }
 
-void M_R_Schreiben() {
-    if (selwp_choice.ausw_w && (waypoints_not_sent || abort_requested)) {
-        xfer_result2(res_text(2812));
+void M_R_Schreiben(bool waypoints_whole) {
+    if (selwp_choice.ausw_w && (!waypoints_whole || abort_requested)) {
+        op_result_second_line(res_text(2812));
         return;
     }
     std::string ident = xfer_ident();
@@ -500,7 +490,7 @@ void M_R_Schreiben() {
         return;
     }
     xfer_status(res_text(2790, ident, std::to_string(count)));
-    xfer_progress(0);
+    op_progress_ring(0);
     std::string result;
     if (total == 0) {
         result = res_text(2800);
@@ -513,7 +503,7 @@ void M_R_Schreiben() {
             if (!chosen(i) || r.points.empty()) continue;
             ++number;
             for (const std::string& s : mag_rte(r.points, number)) {
-                xfer_progress(static_cast<double>(k + 1) / total);
+                op_progress_ring(static_cast<double>(k + 1) / total);
                 if (mag_send_confirmed(s).empty() || abort_requested) {
                     stop = true;
                     break;
@@ -524,9 +514,9 @@ void M_R_Schreiben() {
         result = k == total ? res_text(2810, std::to_string(count)) : res_text(2730);
     }
     if (selwp_choice.ausw_w)
-        xfer_result2(result);
+        op_result_second_line(result);
     else
-        xfer_result(result);
+        op_result(result);
     if (total != 0) wayp_anz();
     handoff();
 }
@@ -544,21 +534,21 @@ void M_T_schreiben() {
     }
     mag_transmit("CMD,HANDON", "");
     xfer_status(res_text(2860, ident, std::to_string(n)));
-    xfer_progress(0);
+    op_progress_ring(0);
     if (n == 0) {
-        xfer_result(res_text(2870));
+        op_result(res_text(2870));
     } else {
         BusyCursor busy;
         int32_t j = 0;
         for (; j <= track_last; ++j) {
-            xfer_progress(static_cast<double>(j + 1) / n);
+            op_progress_ring(static_cast<double>(j + 1) / n);
             if (mag_send_confirmed(mag_trk(track_points[static_cast<size_t>(j)])).empty()) break;
             if (abort_requested) {
                 ++j;
                 break;
             }
         }
-        xfer_result(j == n ? res_text(2830, std::to_string(n)) : res_text(2730));
+        op_result(j == n ? res_text(2830, std::to_string(n)) : res_text(2730));
     }
     handoff();
 }

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -23,6 +22,7 @@
 #include "receiver/magellan_link.h"
 #include "receiver/packet_codec.h"
 #include "receiver/rx_settings.h"
+#include "receiver/xfer_ui.h"
 #include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_store.h"
 
@@ -118,12 +118,10 @@ void protocols_from_array(const std::string& data) {
 }
 
 bool protocols_from_table(const std::string& table, int product, int version100) {
-    std::string rest = table;
-    while (!rest.empty()) {
-        std::string line = feld_next(rest, '\n');
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = trim_blanks(line);
+    // A table edited on another system may end its lines with CR LF, LF or a lone CR and begin
+    // with a UTF-8 byte order mark.
+    for (const TextLine& line : text_lines(table)) {
+        std::string t = trim_blanks(line.text);
         for (char& c : t)
             if (c == '\t') c = ' ';
         if (trim_blanks(t).empty()) return false;  // an empty line ends the table
@@ -233,8 +231,7 @@ void garmin_port_search() {
     SerialPort& port = garmin();
     for (int p = 8; p >= 1; --p) {
         port.set_PortOpen(false);
-        op()->anz->setText(to_q(res_text(2370, std::to_string(p))));
-        op()->anz->repaint();
+        xfer_status(res_text(2370, std::to_string(p)));
         if (abort_requested) {
             com_port = 0;
             break;
@@ -298,6 +295,5 @@ void gar_off_Click() {
         garmin_comm(pid_command_data, 8, pid_ack, 0);
         garmin().set_PortOpen(false);
     }
-    if (msg_box(res_text(1160), mb_yes_no | mb_critical) == id_yes)
-        form1()->close();
+    if (msg_box(res_text(1160), mb_yes_no | mb_critical) == id_yes) main_window_close();
 }

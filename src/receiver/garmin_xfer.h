@@ -26,8 +26,8 @@ extern int16_t split_at_pauses;
 // Runs a transfer as every transfer procedure runs: the log line, the Magellan body for a
 // Magellan protocol (nothing while it is null), a run-time error shown with the procedure's name.
 // An upload of a kind not chosen logs its line and ends.
-void garmin_xfer_run(const char* event, const char* proc, void (*garmin_body)(),
-                     void (*magellan_body)(), bool chosen = true);
+void garmin_xfer_run(const char* event, const char* proc, const std::function<void()>& garmin_body,
+                     const std::function<void()>& magellan_body, bool chosen = true);
 // The count of a Records packet (its first two data bytes); -1 for a reply that is no whole
 // Records packet (none came, or it was damaged).
 int garmin_records_count(const std::string& reply);

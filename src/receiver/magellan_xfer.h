@@ -12,8 +12,12 @@
 void M_W_lesen();
 void M_R_Lesen();
 void M_T_Lesen();
-void M_W_schreiben();
-void M_R_Schreiben();
+// The waypoint and route parts of one "W_S". The waypoint upload returns whether every waypoint
+// chosen reached the unit (true when none was chosen); the route upload of the same operation
+// takes that answer: a Magellan route names its waypoints only, so it does not follow waypoints
+// that stopped midway.
+bool M_W_schreiben();
+void M_R_Schreiben(bool waypoints_whole);
 void M_T_schreiben();
 
 // ddmm.mmm / dddmm.mmm and the hemisphere letter in semicircles ("S" and "W" negate).

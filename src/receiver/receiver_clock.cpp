@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -102,5 +102,5 @@ std::string garmin_uhr() {
 void pc_clock_step() {
     if (!pc_clock_option || pc_clock_done) return;
     const std::string line = garmin_uhr();
-    if (!line.empty()) op2()->show_second_line(line);
+    if (!line.empty()) op_result_second_line(line);
 }

@@ -16,11 +16,15 @@
 
 // Runners of the operation window. Each leaves the serial port open (the dispatcher closes it).
 void G_W_lesen();      // "W_L": waypoints (and proximity waypoints) from the receiver
-void G_W_schreiben();  // "W_S", first part: waypoints chosen in selwp to the receiver
-void G_R_Schreiben();  // "W_S", second part: routes chosen in selwp to the receiver
 void G_R_Lesen();      // "R_L": routes from the receiver
 void G_T_Lesen();      // "T_L": the track log, added to the track
 void G_T_schreiben();  // "T_S": the track to the receiver
+// "W_S", first part: waypoints chosen in selwp to the receiver. Returns whether the routes of the
+// same operation may follow (a Magellan route names its waypoints only: not after waypoints
+// that stopped midway).
+bool G_W_schreiben();
+// "W_S", second part: routes chosen in selwp to the receiver, given the first part's answer.
+void G_R_Schreiben(bool routes_may_follow);
 // "COM": tries the ports 8 down to 1 and keeps the first that answers in com_port.
 void garmin_port_search();
 

@@ -1,14 +1,12 @@
-// What a receiver transfer shows while it runs: the operation window's text line and progress
-// ring, and the result window's lines. Thin wrappers over op and op2.
+// What a receiver transfer shows while it runs, besides the operation window's progress ring
+// and result lines (app/services.h).
 #pragma once
 #include <string>
 
-void xfer_status(const std::string& text);  // op.anz
-void xfer_progress(double fraction);        // op's ring
-void xfer_face_clear();                     // a new list starts its ring afresh
-void xfer_result(const std::string& text);  // op2.anz
-void xfer_result2(const std::string& text); // op2.anz2, op2 grown to show it
-std::string xfer_result_text();             // what op2.anz shows now
+#include "app/services.h"
+
+// op's progress text, painted at once: the transfer's next wait may not let events run soon.
+void xfer_status(const std::string& text);
 // The route download that a waypoint download runs in the same operation: the waypoint summary
 // stays the first result line and the route result goes below it.
 void xfer_routes_after_waypoints();

@@ -14,10 +14,9 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/fenster_vor.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
@@ -414,11 +413,7 @@ void Routen::Form_Activate() {
 
 void Routen::Form_KeyUp(int key, int shift) {
     if (key == 117 && shift == 2)
-        if (Form1* f = form1_if_created()) {
-            f->activateWindow();
-            f->raise();
-            if (f->Waypl2) f->Waypl2->setFocus();
-        }
+        main_list_to_front();
 }
 
 void Routen::Form_MouseMove() {
@@ -579,7 +574,7 @@ void route_window_show() {
     }
     r.show();
     r.raise();
-    if (Form1* f = form1_if_created()) f->R_W_einfueg->show();
+    main_route_insert_show(true);
     fenster_vor(static_cast<QWidget*>(nullptr), 0.5);
 }
 

@@ -5,7 +5,6 @@
 #include <exception>
 #include <unordered_map>
 
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"

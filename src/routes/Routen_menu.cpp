@@ -6,7 +6,7 @@
 #include <cctype>
 #include <exception>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/fenster_vor.h"
 #include "frame/lang.h"
 #include "mapwin/services.h"
@@ -97,7 +97,7 @@ void route_farben_zeich() {
 void route_schliessen() {
     route_window_open = 0;
     if (Routen* f = Routen_if_created()) f->hide();
-    if (Form1* m = form1_if_created()) m->R_W_einfueg->hide();
+    main_route_insert_show(false);
     route_pruef();
     if (wayp_sort_text() == res_text(1450)) wayp_sort();
     fenster_vor(static_cast<QWidget*>(nullptr), 0.5);

@@ -1,17 +1,15 @@
 #include "routes/T_to_R.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
@@ -299,7 +297,7 @@ void RouteFromTrack::status(int32_t n, int32_t m) {
         s = res_text(3040, std::to_string(n));
     else
         s = res_text(3050, std::to_string(n), std::to_string(m));
-    op()->anz->setText(to_q(s));
+    op_progress_text(s);
 }
 
 RouteFromTrack::PassEnd RouteFromTrack::pass() {
@@ -307,7 +305,7 @@ RouteFromTrack::PassEnd RouteFromTrack::pass() {
     int32_t n = 0, m = 0;
     const int32_t count = z_ - f_ + 1;
     if (reuse_) {
-        if (retry_ == 0) op()->anz->setText(to_q(res_text(3030)));
+        if (retry_ == 0) op_progress_text(res_text(3030));
         table_.assign(static_cast<size_t>(count), -1);
         for (store_index w = 0; w <= wayp_last; ++w) {
             const Position wp = wayp_pos(w);
@@ -321,7 +319,7 @@ RouteFromTrack::PassEnd RouteFromTrack::pass() {
                 }
             }
             if (best >= 0) table_[static_cast<size_t>(best - f_)] = w;
-            op()->progress_bar(wayp_last > 0 ? static_cast<double>(w) / wayp_last : 1.0);
+            op_progress_bar(wayp_last > 0 ? static_cast<double>(w) / wayp_last : 1.0);
             if (abort_requested) return PassEnd::cancelled;
         }
     }
@@ -360,7 +358,7 @@ RouteFromTrack::PassEnd RouteFromTrack::pass() {
         }
     }
     int32_t start = cur;
-    op()->face_clear();
+    op_face_clear();
     Position p{};
     int32_t tp = 0;
     while (true) {
@@ -386,7 +384,7 @@ RouteFromTrack::PassEnd RouteFromTrack::pass() {
         n_ = n;
         m_ = m;
         status(n, m);
-        op()->progress_bar(z_ > f_ ? static_cast<double>(start - f_) / (z_ - f_) : 1.0);
+        op_progress_bar(z_ > f_ ? static_cast<double>(start - f_) / (z_ - f_) : 1.0);
         if (start >= z_) return PassEnd::complete;
 
         // The next point: a nearby waypoint further along the range when its leg keeps to the
@@ -439,7 +437,7 @@ void RouteFromTrack::remove_pass() {
 }
 
 void RouteFromTrack::cancel() {
-    op2()->set_anz(res_text(2656));
+    op_result(res_text(2656));
     if (!remembered_) return;  // nothing made yet
     remove_pass();
     wayp_rows().unselect_all();
@@ -451,19 +449,14 @@ void RouteFromTrack::cancel() {
 void RouteFromTrack::finish() {
     if (retry_ > 0) msg_box(res_text(3110, format_num(d_, "0.0"), dist_unit_name), mb_information);
     route_liste_zeich();
-    std::string result = from_q(op()->anz->text());
+    std::string result = op_progress_text_shown();
     if (map_window_state != 0) {
         // The map shows the routes, and of them only the new ones.
-        if (class zeich_st* f = zeich_st_if_created()) {
-            f->zeigen_r->SetValue(1);
-            f->zeigen_rm->SetValue(1);
-            for (int i = 0; i < f->Routen_m->ListCount(); ++i)
-                f->Routen_m->SetSelected(i, i >= route_current && i <= route_last);
-        }
+        panel_routes_show_only(route_current, route_last);
         zeich_zeichnen_do(0);
-        op()->anz->setText(to_q(result));
+        op_progress_text(result);
     }
-    op2()->set_anz(result);
+    op_result(result);
 }
 
 void RouteFromTrack::run() {

@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limit_track_points = 10000;
     const std::string before = stores_text();
     u.start(k, &in);
-    G_W_schreiben();
-    G_R_Schreiben();
+    G_R_Schreiben(G_W_schreiben());
     G_T_schreiben();
     u.stop();
     if (stores_text() != before) {

@@ -135,13 +135,14 @@ TEST_F(MagXfer, ThreeDamagedLinesInARowEndTheDownload) {
 }
 
 // Choosing another transfer protocol in the properties looks for the receiver again, as choosing
-// the port does: the Magellan unit that did not answer as a Garmin one now shows.
+// the port does: the Magellan unit that did not answer as a Garmin one now shows, and back on the
+// Garmin protocol the message warns again that nothing answers.
 TEST_F(SimXfer, ChangingTheTransferProtocolLooksForTheReceiverAgain) {
     SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
-    QString before, after;
-    bool warned_after = true;
+    QString before, after, back;
+    bool warned_after = true, warned_back = false;
     modal_expect<Garmin_prop>(
         [&](Garmin_prop& p) {
             before = p.msg->text();
@@ -149,12 +150,19 @@ TEST_F(SimXfer, ChangingTheTransferProtocolLooksForTheReceiverAgain) {
             QTest::keyClick(p.f_wp, Qt::Key_Down);  // "Magellan   4800 baud"
             after = p.msg->text();
             warned_after = ctl_back_color(p.msg) >= 0;
+            // Back to Garmin: the Magellan unit does not answer, and the message warns again.
+            QTest::keyClick(p.f_wp, Qt::Key_Up);
+            back = p.msg->text();
+            warned_back = ctl_back_color(p.msg) >= 0;
+            QTest::keyClick(p.f_wp, Qt::Key_Down);
         },
         "Command1");
     gar_ident_Click();
     EXPECT_EQ(before.toStdString(), res_text(1120, res_text(1110), "1"));
     EXPECT_EQ(after.toStdString(), "Magellan " + res_text(1140, "GPS 315 1.08", "1"));
     EXPECT_FALSE(warned_after);
+    EXPECT_EQ(back.toStdString(), res_text(1120, res_text(1110), "1"));
+    EXPECT_TRUE(warned_back);
     EXPECT_EQ(transfer_protocol, 1);
     EXPECT_FALSE(garmin().PortOpen());
 }

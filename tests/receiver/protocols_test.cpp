@@ -116,6 +116,33 @@ TEST_F(Protocols, DeliveredTableKnowsItsReceivers) {
     EXPECT_EQ(row(1)[0], 11);
 }
 
+// A table edited on another system: the same two lines with each line end a file may have, and
+// a UTF-8 byte order mark before the first line. Each line is read on its own; the mark is no
+// part of the first product id.
+class ProtocolTableLineEnds : public Protocols,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProtocolTableLineEnds, EveryLineIsReadOnItsOwn) {
+    auto t = read_file_bytes(fixture_path(std::string("receiver/garmin_ini/") + GetParam()));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_TRUE(protocols_from_table(*t, 73, 350));
+    EXPECT_EQ(row(0), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(row(2), (std::vector<int>{100, 103, 0, 0}));
+    EXPECT_EQ(row(4), (std::vector<int>{300, 300, 0, 0}));
+    EXPECT_EQ(row(5), (std::vector<int>{0, 0, 0, 0}));  // the next line's A400 is not 73's
+    SetUp();
+    EXPECT_TRUE(protocols_from_table(*t, 77, 350));
+    EXPECT_EQ(row(2), (std::vector<int>{100, 104, 0, 0}));
+    EXPECT_EQ(row(5), (std::vector<int>{400, 400, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProtocolTableLineEnds,
+                         ::testing::Values("lf.ini", "crlf.ini", "cr.ini", "bom_crlf.ini"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
 TEST(IdentShort, CutsBeforeSoftwareVersionOrDoubleBlank) {
     EXPECT_EQ(ident_short("GPS 12 Software Version 4.60"), "GPS 12 ");
     EXPECT_EQ(ident_short("eTrex VERSION 2.1"), "eTrex ");

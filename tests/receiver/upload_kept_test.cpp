@@ -49,8 +49,7 @@ TEST_P(UploadKept, EveryUploadIsKeptByTheUnit) {
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     two_waypoints_and_a_route();
-    G_W_schreiben();
-    G_R_Schreiben();
+    G_R_Schreiben(G_W_schreiben());
     EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", std::to_string(u.waypoints + 2), "2"));
     EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
     if (u.track) {
@@ -135,7 +134,7 @@ const Unacked unacked[] = {
          static_cast<UploadEndNotAcknowledged&>(t).two_waypoints_and_a_route();
          selwp_choice.ausw_w = false;
      },
-     G_R_Schreiben},
+     [] { G_R_Schreiben(true); }},
     {"track",
      [](SimXfer&) {
          TrackPoint p;

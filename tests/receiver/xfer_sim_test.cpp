@@ -156,7 +156,7 @@ TEST_F(SimXfer, RouteUploadSendsHeaderPointsAndLinksThenEnds) {
     selwp_choice.ausw_w = false;
     selwp_choice.ausw_r = true;
     selwp_choice.gar_v = 3;
-    G_R_Schreiben();
+    G_R_Schreiben(true);  // no waypoints in the same operation
     EXPECT_EQ(op2()->anz_text(), res_text(2810, "1"));
     sim.stop();
     std::string d = dump();
@@ -359,8 +359,7 @@ TEST_F(MagXfer, UploadsSendWplRteAndTrkSentences) {
     routes[0].name = route_name16("R");
     routes[0].points = "HOME$WORK$HOME$";
     selwp_choice.ausw_r = true;
-    G_W_schreiben();
-    G_R_Schreiben();
+    G_R_Schreiben(G_W_schreiben());
     EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
     TrackPoint p;
     p.lat = semi(48.5);

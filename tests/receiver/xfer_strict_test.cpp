@@ -61,8 +61,7 @@ TEST_F(StrictXfer, UploadsAfterTheCountRequestsArrive) {
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     two_waypoints_and_a_route();
-    G_W_schreiben();
-    G_R_Schreiben();
+    G_R_Schreiben(G_W_schreiben());
     EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "6", "2"));
     EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
     TrackPoint p;
@@ -247,12 +246,37 @@ TEST_F(StrictMagXfer, MagellanRoutesWaitForTheirWaypoints) {
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     two_waypoints_and_a_route();
-    G_W_schreiben();
-    G_R_Schreiben();
+    G_R_Schreiben(G_W_schreiben());
     EXPECT_EQ(op2()->anz_text(), res_text(2970, "1"));
     EXPECT_EQ(op2()->anz2_text(), res_text(2812));
     sim.stop();
     EXPECT_EQ(dump().find("RTE "), std::string::npos) << dump();
+}
+
+// That hold lasts for its own operation only: the route part of a later operation goes by that
+// operation's own waypoint part (here one that lets the routes follow) and sends its routes.
+TEST_F(StrictMagXfer, AStoppedWaypointUploadHoldsBackNoLaterRoutes) {
+    two_waypoints_and_a_route();
+    {
+        SimProcess sim("magellan", fx("garmin_d108.sim"), {"--fault", "silence:WPL:1"}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        G_R_Schreiben(G_W_schreiben());
+        EXPECT_EQ(op2()->anz2_text(), res_text(2812));
+        garmin().set_PortOpen(false);
+        sim.stop();
+    }
+    // The next operation starts with an empty result window, as op's dispatcher leaves it.
+    op2()->set_height_twips(op2_height);
+    op2()->set_anz("");
+    op2()->set_anz2("");
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    G_R_Schreiben(true);
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+    sim.stop();
+    EXPECT_NE(dump().find("RTE "), std::string::npos) << dump();
 }
 
 // The unit stops answering in the middle of a route: the routes received whole are kept, the
