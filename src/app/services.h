@@ -21,3 +21,55 @@ void col_widths_restore();
 void Track_Datei_lesen_Click();
 // Track file named on the command line or dropped on the panel, opened by the next track open.
 extern std::string track_file_pending;
+
+// ---- The operation window `op` and its result window `op2`, as a running operation uses them ----
+// The windows themselves (src/app/op.cpp) belong to the main window; the operations below it
+// write their progress and their result through these.
+
+// Requests an operation: the code into op's `akt`, op2 shown where the code calls for it, op
+// shown modally; returns when the operation has ended.
+void op_request(const std::string& code);
+// An operation runs: op exists and is shown.
+bool op_shown();
+// Whether the operation code shows op2 before op.
+bool op_shows_op2(const std::string& code);
+// The operation code in op's `akt` ("OK" once an operation asks to be ended), and setting it.
+std::string op_code();
+void op_code_set(const std::string& code);
+// op's progress text `anz` ("" clears it), and what it shows now.
+void op_progress_text(const std::string& s);
+std::string op_progress_text_shown();
+// Paints op (and its progress text) at once, for a step that does not let events run.
+void op_paint_now();
+// The progress figures on op's face: a bar over 'fraction' of the face from the left (the paced
+// form at most once a second, for file operations), the ring of the receiver transfers, and the
+// face cleared.
+void op_progress_bar(double fraction);
+void op_progress_bar_paced(double fraction);
+void op_progress_ring(double fraction);
+void op_face_clear();
+// While op is shown: its progress text, and its Cancel button shown or hidden (both do nothing
+// when no operation runs).
+bool op_face_visible();
+void op_face_text(const std::string& text);
+void op_face_cancel_visible(bool on);
+// op2's one-line result, its second line (op2 grows to show it; a further one goes below), the
+// result shown now, and op2 shown, hidden or painted at once.
+void op_result(const std::string& s);
+void op_result_second_line(const std::string& s);
+std::string op_result_text();
+void op_result_show();
+void op_result_hide();
+void op_result_paint_now();
+
+// ---- The main window's own boxes that other subsystems read and set ----
+// Whether the main window was created (nothing is created by asking).
+bool main_window_created();
+// List index and count of the position format box `posform`, the datum box `Datum` and the UTM
+// zone box `zone`; setting an index raises the box's Click as a user's choice does.
+int main_posform_index();
+void main_posform_set_index(int i);
+int main_datum_index();
+void main_datum_set_index(int i);
+int main_zone_index();
+void main_zone_set_index(int i);

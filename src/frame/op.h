@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/services.h"
 #include "platform/controls.h"
 
 // Inner width and height of op's face in twips, taken at the start of each operation: the full
@@ -124,12 +125,3 @@ class op2 : public QDialog {
 // The two windows, created on first use (and kept for the whole run).
 class op* op();
 class op2* op2();
-// An operation runs: op exists and is shown.
-bool op_shown();
-
-// Whether the operation code shows op2 before op (W_O, W_C, T_O, T_C, DRU, W_L, W_S, R_L, T_L,
-// T_S, T_R).
-bool op_shows_op2(const std::string& code);
-// Requests an operation: writes the code into `akt`, shows op2 where the code calls for it and
-// shows op modally; returns when the operation has ended. The caller then reads `akt` and op2.
-void op_request(const std::string& code);

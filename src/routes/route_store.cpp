@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/lang.h"
+#include "app/services.h"
 #include "mapwin/services.h"
 #include "render/services.h"
 #include "routes/Routen.h"

@@ -224,15 +224,6 @@ void wayp_rows_attach(std::unique_ptr<WaypRows> rows) {
     if (rows_ptr) wayp_rows_release();
     rows_ptr = std::move(rows);
 }
-bool op_face_visible() {
-    return op_shown();
-}
-void op_face_text(const std::string& text) {
-    if (op_shown()) op()->anz->SetText(text);
-}
-void op_face_cancel_visible(bool on) {
-    if (op_shown()) op()->Abbr->setVisible(on);
-}
 
 std::string wayp_sort_text() {
     return on_form1() ? form1()->sort->Text() : wayp_choice.sort_text;

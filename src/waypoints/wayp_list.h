@@ -133,13 +133,6 @@ void wayp_list_reset_headers();
 // listed again to follow a language change).
 bool wayp_list_headers_stale();
 
-// The operation window while an operation runs, for the rebuild and other passes that run inside
-// one (the route tidying): whether it is shown, its text, its Cancel button; nothing while no
-// operation runs.
-bool op_face_visible();
-void op_face_text(const std::string& text);
-void op_face_cancel_visible(bool on);
-
 // After OK of the receiver properties: the sort criteria refilled (re-sorted once, and again when
 // the symbol set changed) and the symbol, altitude and name columns sized for the receiver.
 void wayp_list_rx_props(bool symbol_changed);
