@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/text.h"
 #include "platform/twips.h"
 #include "app/layout.h"
+#include "app/services.h"
 #include "app/settings_menus.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
@@ -318,6 +320,22 @@ Form1* form1() {
 
 Form1* form1_if_created() {
     return g_form1;
+}
+
+QWidget* main_window() {
+    return g_form1;
+}
+
+WaypListChoices wayp_list_choices() {
+    WaypListChoices c;
+    if (const Form1* f = g_form1) {
+        c.title = from_q(f->wayp_titel->text());
+        c.posform = from_q(f->posform->currentText());
+        c.posform_index = f->posform->currentIndex();
+        c.datum = from_q(f->Datum->currentText());
+        c.sort = from_q(f->sort->currentText());
+    }
+    return c;
 }
 
 void form1_list_columns(Form1* f) {

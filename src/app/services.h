@@ -2,7 +2,10 @@
 // column widths go with the profile. Both belong to the main window (settings_menus.cpp,
 // layout.cpp); the settings code calls these after a profile load or change.
 #pragma once
+#include <cstdint>
 #include <string>
+
+class QWidget;
 
 // Ticks and captions after a profile load: unit entries, options, receiver menu, ports,
 // home-zone caption, ei_alt.
@@ -73,3 +76,20 @@ int main_datum_index();
 void main_datum_set_index(int i);
 int main_zone_index();
 void main_zone_set_index(int i);
+
+// ---- The main window's waypoint list, as printing and the drawing panel's dialogs read it ----
+
+// What the boxes over the list show: its title (wayp_titel), the position format (posform: its
+// text and index), the datum (Datum) and the sort order (sort). Empty texts and index 0 before
+// the main window exists.
+struct WaypListChoices {
+    std::string title, posform, datum, sort;
+    int posform_index = 0;
+};
+WaypListChoices wayp_list_choices();
+// The main window, owner of the dialogs that belong to no other window; null before it exists.
+QWidget* main_window();
+// Kind of the operation that ended last (operation window, op.cpp): 0 none, 1 waypoints, 2 track,
+// 3 drawing. The window of that kind does not come to the front on mouse movement until the
+// delayed raise (frame/fenster_vor) sets it back to 0.
+extern int16_t last_op_kind;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/op.h"
+#include "app/services.h"
 #include "mapwin/services.h"
 #include "platform/system.h"
 

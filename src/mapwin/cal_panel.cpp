@@ -23,6 +23,7 @@
 #include "platform/helpers.h"
 #include "platform/ini.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
 #include "render/services.h"
@@ -355,24 +356,25 @@ void CalPanel::wayp_Click(int j) {
         ComboBox* b = wayp[jj];
         const int li = b->ListIndex();
         if (li < 0 || li >= b->ListCount()) return;
-        cal_wayp_busy = -1;
-        const int32_t w = b->ItemData(li);
-        if (w < 0 || w > wayp_last || waypoints[static_cast<size_t>(w)].name != b->List(li)) {
-            kom[jj]->SetCaption("");
-            b->SetText("");
-        } else {
-            const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
-            if (cal_wayp_select_busy == 0) {
-                point_texts(*this, j, Position{r.lat, r.lon}, 0);
-                cal_panel_pos[jj] = Position{r.lat, r.lon};
+        {
+            // The coordinate boxes' change handlers hold back while the waypoint fills them.
+            BusyFlag busy(cal_wayp_busy);
+            const int32_t w = b->ItemData(li);
+            if (w < 0 || w > wayp_last || waypoints[static_cast<size_t>(w)].name != b->List(li)) {
+                kom[jj]->SetCaption("");
+                b->SetText("");
+            } else {
+                const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
+                if (cal_wayp_select_busy == 0) {
+                    point_texts(*this, j, Position{r.lat, r.lon}, 0);
+                    cal_panel_pos[jj] = Position{r.lat, r.lon};
+                }
+                kom[jj]->SetCaption(amp_escape(::lower(r.comment)));
             }
-            kom[jj]->SetCaption(amp_escape(::lower(r.comment)));
         }
-        cal_wayp_busy = 0;
         cal_check();
         cal_changed();
     } catch (const std::exception& e) {
-        cal_wayp_busy = 0;
         report_fault(e, "wayp_Click");
     }
 }
@@ -746,9 +748,8 @@ void cal_wayp_list(CalPanel& p, size_t j) {
     if (found >= 0) {
         const WaypointRecord& r = waypoints[static_cast<size_t>(b->ItemData(found))];
         if (r.lat == cal_points[j].lat && r.lon == cal_points[j].lon) {
-            p.cal_wayp_select_busy = -1;
+            BusyFlag selecting(p.cal_wayp_select_busy);
             b->SetListIndex(found);
-            p.cal_wayp_select_busy = 0;
         } else {
             b->SetText("<" + trim_blanks(name) + ">");
         }

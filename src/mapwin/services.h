@@ -74,6 +74,13 @@ extern int16_t sheet_sync_busy;
 // zeigen_diag_zoom, value 1 each).
 bool diag_zoom_shown();
 
+// The panel's track title box track_titel, and whether its map picture box zeigen_k is ticked
+// (value 1); "" and false while the panel was never created.
+std::string panel_track_title();
+bool panel_map_layer_on();
+// The print heading's settings, kept with the panel's profile (key Print_head, "A" automatic).
+extern std::string print_head_settings;
+
 // ---- Map calibration (the calibration file and the two-point fit) ----
 
 // One reference point of a calibration: picture x and y in pixels (x from the picture's left

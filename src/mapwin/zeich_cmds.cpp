@@ -2,7 +2,6 @@
 // centre, margin pan, back), the mouse drag mode and cursor label choices, and the calibration
 // commands (points and borders at the click, pan to a point).
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <cmath>
 #include <limits>
@@ -20,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "render/map_canvas.h"
 #include "render/services.h"
@@ -186,14 +186,15 @@ void m_wayp_Click(int index) {
             wayp_anz();
             break;
         }
-        case 8:
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            wayp_list_busy = -1;
-            for (int r = 0; r <= wayp_last; ++r) set_mark(r, false);
-            wayp_list_busy = 0;
+        case 8: {
+            BusyCursor hourglass;
+            {
+                BusyFlag busy(wayp_list_busy);
+                for (int r = 0; r <= wayp_last; ++r) set_mark(r, false);
+            }
             wayp_anz();
-            QApplication::restoreOverrideCursor();
             break;
+        }
         default:
             break;
     }

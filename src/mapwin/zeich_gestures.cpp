@@ -1,6 +1,5 @@
 #include "mapwin/zeich_gestures.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -245,21 +244,21 @@ void wayp_box_release(float x, float y, int shift) {
         popup_show();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    wayp_list_busy = -1;
-    for (int r = 0; r <= wayp_last; ++r) {
-        const store_index k = list_row_to_wayp(r);
-        float kx = 0, ky = 0;
-        wayp_xy(k, kx, ky);
-        const bool inside = ax <= kx && kx <= x && ay <= ky && ky <= y;
-        const bool now = list_row_selected(r);
-        const bool m = shift == 0 ? inside : shift == 1 ? (inside || now) : (inside != now);
-        if (m) wayp_current = k;
-        row_mark(r, kx, ky, m);
+    BusyCursor hourglass;
+    {
+        BusyFlag busy(wayp_list_busy);
+        for (int r = 0; r <= wayp_last; ++r) {
+            const store_index k = list_row_to_wayp(r);
+            float kx = 0, ky = 0;
+            wayp_xy(k, kx, ky);
+            const bool inside = ax <= kx && kx <= x && ay <= ky && ky <= y;
+            const bool now = list_row_selected(r);
+            const bool m = shift == 0 ? inside : shift == 1 ? (inside || now) : (inside != now);
+            if (m) wayp_current = k;
+            row_mark(r, kx, ky, m);
+        }
     }
-    wayp_list_busy = 0;
     wayp_anz();
-    QApplication::restoreOverrideCursor();
 }
 
 void wayp_popup_ground() {
@@ -352,7 +351,14 @@ bool hand_release(float x, float y) {
         track_point_release(x, y);
         return true;
     }
-    // A click adds a point after the current one.
+    // A click adds a point after the current one. Without a drawing on the window (nothing was
+    // drawn yet, or the last drawing found nothing to show) a click has no position to give: the
+    // point would land at 0/0 or where an old drawing lay.
+    if (map_window_state == 0 || drawing_scale <= 0) {
+        drag_track_point = -1;
+        msg_box(res_text(5507), mb_exclamation);
+        return true;
+    }
     const int32_t cur = get_punkt_index();
     track_points.insert(track_points.begin() + std::min<int64_t>(cur + 1, track_last + 1),
                         TrackPoint{});

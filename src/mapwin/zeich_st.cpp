@@ -312,12 +312,14 @@ void zeich_st::build_task_frames() {
     // Live position: the position text, the recording interval and the stop button.
     zeich_pos = place(new Frame(client, "zeich_pos"), rahmen1_left, rahmen1_top, rahmen1_width,
                       1020, "6496");
-    pos_pos = place(new Label(zeich_pos, "pos_pos"), 120, 240, 5160, 285, nullptr);
+    // Two lines for the position text: with the note of a position that does not change it is
+    // longer than the frame is wide (in German by a third); the recording row sits lower for it.
+    pos_pos = place(new Label(zeich_pos, "pos_pos"), 120, 210, 5160, 390, nullptr);
     pos_pos->setAutoFillBackground(true);
-    place(new Label(zeich_pos, "rec_label"), 120, 640, 1300, 210, "6498");
+    place(new Label(zeich_pos, "rec_label"), 120, 700, 1300, 210, "6498");
     rec_interv = new ComboBox(zeich_pos, "rec_interv", 2);
-    tw_move(rec_interv, 1440, 580, 1800, 315);
-    pos_ok = place(new CommandButton(zeich_pos, "pos_ok"), 4080, 560, 1200, 360, "6497");
+    tw_move(rec_interv, 1440, 640, 1800, 315);
+    pos_ok = place(new CommandButton(zeich_pos, "pos_ok"), 4080, 620, 1200, 360, "6497");
     zeich_pos->hide();
 
     // Calibration: the map window's calibration panel, over both option frames.
@@ -458,6 +460,14 @@ class zeich_st* zeich_st() {
 
 class zeich_st* zeich_st_if_created() {
     return g_panel;
+}
+
+std::string panel_track_title() {
+    return g_panel ? g_panel->track_titel->Text() : std::string();
+}
+
+bool panel_map_layer_on() {
+    return g_panel && g_panel->zeigen_k->Value() == 1;
 }
 
 void zeich_st_destroy() {

@@ -18,6 +18,21 @@ struct BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// A busy flag of the program's kind (-1 while the program itself changes what the flag guards,
+// so that the change handlers it raises hold back; 0 otherwise) set for the life of the object.
+// The flag gets its earlier value back when the scope ends, an exception included; nests.
+class BusyFlag {
+  public:
+    explicit BusyFlag(int16_t& flag) : flag_(flag), before_(flag) { flag_ = -1; }
+    ~BusyFlag() { flag_ = before_; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+  private:
+    int16_t& flag_;
+    int16_t before_;
+};
+
 // The program folder: $PELMORA_HOME when set, else ~/.local/share/pelmora; created when missing.
 // Ends with no "/".
 std::string prog_dir();

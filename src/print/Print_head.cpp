@@ -6,13 +6,13 @@
 #include <climits>
 #include <cmath>
 
+#include "app/services.h"
 #include "files/services.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/runtime.h"
@@ -183,6 +183,8 @@ Print_head::Print_head(QWidget* parent) : QDialog(parent) {
     Ausw_grp.Click = [this](int) { Ausw_Click(); };
     connect(zus, &QPlainTextEdit::textChanged, this, [this] { rebuild(); });
     headline->Click = [this] { head[11]->SetValue(1); };
+    // A fixed dialog: a title bar without a control box, minimise or maximise button.
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(7140), tw_to_px(4380));
     set_fixed_dialog(this);
     lang_set_form(this);
@@ -220,10 +222,10 @@ void Print_head::Form_Activate() {
     // The parts as the program stands now.
     const ZeichStValues& v = zeich_st_values;
     src_ = HeadSources{};
-    if (Form1* f = form1_if_created()) src_.wayp_title = from_q(f->wayp_titel->text());
+    src_.wayp_title = wayp_list_choices().title;
     src_.wayp_file = wayp_datei;
     src_.track_file = track_datei;
-    if (class zeich_st* p = zeich_st_if_created()) src_.track_title = p->track_titel->Text();
+    src_.track_title = panel_track_title();
     src_.map_title = karte_titel_text();
     src_.map_image = map_image_path;
     src_.scale = drawing_scale;

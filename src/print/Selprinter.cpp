@@ -5,9 +5,10 @@
 #include <QScreen>
 #include <QPrinterInfo>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
@@ -61,6 +62,8 @@ Selprinter::Selprinter(QWidget* parent) : QDialog(parent) {
     Strip->Click = [this] { Strip_Click(); };
     CancelButton->Click = [this] { CancelButton_Click(); };
     prop->Click = [this] { prop_Click(); };
+    // A fixed dialog: a title bar without a control box, minimise or maximise button.
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(4440), tw_to_px(2960));
     set_fixed_dialog(this);
     lang_set_form(this);
@@ -147,7 +150,7 @@ void Selprinter::prop_Click() {
 }
 
 void printer_properties(const std::string& name) {
-    printer_properties_dialog(name, form1_if_created());
+    printer_properties_dialog(name, main_window());
 }
 
 Selprinter* selprinter() {

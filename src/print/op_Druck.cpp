@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -35,17 +34,16 @@ void DruckJob::new_page() {
 
 void DruckJob::progress(int row) {
     clock = mono_ms();
-    if (wayp_last > 0) op()->progress_bar(static_cast<double>(row) / wayp_last);
-    op()->anz->setText(to_q(res_text(2620, std::to_string(doc.page()), std::to_string(printed))));
+    if (wayp_last > 0) op_progress_bar(static_cast<double>(row) / wayp_last);
+    op_progress_text(res_text(2620, std::to_string(doc.page()), std::to_string(printed)));
     do_events();
     if (abort_requested) throw DruckCancelled{};
 }
 
 void DruckJob::route_progress() {
     clock = mono_ms();
-    op()->progress_bar(1.0);
-    op()->anz->setText(
-        to_q(res_text(2621, std::to_string(doc.page()), std::to_string(routes_printed))));
+    op_progress_bar(1.0);
+    op_progress_text(res_text(2621, std::to_string(doc.page()), std::to_string(routes_printed)));
     do_events();
     if (abort_requested) throw DruckCancelled{};
 }
@@ -151,7 +149,8 @@ void druck_wayp_list(DruckJob& j, int fmt) {
     // Title, cut into words at the page width; a word wider than a whole line is cut into
     // pieces that fit, each on a line of its own, so that nothing runs off the sheet.
     d.x = druck_left_margin;
-    std::string title = from_q(form1()->wayp_titel->text());
+    const WaypListChoices list = wayp_list_choices();
+    std::string title = list.title;
     const double line_width = d.page_width() - druck_left_margin - d.text_width(" ");
     for (std::string word; !(word = feld_next(title, ' ')).empty();) {
         for (const std::string& piece : druck_wrap(d, word, line_width)) {
@@ -164,9 +163,8 @@ void druck_wayp_list(DruckJob& j, int fmt) {
     }
     j.line_end();
     j.line_end();
-    d.print(res_text(260) + "   " + from_q(form1()->posform->currentText()) + "   " +
-                from_q(form1()->Datum->currentText()) + "   " + res_text(320) + " " +
-                from_q(form1()->sort->currentText()),
+    d.print(res_text(260) + "   " + list.posform + "   " + list.datum + "   " + res_text(320) +
+                " " + list.sort,
             true);
     j.line_end();
     // Column headings, underlined.
@@ -227,15 +225,15 @@ void druck_wayp_list(DruckJob& j, int fmt) {
 }
 
 void op_Druck() {
-    op()->anz->setText(QString());
+    op_progress_text("");
     do_events();
     if (!selwp_choice.ausw_w && !selwp_choice.ausw_r) {
-        op2()->set_anz(res_text(2590));
+        op_result(res_text(2590));
         return;
     }
     selprinter()->Strip->hide();
     if (!druck_setup_lists(false)) {
-        op2()->set_anz(res_text(2590));
+        op_result(res_text(2590));
         return;
     }
     printer_pdf_margins(10);
@@ -244,7 +242,7 @@ void op_Druck() {
     if (!doc.ok()) {
         QApplication::restoreOverrideCursor();
         msg_box(res_text(2591), mb_critical);
-        op2()->set_anz(res_text(2590));
+        op_result(res_text(2590));
         return;
     }
     DruckJob j{doc};
@@ -254,8 +252,8 @@ void op_Druck() {
         j.line = doc.text_height("W");
         j.page_end = doc.page_height() - 2 * j.line;
         j.route_break = doc.page_height() - 10 * j.line;
-        const int fmt = form1()->posform->currentIndex();
-        op()->anz->setText(to_q(res_text(2600)));
+        const int fmt = wayp_list_choices().posform_index;
+        op_progress_text(res_text(2600));
         do_events();
         doc.x = druck_left_margin;
         if (selwp_choice.ausw_w) {
@@ -267,15 +265,15 @@ void op_Druck() {
             }
         }
         if (selwp_choice.ausw_r) druck_routes(j, fmt);
-        op()->Abbr->hide();
+        op_face_cancel_visible(false);
         do_events();
-        op()->progress_bar(1.0);
-        op2()->set_anz(res_text(2655, std::to_string(doc.page()), std::to_string(j.printed),
-                                std::to_string(j.routes_printed)));
+        op_progress_bar(1.0);
+        op_result(res_text(2655, std::to_string(doc.page()), std::to_string(j.printed),
+                           std::to_string(j.routes_printed)));
         do_events();
         doc.end();
     } catch (const DruckCancelled&) {
-        op2()->set_anz(res_text(2656));
+        op_result(res_text(2656));
         doc.kill();
     } catch (const std::exception& e) {
         doc.kill();

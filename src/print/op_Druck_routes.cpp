@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -198,12 +198,10 @@ void druck_routes(DruckJob& j, int fmt) {
     PrintDoc& d = j.doc;
     if (!selwp_choice.ausw_w) {
         d.x = druck_left_margin;
-        Form1* f = form1();
-        d.print(from_q(f->wayp_titel->text()), true);
+        const WaypListChoices list = wayp_list_choices();
+        d.print(list.title, true);
         j.line_end();
-        d.print(res_text(2650) + "   " + from_q(f->posform->currentText()) + "   " +
-                    from_q(f->Datum->currentText()),
-                true);
+        d.print(res_text(2650) + "   " + list.posform + "   " + list.datum, true);
         j.line_end();
     }
     d.x = druck_left_margin;

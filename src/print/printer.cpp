@@ -1,11 +1,14 @@
 #include "print/printer.h"
 
-#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <map>
 
 #include "platform/modal.h"
@@ -17,23 +20,61 @@ std::string printer_current;
 std::string printer_pdf_file;
 
 namespace {
-// Qt's page set-up draws the sample text of its page preview in a default font at a quarter of
-// that font's point size. The application's font is sized in pixels and has no point size (-1),
-// which made the preview ask for -0.25 points: while such a window is open, the application's
-// font is the same font sized in points (as large on this screen).
-struct AppFontInPoints {
-    QFont old = QApplication::font();
-    AppFontInPoints() {
-        if (old.pointSizeF() > 0) return;
-        QFont f = old;
-        f.setPointSizeF(QFontInfo(old).pointSizeF());
-        QApplication::setFont(f);
+// Qt's page set-up draws the sample text of its page preview in a font made from the
+// application's, at a quarter of its point size. The program's font is sized in pixels and has no
+// point size (-1), so the preview would ask for -0.25 points. The preview is painted here instead,
+// with the same picture (the sheet, its margins dotted, lines of small grey text) in a font of its
+// own; the application's font stays as it is. Sheet and margins are read from the dialog's boxes,
+// which always hold the layout the preview shows, in one unit.
+class PagePreviewPaint : public QObject {
+  public:
+    PagePreviewPaint(QPageSetupDialog& d, QWidget* preview) : QObject(preview), dialog_(d) {
+        preview->installEventFilter(this);
     }
-    ~AppFontInPoints() {
-        if (QApplication::font() != old) QApplication::setFont(old);
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        paint(*static_cast<QWidget*>(o));
+        return true;
     }
-    AppFontInPoints(const AppFontInPoints&) = delete;
-    AppFontInPoints& operator=(const AppFontInPoints&) = delete;
+
+  private:
+    double box(const char* name) const {
+        const auto* b = dialog_.findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
+        return b ? b->value() : 0.0;
+    }
+    void paint(QWidget& w) const {
+        const QSizeF sheet(box("pageWidth"), box("pageHeight"));
+        if (sheet.width() <= 0 || sheet.height() <= 0) return;
+        const QSizeF scaled = sheet.scaled(w.width() - 10, w.height() - 10, Qt::KeepAspectRatio);
+        QRect page(QPoint(0, 0), scaled.toSize());
+        page.moveCenter(w.rect().center());
+        const double k = scaled.width() / sheet.width();
+        const int left = qRound(box("leftMargin") * k), top = qRound(box("topMargin") * k);
+        const int right = qRound(box("rightMargin") * k), bottom = qRound(box("bottomMargin") * k);
+        QRect inside(page.x() + left, page.y() + top, page.width() - (left + right + 1),
+                     page.height() - (top + bottom + 1));
+        QPainter p(&w);
+        p.fillRect(page.translated(3, 3), w.palette().mid());
+        p.fillRect(page, w.palette().light());
+        if (!inside.isValid()) return;
+        p.setPen(QPen(w.palette().color(QPalette::Dark), 0, Qt::DotLine));
+        p.drawRect(inside);
+        inside.adjust(2, 2, -1, -1);
+        p.setClipRect(inside);
+        QFont f = w.font();
+        f.setPixelSize(std::max(1, QFontInfo(f).pixelSize() / 4));
+        p.setFont(f);
+        p.setPen(w.palette().color(QPalette::Dark));
+        QString text = QStringLiteral(
+            "Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+            "incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud "
+            "exercitation ullamco laboris nisi ut aliquip ex ea commodo consequat. ");
+        for (int i = 0; i < 4; ++i) text += text;
+        p.drawText(inside, Qt::TextWordWrap | Qt::AlignVCenter, text);
+    }
+    QPageSetupDialog& dialog_;
 };
 
 std::unique_ptr<QPrinter>& device() {
@@ -117,9 +158,12 @@ void printer_properties_dialog(const std::string& name, QWidget* owner) {
         if (l != layouts().end()) other->setPageLayout(l->second);
         p = other.get();
     }
-    AppFontInPoints points;
     QPageSetupDialog d(p, owner);
     d.setObjectName("printer_properties");
+    // Qt's preview is the one widget inside the box named "preview".
+    if (auto* box = d.findChild<QWidget*>(QStringLiteral("preview")))
+        for (QWidget* preview : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            new PagePreviewPaint(d, preview);
     if (modal_run(&d) == QDialog::Accepted) layouts()[name] = p->pageLayout();
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
 #include "platform/runtime.h"
@@ -125,6 +125,8 @@ selfont::selfont(QWidget* parent) : QDialog(parent) {
     Befehl1->Click = [this] { Befehl1_Click(); };
     OK->Click = [this] { OK_Click(); };
     Abbr->Click = [this] { reject(); };
+    // A fixed dialog: a title bar without a control box, minimise or maximise button.
+    setWindowFlags(fixed_dialog_flags());
     setFixedSize(tw_to_px(8160), tw_to_px(5160));
     set_fixed_dialog(this);
 }
@@ -144,14 +146,12 @@ void selfont::Form_Load() {
     warn->SetCaption("");
     map_projection_ = map_list.empty() ? std::string() : map_list[0].projection;
     Proj[static_cast<size_t>(karte_proj >= 0 && karte_proj <= 2 ? karte_proj : 0)]->SetValue(true);
-    Form1* f = form1_if_created();
-    const int fmt = f ? f->posform->ListIndex() : 0;
+    const int fmt = wayp_list_choices().posform_index;
     const bool degrees = fmt >= 0 && fmt <= 2;
     for (OptionButton* p : Proj) p->setEnabled(degrees);
     Frame4->setEnabled(degrees);
     Bezeichnung1_8->setEnabled(degrees);
-    class zeich_st* st = zeich_st_if_created();
-    if (st && st->zeigen_k->Value() == 1 && !map_projection_.empty())
+    if (panel_map_layer_on() && !map_projection_.empty())
         warn->SetCaption(res_text(3749, datei_name(map_list[0].image_file), map_projection_));
 }
 

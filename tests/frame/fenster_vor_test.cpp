@@ -1,4 +1,6 @@
 // The delayed window raise: later mouse moves and cancels arrive inside the running wait.
+// A call meant to come during a wait is queued with a zero timer: the wait's first pass of events
+// runs it, however busy the machine is. Times are checked only where lateness cannot break them.
 #include "frame/fenster_vor.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +61,7 @@ TEST_F(FensterVor, RaisesOnceAfterTheDelayAndARepeatedCallChangesNothing) {
     last_op_kind = 3;
     bool inner_done = false;
     double end_before = -1, end_after = -1;
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(0, [&] {
         end_before = *raise_state.end;
         fenster_vor(&a, 0.4);  // the mouse moves on over the same window
         end_after = *raise_state.end;
@@ -85,7 +87,7 @@ TEST_F(FensterVor, RaisesOnceAfterTheDelayAndARepeatedCallChangesNothing) {
 }
 
 TEST_F(FensterVor, ACancelDuringTheWaitRaisesNothing) {
-    QTimer::singleShot(50, [] { fenster_vor(0, 0.5); });
+    QTimer::singleShot(0, [] { fenster_vor(0, 0.5); });
     fenster_vor(&a, 0.3);
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(*raise_state.end, 0);
@@ -98,7 +100,7 @@ TEST_F(FensterVor, ACancelDuringTheWaitRaisesNothing) {
     raised.clear();
     auto* gone = new QWidget;
     gone->show();
-    QTimer::singleShot(50, [gone] { delete gone; });
+    QTimer::singleShot(0, [gone] { delete gone; });
     fenster_vor(gone, 0.2);
     EXPECT_TRUE(raised.empty());
 }
@@ -106,7 +108,7 @@ TEST_F(FensterVor, ACancelDuringTheWaitRaisesNothing) {
 TEST_F(FensterVor, AnotherWindowTakesOverTheRunningWait) {
     int64_t asked_b = 0;
     bool inner_returned_first = false;
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(0, [&] {
         fenster_vor(&b, 0.3);
         asked_b = mono_ms();
         inner_returned_first = raised.empty();
@@ -121,8 +123,8 @@ TEST_F(FensterVor, MapWindowThenPanelWhichWaitsWhileTheMapIsInUse) {
     int64_t released = 0;
     on_raise = [&](QWidget* w) {
         if (w == &map) {
-            cursor_x = 120;  // a mouse-down on the map right after it came up
-            QTimer::singleShot(300, [&] {
+            cursor_x = 120;  // a mouse-down on the map right after it came up, held for 1 s
+            QTimer::singleShot(1000, [&] {
                 cursor_x = -1;
                 released = mono_ms();
             });
@@ -133,12 +135,14 @@ TEST_F(FensterVor, MapWindowThenPanelWhichWaitsWhileTheMapIsInUse) {
     EXPECT_EQ(last_op_kind, 0);
     ASSERT_EQ(raised_windows(), (std::vector<QWidget*>{&map, &panel}));
     ASSERT_GT(released, 0);
-    EXPECT_GE(raised[1].second - released, 1400);  // 1.5 s from the last pass still in use
+    // 1.5 s from the last pass still in use (that pass lies a moment before the release); timed
+    // from the map's raise it would come 0.5 s after the release.
+    EXPECT_GE(raised[1].second - released, 1000);
     EXPECT_EQ(raise_state.phase, 2);
 
     // Any other number only cancels.
     raised.clear();
-    QTimer::singleShot(30, [] { fenster_vor(7, 0.5); });
+    QTimer::singleShot(0, [] { fenster_vor(7, 0.5); });
     fenster_vor(1, 0.2);
     EXPECT_TRUE(raised.empty());
 }
@@ -164,7 +168,7 @@ TEST_F(FensterVor, MainWindowMouseMoveAsksForItsRaise) {
     // Under "1" a move over the main window cancels the raise another window asked for.
     window_raise_mode = 1;
     raised.clear();
-    QTimer::singleShot(50, [&] { QTest::mouseMove(f->client, face + QPoint(2, 0)); });
+    QTimer::singleShot(0, [&] { QTest::mouseMove(f->client, face + QPoint(2, 0)); });
     fenster_vor(&a, 0.3);
     EXPECT_TRUE(raised.empty());
 

@@ -5,13 +5,19 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/zeich_st.h"
+#include "geo/geo.h"
 #include "live_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -162,39 +168,89 @@ TEST_F(LiveSim, AReceiverThatRepeatsItsPositionShowsNoValidFixAndRecordsOnce) {
     EXPECT_FALSE(garmin().PortOpen());
 }
 
+// The frame's text changes with every fix; a recorded point shows "(recorded)" only until the
+// next fix. Every text the label paints is kept, so that a busy machine polling late misses none.
 TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
     SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "100"});
     ASSERT_TRUE(sim.ok()) << sim.error_text();
     map_port(sim.pty());
     class zeich_st* f = zeich_st();
     f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f, 30000));
     f->rec_interv->SetListIndex(1);
     EXPECT_EQ(f->rec_interv->Text(), "2 s");
     EXPECT_EQ(rec_seconds, 2);
+    std::vector<std::string> painted;
+    auto recorded_shown = [&] {
+        for (const std::string& t : painted)
+            if (t.find("N 48.11") != std::string::npos && t.find("(recorded)") != std::string::npos)
+                return true;
+        return false;
+    };
+    class PaintedTexts : public QObject {
+      public:
+        PaintedTexts(Label* l, std::vector<std::string>& out) : label(l), texts(out) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && (texts.empty() || texts.back() != label->Caption()))
+                texts.push_back(label->Caption());
+            return false;
+        }
+        Label* label;
+        std::vector<std::string>& texts;
+    } seen(f->pos_pos, painted);
+    f->pos_pos->installEventFilter(&seen);
     bool frame_shown = false, checked = false;
-    std::string text;
     const int64_t t0 = mono_ms();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on) return;
-        if (track_last >= 1 || mono_ms() - t0 > 15000) {
+        if ((track_last >= 1 && recorded_shown()) || mono_ms() - t0 > 60000) {
             poll.stop();
             frame_shown = f->zeich_pos->isVisible();
             checked = f->akt_pos->isChecked();
-            text = f->pos_pos->Caption();
             QTest::mouseClick(f->pos_ok, Qt::LeftButton);
         }
     });
     poll.start(20);
     f->akt_pos->trigger();
+    f->pos_pos->removeEventFilter(&seen);
     EXPECT_TRUE(frame_shown);
     EXPECT_TRUE(checked);
-    EXPECT_NE(text.find("N 48.11"), std::string::npos) << text;
-    EXPECT_NE(text.find("(recorded)"), std::string::npos) << text;
+    EXPECT_TRUE(recorded_shown()) << (painted.empty() ? std::string() : painted.back());
     EXPECT_GE(track_last, 1);
     EXPECT_FALSE(f->zeich_pos->isVisible());
     EXPECT_FALSE(f->akt_pos->isChecked());
     EXPECT_EQ(live_position_on, 0);
+    f->hide();
+}
+
+// The frame's longest text, the note that the position does not change, shows whole in each
+// language, for a degree format and for UTM (whose text of zone, easting and northing is longer).
+TEST_F(LiveSim, TheFramesNoteOfAStandingPositionFitsInEnglishAndGerman) {
+    class zeich_st* f = zeich_st();
+    f->show();
+    f->zeich_pos->show();
+    const Position at{semi(48.1173), semi(11.5167)};
+    for (int lang : {0, 1}) {
+        lang_index = static_cast<int16_t>(lang);
+        for (int16_t fmt : {int16_t{1}, int16_t{3}}) {
+            SCOPED_TRACE(std::to_string(lang) + " " + std::to_string(fmt));
+            geo_cur.posform = fmt;
+            std::string zone, t1, t2;
+            pos_to_text(at, zone, t1, t2, 0, -1);
+            const std::string shown = fmt <= 2 ? t2 + "  " + t1 : zone + "   " + t1 + "   " + t2;
+            f->pos_pos->SetCaption(res_text(6270, shown));
+            QApplication::processEvents();
+            for (const std::string& fault : ui_fit_faults(f))
+                if (fault.find("pos_pos") != std::string::npos ||
+                    fault.find(f->pos_pos->Caption()) != std::string::npos)
+                    ADD_FAILURE() << fault;
+        }
+    }
+    lang_index = 0;
+    geo_cur.posform = 0;
+    f->pos_pos->SetCaption("");
+    f->zeich_pos->hide();
     f->hide();
 }
 

@@ -72,6 +72,40 @@ TEST_F(TrackGestures, ClicksDrawANewTrackPointByPoint) {
     EXPECT_EQ(cursor_x, -1);
 }
 
+// Hand drawing on a window that shows no drawing: before any drawing (scale 0) and after a
+// drawing that found nothing to show (the window cleared, an older drawing's scale kept). The
+// click has no position: it is refused with a message instead of storing a point at 0/0.
+TEST_F(TrackGestures, AClickWithoutADrawingIsRefusedAndStoresNoPoint) {
+    struct Case {
+        const char* name;
+        int32_t scale;
+    } const cases[] = {{"NeverDrawn", 0}, {"NothingToDraw", 50000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        track_points.clear();
+        track_last = -1;
+        drawing_scale = c.scale;
+        map_window_state = 0;
+        hand(1);
+        dialogs_take_log();
+        dialogs_expect_msg(id_ok);
+        click_mm(60, 80);
+        expect_one_question(5507);
+        EXPECT_EQ(track_last, -1);
+        EXPECT_TRUE(track_points.empty());
+        EXPECT_EQ(drag_track_point, -1);
+        EXPECT_EQ(cursor_x, -1);
+        hand(0);
+    }
+    // Drawn again: the next click lands where it was made.
+    drawing_scale = 50000;
+    map_window_state = 2;
+    hand(1);
+    click_mm(60, 80);
+    ASSERT_EQ(track_last, 0);
+    EXPECT_EQ(pos(0), at(60, 80));
+}
+
 TEST_F(TrackGestures, AClickAddsAfterTheCurrentPointAndTheLaterPointsMoveUp) {
     straight_track(10);
     dialogs_expect_msg(id_no);  // keep the track: points go in after the current one

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "test_support.h"
 
@@ -44,4 +45,26 @@ TEST(System, WaitsLetTimersRun) {
     do_events_for(120);
     EXPECT_GE(mono_ms() - t0, 120);
     EXPECT_GE(ticks, 3);
+}
+
+// A busy flag is set inside its scope and back to what it was after it, however the scope is left.
+TEST(System, ABusyFlagIsClearedWhenItsScopeEndsAlsoByAThrow) {
+    int16_t flag = 0;
+    {
+        BusyFlag busy(flag);
+        EXPECT_EQ(flag, -1);
+        {
+            BusyFlag inner(flag);
+            EXPECT_EQ(flag, -1);
+        }
+        EXPECT_EQ(flag, -1);  // the inner end leaves the outer scope busy
+    }
+    EXPECT_EQ(flag, 0);
+    EXPECT_THROW(
+        {
+            BusyFlag busy(flag);
+            throw std::runtime_error("fault in between");
+        },
+        std::runtime_error);
+    EXPECT_EQ(flag, 0);
 }

@@ -584,13 +584,28 @@ TEST_F(ListPrint, ThePrinterPropertiesDrawTheirPagePreviewWithAValidFontSize) {
     FontWarnings::seen().clear();
     FontWarnings warnings;
     modal_expect<Selprinter>(press_properties, "CancelButton");
-    modal_expect("printer_properties", [](QDialog& d) {
+    int app_font_px_open = 0;
+    QImage preview;
+    modal_expect("printer_properties", [&](QDialog& d) {
         d.grab();  // every part of the dialog drawn, the page preview with its small text too
+        app_font_px_open = QApplication::font().pixelSize();
+        if (auto* box = d.findChild<QWidget*>(QStringLiteral("preview")))
+            preview = box->grab().toImage();
         d.accept();
     });
     selprinter()->Form_Activate();
     modal_run(selprinter());
     EXPECT_EQ(FontWarnings::seen(), std::vector<std::string>{});
+    // The application's font is left alone while the dialog is open.
+    EXPECT_EQ(app_font_px_open, design_font().pixelSize());
+    // The preview shows a sheet: more than one colour inside the box.
+    ASSERT_FALSE(preview.isNull());
+    const QRgb corner = preview.pixel(0, 0);
+    bool sheet = false;
+    for (int y = 0; y < preview.height() && !sheet; y += 2)
+        for (int x = 0; x < preview.width() && !sheet; x += 2)
+            sheet = preview.pixel(x, y) != corner;
+    EXPECT_TRUE(sheet);
     // The program's windows keep their font sized in pixels.
     EXPECT_EQ(QApplication::font().pixelSize(), design_font().pixelSize());
 }

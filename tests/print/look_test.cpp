@@ -26,6 +26,12 @@ TEST(PrintLook, ThePrintingDialogsFitInEnglishAndGerman) {
             QApplication::processEvents();
             ui_shot(&d, view + "_" + name);
             for (const std::string& s : ui_fit_faults(&d)) faults.push_back(name + " " + view + ": " + s);
+            // A fixed dialog: no minimise or maximise button and a size the user cannot change,
+            // which the window manager learns from the size hints.
+            const Qt::WindowFlags f = d.windowFlags();
+            if ((f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) ||
+                !(f & Qt::CustomizeWindowHint) || d.minimumSize() != d.maximumSize())
+                faults.push_back(view + " is not a fixed dialog");
             d.hide();
         };
         Print_head* h = print_head();
