@@ -12,6 +12,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
