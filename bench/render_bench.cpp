@@ -12,15 +12,21 @@
 // 100 routes of 20 points with their names, the coordinate grid with its labels, every waypoint
 // with its name label). Every cached drawing position is marked before such a pass; a mark that
 // survives the pass means the pass kept a position of the old view, and the benchmark fails.
+// Each run times three passes of each direction (in and out, east and west) and gives their
+// minimum and median processor time as counters (in_min_ms, in_med_ms, out_..., east_...,
+// west_...).
 // repaint: the pass again with an unchanged view, which keeps every cached position (checked).
 // Scaling: the zoom pass in the default projection at 10 k, 100 k, 1 M and 4 M track points
 // (a tenth as many waypoints). Goal: after a change of view the default projection within
 // 1.5 x the sinus pass, every phase within 2.5 x of it; the repaint as fast as before.
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "bench_app.h"
 #include "mapwin/services.h"
@@ -160,9 +166,10 @@ void pan(int side) {
     zeich_st_values.massstab_akt = 2;
 }
 
-// Passes per run of a view benchmark: in and out (or east and west) twice, so that every run
-// times the same views whatever the pass costs.
-constexpr int view_turns = 4;
+// Passes per run of a view benchmark: in and out (or east and west) three times each, so that
+// every run times the same views whatever the pass costs, and each direction gets a minimum and
+// a median of three.
+constexpr int view_turns = 6;
 
 // A value no projection gives: a cached position that still holds it after a pass was kept.
 constexpr float kept_mark = -7654321.0f;
@@ -190,21 +197,42 @@ void counters(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 
+// Processor time of this thread in milliseconds: the pass runs in it alone, and on a machine
+// shared with other work its processor time varies far less than the time on the clock.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Minimum and median (the lower middle of an even count) of the pass times of one direction, in
+// milliseconds of processor time, as counters name_min_ms and name_med_ms.
+void min_median(benchmark::State& state, const std::string& name, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[name + "_min_ms"] = ms.front();
+    state.counters[name + "_med_ms"] = ms[(ms.size() - 1) / 2];
+}
+
 // The pass after a change of view; fails when a cached position of the old view survived it.
 void BM_view_change(benchmark::State& state, Proj proj, Content what, Change change,
                     int32_t n_track) {
     set_up(proj, what, n_track);
     int turn = 0;
+    // Pass times by direction: zoom in or pan east [0], zoom out or pan west [1].
+    std::vector<double> ms[2];
     for (auto _ : state) {
         state.PauseTiming();
         if (change == Change::zoom)
             zoom(turn % 2 == 0);
         else
             pan(turn % 2 == 0 ? 1 : -1);
-        ++turn;
         mark_cached_positions();
         state.ResumeTiming();
+        const double t0 = thread_cpu_ms();
         zeich_zeichnen_do(0);
+        ms[turn % 2].push_back(thread_cpu_ms() - t0);
+        ++turn;
         state.PauseTiming();
         const int64_t kept = kept_positions();
         state.ResumeTiming();
@@ -216,6 +244,8 @@ void BM_view_change(benchmark::State& state, Proj proj, Content what, Change cha
         }
     }
     counters(state);
+    min_median(state, change == Change::zoom ? "in" : "east", ms[0]);
+    min_median(state, change == Change::zoom ? "out" : "west", ms[1]);
 }
 
 // The pass again with the view unchanged: every point from its cache (checked: no cached

@@ -187,6 +187,30 @@ float lam_t(double phi, float e) {
     return static_cast<float>(std::tan(quarter_pi - phi / 2) / vpow((1 - s) / (1 + s), e / 2.0));
 }
 
+// lam_t for the projection of every position, from one sine and cosine and without pow, which
+// took half the conic's time per point. tan(pi/4 - phi/2) is cos phi / (1 + sin phi), taken as
+// (1 - sin phi) / cos phi in the south where that has no cancellation; ((1 - s) / (1 + s))^(e/2)
+// is exp(-e atanh s), both by their series: |s| = e |sin phi| stays below 0.1 on every ellipsoid
+// of the datum table, where atanh to s^17 and exp to y^7 leave less than two units in the last
+// place of a double. The float result is lam_t's but for one unit in its last place in a few
+// points in a million; larger eccentricities take lam_t itself.
+float lam_t_point(double phi, float e) {
+    const double sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+    const double s = e * sin_phi;
+    if (!(std::fabs(s) < 0.1)) return lam_t(phi, e);
+    const double t0 = sin_phi >= 0 ? cos_phi / (1 + sin_phi) : (1 - sin_phi) / cos_phi;
+    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    // atanh(s) / s, grouped so that few multiplications wait for each other.
+    const double a = (1.0 + s2 * (1.0 / 3)) + s4 * ((1.0 / 5) + s2 * (1.0 / 7)) +
+                     s8 * (((1.0 / 9) + s2 * (1.0 / 11)) + s4 * ((1.0 / 13) + s2 * (1.0 / 15)) +
+                           s8 * (1.0 / 17));
+    const double y = -static_cast<double>(e) * s * a;
+    const double y2 = y * y, y4 = y2 * y2;
+    const double factor = (1.0 + y) + y2 * (0.5 + y * (1.0 / 6)) +
+                          y4 * (((1.0 / 24) + y * (1.0 / 120)) + y2 * ((1.0 / 720) + y * (1.0 / 5040)));
+    return static_cast<float>(t0 / factor);
+}
+
 // Parameters from the drawn extent for the origin marker; false for an empty extent.
 bool lambert_extent(const Position& mn, const Position& mx, float& lat0, float& phi1, float& phi2,
                     float& lon0, float& west, float& north) {
@@ -311,7 +335,7 @@ void lambert_forward(const LambertConstants& c, double lat, double lon, double& 
     }
     try {
         if (c.fault) throw Fault(c.fault);
-        const float t = lam_t(lat, c.e);
+        const float t = lam_t_point(lat, c.e);
         const float rho = static_cast<float>(static_cast<double>(c.a) * c.f * vpow(t, c.n));
         const float th = static_cast<float>(static_cast<double>(c.n) * (lon - c.lon0));
         double xx = rho * std::sin(static_cast<double>(th));

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "frame/op.h"
+#include "app/services.h"
 #include "frame/op_state.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
@@ -139,7 +139,7 @@ void karte_best(bool score_view) {
                             changed};
         }
         if (mono_ms() - clock > 500) {
-            op()->progress_bar(map_last > 0 ? static_cast<double>(i) / map_last : 1.0);
+            op_progress_bar(map_last > 0 ? static_cast<double>(i) / map_last : 1.0);
             do_events();
             if (abort_requested != 0) return;
             clock = mono_ms();
@@ -153,7 +153,7 @@ void karte_best(bool score_view) {
         map_last = karte_best_rank(maps, sw, ne, best_map_flags[0] != 0, extent_centre);
         map_list = maps;
     }
-    op()->progress_bar(1.0);
+    op_progress_bar(1.0);
     do_events();
     if (map_list.empty()) map_list.resize(1);
 }

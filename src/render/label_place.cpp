@@ -4,6 +4,9 @@
 #ifdef __SSE__
 #include <xmmintrin.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/runtime.h"
 
@@ -74,6 +77,7 @@ bool box_busy(const GridLayer& g, float x, float y, float bx, float by, float w,
     return false;
 }
 
+#ifndef __SSE2__
 // What candidate_cost finds first for most candidates on a crowded map, tested without the rest
 // of it: the box with its margin outside the drawing, or its first cell occupied. Either makes
 // the cost above 0, as candidate_cost would give it.
@@ -87,6 +91,54 @@ bool candidate_refused(const GridLayer& g, float x, float y, float w, float h, c
     if (xx == x) xx += 1;
     if (yy == y) yy += 1;
     return xx <= bx + w + 1 && yy <= by + h + 1 && g.busy.test(cell(xx), cell(yy));
+}
+#endif
+
+// Which of the twelve candidates c (those of one distance) candidate_cost would refuse at once,
+// one bit each (bit k for c[k]): the box with its margin outside the drawing, or its first cell
+// occupied. On a crowded map nearly every label tries all candidates of every distance in vain,
+// and these tests were most of the search: with SSE they run for four candidates at once, in the
+// same single-precision steps and with the processor's rounding to the nearest cell that cell()
+// uses, so that each answer is the one the candidate's own test gives.
+unsigned refused_candidates(const GridLayer& g, float x, float y, float w, float h,
+                            const Candidate c[12]) {
+    unsigned refused = 0;
+#ifdef __SSE2__
+    const __m128 vx = _mm_set1_ps(x), vy = _mm_set1_ps(y), vw = _mm_set1_ps(w),
+                 vh = _mm_set1_ps(h), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 xmax = _mm_set1_ps(static_cast<float>(g.x_hi - 2));
+    const __m128 ymax = _mm_set1_ps(static_cast<float>(g.y_hi - 2));
+    for (int q = 0; q < 3; ++q) {
+        const Candidate* k = c + 4 * q;
+        const __m128 bx = _mm_add_ps(vx, _mm_setr_ps(k[0].dx, k[1].dx, k[2].dx, k[3].dx));
+        const __m128 by = _mm_add_ps(vy, _mm_setr_ps(k[0].dy, k[1].dy, k[2].dy, k[3].dy));
+        const __m128 left = _mm_sub_ps(bx, one), top = _mm_sub_ps(by, one);
+        const __m128 right = _mm_add_ps(_mm_add_ps(bx, vw), one);
+        const __m128 bottom = _mm_add_ps(_mm_add_ps(by, vh), one);
+        const __m128 outside =
+            _mm_or_ps(_mm_or_ps(_mm_cmplt_ps(left, zero), _mm_cmpgt_ps(right, xmax)),
+                      _mm_or_ps(_mm_cmplt_ps(top, zero), _mm_cmpgt_ps(bottom, ymax)));
+        unsigned out = static_cast<unsigned>(_mm_movemask_ps(outside));
+        if (g.busy.origin && out != 0xF) {
+            // The box's first cell, one further where it is the anchor's column or row.
+            const __m128 xx = _mm_add_ps(left, _mm_and_ps(_mm_cmpeq_ps(left, vx), one));
+            const __m128 yy = _mm_add_ps(top, _mm_and_ps(_mm_cmpeq_ps(top, vy), one));
+            const unsigned inside = static_cast<unsigned>(
+                _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(xx, right), _mm_cmple_ps(yy, bottom))));
+            alignas(16) int32_t cx[4], cy[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(cx), _mm_cvtps_epi32(xx));
+            _mm_store_si128(reinterpret_cast<__m128i*>(cy), _mm_cvtps_epi32(yy));
+            for (unsigned j = 0; j < 4; ++j)
+                if (!(out >> j & 1) && (inside >> j & 1) && g.busy.test(cx[j], cy[j]))
+                    out |= 1u << j;
+        }
+        refused |= out << (4 * q);
+    }
+#else
+    for (int k = 0; k < 12; ++k)
+        if (candidate_refused(g, x, y, w, h, c[k])) refused |= 1u << k;
+#endif
+    return refused;
 }
 
 float sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
@@ -152,8 +204,10 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
     Candidate c[12];
     for (; static_cast<float>(i) <= limit;) {
         candidates(static_cast<float>(i), w, h, c);
-        for (const Candidate& k : c) {
-            if (candidate_refused(cost, x, y, w, h, k)) continue;
+        const unsigned refused = refused_candidates(cost, x, y, w, h, c);
+        for (int n = 0; n < 12; ++n) {
+            if (refused >> n & 1) continue;
+            const Candidate& k = c[n];
             float cx = 0, cy = 0;
             if (candidate_cost(cost, x, y, w, h, i, k, cx, cy) == 0) {
                 s.drawn = true;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
@@ -147,8 +147,8 @@ void zeich_gesamt(DrawPass& pass) {
         else if (st().zeigen_k == 1) st().gesamt_k = 1;
     }
     Position mn{i32_max, i32_max}, mx{i32_min, i32_min};
-    op()->anz->setText(to_q(res_text(4940)));
-    op()->repaint();
+    op_progress_text(res_text(4940));
+    op_paint_now();
     if (st().gesamt_w == 1 && st().zeigen_w == 1) {
         for (store_index i = 0; i <= wayp_last; ++i) {
             store_index k = i;

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "platform/controls.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -86,7 +86,7 @@ struct DiagTarget {
 
 // The status text of the operation window; true when the diagram is to stop.
 bool diag_status(int text_number) {
-    op()->anz->setText(to_q(res_text(text_number)));
+    op_progress_text(res_text(text_number));
     map_canvas().update();
     do_events();
     return abort_requested != 0;
@@ -361,7 +361,7 @@ bool diag_bars(const DiagTarget& t, const DiagBand& b, const DiagWalk& w, int16_
         }
         if (mono_ms() - checked >= 500) {
             checked = mono_ms();
-            op()->progress_bar(w.last > w.first ? static_cast<double>(j - w.first) /
+            op_progress_bar(w.last > w.first ? static_cast<double>(j - w.first) /
                                                       static_cast<double>(w.last - w.first)
                                                 : 1.0);
             if (abort_requested != 0) return false;
@@ -398,7 +398,7 @@ void diag_zeichnen(int16_t target) {
     if (diag_y_mode == 0) return;
     const int16_t quantity = diag_y_mode, axis = diag_x_mode;
     // 1. The operation window says what is drawn.
-    op()->face_clear();
+    op_face_clear();
     if (diag_status(5176)) return;
 
     // 2. The band.

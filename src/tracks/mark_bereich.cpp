@@ -5,8 +5,8 @@
 // and stores each point's colour index on the way.
 #include <QLineEdit>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
@@ -81,7 +81,7 @@ bool mark_walk(bool white_mode, int16_t width) {
 }
 
 void status(int text) {
-    op()->anz->setText(to_q(text ? res_text(text) : std::string()));
+    op_progress_text(text ? res_text(text) : std::string());
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"

@@ -294,3 +294,41 @@ TEST_F(GeoTest, ALambertConeMadeOnceProjectsAsTheConstantsComputedAtEachCall) {
         EXPECT_EQ(cone.fault != nullptr, p.phi1 == 0.8f);
     }
 }
+
+TEST_F(GeoTest, TheConicProjectsEveryLatitudeAsTheClosedFormulaWithinItsSinglePrecision) {
+    // The position's part of the cone, t = tan(pi/4 - phi/2) / ((1 - e sin phi) / (1 + e sin
+    // phi))^(e/2), taken with tan and pow, rounded to a float as the projection holds it; x and y
+    // then as the projection makes them. From pole to pole on three ellipsoids of the table
+    // (WGS 84, Bessel, Clarke 1880): at most one float step of the radius apart (0.5 m at
+    // 5000 km), and nearly every position exactly equal.
+    for (const char* name : {"WGS 84", "Tokyo", "NTF"}) {
+        const int16_t datum = D(name);
+        ASSERT_GE(datum, 0) << name;
+        const DatumRecord& d = datums[static_cast<size_t>(datum)];
+        const LambertConstants cone =
+            lambert_cone(d, static_cast<float>(40 * grad_faktor),
+                         static_cast<float>(44 * grad_faktor),
+                         static_cast<float>(49 * grad_faktor), static_cast<float>(3 * grad_faktor));
+        ASSERT_EQ(cone.fault, nullptr);
+        int differ = 0, tried = 0;
+        for (double lat = -89.99; lat <= 89.99; lat += 0.0137) {
+            const double phi = lat * grad_faktor, lam = (3 + std::fmod(lat, 7.0)) * grad_faktor;
+            const double s = cone.e * std::sin(phi);
+            const float t = static_cast<float>(std::tan(geo_pi / 4 - phi / 2) /
+                                               std::pow((1 - s) / (1 + s), cone.e / 2.0));
+            const float rho = static_cast<float>(static_cast<double>(cone.a) * cone.f *
+                                                 std::pow(static_cast<double>(t), cone.n));
+            const float th = static_cast<float>(static_cast<double>(cone.n) * (lam - cone.lon0));
+            const double xr = rho * std::sin(static_cast<double>(th));
+            const double yr = cone.rho0 - rho * std::cos(static_cast<double>(th));
+            double x = 0, y = 0;
+            lambert_forward(cone, phi, lam, x, y);
+            const double step = std::max(1.0, std::ldexp(static_cast<double>(rho), -23));
+            EXPECT_LE(std::fabs(x - xr), step) << name << " " << lat;
+            EXPECT_LE(std::fabs(y - yr), step) << name << " " << lat;
+            differ += x != xr || y != yr;
+            ++tried;
+        }
+        EXPECT_LT(differ, tried / 1000) << name;
+    }
+}
