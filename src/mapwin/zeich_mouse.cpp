@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/services.h"
 #include "frame/comlog.h"
 #include "frame/fenster_vor.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeich.h"

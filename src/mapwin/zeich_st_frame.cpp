@@ -15,11 +15,9 @@
 
 #include "app/services.h"
 #include "files/services.h"
-#include "frame/Form1.h"
 #include "frame/fenster_vor.h"
 #include "frame/help.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeich_st.h"
@@ -144,7 +142,7 @@ void zeich_st::Form_KeyUp(int key, int shift) {
         if (route_window_open && Routen_form)
             Routen_form->activateWindow();
         else
-            form1()->activateWindow();
+            if (QWidget* w = main_window()) w->activateWindow();
     } else if (key == 27) {
         if (map_window_state != 0 && zeich_form) zeich_form->activateWindow();
     }
@@ -194,7 +192,7 @@ void zeich_st::Routen_m_DblClick() {
     route_menu();
     Route_set_W_Liste(-1);
     if (Routen_form) Routen_form->show();
-    if (Form1* f = form1_if_created()) f->R_W_einfueg->setVisible(true);
+    main_route_insert_show(true);
 }
 
 void zeich_st::OK_alle_Click() {
@@ -203,7 +201,7 @@ void zeich_st::OK_alle_Click() {
 
 void zeich_st::OK_Click(int index) {
     try {
-        if (index == 1) op()->anz->setText(to_q(res_text(5180)));
+        if (index == 1) op_progress_text(res_text(5180));
         drawing_busy = -1;
         map_window_show();
         map_window_state = 2;
@@ -214,7 +212,7 @@ void zeich_st::OK_Click(int index) {
         }
         if (zeigen_t->Value() != 0 && zeigen_diag->Value() != 0) {
             msg_box(res_text(5801), mb_critical);
-            op()->anz->setText(QString());
+            op_progress_text("");
             return;
         }
         // All sheets, column by column, each column from the bottom sheet upwards.
@@ -249,7 +247,7 @@ void zeich_st::schliess_Click() {
     track_edit_on = 0;
     zeich_pu->handz->SetValue(0);
     drawing_panel_open = 0;
-    op2()->hide();
+    op_result_hide();
     prof_karte_schreiben();
     if (calibrating) {
         calibrating = 0;
