@@ -80,7 +80,7 @@ WAYPOINT::WAYPOINT(QWidget* parent) : QDialog(parent) {
     wayp_dialog_loaded = -1;
 
     // Place from [Main] pos_wp, kept on the screen.
-    resize(tw_to_px(5760), tw_to_px(7152));
+    setFixedSize(tw_to_px(5760), tw_to_px(7152));
     std::string pos = trim_blanks(ini_lesen("Main", "pos_wp"));
     if (!pos.empty()) {
         std::string rest = pos;
@@ -409,7 +409,7 @@ void WAYPOINT::Form_Activate() {
         OK->move(OK->x(), top);
         Abbr->move(Abbr->x(), top + tw_to_px(480));
         int h = (symbol_set > 0 || (receiver_proximity && altitude_column_on)) ? 7584 : 5772;
-        resize(width(), tw_to_px(h));
+        setFixedSize(width(), tw_to_px(h));
         if (QScreen* s = QGuiApplication::primaryScreen()) {
             int sh = s->geometry().height();
             if (y() + height() > sh) move(x(), sh - height());

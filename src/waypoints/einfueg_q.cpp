@@ -47,6 +47,7 @@ einfueg_q::einfueg_q(QWidget* parent) : QDialog(parent) {
     setModal(true);
     set_ctl_back_color(this, 0xFFFF00);  // cyan
     tw_move(this, 0, 0, 10536, 2604);
+    setFixedSize(size());
     entf = place(new Label(this, "entf"), 420, 120, 1572, 252);
     const int sel_y[3] = {360, 840, 1320};
     const char* sel_name[3] = {"wp_sel_0", "wp_sel_1", "wp_sel_2"};
@@ -124,7 +125,7 @@ void einfueg_q::activate() {
     beschr_n->resize(std::max(beschr_n->width(), fm.horizontalAdvance(beschr_n->text()) + 4),
                      beschr_n->height());
     int width = margin + w;
-    resize(width, height());
+    setFixedSize(width, height());
     if (QScreen* sc = QApplication::primaryScreen()) {
         QRect g = sc->availableGeometry();
         move(g.x() + (g.width() - width) / 2, g.y() + (g.height() - height()) / 2);

@@ -25,6 +25,7 @@ such::such(QWidget* parent) : QDialog(parent) {
     setObjectName("such");
     setWindowFlags(fixed_dialog_flags());
     tw_move(this, 0, 0, 4800, 2600);
+    setFixedSize(size());  // a fixed dialog: the window manager offers no maximise or resize
     setWindowTitle(to_q(res_text(4000)));
     bar = new QFrame(this);
     bar->setStyleSheet("background: blue; border: 1px solid yellow;");

@@ -75,7 +75,8 @@ void walk_windows(Walk& walk) {
     for (int fmt : {1, 3}) {
         f->posform->SetListIndex(fmt);
         if (fmt == 3) walk.check(f, "Form1_UTM");
-        modal_expect<WAYPOINT>([&](WAYPOINT& d) { walk.check(&d, "WAYPOINT_" + std::to_string(fmt)); },
+        modal_expect<WAYPOINT>([&](WAYPOINT& d) { walk.check(&d, "WAYPOINT_" + std::to_string(fmt));
+                                   EXPECT_TRUE(fixed_dialog(&d)) << "WAYPOINT"; },
                                "Abbr");
         Edit_w_Click(1);
     }
@@ -89,14 +90,20 @@ void walk_windows(Walk& walk) {
     wayp_insert(a, -1);
     WaypointInput end;
     wayp_insert(end, 1);
-    modal_expect<einfueg_q>([&](einfueg_q& d) { walk.check(&d, "einfueg_q"); }, "OK");
+    modal_expect<einfueg_q>([&](einfueg_q& d) {
+        walk.check(&d, "einfueg_q");
+        EXPECT_TRUE(fixed_dialog(&d)) << "einfueg_q";
+    }, "OK");
     WaypointInput b = a;
     b.lat += 3000000;
     wayp_insert(b, -1);
     wayp_insert(end, 1);
     dialogs_take_log();
 
-    modal_expect<such>([&](such& d) { walk.check(&d, "such"); }, "Abbr");
+    modal_expect<such>([&](such& d) {
+        walk.check(&d, "such");
+        EXPECT_TRUE(fixed_dialog(&d)) << "such";
+    }, "Abbr");
     suchen_Click();
 
     modal_expect<Garmin_prop>(
