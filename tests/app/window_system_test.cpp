@@ -41,22 +41,21 @@ class XSession {
   public:
     static constexpr int screen_w = 1600, screen_h = 1000;
 
-    // The X server on a free display; false when none comes up.
+    // The X server on a display it chooses free itself (tests running side by side each get
+    // their own); false when none comes up.
     bool x_start() {
-        for (int n = 60; n < 100 && display_.isEmpty(); ++n) {
-            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-                continue;
-            xvfb_.start("Xvfb",
-                        {QString(":%1").arg(n), "-screen", "0",
-                         QString("%1x%2x24").arg(screen_w).arg(screen_h), "-nolisten", "tcp"});
-            if (!xvfb_.waitForStarted(5000)) return false;
-            const int64_t end = mono_ms() + 10000;
-            while (mono_ms() < end && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
-                   xvfb_.state() == QProcess::Running)
-                QTest::qWait(50);
-            if (xvfb_.state() == QProcess::Running) display_ = QString(":%1").arg(n);
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                             QString("%1x%2x24").arg(screen_w).arg(screen_h), "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(5000)) return false;
+        QByteArray out;
+        const int64_t end = mono_ms() + 10000;
+        while (mono_ms() < end && !out.contains('\n') && xvfb_.state() == QProcess::Running) {
+            xvfb_.waitForReadyRead(100);
+            out += xvfb_.readAllStandardOutput();
         }
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (ok && xvfb_.state() == QProcess::Running) display_ = QString(":%1").arg(n);
         return !display_.isEmpty();
     }
 
