@@ -18,6 +18,7 @@
 #include "mapwin/zeich_st_internal.h"
 #include "mapwin/zeich_view.h"
 #include "frame/settings.h"
+#include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "tracks/zeich_pu.h"
 
