@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/services.h"
 #include "bench_app.h"
 #include "files/file_op.h"
 #include "files/selfil.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/services.h"
 #include "bench_app.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"

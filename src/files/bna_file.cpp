@@ -90,7 +90,7 @@ std::string bna_track_head(int32_t points) {
 
 namespace {
 int posform_now() {
-    return main_posform_choice().ListIndex();
+    return main_box_index(MainBox::posform);
 }
 
 // The lines of a file read one after the other.

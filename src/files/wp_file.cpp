@@ -19,29 +19,29 @@
 #include "waypoints/wayp_list.h"
 
 namespace {
-int find_entry(ComboBox* c, const std::string& text) {
-    for (int i = 0; i < c->ListCount(); ++i)
-        if (c->List(i) == text) return i;
+int find_entry(MainBox b, const std::string& text) {
+    for (int i = 0; i < main_box_count(b); ++i)
+        if (main_box_entry(b, i) == text) return i;
     return -1;
 }
 
 // Steps 3 to 7 of reading: the header's settings become the list's.
 void apply_header(const WpHeader& h, bool list_empty) {
     if (h.version >= 203) {
-        int p = find_entry(&main_posform_choice(), h.posform_name);
-        if (p >= 0) main_posform_choice().SetListIndex(p);
-        int d = find_entry(&main_datum_choice(), h.datum_name);
-        if (d >= 0) main_datum_choice().SetListIndex(d);
+        int p = find_entry(MainBox::posform, h.posform_name);
+        if (p >= 0) main_box_set_index(MainBox::posform, p);
+        int d = find_entry(MainBox::datum, h.datum_name);
+        if (d >= 0) main_box_set_index(MainBox::datum, d);
     } else {
-        if (h.posform_index >= 0 && h.posform_index < main_posform_choice().ListCount())
-            main_posform_choice().SetListIndex(h.posform_index);
-        if (h.datum_index >= 0 && h.datum_index < main_datum_choice().ListCount())
-            main_datum_choice().SetListIndex(h.datum_index);
+        if (h.posform_index >= 0 && h.posform_index < main_box_count(MainBox::posform))
+            main_box_set_index(MainBox::posform, h.posform_index);
+        if (h.datum_index >= 0 && h.datum_index < main_box_count(MainBox::datum))
+            main_box_set_index(MainBox::datum, h.datum_index);
     }
     if (h.has_zone) {
         list_zone = h.list_zone;
-        if (list_empty && h.sort_index >= 0 && h.sort_index < main_sort_choice().ListCount())
-            main_sort_choice().SetListIndex(h.sort_index);
+        if (list_empty && h.sort_index >= 0 && h.sort_index < main_box_count(MainBox::sort))
+            main_box_set_index(MainBox::sort, h.sort_index);
     } else {
         list_zone = home_zone;
     }
@@ -130,13 +130,13 @@ void wp_write_branch(WaypWriteOp& op) {
         op.append_to_target = true;
     } else {
         WpHeader h;
-        h.datum_name = main_datum_choice().Text();
-        h.posform_name = main_posform_choice().Text();
+        h.datum_name = main_box_text(MainBox::datum);
+        h.posform_name = main_box_text(MainBox::posform);
         h.list_zone = list_zone;
-        std::string sort_text = main_sort_choice().Text();
+        std::string sort_text = main_box_text(MainBox::sort);
         h.sort_index = nearest_criterion(sort_text)
                            ? int16_t{0}
-                           : static_cast<int16_t>(main_sort_choice().ListIndex());
+                           : static_cast<int16_t>(main_box_index(MainBox::sort));
         h.ref = ref_point;
         h.scale = scale_denominator;
         h.title = main_list_title();

@@ -223,6 +223,10 @@ class zeich_st* zeich_st();
 class zeich_st* zeich_st_if_created();
 // Drops the panel (the program's reset between tests); the Edit Track frame is kept.
 void zeich_st_destroy();
+// Connects the live frame, the receiver menu's live entry and track send entry, the hand drawing
+// entry, the title box and the Edit Track frame's playback (zeich_st_live.cpp; the panel's load
+// calls it once).
+void zeich_st_live_load(class zeich_st* f);
 
 // ---- Drawing settings held outside the controls ----
 // The map window's cursor label: 0 nothing, 1 coordinates, 2 map under the cursor.

@@ -4,15 +4,15 @@
 #include <QFontMetrics>
 #include <QFrame>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
-#include "platform/modal.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 #include "waypoints/wdialog_rules.h"
@@ -71,7 +71,7 @@ such::such(QWidget* parent) : QDialog(parent) {
     OK->SetDefault(true);
     OK->Click = [this] { OK_Click(); };
     Abbr->Click = [this] { Abbr_Click(); };
-    if (QWidget* m = form1()) move(m->geometry().right() - width(), m->geometry().top());
+    if (QWidget* m = main_owner()) move(m->geometry().right() - width(), m->geometry().top());
 }
 
 void such::showEvent(QShowEvent* e) {
@@ -143,7 +143,7 @@ void such::OK_Click() {
 }
 
 such& such_form() {
-    if (!g_such) g_such = new such(form1());
+    if (!g_such) g_such = new such(main_owner());
     return *g_such;
 }
 

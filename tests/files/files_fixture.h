@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "../waypoints/wayp_fixture.h"
+#include "app/services.h"
 #include "files/file_op.h"
 #include "frame/Form1.h"
 #include "frame/op.h"

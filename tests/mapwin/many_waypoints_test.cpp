@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Form1_list.h"
 #include "app/Form1_menus.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"

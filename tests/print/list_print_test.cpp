@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "app/program_reset.h"
+#include "app/services.h"
 #include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op.h"

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "app/services.h"
 #include "frame/Form1.h"
 #include "frame/op.h"
 #include "platform/controls.h"

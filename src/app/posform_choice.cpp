@@ -1,4 +1,4 @@
-#include "waypoints/posform_choice.h"
+#include "app/posform_choice.h"
 
 #include "frame/Form1.h"
 #include "frame/lang.h"
