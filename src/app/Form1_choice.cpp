@@ -2,8 +2,8 @@
 // (declared in app/services.h).
 #include <QMenu>
 
+#include "app/Form1.h"
 #include "app/services.h"
-#include "frame/Form1.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"

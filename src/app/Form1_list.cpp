@@ -5,9 +5,9 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "app/Form1.h"
 #include "app/posform_choice.h"
 #include "app/services.h"
-#include "frame/Form1.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "routes/route_store.h"

@@ -1,6 +1,6 @@
 #include "app/posform_choice.h"
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/lang.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"

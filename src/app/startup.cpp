@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "app/Form1.h"
 #include "app/Form1_list.h"
 #include "app/Form1_menus.h"
 #include "app/about.h"
@@ -18,7 +19,6 @@
 #include "app/port_menu.h"
 #include "app/sellang.h"
 #include "app/settings_menus.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"

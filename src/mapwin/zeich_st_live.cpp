@@ -5,8 +5,8 @@
 
 #include "files/services.h"
 #include "frame/lang.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/serial.h"

@@ -2,8 +2,8 @@
 // end: the values of render/zeich_st_link.h and the label options of render/draw_options.h.
 #include <algorithm>
 
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/controls.h"
 #include "platform/text.h"
 #include "render/draw_options.h"

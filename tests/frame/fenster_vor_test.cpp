@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/Form1.h"
 #include "app/Form1_list.h"
-#include "frame/Form1.h"
-#include "frame/op.h"
+#include "app/op.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"
 #include "platform/system.h"

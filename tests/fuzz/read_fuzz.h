@@ -9,11 +9,11 @@
 #pragma once
 #include <QLineEdit>
 
+#include "app/Form1.h"
 #include "app/posform_choice.h"
 #include "app/services.h"
 #include "files/file_op.h"
 #include "files/selfil.h"
-#include "frame/Form1.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"

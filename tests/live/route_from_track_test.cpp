@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "frame/op.h"
+#include "app/op.h"
 #include "frame/op_state.h"
-#include "frame/zeich_st.h"
 #include "live_fixture.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Form1.h"
 #include "app/Form1_list.h"
 #include "app/posform_choice.h"
 #include "app/services.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "mapwin/services.h"
 #include "platform/listview.h"
