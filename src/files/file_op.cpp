@@ -420,7 +420,6 @@ void D_W_Lesen() {
     }
     read_names() = NameSet{};
     sort_hold = 0;
-    wayp_list_busy = 0;
     rows_follow_choice(ctx, before);
     read_issues_show(ctx);
 }

@@ -185,7 +185,7 @@ void txt_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!head_read(op, lines, "Waypoints")) return;
     int pf = current_posform();
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     op_progress_text("");
     char sep = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -248,7 +248,6 @@ void txt_wayp_read_branch(WaypReadOp& op) {
         if (!op.tick(lines[i < lines.size() ? i : lines.size() - 1].end)) break;
     }
     op.finish(1);
-    wayp_list_busy = 0;
 }
 
 void txt_wayp_write_branch(WaypWriteOp& op) {

@@ -2,6 +2,7 @@
 // The file carries the list's own settings, so reading it sets them (the file becomes the list)
 // and writing stores them; there is no datum fixing.
 #include <QMenu>
+#include <optional>
 
 #include "app/services.h"
 #include "files/file_op.h"
@@ -65,6 +66,8 @@ bool nearest_criterion(const std::string& sort_text) {
 void wp_read_branch(WaypReadOp& op) {
     op.keeps_choice = true;  // the header's format and datum become the list's
     WpReader rd(op.bytes);
+    // Held from the header on until the read is handed over, however the read ends.
+    std::optional<BusyFlag> busy;
     try {
         WpHeader h;
         int fault = rd.header(h);
@@ -75,7 +78,7 @@ void wp_read_branch(WaypReadOp& op) {
             return;
         }
         apply_header(h, op.list_was_empty);
-        wayp_list_busy = -1;
+        busy.emplace(wayp_list_busy);
         op_progress_text("");
         for (;;) {
             WaypointInput w;
@@ -86,7 +89,7 @@ void wp_read_branch(WaypReadOp& op) {
             if (it == WpItem::BadMarker) {
                 msg_box(res_text(2430), mb_critical);
                 wayp_anz();
-                wayp_list_busy = 0;
+                busy.reset();
                 op.stopped_early = true;
                 return;
             }
@@ -114,11 +117,10 @@ void wp_read_branch(WaypReadOp& op) {
             if (!op.tick(rd.pos())) break;
         }
     } catch (const BinTruncated& e) {
-        wayp_list_busy = 0;
+        busy.reset();
         throw std::runtime_error(datei_name(op.path) + ": " + e.what());
     }
     op.finish(1);
-    wayp_list_busy = 0;
 }
 
 void wp_write_branch(WaypWriteOp& op) {

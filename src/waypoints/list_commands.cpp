@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <optional>
 
 #include "app/services.h"
 #include "frame/fenster_vor.h"
@@ -34,10 +35,13 @@ namespace {
 template <class F>
 void marking(F&& f) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    wayp_list_busy = -1;
-    f(wayp_rows());
-    wayp_list_busy = 0;
-    QApplication::restoreOverrideCursor();
+    {
+        struct CursorBack {
+            ~CursorBack() { QApplication::restoreOverrideCursor(); }
+        } cursor;
+        BusyFlag busy(wayp_list_busy);
+        f(wayp_rows());
+    }
     wayp_anz();
 }
 
@@ -111,13 +115,10 @@ void B_test_Click() {
 }
 
 void B_einfueg_Click() {
-    wayp_list_busy = -1;
+    std::optional<BusyFlag> busy(std::in_place, wayp_list_busy);
     try {
         std::string text = clip_check(6);
-        if (text.empty()) {
-            wayp_list_busy = 0;
-            return;
-        }
+        if (text.empty()) return;
         WaypInsertBatchGuard batch;
         WaypointInput last;
         bool any = false;
@@ -136,11 +137,11 @@ void B_einfueg_Click() {
         std::string summary = batch.close(wi_end_summary);
         if (summary.empty()) summary = res_text(2870);
         msg_box(summary, mb_information, res_text(260));
-        wayp_list_busy = 0;
+        busy.reset();
         wayp_anz();
         wayp_modified = -1;
     } catch (const std::exception& e) {
-        wayp_list_busy = 0;
+        busy.reset();
         report_fault(e, "B_einfueg_Click");
     }
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
+#include <optional>
 
 #include "app/services.h"
 #include "frame/lang.h"
@@ -94,7 +95,7 @@ void such::OK_Click() {
     bool in_names = nam[0]->Value() == 1, in_comments = nam[1]->Value() == 1;
     bool add = mark->Value() == 1;
     OK->hide();
-    wayp_list_busy = -1;
+    std::optional<BusyFlag> busy(std::in_place, wayp_list_busy);
     int64_t t0 = mono_ms();
     int count = 0, last_found = -1;
     bool first_shown = false;
@@ -136,7 +137,7 @@ void such::OK_Click() {
         msg_box(count == 1 ? res_text(4071, s) : res_text(4070, s, std::to_string(count)),
                 mb_information);
     OK->show();
-    wayp_list_busy = 0;
+    busy.reset();
     if (last_found >= 0) wayp_current = last_found;
     wayp_anz();
     if (result() == 0 && isModal()) done(QDialog::Accepted);

@@ -457,10 +457,9 @@ void wayp_list_row_refresh(int32_t a) {
     const int row = rows.row_of_key(key);
     if (row < 0) return;
     const bool marked = rows.selected(row);
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     list_row(a, 0, true);
     if (marked) rows.select_key(key, true);
-    wayp_list_busy = 0;
 }
 
 void wayp_sort() {
@@ -501,7 +500,7 @@ void wayp_sort_do() {
         rows.clear();
         bar(0);
         op_face_cancel_visible(true);
-        wayp_list_busy = -1;
+        BusyFlag busy(wayp_list_busy);
         rows.begin_update();
         int64_t last_step = -1;
         for (int i = 0; i <= wayp_last; ++i) {
@@ -532,10 +531,8 @@ void wayp_sort_do() {
             rows.ensure_visible(r);
             rows.ensure_visible(std::min(r + 4, rows.count() - 1));
         }
-        wayp_list_busy = 0;
     } catch (const std::exception& e) {
         wayp_rows().end_update();
-        wayp_list_busy = 0;
         msg_box(std::string(e.what()) + " in wayp_sort_do", mb_critical);
     }
 }

@@ -85,7 +85,7 @@ std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv, bool main_window = false)
 
 // ---- List globals ----
 extern int16_t sort_hold;       // 0 full rows, 1 names only, 2 re-sorts ignored
-extern int16_t wayp_list_busy;  // -1 while the program changes rows or marks
+extern int16_t wayp_list_busy;  // -1 while the program changes rows or marks (held by a BusyFlag)
 extern int32_t wayp_marked_count;
 extern float wayp_recount_time;
 extern std::string sort_route_choice;  // "1" per route that takes part in the nearest-leg sort
