@@ -2,6 +2,7 @@
 // stay quiet, and the flag is back as it was however the change ends.
 #include <stdexcept>
 
+#include "forwarding_rows.h"
 #include "platform/system.h"
 #include "wayp_fixture.h"
 #include "waypoints/list_commands.h"
@@ -10,21 +11,9 @@ namespace {
 
 // Rows on a list that fails to change a mark once 'fail' is set (a list view gone under the
 // command, say); all else is the in-memory list's.
-class FailingRows : public WaypRows {
-    std::unique_ptr<WaypRows> in_ = wayp_rows_memory();
-
+class FailingRows : public ForwardingRows {
   public:
     bool fail = false;
-    int count() const override { return in_->count(); }
-    void clear() override { in_->clear(); }
-    void add(const std::string& key, Cells cells, Tips tips) override {
-        in_->add(key, std::move(cells), std::move(tips));
-    }
-    void remove_row(int row) override { in_->remove_row(row); }
-    int row_of_key(const std::string& key) const override { return in_->row_of_key(key); }
-    std::string key_at(int row) const override { return in_->key_at(row); }
-    void set_key(int row, const std::string& key) override { in_->set_key(row, key); }
-    bool selected(int row) const override { return in_->selected(row); }
     void set_selected(int row, bool on) override {
         if (fail) throw std::runtime_error("the list is gone");
         in_->set_selected(row, on);
@@ -33,14 +22,6 @@ class FailingRows : public WaypRows {
         if (fail) throw std::runtime_error("the list is gone");
         in_->unselect_all();
     }
-    int selected_count() const override { return in_->selected_count(); }
-    std::string cell(int row, int col) const override { return in_->cell(row, col); }
-    std::string tip(int row, int col) const override { return in_->tip(row, col); }
-    void ensure_visible(int row) override { in_->ensure_visible(row); }
-    void set_headers(const std::vector<std::string>& texts) override { in_->set_headers(texts); }
-    std::string header(int col) const override { return in_->header(col); }
-    int column_width(int col) const override { return in_->column_width(col); }
-    void set_column_width(int col, int twips) override { in_->set_column_width(col, twips); }
 };
 
 class ListBusyTest : public WaypTest {
