@@ -4,6 +4,10 @@
 // Goal: each under a second; the rate (items per second) shows the cost grows linearly.
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_files_bench
 // Argument of the waypoint cases: 0 the in-memory list, 1 the main window's list view.
+// open_at_start: the 1 000 000-point track file read into the store as the program holds it just
+// after its start (no memory kept from an earlier track), processor time of each of three reads
+// as min and median counters (open_min_ms, open_med_ms); it fails when a read gave another
+// number of points or another last point than the file holds.
 // The text track cases write and read an OziExplorer .plt and an own text track of 1 000 000
 // points, and read a Mapsource text track of the same points (written by gpsbabel from the
 // .plt; the program does not write that format).
@@ -17,8 +21,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 #include "bench_app.h"
 #include "files/file_op.h"
@@ -135,6 +142,48 @@ void track_fill(int n) {
         track_append(p);
     }
     track_titel = "bench";
+}
+
+// Processor time of this thread in milliseconds (page faults of fresh memory included).
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The own track file of a million points opened into a track store that holds no memory of an
+// earlier track, as at the program's start.
+void BM_TrackFileOpenAtStart(benchmark::State& state) {
+    const int n = 1000000;
+    track_fill(n);
+    const TrackPoint last = track_points[static_cast<size_t>(n - 1)];
+    datei_wahl = bench_file("start.t");
+    track_format = "Track";
+    D_T_Schreiben("");
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<TrackPoint>().swap(track_points);
+        std::vector<TrackPoint>().swap(track_undo);
+        track_store_reset();
+        state.ResumeTiming();
+        const double t0 = thread_cpu_ms();
+        D_T_Lesen_click();
+        ms.push_back(thread_cpu_ms() - t0);
+        const TrackPoint& got = track_points[static_cast<size_t>(std::max(track_last, 0))];
+        if (track_last + 1 != n || got.lat != last.lat || got.lon != last.lon ||
+            got.time != last.time || got.alt != last.alt) {
+            state.SkipWithError(("read " + std::to_string(track_last + 1) + " of " +
+                                 std::to_string(n) + " points, or others than were written")
+                                    .c_str());
+            break;
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["open_min_ms"] = ms.front();
+        state.counters["open_med_ms"] = ms[(ms.size() - 1) / 2];
+    }
 }
 
 // The main window's position formats and one datum, as the text formats read and switch them.
@@ -317,6 +366,7 @@ BENCHMARK(BM_WaypointFileWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaypointFileRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFileWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFileRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackFileOpenAtStart)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench_app_main(argc, argv);

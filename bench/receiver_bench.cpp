@@ -1,7 +1,9 @@
 // Receiver transfers against tools/gpsim as a strict unit (one that takes nothing the published
 // protocols do not allow) with its output paced at 9600 baud (10 bits a byte):
 // download and upload of D108 waypoints and of a track (D301 points), our host and gpsbabel
-// against the same simulated unit in the same run. Each row reports
+// against units of the same fixture in the same run: gpsbabel's transfer runs at the same time as
+// ours, on a unit of its own (both are paced by their unit's line, so neither slows the other
+// and a repetition takes the time of the slower one). Each row reports
 //   line_rate  the bytes both sides put on the line (gpsim counts them) over 960 B/s, divided
 //              by the time the transfer took: 1.0 is a line that never idles;
 //   unit_rate  the same for the unit's bytes alone (the paced side of the pty);
@@ -13,16 +15,19 @@
 // an unpaced unit. A transfer that is timed and did not complete (a record count that is not the
 // one sent, an upload the strict unit did not keep) ends the program at once with exit code 1,
 // for our host and gpsbabel alike: its time would compare nothing.
-//   bench_receiver_bench --benchmark_filter=/100$   (the quick sizes: 100 waypoints, 1000 points)
+//   bench_receiver_bench --benchmark_filter='waypoint.*/100/|track.*/1000/'   (the quick sizes)
 //   bench_receiver_bench --benchmark_repetitions=3  (adds min and median of each figure)
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "bench_app.h"
@@ -176,53 +181,120 @@ int count_in(const std::string& path, const std::string& what) {
     return n;
 }
 
-// Runs gpsbabel against a fresh simulated unit; its time in seconds, 0 without gpsbabel, -1 when
-// it failed. The unit's dump stays in babel_dump.txt for the caller's count.
-double babel_time(const std::string& fx, const QStringList& args_before_port,
-                  const QStringList& args_after_port, bool port_is_output, bool paced = true) {
-    if (!QFile::exists("/usr/bin/gpsbabel")) return 0;
-    Sim sim(fx, home_file("babel_dump.txt"), paced);
-    QStringList a = args_before_port;
-    a << (port_is_output ? "-F" : "-f") << QString::fromStdString(sim.pty()) << args_after_port;
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start("/usr/bin/gpsbabel", a);
-    p.waitForFinished(3600 * 1000);
-    double s = static_cast<double>(t.elapsed()) / 1000.0;
-    sim.stop();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : -1;
+// gpsbabel against a simulated unit of its own, run beside our timed transfer: each side is paced
+// by the line of its own unit, so neither waits for the other and the pair takes the time of one.
+// Its time in seconds, 0 without gpsbabel, -1 when it failed (what it said is in error()). The
+// unit's dump stays in babel_dump.txt for the caller's count.
+class BabelRun {
+  public:
+    BabelRun(const std::string& fx, const QStringList& args_before_port,
+             const QStringList& args_after_port, bool port_is_output, bool paced = true) {
+        thread_.reset(QThread::create([=, this] {
+            run(fx, args_before_port, args_after_port, port_is_output, paced);
+        }));
+        thread_->start();
+    }
+    ~BabelRun() { thread_->wait(); }
+    // Waits for gpsbabel to end.
+    double seconds() {
+        thread_->wait();
+        return seconds_;
+    }
+    const std::string& error() const { return error_; }
+
+  private:
+    void run(const std::string& fx, const QStringList& args_before_port,
+             const QStringList& args_after_port, bool port_is_output, bool paced) {
+        if (!QFile::exists("/usr/bin/gpsbabel")) return;
+        Sim sim(fx, home_file("babel_dump.txt"), paced);
+        QStringList a = args_before_port;
+        a << (port_is_output ? "-F" : "-f") << QString::fromStdString(sim.pty())
+          << args_after_port;
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QString::fromStdString(home_file("babel_err.txt")));
+        const double clock_before = wall_minus_steady();
+        QElapsedTimer t;
+        t.start();
+        p.start("/usr/bin/gpsbabel", a);
+        p.waitForFinished(3600 * 1000);
+        seconds_ = static_cast<double>(t.elapsed()) / 1000.0;
+        sim.stop();
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) seconds_ = -1;
+        error_ = read_text(home_file("babel_err.txt"));
+        // gpsbabel times its packet reads by the wall clock: a step of it ends a read at once.
+        const double step = wall_minus_steady() - clock_before;
+        if (std::abs(step) > 1)
+            error_ += "(the wall clock stepped by " + std::to_string(step) +
+                      " s during its transfer)\n";
+    }
+    // The wall clock less the steady clock, in seconds: it changes only when the wall clock is set.
+    static double wall_minus_steady() {
+        using namespace std::chrono;
+        return duration<double>(system_clock::now().time_since_epoch()).count() -
+               duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+    std::unique_ptr<QThread> thread_;
+    double seconds_ = 0;
+    std::string error_;
+};
+
+// What gpsbabel wrote on its error output, for a failure message.
+std::string babel_said(const BabelRun& run) {
+    return run.error().empty() ? std::string() : "; gpsbabel said: " + run.error();
 }
 
-// gpsbabel's timed download of 'n' records of 'tag' ("<wpt ", "<trkpt ") into b.gpx.
-double babel_download(const benchmark::State& state, const std::string& fx, const QString& kind,
-                      const std::string& tag, int n) {
-    const std::string gpx = home_file("b.gpx");
+// gpsbabel's download of 'kind' ("-w", "-t") into the GPX file 'gpx', started.
+std::unique_ptr<BabelRun> babel_download_start(const std::string& fx, const QString& kind,
+                                               const std::string& gpx, bool paced = true) {
     QFile::remove(QString::fromStdString(gpx));
-    const double t = babel_time(fx, {kind, "-i", "garmin"},
-                                {"-o", "gpx", "-F", QString::fromStdString(gpx)}, false);
-    if (t < 0) transfer_incomplete(state, "gpsbabel's download failed");
+    return std::make_unique<BabelRun>(fx, QStringList{kind, "-i", "garmin"},
+                                      QStringList{"-o", "gpx", "-F", QString::fromStdString(gpx)},
+                                      false, paced);
+}
+
+// The end of gpsbabel's timed download, which must have put 'n' records of 'tag' ("<wpt ",
+// "<trkpt ") into 'gpx'.
+double babel_download_end(const benchmark::State& state, BabelRun& run, const std::string& gpx,
+                          const std::string& tag, int n) {
+    const double t = run.seconds();
+    if (t < 0) transfer_incomplete(state, "gpsbabel's download failed" + babel_said(run));
     if (t > 0 && count_in(gpx, tag) != n)
         transfer_incomplete(state, "gpsbabel's download read " +
                                        std::to_string(count_in(gpx, tag)) + " records of " +
-                                       std::to_string(n));
+                                       std::to_string(n) + babel_said(run));
     return t;
 }
 
-// gpsbabel's timed upload of the GPX file 'gpx' to an empty unit, which must keep 'records'
-// records of 'tag' ("WPT ", "TPT ") in its list 'kind'.
-double babel_upload(const benchmark::State& state, const std::string& empty, const QString& kind,
-                    const std::string& gpx, const std::string& list, const std::string& tag,
-                    int records) {
-    const double t = babel_time(
-        empty, {kind, "-i", "gpx", "-f", QString::fromStdString(gpx), "-o", "garmin"}, {}, true);
-    if (t < 0) transfer_incomplete(state, "gpsbabel's upload failed");
+// gpsbabel's upload of the GPX file 'gpx' to an empty unit, started.
+std::unique_ptr<BabelRun> babel_upload_start(const std::string& empty, const QString& kind,
+                                             const std::string& gpx) {
+    return std::make_unique<BabelRun>(
+        empty, QStringList{kind, "-i", "gpx", "-f", QString::fromStdString(gpx), "-o", "garmin"},
+        QStringList{}, true);
+}
+
+// The end of gpsbabel's timed upload: the unit must keep 'records' records of 'tag' ("WPT ",
+// "TPT ") in its list 'list'.
+double babel_upload_end(const benchmark::State& state, BabelRun& run, const std::string& list,
+                        const std::string& tag, int records) {
+    const double t = run.seconds();
+    if (t < 0) transfer_incomplete(state, "gpsbabel's upload failed" + babel_said(run));
     const std::string dump = home_file("babel_dump.txt");
     if (t > 0 && (count_in(dump, "\n" + tag) != records ||
                   ("\n" + read_text(dump)).find("\nKEPT " + list + ": ") == std::string::npos))
         transfer_incomplete(state, "the unit did not keep gpsbabel's " + std::to_string(records) +
-                                       " records: " + std::to_string(count_in(dump, "\n" + tag)));
+                                       " records: " + std::to_string(count_in(dump, "\n" + tag)) +
+                                       babel_said(run));
     return t;
+}
+
+// The GPX file gpsbabel sends in its upload, as it downloads it from an unpaced unit (not timed).
+void babel_file_to_send(const benchmark::State& state, const std::string& fx, const QString& kind,
+                        const std::string& gpx, const std::string& tag, int n) {
+    babel_download_start(fx, kind, gpx, false)->seconds();
+    if (QFile::exists("/usr/bin/gpsbabel") && count_in(gpx, tag) != n)
+        transfer_incomplete(state, "gpsbabel's GPX file to send lacks records");
 }
 
 void report(benchmark::State& state, long long bytes, double ours, double babel,
@@ -255,6 +327,7 @@ void BM_waypoint_download(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string fx = home_file("wpt.sim");
     write_text(fx, fixture(n, 0));
+    const std::string gpx = home_file("b.gpx");
     for (auto _ : state) {
         host_reset();
         wayp_store_reset();
@@ -265,15 +338,17 @@ void BM_waypoint_download(benchmark::State& state) {
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
         dialogs_expect_msg(id_no);  // no routes afterwards
+        auto babel_run = babel_download_start(fx, "-w", gpx);
         QElapsedTimer t;
         t.start();
         G_W_lesen();
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
+        double babel = babel_run->seconds();
         if (wayp_last + 1 != n)
             transfer_incomplete(state, std::to_string(wayp_last + 1) + " waypoints arrived");
-        double babel = babel_download(state, fx, "-w", "<wpt ", n);
+        babel_download_end(state, *babel_run, gpx, "<wpt ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
@@ -299,27 +374,26 @@ void BM_waypoint_upload(benchmark::State& state) {
             G_W_lesen();
             garmin().set_PortOpen(false);
         }
+        // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit.
+        const std::string gpx = home_file("w.gpx");
+        babel_file_to_send(state, fx, "-w", gpx, "<wpt ", n);
         host_reset();
         selwp_choice = SendChoice{};
         Sim sim(empty, home_file("dump.txt"));
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
+        auto babel_run = babel_upload_start(empty, "-w", gpx);
         QElapsedTimer t;
         t.start();
         G_W_schreiben();
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
+        double babel = babel_run->seconds();
         if (wayp_last + 1 != n || sim.uploaded("WPT ") != n || !sim.kept("waypoints", n))
             transfer_incomplete(
                 state, "the unit kept " + std::to_string(sim.uploaded("WPT ")) + " waypoints");
-        // gpsbabel sends the same waypoints, from the GPX file it wrote of the unit (not timed).
-        const std::string gpx = home_file("w.gpx");
-        babel_time(fx, {"-w", "-i", "garmin"}, {"-o", "gpx", "-F", QString::fromStdString(gpx)},
-                   false, false);
-        if (QFile::exists("/usr/bin/gpsbabel") && count_in(gpx, "<wpt ") != n)
-            transfer_incomplete(state, "gpsbabel's GPX file to send lacks waypoints");
-        double babel = babel_upload(state, empty, "-w", gpx, "waypoints", "WPT ", n);
+        babel_upload_end(state, *babel_run, "waypoints", "WPT ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
@@ -329,21 +403,24 @@ void BM_track_download(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string fx = home_file("trk.sim");
     write_text(fx, fixture(0, n));
+    const std::string gpx = home_file("b.gpx");
     for (auto _ : state) {
         host_reset();
         track_store_reset();
         Sim sim(fx, home_file("dump.txt"));
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
+        auto babel_run = babel_download_start(fx, "-t", gpx);
         QElapsedTimer t;
         t.start();
         G_T_Lesen();
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
+        double babel = babel_run->seconds();
         if (track_last + 1 != n)
             transfer_incomplete(state, std::to_string(track_last + 1) + " track points arrived");
-        double babel = babel_download(state, fx, "-t", "<trkpt ", n);
+        babel_download_end(state, *babel_run, gpx, "<trkpt ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }
@@ -365,27 +442,26 @@ void BM_track_upload(benchmark::State& state) {
             G_T_Lesen();
             garmin().set_PortOpen(false);
         }
+        const std::string gpx = home_file("t.gpx");
+        babel_file_to_send(state, fx, "-t", gpx, "<trkpt ", n);
         host_reset();
         Sim sim(empty, home_file("dump.txt"));
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
         dialogs_expect_msg(id_yes);  // the unnamed first section goes as the ACTIVE LOG
+        auto babel_run = babel_upload_start(empty, "-t", gpx);
         QElapsedTimer t;
         t.start();
         G_T_schreiben();
         double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         long long bytes = sim.stop();
+        double babel = babel_run->seconds();
         // One section: its header and the points.
         if (track_last + 1 != n || sim.uploaded("TPT ") != n || !sim.kept("track", n + 1))
             transfer_incomplete(
                 state, "the unit kept " + std::to_string(sim.uploaded("TPT ")) + " track points");
-        const std::string gpx = home_file("t.gpx");
-        babel_time(fx, {"-t", "-i", "garmin"}, {"-o", "gpx", "-F", QString::fromStdString(gpx)},
-                   false, false);
-        if (QFile::exists("/usr/bin/gpsbabel") && count_in(gpx, "<trkpt ") != n)
-            transfer_incomplete(state, "gpsbabel's GPX file to send lacks track points");
-        double babel = babel_upload(state, empty, "-t", gpx, "track", "TPT ", n);
+        babel_upload_end(state, *babel_run, "track", "TPT ", n);
         report(state, bytes, ours, babel, sim.device_bytes);
     }
 }

@@ -90,21 +90,19 @@ Step step(std::string_view b, State& st, TFilePoint* p) {
     }
 }
 
-// Reads from the first record with the switch index sw (-1 none); collects the points when
-// 'out' is given. Returns the step that ended the read; n the points read; st where it ended.
-Step pass(std::string_view b, size_t first, int16_t version, int32_t sw,
-          std::vector<TFilePoint>* out, int32_t& n, State& st, Layout& fault_layout) {
+// Reads from the first record with the switch index sw (-1 none) without keeping the points.
+// Returns the step that ended the read; n the points read; st where it ended.
+Step pass(std::string_view b, size_t first, int16_t version, int32_t sw, int32_t& n, State& st,
+          Layout& fault_layout) {
     st = {first, layout_of(version)};
     n = 0;
-    TFilePoint p;
     for (;;) {
         if (n == sw) st.lay = text_layout;
-        Step s = step(b, st, out ? &p : nullptr);
+        Step s = step(b, st, nullptr);
         if (s != Step::Point) {
             fault_layout = st.lay;
             return s;
         }
-        if (out) out->push_back(std::move(p));
         ++n;
     }
 }
@@ -157,32 +155,57 @@ int32_t repair_switch(std::string_view b, size_t first, int32_t s0) {
 }
 }  // namespace
 
-TDecoded t_decode(std::string_view b) {
-    TDecoded d;
+TPointReader::TPointReader(std::string_view b) : bytes_(b) {
+    TDecoded& d = d_;
     size_t first = 0;
     try {
         first = header_end(b, d);
     } catch (const BinTruncated& e) {
         d.truncated = d.head_cut = true;
         d.fault_at = e.at;
-        return d;
+        return;
     }
-    if (d.fault) return d;
+    if (d.fault) return;
     int32_t n = 0;
     State st{};
     Layout lay = old_layout;
-    Step s = pass(b, first, d.version, -1, nullptr, n, st, lay);
+    Step s = pass(b, first, d.version, -1, n, st, lay);
     if (s == Step::Damage && lay != marker_layout && d.version < 200) {
         d.switch_index = repair_switch(b, first, n);
     }
-    d.points.reserve(static_cast<size_t>(n) + 16);
-    s = pass(b, first, d.version, d.switch_index, &d.points, n, st, lay);
-    d.fault_at = st.off;
+    expected_ = static_cast<size_t>(n);
+    off_ = first;
+    layout_ = layout_of(d.version);
+    done_ = false;
+}
+
+bool TPointReader::next(TFilePoint& p) {
+    if (done_) return false;
+    if (n_ == d_.switch_index) layout_ = text_layout;
+    State st{off_, static_cast<Layout>(layout_)};
+    const Step s = step(bytes_, st, &p);
+    off_ = st.off;
+    layout_ = st.lay;
+    if (s == Step::Point) {
+        ++n_;
+        return true;
+    }
+    done_ = true;
+    d_.fault_at = st.off;
     if (s == Step::Damage || s == Step::BadMarker)
-        d.fault = 2430;
+        d_.fault = 2430;
     else if (s == Step::Truncated)
-        d.truncated = true;
-    return d;
+        d_.truncated = true;
+    return false;
+}
+
+TDecoded t_decode(std::string_view b) {
+    TPointReader r(b);
+    TDecoded& d = r.result();
+    d.points.reserve(r.points_expected() + 16);
+    TFilePoint p;
+    while (r.next(p)) d.points.push_back(std::move(p));
+    return std::move(d);
 }
 
 void t_write_header(std::string& out, const std::string& title) {

@@ -47,6 +47,31 @@ struct TDecoded {
 
 TDecoded t_decode(std::string_view bytes);
 
+// The points of a file one at a time, as t_decode gives them, without holding them all: the
+// head, the first pass over the records and the repair run at construction; next() then reads
+// the points in order. After next() has returned false, result() holds what t_decode gives
+// but the points (the fault, the cut, fault_at). A fault in the head (fault 2380, 2390 or
+// head_cut) leaves no points to read.
+class TPointReader {
+  public:
+    explicit TPointReader(std::string_view bytes);
+    const TDecoded& result() const { return d_; }
+    TDecoded& result() { return d_; }
+    // The points the first pass found (the repair may read a few more or fewer).
+    size_t points_expected() const { return expected_; }
+    // Byte offset of the next record: how far the reading has come.
+    size_t offset() const { return off_; }
+    bool next(TFilePoint& p);
+
+  private:
+    std::string_view bytes_;
+    TDecoded d_;
+    size_t expected_ = 0, off_ = 0;
+    int32_t n_ = 0;
+    uint8_t layout_ = 0;
+    bool done_ = true;
+};
+
 void t_write_header(std::string& out, const std::string& title);
 void t_write_block(std::string& out);  // "A" and the version, before points appended to a file
 // Flags byte of a point: section x 2 (the section brought into 0..7), plus 1 with a break.

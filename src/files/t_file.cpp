@@ -13,7 +13,10 @@
 #include "tracks/track_store.h"
 
 void t_read_branch(TrackReadOp& op) {
-    TDecoded d = t_decode(op.bytes);
+    // The points go from the bytes into the track one by one: a million of them held as file
+    // records first would cost as much memory again as the track itself.
+    TPointReader reader(op.bytes);
+    const TDecoded& d = reader.result();
     if (d.fault == 2380 || d.fault == 2390) {
         msg_box(res_text(d.fault), d.fault == 2390 ? mb_exclamation : mb_critical);
         op.stopped_early = true;
@@ -23,9 +26,12 @@ void t_read_branch(TrackReadOp& op) {
         throw std::runtime_error(datei_name(op.path) + ": the file ends inside its head");
     op.title(d.title);
     op_progress_text("");
-    size_t n = d.points.size();
-    for (size_t i = 0; i < n; ++i) {
-        TFilePoint& p = d.points[i];
+    // The store grows once to its new size instead of doubling its way there (each step copies
+    // every point and touches fresh memory): the first pass counted the points, never more than
+    // one per 13 bytes of the file.
+    track_points.reserve(static_cast<size_t>(track_last + 1) + reader.points_expected());
+    TFilePoint p;
+    while (reader.next(p)) {
         TrackIn in;
         in.lat = p.lat;
         in.lon = p.lon;
@@ -35,8 +41,7 @@ void t_read_branch(TrackReadOp& op) {
         in.section = static_cast<int16_t>(p.flags >> 1);
         in.text = std::move(p.text);
         op.append(in);
-        // The points lie evenly enough in the file for the bar.
-        if (!op.tick(d.fault_at * (i + 1) / n)) {
+        if (!op.tick(reader.offset())) {
             op.stopped_early = true;
             return;
         }

@@ -183,7 +183,7 @@ void zeich_wayp(DrawPass& pass) {
                     if (name.empty() && second.empty()) {
                         st = 0;
                     } else {
-                        LabelMeasure m = label_measure(name, second, paper);
+                        LabelMeasure m = label_measure(name, second, paper, i);
                         st = label_place_measured(m, x, y, 0, i, paper) == -1 ? 0 : -1;
                         if (st == -1) again.add(i, std::move(m));
                     }

@@ -42,7 +42,7 @@ std::vector<LabelEntry> label_queue_entries;
 }  // namespace
 
 LabelMeasure label_measure(const std::string& name_in, const std::string& descr_in,
-                           DrawSurface* paper) {
+                           DrawSurface* paper, int32_t slot) {
     LabelMeasure m;
     m.empty = name_in.empty() && descr_in.empty();
     if (m.empty) return m;
@@ -57,7 +57,10 @@ LabelMeasure label_measure(const std::string& name_in, const std::string& descr_
     }
     DrawSurface& target = paper ? *paper : map_canvas().surface();
     const double name_size = target.font_size();
-    m.name_w = m.name.empty() ? 0.0f : static_cast<float>(target.text_width(m.name));
+    m.name_w = m.name.empty() ? 0.0f
+               : slot >= 0
+                   ? static_cast<float>(target.text_width_slot(static_cast<size_t>(slot), m.name))
+                   : static_cast<float>(target.text_width(m.name));
     m.hl = static_cast<float>(target.text_height(m.name));
     m.h = m.name.empty() ? 0.0f : m.hl;
     m.w = m.name_w;

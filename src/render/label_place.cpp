@@ -1,6 +1,7 @@
 #include "render/label_place.h"
 
 #include <cmath>
+#include <vector>
 #ifdef __SSE__
 #include <xmmintrin.h>
 #endif
@@ -25,45 +26,107 @@ struct Candidate {
     bool left;
 };
 
-// The twelve candidates at distance i, in the order they are tried.
-void candidates(float i, float w, float h, Candidate out[12]) {
-    const float r = i + 1, l = -(w + 1 + i), up = -(h + i + 1);
-    const Candidate c[12] = {{r, 0, false},  {r, -h, false}, {l, 0, true},   {l, -h, true},
-                             {0, r, false},  {-w, r, true},  {0, up, false}, {-w, up, true},
-                             {r, r, false},  {r, up, false}, {l, r, true},   {l, up, true}};
-    for (int k = 0; k < 12; ++k) out[k] = c[k];
+// The offsets of the candidates at distance i: right of the anchor (r), left of it (l, the box's
+// left edge) and above it (up, the box's top edge); below it is r again.
+struct Offsets {
+    float r, l, up;
+};
+Offsets offsets(float i, float w, float h) {
+    return {i + 1, -(w + 1 + i), -(h + i + 1)};
+}
+
+// Candidate k (0..11) of the twelve at one distance, in the order they are tried.
+Candidate candidate(int k, const Offsets& o, float w, float h) {
+    switch (k) {
+        case 0: return {o.r, 0, false};
+        case 1: return {o.r, -h, false};
+        case 2: return {o.l, 0, true};
+        case 3: return {o.l, -h, true};
+        case 4: return {0, o.r, false};
+        case 5: return {-w, o.r, true};
+        case 6: return {0, o.up, false};
+        case 7: return {-w, o.up, true};
+        case 8: return {o.r, o.r, false};
+        case 9: return {o.r, o.up, false};
+        case 10: return {o.l, o.r, true};
+        default: return {o.l, o.up, true};
+    }
 }
 
 // Whether any cell of the box with its 1-mm margin holds something. The cells are those of
 // columns cell(xx) for xx = bx - 1, bx, ... up to bx + w + 1 and rows cell(yy) likewise, leaving
 // out the anchor's own column and row (xx == x, yy == y), where the point's own symbol lies.
-// With busy bits the rows are gathered first and then each column is tested against them, so
-// that a box on a crowded spot is given up at its first occupied column.
+// With busy bits the box's first column is tested while its rows are gathered, then its first
+// row, then the rest: on a crowded map a box whose first cell is free mostly meets an occupied
+// cell in its first column or row (the edge of the free spot it reaches into).
 bool box_busy(const GridLayer& g, float x, float y, float bx, float by, float w, float h) {
-    if (g.busy.origin) {
-        // On a crowded map nearly every box is taken; its first cell mostly tells so at once.
-        float xx = bx - 1, yy = by - 1;
-        if (xx == x) xx += 1;
-        if (yy == y) yy += 1;
-        if (xx <= bx + w + 1 && yy <= by + h + 1 && g.busy.test(cell(xx), cell(yy))) return true;
-    }
-    constexpr int most_rows = 64;
+    constexpr int most_rows = 64, most_columns = 64;
     const uint64_t* rows[most_rows];
     int n = 0;
     if (g.busy.origin) {
+        float x0 = bx - 1;
+        if (x0 == x) x0 += 1;
+        const bool first_column = x0 <= bx + w + 1;
+        const int c0 = cell(x0) + 2;
+        const std::ptrdiff_t word0 = c0 / 64;
+        const uint64_t bit0 = uint64_t{1} << (c0 % 64);
         for (float yy = by - 1; yy <= by + h + 1 && n <= most_rows; yy += 1) {
             if (yy == y) continue;
-            if (n < most_rows) rows[n] = g.busy.origin + (cell(yy) + 2) * g.busy.words;
+            if (n < most_rows) {
+                rows[n] = g.busy.origin + (cell(yy) + 2) * g.busy.words;
+                if (first_column && (rows[n][word0] & bit0)) return true;
+            }
             ++n;
         }
     }
     if (g.busy.origin && n <= most_rows) {
+        if (n == 0) return false;
+        std::ptrdiff_t words[most_columns];
+        uint64_t bits[most_columns];
+        int m = 0;
         for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
             if (xx == x) continue;
             const int c = cell(xx) + 2;
-            const int word = c / 64;
+            const std::ptrdiff_t word = c / 64;
             const uint64_t bit = uint64_t{1} << (c % 64);
-            for (int k = 0; k < n; ++k)
+            if (rows[0][word] & bit) return true;
+            if (m < most_columns) {
+                words[m] = word;
+                bits[m] = bit;
+            }
+            ++m;
+        }
+        if (m <= most_columns) {
+            // The columns as masks of at most two neighbouring words: the rest of the box is
+            // then one or two tests a row. (The first column is in the masks again; its cells
+            // were found free above.)
+            const std::ptrdiff_t w0 = words[0];
+            uint64_t mask[2] = {0, 0};
+            bool near = true;
+            for (int j = 0; j < m && near; ++j) {
+                const std::ptrdiff_t d = words[j] - w0;
+                if (d == 0 || d == 1)
+                    mask[d] |= bits[j];
+                else
+                    near = false;
+            }
+            if (near) {
+                for (int k = 1; k < n; ++k)
+                    if ((rows[k][w0] & mask[0]) || (mask[1] && (rows[k][w0 + 1] & mask[1])))
+                        return true;
+                return false;
+            }
+            for (int k = 1; k < n; ++k)
+                for (int j = 1; j < m; ++j)
+                    if (rows[k][words[j]] & bits[j]) return true;
+            return false;
+        }
+        for (float xx = bx - 1; xx <= bx + w + 1; xx += 1) {
+            if (xx == x) continue;
+            const int c = cell(xx) + 2;
+            const std::ptrdiff_t word = c / 64;
+            const uint64_t bit = uint64_t{1} << (c % 64);
+            for (int k = 1; k < n; ++k)
                 if (rows[k][word] & bit) return true;
         }
         return false;
@@ -101,17 +164,21 @@ bool candidate_refused(const GridLayer& g, float x, float y, float w, float h, c
 // same single-precision steps and with the processor's rounding to the nearest cell that cell()
 // uses, so that each answer is the one the candidate's own test gives.
 unsigned refused_candidates(const GridLayer& g, float x, float y, float w, float h,
-                            const Candidate c[12]) {
+                            const Offsets& o) {
     unsigned refused = 0;
 #ifdef __SSE2__
     const __m128 vx = _mm_set1_ps(x), vy = _mm_set1_ps(y), vw = _mm_set1_ps(w),
                  vh = _mm_set1_ps(h), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
     const __m128 xmax = _mm_set1_ps(static_cast<float>(g.x_hi - 2));
     const __m128 ymax = _mm_set1_ps(static_cast<float>(g.y_hi - 2));
+    // The offsets of candidate() four at a time.
+    const __m128 dxs[3] = {_mm_setr_ps(o.r, o.r, o.l, o.l), _mm_setr_ps(0, -w, 0, -w),
+                           _mm_setr_ps(o.r, o.r, o.l, o.l)};
+    const __m128 dys[3] = {_mm_setr_ps(0, -h, 0, -h), _mm_setr_ps(o.r, o.r, o.up, o.up),
+                           _mm_setr_ps(o.r, o.up, o.r, o.up)};
     for (int q = 0; q < 3; ++q) {
-        const Candidate* k = c + 4 * q;
-        const __m128 bx = _mm_add_ps(vx, _mm_setr_ps(k[0].dx, k[1].dx, k[2].dx, k[3].dx));
-        const __m128 by = _mm_add_ps(vy, _mm_setr_ps(k[0].dy, k[1].dy, k[2].dy, k[3].dy));
+        const __m128 bx = _mm_add_ps(vx, dxs[q]);
+        const __m128 by = _mm_add_ps(vy, dys[q]);
         const __m128 left = _mm_sub_ps(bx, one), top = _mm_sub_ps(by, one);
         const __m128 right = _mm_add_ps(_mm_add_ps(bx, vw), one);
         const __m128 bottom = _mm_add_ps(_mm_add_ps(by, vh), one);
@@ -125,20 +192,45 @@ unsigned refused_candidates(const GridLayer& g, float x, float y, float w, float
             const __m128 yy = _mm_add_ps(top, _mm_and_ps(_mm_cmpeq_ps(top, vy), one));
             const unsigned inside = static_cast<unsigned>(
                 _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(xx, right), _mm_cmple_ps(yy, bottom))));
+            // Inside the drawing both cells are at least 0: their bits by unsigned steps.
             alignas(16) int32_t cx[4], cy[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(cx), _mm_cvtps_epi32(xx));
-            _mm_store_si128(reinterpret_cast<__m128i*>(cy), _mm_cvtps_epi32(yy));
-            for (unsigned j = 0; j < 4; ++j)
-                if (!(out >> j & 1) && (inside >> j & 1) && g.busy.test(cx[j], cy[j]))
-                    out |= 1u << j;
+            const __m128i two = _mm_set1_epi32(2);
+            _mm_store_si128(reinterpret_cast<__m128i*>(cx),
+                            _mm_add_epi32(_mm_cvtps_epi32(xx), two));
+            _mm_store_si128(reinterpret_cast<__m128i*>(cy),
+                            _mm_add_epi32(_mm_cvtps_epi32(yy), two));
+            for (unsigned todo = inside & ~out & 0xFu; todo != 0; todo &= todo - 1) {
+                const unsigned j = static_cast<unsigned>(__builtin_ctz(todo));
+                const auto col = static_cast<uint32_t>(cx[j]);
+                const uint64_t word =
+                    g.busy.origin[static_cast<std::ptrdiff_t>(cy[j]) * g.busy.words + (col >> 6)];
+                if ((word >> (col & 63)) & 1) out |= 1u << j;
+            }
         }
         refused |= out << (4 * q);
     }
 #else
     for (int k = 0; k < 12; ++k)
-        if (candidate_refused(g, x, y, w, h, c[k])) refused |= 1u << k;
+        if (candidate_refused(g, x, y, w, h, candidate(k, o, w, h))) refused |= 1u << k;
 #endif
     return refused;
+}
+
+// The distance tried after i: about 1.3 times i, at least i + 1. The distances of a search come
+// from a table (a label tries some twenty of them, and a crowded map has tens of thousands of
+// labels that try them all).
+int next_distance_of(int i) {
+    const int next = static_cast<int>(round_even(i * 1.3));
+    return next == i ? i + 1 : next;
+}
+int next_distance(int i) {
+    constexpr int table_size = 4096;
+    static const std::vector<int> table = [] {
+        std::vector<int> t(table_size);
+        for (int k = 0; k < table_size; ++k) t[static_cast<size_t>(k)] = next_distance_of(k);
+        return t;
+    }();
+    return i >= 0 && i < table_size ? table[static_cast<size_t>(i)] : next_distance_of(i);
 }
 
 float sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
@@ -201,13 +293,11 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
         s.by = y;
         return s;
     }
-    Candidate c[12];
     for (; static_cast<float>(i) <= limit;) {
-        candidates(static_cast<float>(i), w, h, c);
-        const unsigned refused = refused_candidates(cost, x, y, w, h, c);
-        for (int n = 0; n < 12; ++n) {
-            if (refused >> n & 1) continue;
-            const Candidate& k = c[n];
+        const Offsets o = offsets(static_cast<float>(i), w, h);
+        const unsigned refused = refused_candidates(cost, x, y, w, h, o);
+        for (unsigned todo = ~refused & 0xFFFu; todo != 0; todo &= todo - 1) {
+            const Candidate k = candidate(__builtin_ctz(todo), o, w, h);
             float cx = 0, cy = 0;
             if (candidate_cost(cost, x, y, w, h, i, k, cx, cy) == 0) {
                 s.drawn = true;
@@ -220,8 +310,7 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
                 return s;
             }
         }
-        int next = static_cast<int>(round_even(i * 1.3));
-        i = next == i ? i + 1 : next;
+        i = next_distance(i);
     }
     if (mode == 2 && overlap) {
         s.drawn = true;

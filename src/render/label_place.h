@@ -109,7 +109,10 @@ struct LabelMeasure {
     int lines = 0;
     float name_w = 0, w = 0, h = 0, hl = 0;
 };
-LabelMeasure label_measure(const std::string& name, const std::string& descr, DrawSurface* paper);
+// slot >= 0: the name holds that place of a long list (a waypoint's index), whose widths the
+// surface keeps in list order (DrawSurface::text_width_slot).
+LabelMeasure label_measure(const std::string& name, const std::string& descr, DrawSurface* paper,
+                           int32_t slot = -1);
 // wayp_label_place with the measures taken.
 int16_t label_place_measured(const LabelMeasure& m, float x, float y, int16_t mode,
                              store_index wayp, DrawSurface* paper);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/controls.h"
@@ -72,13 +73,17 @@ void DrawSurface::set_font(const std::string& name, double size_pt, bool bold) {
     font_.setPointSizeF(size_pt > 0 ? size_pt : 1);
     font_.setBold(bold);
     font_.setHintingPreference(QFont::PreferNoHinting);
+    ++font_serial_;
     if (painter_.isActive()) painter_.setFont(font_);
 }
 void DrawSurface::set_font_size(double size_pt) {
-    font_.setPointSizeF(size_pt > 0 ? size_pt : 1);
+    const double v = size_pt > 0 ? size_pt : 1;
+    if (font_.pointSizeF() != v) ++font_serial_;
+    font_.setPointSizeF(v);
     if (painter_.isActive()) painter_.setFont(font_);
 }
 void DrawSurface::set_font_bold(bool bold) {
+    if (font_.bold() != bold) ++font_serial_;
     font_.setBold(bold);
     if (painter_.isActive()) painter_.setFont(font_);
 }
@@ -93,6 +98,12 @@ const QFontMetricsF& DrawSurface::metrics() const {
         return m.dpi_x == dx && m.dpi_y == dy && m.font == font_ &&
                m.font.hintingPreference() == font_.hintingPreference();
     };
+    // The font unchanged since the last call: its metrics without comparing fonts, which cost
+    // more than the lookup of a measured text itself.
+    if (metrics_ && metrics_serial_ == font_serial_ && metrics_->dpi_x == dx &&
+        metrics_->dpi_y == dy)
+        return *metrics_->fm;
+    metrics_serial_ = font_serial_;
     if (metrics_ && same(*metrics_)) return *metrics_->fm;
     metrics_ = nullptr;
     for (auto& m : fonts_)
@@ -109,7 +120,7 @@ const QFontMetricsF& DrawSurface::metrics() const {
     return *metrics_->fm;
 }
 
-double DrawSurface::text_width(const std::string& text) const {
+double DrawSurface::width_px(const std::string& text) const {
     const QFontMetricsF& fm = metrics();
     auto& widths = metrics_->widths;
     auto it = widths.find(text);
@@ -118,7 +129,25 @@ double DrawSurface::text_width(const std::string& text) const {
         if (widths.size() >= 250000) widths.clear();
         it = widths.emplace(text, fm.horizontalAdvance(to_q(text))).first;
     }
-    return it->second / (px_width() / width_mm_);
+    return it->second;
+}
+
+double DrawSurface::text_width(const std::string& text) const {
+    return width_px(text) / (px_width() / width_mm_);
+}
+
+double DrawSurface::text_width_slot(size_t slot, const std::string& text) const {
+    constexpr size_t most_slots = size_t{1} << 21;
+    if (slot >= most_slots) return text_width(text);
+    metrics();
+    auto& kept = metrics_->by_slot;
+    if (slot >= kept.size()) kept.resize(std::max(slot + 1, kept.size() * 2));
+    Metrics::Slot& e = kept[slot];
+    if (e.px < 0 || e.text != text) {
+        e.px = width_px(text);
+        e.text = text;
+    }
+    return e.px / (px_width() / width_mm_);
 }
 double DrawSurface::text_height(const std::string&) const {
     return metrics().height() / (px_height() / height_mm_);

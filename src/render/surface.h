@@ -72,6 +72,10 @@ class DrawSurface {
     double font_size() const { return font_.pointSizeF(); }
     std::string font_name() const;
     double text_width(const std::string& text) const;   // mm, cp1252 text
+    // text_width of a text that holds one place of a long list (a waypoint's name, slot its
+    // index): kept per font with the text it was measured for, so that a pass over a hundred
+    // thousand names reads their widths in list order; another text in the slot is measured anew.
+    double text_width_slot(size_t slot, const std::string& text) const;
     double text_height(const std::string& text) const;  // mm: one line of the font
 
     // ---- drawing (mm; colour -1 = fore_colour) ----
@@ -120,10 +124,19 @@ class DrawSurface {
         int dpi_x = 0, dpi_y = 0;
         std::optional<QFontMetricsF> fm;
         std::unordered_map<std::string, double> widths;  // px
+        struct Slot {
+            std::string text;
+            double px = -1;  // -1: nothing measured in this slot yet
+        };
+        std::vector<Slot> by_slot;
     };
+    double width_px(const std::string& text) const;  // in the current font
     const QFontMetricsF& metrics() const;
     mutable std::vector<std::unique_ptr<Metrics>> fonts_;
     mutable Metrics* metrics_ = nullptr;  // the current font's
+    // Counts the changes of font_; metrics_ was found for font_ as it stood at metrics_serial_.
+    uint64_t font_serial_ = 0;
+    mutable uint64_t metrics_serial_ = ~uint64_t{0};
     // Small circles on an image are drawn once per pen, brush, radius and position within the
     // pixel (in eighths) into a stamp, which is then copied: a map holds them by the hundred
     // thousand.

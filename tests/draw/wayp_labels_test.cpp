@@ -48,6 +48,34 @@ TEST_F(WaypPhase, DotsLabelsAndClickCells) {
     EXPECT_EQ(pass.labels_unplaced, 0);
 }
 
+// The label widths kept from pass to pass follow a renamed waypoint and a changed font: the
+// label's box (its cells answer clicks) ends where the name ends in each pass.
+TEST_F(WaypPhase, LabelBoxFollowsARenameAndAChangedFont) {
+    add_waypoints({{"A", deg(48.02, 11.45)}});
+    const int16_t keep = zeich_sizes[0];
+    struct Step {
+        const char* name;
+        int16_t size;
+    } steps[] = {{"A", 8}, {"ALPHA BRAVO CHARLIE", 8}, {"ALPHA BRAVO CHARLIE", 14}, {"A", 14},
+                 {"A", 8}};
+    for (const Step& st : steps) {
+        waypoints[0].name = st.name;
+        zeich_sizes[0] = st.size;
+        drawing_grid.create(drawing_width_mm, drawing_height_mm);
+        waypoints[0].draw_x = 0;
+        DrawPass p;
+        zeich_wayp(p);
+        float x = 0, y = 0;
+        wayp_xy(0, x, y);
+        DrawSurface& s = map_canvas().surface();
+        s.set_font_size(st.size);
+        const double w = s.text_width(st.name);
+        EXPECT_EQ(drawing_grid.get(nint(x + 1 + w), nint(y + 1), 1), 1) << st.name << " " << st.size;
+        EXPECT_EQ(drawing_grid.get(nint(x + w + 4), nint(y + 1), 1), 0) << st.name << " " << st.size;
+    }
+    zeich_sizes[0] = keep;
+}
+
 TEST_F(WaypPhase, OnlyMarkedWaypointsWhenAsked) {
     add_waypoints({{"ALPHA", deg(48.01, 11.42)}, {"BRAVO", deg(48.03, 11.47)}});
     zeich_st_values.zeigen_wm = 1;

@@ -117,6 +117,37 @@ TEST(DrawSurface, PrintWritesBelowItsTopLeftAndMovesOneLineDown) {
     EXPECT_EQ(outside, 0);
 }
 
+// A list slot keeps the width of its text per font: another text in the slot, another size,
+// weight or family measures again, and a slot far out or beyond the kept range still measures.
+TEST(DrawSurface, AListSlotMeasuresAgainForAnotherTextOrFont) {
+    QImage img(400, 300, QImage::Format_RGB32);
+    DrawSurface s(&img);
+    s.set_scale_mm(100, 75);
+    struct Case {
+        size_t slot;
+        const char* text;
+        const char* family;
+        double size;
+        bool bold;
+    } cases[] = {{3, "W1", "Arial", 8, false},
+                 {3, "W1", "Arial", 8, false},
+                 {3, "WWWWWWWW", "Arial", 8, false},
+                 {3, "WWWWWWWW", "Arial", 14, false},
+                 {3, "WWWWWWWW", "Arial", 14, true},
+                 {3, "WWWWWWWW", "Liberation Mono", 14, true},
+                 {3, "W1", "Arial", 8, false},
+                 {4, "W1", "Arial", 8, false},
+                 {100000, "iii", "Arial", 8, false},
+                 {size_t{1} << 24, "far", "Arial", 8, false}};
+    for (const Case& c : cases) {
+        s.set_font(c.family, c.size, c.bold);
+        const double kept = s.text_width_slot(c.slot, c.text);
+        EXPECT_DOUBLE_EQ(kept, s.text_width(c.text))
+            << c.slot << " " << c.text << " " << c.family << " " << c.size << " " << c.bold;
+        EXPECT_GT(kept, 0);
+    }
+}
+
 TEST(DrawSurface, APdfPageCarriesTheTextAndTheBoxWhereTheyWereDrawn) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("sheet.pdf");
