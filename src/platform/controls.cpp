@@ -12,9 +12,12 @@
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/system.h"
 #include "platform/text.h"
+
+#include <xcb/xcb.h>
 
 // ---------------------------------------------------------------- tags, kinds, captions
 
@@ -141,21 +144,63 @@ Qt::WindowFlags fixed_dialog_flags(bool close_box) {
 }
 
 namespace {
+// The frame the X11 window manager put around a window (_NET_FRAME_EXTENTS), none while it has
+// not framed it or on other window systems. Qt's own frame geometry stays empty for some
+// windows here, and the frames differ: a window the user may resize has a grip at its foot.
+QMargins x11_frame_extents(const QWidget* w) {
+    const WId id = w->internalWinId();
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || id == 0) return {};
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        if (r) atom = r->atom;
+        std::free(r);
+        if (atom == XCB_ATOM_NONE) return {};
+    }
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(id), atom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    QMargins m;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        m = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                     static_cast<int>(v[3]));
+    }
+    std::free(r);
+    return m;
+}
+
+bool fixed_size(const QWidget* w) {
+    return w->minimumSize() == w->maximumSize();
+}
+
 // The frame around a window's inside: its own once the window manager has framed it, else that
-// of another framed window of the program (they all wear the same decoration), else none.
+// of another framed window of the program of the same kind (fixed or resizable: they wear the
+// same decoration), else that of any other, else none.
 QMargins frame_margins(const QWidget* w) {
     auto of = [](const QWidget* x) {
         const QRect f = x->frameGeometry(), g = x->geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                        f.bottom() - g.bottom());
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                         f.bottom() - g.bottom());
+        return m.isNull() ? x11_frame_extents(x) : m;
     };
     QMargins m = of(w);
     if (!m.isNull()) return m;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t != w && t->isVisible() && !t->isMinimized() && t->windowType() != Qt::Popup &&
-            t->windowType() != Qt::ToolTip && !(m = of(t)).isNull())
-            return m;
-    return {};
+    QMargins other;
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (t == w || !t->isVisible() || t->isMinimized() || t->windowType() == Qt::Popup ||
+            t->windowType() == Qt::ToolTip)
+            continue;
+        const QMargins tm = of(t);
+        if (tm.isNull()) continue;
+        if (fixed_size(t) == fixed_size(w)) return tm;
+        if (other.isNull()) other = tm;
+    }
+    return other;
 }
 
 QRect available_area(const QWidget* w) {
@@ -189,10 +234,13 @@ void window_keep_on_screen(QWidget* w) {
     const QRect inside(w->geometry().topLeft(), size);
     int left = std::min(inside.left(), room.right() + 1 - size.width());
     int top = std::min(inside.top(), room.bottom() + 1 - size.height());
-    // A window the window manager has not framed yet is still to be placed by it (it may stand
-    // at 0, 0 until then): only what would reach beyond the right and bottom edges counts.
+    // A window the window manager has not framed yet and that the program has not placed is
+    // still to be placed by the manager (it may stand at 0, 0 until then): only what would reach
+    // beyond the right and bottom edges counts. A window the program placed keeps its inside
+    // where it was put, and the manager's frame goes around it there: its title bar must fit
+    // above it.
     const QPoint frame_offset = w->geometry().topLeft() - w->frameGeometry().topLeft();
-    if (!frame_offset.isNull() || frame_margins(w).isNull()) {
+    if (!frame_offset.isNull() || frame_margins(w).isNull() || w->testAttribute(Qt::WA_Moved)) {
         left = std::max(left, room.left());
         top = std::max(top, room.top());
     }

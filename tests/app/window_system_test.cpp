@@ -41,22 +41,21 @@ class XSession {
   public:
     static constexpr int screen_w = 1600, screen_h = 1000;
 
-    // The X server on a free display; false when none comes up.
+    // The X server on a display it chooses free itself (tests running side by side each get
+    // their own); false when none comes up.
     bool x_start() {
-        for (int n = 60; n < 100 && display_.isEmpty(); ++n) {
-            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-                continue;
-            xvfb_.start("Xvfb",
-                        {QString(":%1").arg(n), "-screen", "0",
-                         QString("%1x%2x24").arg(screen_w).arg(screen_h), "-nolisten", "tcp"});
-            if (!xvfb_.waitForStarted(5000)) return false;
-            const int64_t end = mono_ms() + 10000;
-            while (mono_ms() < end && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
-                   xvfb_.state() == QProcess::Running)
-                QTest::qWait(50);
-            if (xvfb_.state() == QProcess::Running) display_ = QString(":%1").arg(n);
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                             QString("%1x%2x24").arg(screen_w).arg(screen_h), "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(5000)) return false;
+        QByteArray out;
+        const int64_t end = mono_ms() + 10000;
+        while (mono_ms() < end && !out.contains('\n') && xvfb_.state() == QProcess::Running) {
+            xvfb_.waitForReadyRead(100);
+            out += xvfb_.readAllStandardOutput();
         }
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (ok && xvfb_.state() == QProcess::Running) display_ = QString(":%1").arg(n);
         return !display_.isEmpty();
     }
 
@@ -71,19 +70,15 @@ class XSession {
     }
 
     ~XSession() {
-        for (QProcess* p : {&program_, &wm_, &xvfb_})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(3000)) {
-                    p->kill();
-                    p->waitForFinished(3000);
-                }
-            }
+        for (QProcess* p : {&program_, &wm_, &xvfb_}) end(*p);
     }
 
     // Starts the program in English on an empty waypoint list (the chooser of the start is
-    // cancelled); 'ini' is added to section [Main] of its settings file.
-    bool program_start(const std::string& home, const std::string& ini = "") {
+    // cancelled); 'ini' is added to section [Main] of its settings file. With a file named on the
+    // command line the start is over once the chooser is cancelled (a track then opens in the
+    // drawing panel).
+    bool program_start(const std::string& home, const std::string& ini = "",
+                       const QStringList& args = {}) {
         write_all(home + "/pelmora.ini", "[Main]\r\nLang3= 0\r\n" + ini);
         QProcessEnvironment env = env_;
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -91,12 +86,14 @@ class XSession {
         env.remove("PELMORA_TEST_ANSWERS");
         program_.setProcessEnvironment(env);
         program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program_.start(QStringLiteral(PELMORA_BINARY_DIR "/pelmora"), {});
+        program_.start(QStringLiteral(PELMORA_BINARY_DIR "/pelmora"), args);
         if (!program_.waitForStarted(10000)) return false;
         if (window("^Open waypoint file$", 30000).empty()) return false;
         key("Escape");
-        return wait_for([&] { return focused_name() == "Pelmora"; }, 20000);
+        return !args.empty() || wait_for([&] { return focused_name() == "Pelmora"; }, 20000);
     }
+    // Ends the program (its windows go; the X server and openbox stay for the next start).
+    void program_stop() { end(program_); }
 
     // A tool of the X server with the arguments; its standard output.
     std::string tool(const char* program, const QStringList& args) const {
@@ -195,6 +192,14 @@ class XSession {
 
   private:
     static QString to_q(const std::string& s) { return QString::fromStdString(s); }
+    static void end(QProcess& p) {
+        if (p.state() == QProcess::NotRunning) return;
+        p.terminate();
+        if (!p.waitForFinished(3000)) {
+            p.kill();
+            p.waitForFinished(3000);
+        }
+    }
     QString display_;
     QProcessEnvironment env_;
     QProcess xvfb_, wm_, program_;
@@ -225,9 +230,18 @@ class WindowSystem : public ::testing::Test {
         f->resize(g.width, g.height);
         QApplication::processEvents();
     }
-    // A point of a control of the main window on the screen, the main window's inside at 'main'.
-    static QPoint on(const WinGeometry& main, const QWidget* w, QPoint in_w) {
-        return QPoint(main.x, main.y) + w->mapTo(w->window(), in_w);
+    // A point of a control of a window on the screen, the window's inside at 'win'.
+    static QPoint on(const WinGeometry& win, const QWidget* w, QPoint in_w) {
+        return QPoint(win.x, win.y) + w->mapTo(w->window(), in_w);
+    }
+    // The drawing panel here as large as the program's at 'panel'.
+    static class zeich_st* panel_like(const WinGeometry& panel) {
+        class zeich_st* p = zeich_st();
+        lang_set_form(p);
+        p->show();
+        p->resize(panel.width, panel.height);
+        QApplication::processEvents();
+        return p;
     }
     XSession x;
     TempHome home;
@@ -313,14 +327,9 @@ TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) 
     const std::vector<std::string> panel_id = x.window("^Map drawing$", 15000);
     ASSERT_EQ(panel_id.size(), 1u);
     const WinGeometry panel = x.geometry(panel_id[0]);
-    class zeich_st* p = zeich_st();
-    lang_set_form(p);
-    p->show();
-    p->resize(panel.width, panel.height);
-    QApplication::processEvents();
-    const QPoint draw = QPoint(panel.x, panel.y) + p->OK[0]->mapTo(p, p->OK[0]->rect().center());
-    const QPoint landscape =
-        QPoint(panel.x, panel.y) + p->quer->mapTo(p, QPoint(6, p->quer->height() / 2));
+    class zeich_st* p = panel_like(panel);
+    const QPoint draw = on(panel, p->OK[0], p->OK[0]->rect().center());
+    const QPoint landscape = on(panel, p->quer, QPoint(6, p->quer->height() / 2));
     // Landscape twice, then portrait: a map as high as the screen.
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -338,4 +347,52 @@ TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) 
         EXPECT_GE(m.x - fr[0], 0);
     }
     p->hide();
+}
+
+// The map window of a first drawing lies inside the screen, title bar and borders too, and keeps
+// the proportions of its landscape paper (a window cut only in height would cut the profile
+// diagram's axis at its foot), wherever its stored place and size would put it.
+TEST_F(WindowSystem, TheFirstDrawingPlacesTheMapWindowInsideTheScreen) {
+    struct Case {
+        const char* what;
+        const char* pos_map;  // left and top in twips, long side in twips
+    };
+    for (const Case& c : {Case{"1000 pixels long at 305 pixels from the top", "3420 4575 15000"},
+                          Case{"as wide as the screen at its top left corner", "0 0 24000"}}) {
+        SCOPED_TRACE(c.what);
+        TempHome h;
+        const std::string track = h.file("sample.t");
+        write_all(track, read_all(PELMORA_BINARY_DIR "/data/sample.t"));
+        // The track named on the command line opens in the drawing panel.
+        ASSERT_TRUE(x.program_start(h.path(), std::string("pos_map=") + c.pos_map + "\r\n",
+                                    {QString::fromStdString(track)}));
+        const std::vector<std::string> panel_id = x.window("^Map drawing$", 30000);
+        ASSERT_EQ(panel_id.size(), 1u);
+        QTest::qWait(1000);  // the panel settles where the window manager puts it
+        const WinGeometry panel = x.geometry(panel_id[0]);
+        class zeich_st* p = panel_like(panel);
+        x.click(on(panel, p->zeigen_diag, QPoint(6, p->zeigen_diag->height() / 2)));
+        x.click(on(panel, p->OK[0], p->OK[0]->rect().center()));
+        p->hide();
+        const std::vector<std::string> map = x.window(" - Pelmora$", 30000);
+        ASSERT_EQ(map.size(), 1u);
+        WinGeometry m;
+        std::array<int, 4> fr{};
+        auto inside = [&] {
+            m = x.geometry(map[0]);
+            fr = x.frame(map[0]);
+            return m.x - fr[0] >= 0 && m.y - fr[2] >= 0 &&
+                   m.x + m.width + fr[1] <= XSession::screen_w &&
+                   m.y + m.height + fr[3] <= XSession::screen_h;
+        };
+        XSession::wait_for(inside, 10000);
+        SCOPED_TRACE(testing::Message() << "the map's inside " << m.width << " x " << m.height
+                                        << " at " << m.x << ", " << m.y);
+        EXPECT_GE(m.y - fr[2], 0) << "the title bar is above the screen";
+        EXPECT_LE(m.y + m.height + fr[3], XSession::screen_h) << "the map ends below the screen";
+        EXPECT_GE(m.x - fr[0], 0);
+        EXPECT_LE(m.x + m.width + fr[1], XSession::screen_w);
+        EXPECT_NEAR(m.height, m.width * 197.4 / 278.9, 4);
+        x.program_stop();
+    }
 }
