@@ -27,10 +27,11 @@
 #include <ctime>
 #include <vector>
 
+#include "app/Form1.h"
+#include "app/services.h"
 #include "bench_app.h"
 #include "files/file_op.h"
 #include "files/selfil.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/controls.h"

@@ -13,10 +13,11 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/Form1.h"
+#include "app/posform_choice.h"
 #include "bench_app.h"
 #include "files/file_op.h"
 #include "files/services.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
@@ -24,7 +25,6 @@
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
-#include "waypoints/posform_choice.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
+#include "app/Form1.h"
 #include "bench_app.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "routes/Routen.h"

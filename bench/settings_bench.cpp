@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Form1.h"
 #include "app/program_reset.h"
 #include "app/startup.h"
 #include "bench_app.h"
-#include "frame/Form1.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

@@ -12,8 +12,9 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/Form1.h"
+#include "app/services.h"
 #include "bench_app.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"

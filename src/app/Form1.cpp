@@ -1,4 +1,4 @@
-#include "frame/Form1.h"
+#include "app/Form1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,11 +7,11 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/text.h"
-#include "platform/twips.h"
 #include "app/layout.h"
 #include "app/services.h"
 #include "app/settings_menus.h"
+#include "platform/text.h"
+#include "platform/twips.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 

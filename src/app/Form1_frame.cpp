@@ -1,8 +1,8 @@
 // Frame handlers of the main window: start-up, shutdown, layout on resize, window keys.
 #include <QApplication>
 
-#include "frame/Form1.h"
-#include "frame/op.h"
+#include "app/Form1.h"
+#include "app/op.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 

@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "app/Form1.h"
+#include "app/op.h"
 #include "app/startup.h"
 #include "files/file_op.h"
 #include "files/selfil.h"
 #include "files/services.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"

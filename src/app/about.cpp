@@ -6,15 +6,15 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
-#include "platform/modal.h"
 
 namespace {
 

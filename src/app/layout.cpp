@@ -7,20 +7,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "app/about.h"
+#include "app/settings_menus.h"
+#include "app/shutdown.h"
 #include "frame/help.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "app/settings_menus.h"
-#include "app/shutdown.h"
 #include "geo/geo.h"
-#include "routes/route_store.h"
-#include "routes/services.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "routes/route_store.h"
+#include "routes/services.h"
 
 DesignLayout form1_design;
 

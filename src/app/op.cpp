@@ -1,4 +1,4 @@
-#include "frame/op.h"
+#include "app/op.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,18 +11,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Form1.h"
-#include "mapwin/services.h"
-#include "frame/lang.h"
+#include "app/Form1.h"
 #include "app/op_dispatch.h"
+#include "frame/lang.h"
 #include "frame/op_state.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "platform/system.h"
+#include "platform/modal.h"
 #include "platform/serial.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
-#include "platform/modal.h"
 #include "tracks/services.h"
 
 int32_t op_bar_width = 0;

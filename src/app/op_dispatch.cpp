@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <vector>
 
-#include "frame/Form1.h"
-#include "frame/lang.h"
+#include "app/Form1.h"
+#include "app/op.h"
 #include "files/file_op.h"
-#include "frame/op.h"
+#include "files/services.h"
+#include "frame/lang.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
-#include "files/services.h"
 #include "print/services.h"
 #include "receiver/garmin_xfer.h"
 #include "receiver/services.h"

@@ -1,7 +1,7 @@
 // The pacing state of the operation window's progress for the file operations (declared in
 // app/services.h).
+#include "app/op.h"
 #include "app/services.h"
-#include "frame/op.h"
 
 int64_t op_progress_time() {
     return op()->bar_time;

@@ -4,12 +4,12 @@
 #include <QMenu>
 #include <vector>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
+#include "app/op.h"
+#include "app/settings_menus.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
-#include "app/settings_menus.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
+#include "app/Form1.h"
 #include "app/startup.h"
-#include "frame/Form1.h"
 #include "frame/comlog.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -2,8 +2,8 @@
 // ask of these windows, answered by the windows' own members.
 #include "app/services.h"
 
-#include "frame/Form1.h"
-#include "frame/op.h"
+#include "app/Form1.h"
+#include "app/op.h"
 #include "platform/text.h"
 
 std::string op_code() {

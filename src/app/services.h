@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -108,14 +109,38 @@ extern int16_t last_op_kind;
 // When (mono_ms) a file operation last drew its progress; 0 when none in this operation.
 int64_t op_progress_time();
 void op_progress_time_set(int64_t ms);
-// The list's position format, datum and zone boxes and its sort order box, for the formats that
-// read their entries and texts: setting a list index raises the box's Click as the user's
-// choice does.
-class ComboBox;
-ComboBox& main_posform_choice();
-ComboBox& main_datum_choice();
-ComboBox& main_zone_choice();
-ComboBox& main_sort_choice();
+// The boxes over the waypoint list that the file formats and the list commands read and set:
+// position format posform, datum Datum, UTM zone zone and sort order sort. Their list index
+// (setting it raises the box's Click as the user's choice does), entry count, entry i and text.
+enum class MainBox { posform, datum, zone, sort };
+int main_box_index(MainBox b);
+void main_box_set_index(MainBox b, int i);
+int main_box_count(MainBox b);
+std::string main_box_entry(MainBox b, int i);
+std::string main_box_text(MainBox b);
+// The sort box filled anew with 'entries', then entry 'select' chosen (raising its Click, which
+// re-sorts; nothing chosen when select < 0).
+void main_sort_fill(const std::vector<std::string>& entries, int select);
+// The box sort_oben (marked waypoints on top; setting it raises its Click).
+int main_marked_on_top();
+void main_marked_on_top_set(int value);
+// The reference point box refp: its text, and a name made its one entry and its text.
+std::string main_refp_text();
+void main_refp_text_set(const std::string& s);
+// The label anz over the list: how many waypoints there are (and are marked).
+void main_list_count_show(const std::string& s);
+// The focus into the waypoint list; the main window raised; the list's edit (0) or new (1)
+// button made the default button.
+void main_list_focus();
+void main_window_raise();
+void main_edit_default(int index);
+// The main window as the owner of a dialog of its own (created when it does not exist yet).
+QWidget* main_owner();
+// The main window's list view Waypl2 attached as the waypoint rows (waypoints/wayp_list.h): the
+// list then takes its sort, format, zone, marked-to-top, reference point and count label from
+// the boxes above and runs re-sorts through the operation window. Done on first use when
+// nothing is attached.
+void wayp_list_attach_form1();
 // The main window's label naming the current waypoint file.
 void main_file_label_set(const std::string& name);
 // The title box of the waypoint list, and the caption of the list's time zone menu.

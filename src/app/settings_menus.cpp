@@ -5,19 +5,19 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
+#include "app/sellang.h"
 #include "frame/help.h"
 #include "frame/lang.h"
-#include "app/sellang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
-#include "platform/modal.h"
-#include "mapwin/services.h"
 #include "receiver/services.h"
 #include "routes/route_store.h"
 #include "waypoints/services.h"

@@ -1,8 +1,5 @@
 #include "app/startup.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,19 +7,23 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
+#include "app/Form1_list.h"
 #include "app/Form1_menus.h"
 #include "app/about.h"
-#include "app/sellang.h"
-#include "frame/lang.h"
 #include "app/layout.h"
-#include "frame/settings.h"
 #include "app/port_menu.h"
+#include "app/sellang.h"
 #include "app/settings_menus.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
+#include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -34,7 +35,6 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
-#include "mapwin/services.h"
 #include "receiver/receiver_init.h"
 #include "waypoints/list_commands.h"
 #include "waypoints/wayp_list.h"

@@ -14,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
@@ -90,7 +91,7 @@ std::string bna_track_head(int32_t points) {
 
 namespace {
 int posform_now() {
-    return main_posform_choice().ListIndex();
+    return main_box_index(MainBox::posform);
 }
 
 // The lines of a file read one after the other.
@@ -141,7 +142,7 @@ int32_t wayp_at(const Position& p) {
 }  // namespace
 
 void bna_wayp_read_branch(WaypReadOp& op) {
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     op_progress_text("");
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
@@ -197,7 +198,6 @@ void bna_wayp_read_branch(WaypReadOp& op) {
         if (!stop && !op.tick(in.pos())) stop = true;
     }
     op.finish(2);
-    wayp_list_busy = 0;
 }
 
 void bna_wayp_write_branch(WaypWriteOp& op) {

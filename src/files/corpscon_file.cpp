@@ -52,8 +52,8 @@ std::string up_to_point(const std::string& s) {
 }
 
 void select(int posform) {
-    main_posform_choice().SetListIndex(posform);
-    main_datum_choice().SetListIndex(datum_wgs84);
+    main_box_set_index(MainBox::posform, posform);
+    main_box_set_index(MainBox::datum, datum_wgs84);
 }
 }  // namespace
 

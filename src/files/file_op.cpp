@@ -39,15 +39,15 @@ namespace {
 // The list indices of the main window's datum, position format and zone at the start of a procedure
 // (a format change refills the zone choice, so the zone goes back after the format).
 struct SavedChoice {
-    int datum = main_datum_choice().ListIndex();
-    int posform = main_posform_choice().ListIndex();
-    int zone = main_zone_choice().ListIndex();
+    int datum = main_box_index(MainBox::datum);
+    int posform = main_box_index(MainBox::posform);
+    int zone = main_box_index(MainBox::zone);
     void restore() const {
-        if (main_posform_choice().ListIndex() != posform)
-            main_posform_choice().SetListIndex(posform);
-        if (main_datum_choice().ListIndex() != datum) main_datum_choice().SetListIndex(datum);
-        if (main_zone_choice().ListIndex() != zone && zone < main_zone_choice().ListCount())
-            main_zone_choice().SetListIndex(zone);
+        if (main_box_index(MainBox::posform) != posform)
+            main_box_set_index(MainBox::posform, posform);
+        if (main_box_index(MainBox::datum) != datum) main_box_set_index(MainBox::datum, datum);
+        if (main_box_index(MainBox::zone) != zone && zone < main_box_count(MainBox::zone))
+            main_box_set_index(MainBox::zone, zone);
     }
 };
 
@@ -178,8 +178,8 @@ bool commit_all(bool cancelled, bool failed, const std::vector<FileOut>& side,
 struct ListChoice {
     int posform = -1, datum = -1, zone = -1;
     static ListChoice now() {
-        return {main_posform_choice().ListIndex(), main_datum_choice().ListIndex(),
-                main_zone_choice().ListIndex()};
+        return {main_box_index(MainBox::posform), main_box_index(MainBox::datum),
+                main_box_index(MainBox::zone)};
     }
     bool operator==(const ListChoice&) const = default;
 };
@@ -351,9 +351,9 @@ void WaypReadOp::finish(int16_t mode) {
 
 void WaypReadOp::datum_fix(int posform_index, const std::string& datum_text,
                            const std::string& wgs84) {
-    int saved = main_datum_choice().ListIndex();
-    main_posform_choice().SetListIndex(posform_index);
-    main_datum_choice().SetListIndex(saved);
+    int saved = main_box_index(MainBox::datum);
+    main_box_set_index(MainBox::posform, posform_index);
+    main_box_set_index(MainBox::datum, saved);
     datum_lesen(datum_text, wgs84);
 }
 
@@ -407,7 +407,7 @@ void D_W_Lesen() {
         if (!ctx.stopped_early) {
             route_pruef();
             wayp_anz();
-            if (main_sort_choice().Text() == res_text(1450)) {
+            if (main_box_text(MainBox::sort) == res_text(1450)) {
                 const std::string keep = op_progress_text_shown();
                 wayp_sort_do();
                 op_progress_text(keep);
@@ -420,7 +420,6 @@ void D_W_Lesen() {
     }
     read_names() = NameSet{};
     sort_hold = 0;
-    wayp_list_busy = 0;
     rows_follow_choice(ctx, before);
     read_issues_show(ctx);
 }
@@ -438,9 +437,9 @@ bool WaypWriteOp::tick(int32_t row, bool last) {
 }
 
 std::string WaypWriteOp::datum_write(int posform_index, const std::string& wgs84) {
-    int saved = main_datum_choice().ListIndex();
-    main_posform_choice().SetListIndex(posform_index);
-    main_datum_choice().SetListIndex(saved);
+    int saved = main_box_index(MainBox::datum);
+    main_box_set_index(MainBox::posform, posform_index);
+    main_box_set_index(MainBox::datum, saved);
     return datum_schreiben(wgs84);
 }
 
@@ -649,33 +648,33 @@ void D_T_Schreiben(const std::string& letters) {
 // ---- Datum ----
 
 void datum_lesen(const std::string& text, const std::string& wgs84_name) {
-    ComboBox* d = &main_datum_choice();
+    const MainBox d = MainBox::datum;
     if (!wgs84_name.empty() && text.find(wgs84_name) != std::string::npos) {
-        d->SetListIndex(datum_wgs84);
+        main_box_set_index(d, datum_wgs84);
         return;
     }
-    for (int i = 0; i < d->ListCount(); ++i) {
-        std::string name = d->List(i);
+    for (int i = 0; i < main_box_count(d); ++i) {
+        std::string name = main_box_entry(d, i);
         if (!name.empty() && text.find(name) != std::string::npos) {
-            d->SetListIndex(i);
+            main_box_set_index(d, i);
             return;
         }
     }
-    if (d->ListIndex() == datum_wgs84) {
+    if (main_box_index(d) == datum_wgs84) {
         msg_box(res_text(2990), mb_exclamation);
         return;
     }
-    if (msg_box(res_text(3000, d->Text()), mb_yes_no | mb_exclamation) == id_yes)
-        d->SetListIndex(datum_wgs84);
+    if (msg_box(res_text(3000, main_box_text(d)), mb_yes_no | mb_exclamation) == id_yes)
+        main_box_set_index(d, datum_wgs84);
 }
 
 std::string datum_schreiben(const std::string& wgs84_name) {
-    ComboBox* d = &main_datum_choice();
-    if (d->ListIndex() != datum_wgs84 &&
-        msg_box(res_text(3010, d->Text()), mb_yes_no | mb_exclamation) == id_yes)
-        d->SetListIndex(datum_wgs84);
-    if (!wgs84_name.empty() && d->ListIndex() == datum_wgs84) return wgs84_name;
-    return d->Text();
+    const MainBox d = MainBox::datum;
+    if (main_box_index(d) != datum_wgs84 &&
+        msg_box(res_text(3010, main_box_text(d)), mb_yes_no | mb_exclamation) == id_yes)
+        main_box_set_index(d, datum_wgs84);
+    if (!wgs84_name.empty() && main_box_index(d) == datum_wgs84) return wgs84_name;
+    return main_box_text(d);
 }
 
 void file_op_reset() {

@@ -105,7 +105,7 @@ namespace {
 // The format change selects the format's own datum: the datum chosen before is put back.
 void posform_keep_datum(int posform) {
     FmtChoiceKeep now;
-    main_posform_choice().SetListIndex(posform);
+    main_box_set_index(MainBox::posform, posform);
     now.restore_datum();
 }
 }  // namespace
@@ -121,15 +121,15 @@ std::string fmt_datum_write(int posform, const std::string& wgs84) {
 }
 
 FmtChoiceKeep::FmtChoiceKeep()
-    : posform(main_posform_choice().ListIndex()), datum(main_datum_choice().ListIndex()) {}
+    : posform(main_box_index(MainBox::posform)), datum(main_box_index(MainBox::datum)) {}
 
 void FmtChoiceKeep::restore() const {
-    if (main_posform_choice().ListIndex() != posform) main_posform_choice().SetListIndex(posform);
+    if (main_box_index(MainBox::posform) != posform) main_box_set_index(MainBox::posform, posform);
     restore_datum();
 }
 
 void FmtChoiceKeep::restore_datum() const {
-    if (main_datum_choice().ListIndex() != datum) main_datum_choice().SetListIndex(datum);
+    if (main_box_index(MainBox::datum) != datum) main_box_set_index(MainBox::datum, datum);
 }
 
 // The order of day, month and year in the locale's short date: "dmy", "mdy" or "ymd".

@@ -8,6 +8,7 @@
 #include "files/txt_codec.h"
 #include "frame/lang.h"
 #include "platform/helpers.h"
+#include "platform/system.h"
 #include "waypoints/wayp_list.h"
 
 ForeignRecord foreign_kind(ForeignRecord::Kind kind) {
@@ -127,7 +128,7 @@ bool record_loop(Op& op, const std::vector<TxtLine>& lines, size_t first,
 
 void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                        const ForeignWaypLoop& how, const ForeignLineRule& rule) {
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     RouteBuild route;
     const bool whole = record_loop(op, lines, how.first, rule, [&](ForeignRecord& r, size_t line) {
         Position p;
@@ -159,7 +160,6 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
         op.finish(2);
         route.hand_over(op);
     }
-    wayp_list_busy = 0;
 }
 
 void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size_t first,

@@ -35,21 +35,21 @@ const char* const kBusy = "PCX5 file";
 class Pcx5Forms {
   public:
     int form = -1;
-    int file_datum = main_datum_choice().ListIndex();
+    int file_datum = main_box_index(MainBox::datum);
     // Handles an "M" or "U" record; false for any other type.
     bool record(const std::string& type, const std::string& rest) {
         if (type == "M") {
             datum_lesen(rest, "WGS 84");
-            file_datum = main_datum_choice().ListIndex();
+            file_datum = main_box_index(MainBox::datum);
             return true;
         }
         if (type != "U") return false;
         int f = pcx5_form(trim_blanks(rest));
         if (f >= 0) {
             form = f;
-            main_posform_choice().SetListIndex(f);
-            if (main_datum_choice().ListIndex() != file_datum)
-                main_datum_choice().SetListIndex(file_datum);
+            main_box_set_index(MainBox::posform, f);
+            if (main_box_index(MainBox::datum) != file_datum)
+                main_box_set_index(MainBox::datum, file_datum);
         }
         return true;
     }
@@ -58,8 +58,8 @@ class Pcx5Forms {
         if (form >= 0) return true;
         if (msg_box(res_text(2460), mb_ok_cancel | mb_exclamation | mb_default2) != id_ok)
             return false;
-        if (main_posform_choice().ListIndex() > 2) main_posform_choice().SetListIndex(1);
-        form = main_posform_choice().ListIndex();
+        if (main_box_index(MainBox::posform) > 2) main_box_set_index(MainBox::posform, 1);
+        form = main_box_index(MainBox::posform);
         return true;
     }
     // The record of a point: its coordinate texts in the file's system.

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "files/file_op.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"

@@ -32,19 +32,19 @@ char chosen_sep() {
 }
 
 int current_posform() {
-    return main_posform_choice().ListIndex();
+    return main_box_index(MainBox::posform);
 }
 
 // Head line: position format and datum. Returns false when the user cancelled at text 2440.
 bool head_choice(const std::string& head, bool& stopped) {
     std::vector<std::string> entries;
-    for (int i = 0; i < main_posform_choice().ListCount(); ++i)
-        entries.push_back(main_posform_choice().List(i));
+    for (int i = 0; i < main_box_count(MainBox::posform); ++i)
+        entries.push_back(main_box_entry(MainBox::posform, i));
     int found = txt_find_posform(entries, head);
     if (found >= 0) {
-        int datum = main_datum_choice().ListIndex();
-        main_posform_choice().SetListIndex(found);
-        if (main_datum_choice().ListIndex() != datum) main_datum_choice().SetListIndex(datum);
+        int datum = main_box_index(MainBox::datum);
+        main_box_set_index(MainBox::posform, found);
+        if (main_box_index(MainBox::datum) != datum) main_box_set_index(MainBox::datum, datum);
     } else if (msg_box(res_text(2440), mb_ok_cancel | mb_exclamation) != id_ok) {
         stopped = true;
         return false;
@@ -185,7 +185,7 @@ void txt_wayp_read_branch(WaypReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!head_read(op, lines, "Waypoints")) return;
     int pf = current_posform();
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     op_progress_text("");
     char sep = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -248,7 +248,6 @@ void txt_wayp_read_branch(WaypReadOp& op) {
         if (!op.tick(lines[i < lines.size() ? i : lines.size() - 1].end)) break;
     }
     op.finish(1);
-    wayp_list_busy = 0;
 }
 
 void txt_wayp_write_branch(WaypWriteOp& op) {
@@ -259,7 +258,8 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
         cw = std::max(cw, trim_blanks(waypoints[static_cast<size_t>(c.index)].comment).size());
     size_t nl = static_cast<size_t>(std::max<int16_t>(name_length_max, 0));
     std::string& out = op.out;
-    out = "Waypoints " + main_posform_choice().Text() + " " + main_datum_choice().Text() + "\r\n";
+    out = "Waypoints " + main_box_text(MainBox::posform) + " " + main_box_text(MainBox::datum) +
+          "\r\n";
     out += std::string(nl, ' ') + sep + std::string(cw, ' ') + sep + coord_heads(pf, sep) + sep +
            " Time    " + sep + "Symbol" + sep + "Alt\r\n";
     op_progress_text("TXT file");
@@ -332,7 +332,7 @@ void txt_track_write_branch(TrackWriteOp& op) {
     char sep = chosen_sep();
     int pf = current_posform();
     std::string& out = op.out;
-    out = "Track " + main_posform_choice().Text() + " " + main_datum_choice().Text() + "\r\n";
+    out = "Track " + main_box_text(MainBox::posform) + " " + main_box_text(MainBox::datum) + "\r\n";
     out += coord_heads(pf, sep) + sep + " Time     " + sep + " Flag" + sep + "Descr." + sep +
            "Alt\r\n";
     op_progress_text("TXT file");

@@ -2,6 +2,7 @@
 // The file carries the list's own settings, so reading it sets them (the file becomes the list)
 // and writing stores them; there is no datum fixing.
 #include <QMenu>
+#include <optional>
 
 #include "app/services.h"
 #include "files/file_op.h"
@@ -19,29 +20,29 @@
 #include "waypoints/wayp_list.h"
 
 namespace {
-int find_entry(ComboBox* c, const std::string& text) {
-    for (int i = 0; i < c->ListCount(); ++i)
-        if (c->List(i) == text) return i;
+int find_entry(MainBox b, const std::string& text) {
+    for (int i = 0; i < main_box_count(b); ++i)
+        if (main_box_entry(b, i) == text) return i;
     return -1;
 }
 
 // Steps 3 to 7 of reading: the header's settings become the list's.
 void apply_header(const WpHeader& h, bool list_empty) {
     if (h.version >= 203) {
-        int p = find_entry(&main_posform_choice(), h.posform_name);
-        if (p >= 0) main_posform_choice().SetListIndex(p);
-        int d = find_entry(&main_datum_choice(), h.datum_name);
-        if (d >= 0) main_datum_choice().SetListIndex(d);
+        int p = find_entry(MainBox::posform, h.posform_name);
+        if (p >= 0) main_box_set_index(MainBox::posform, p);
+        int d = find_entry(MainBox::datum, h.datum_name);
+        if (d >= 0) main_box_set_index(MainBox::datum, d);
     } else {
-        if (h.posform_index >= 0 && h.posform_index < main_posform_choice().ListCount())
-            main_posform_choice().SetListIndex(h.posform_index);
-        if (h.datum_index >= 0 && h.datum_index < main_datum_choice().ListCount())
-            main_datum_choice().SetListIndex(h.datum_index);
+        if (h.posform_index >= 0 && h.posform_index < main_box_count(MainBox::posform))
+            main_box_set_index(MainBox::posform, h.posform_index);
+        if (h.datum_index >= 0 && h.datum_index < main_box_count(MainBox::datum))
+            main_box_set_index(MainBox::datum, h.datum_index);
     }
     if (h.has_zone) {
         list_zone = h.list_zone;
-        if (list_empty && h.sort_index >= 0 && h.sort_index < main_sort_choice().ListCount())
-            main_sort_choice().SetListIndex(h.sort_index);
+        if (list_empty && h.sort_index >= 0 && h.sort_index < main_box_count(MainBox::sort))
+            main_box_set_index(MainBox::sort, h.sort_index);
     } else {
         list_zone = home_zone;
     }
@@ -65,6 +66,8 @@ bool nearest_criterion(const std::string& sort_text) {
 void wp_read_branch(WaypReadOp& op) {
     op.keeps_choice = true;  // the header's format and datum become the list's
     WpReader rd(op.bytes);
+    // Held from the header on until the read is handed over, however the read ends.
+    std::optional<BusyFlag> busy;
     try {
         WpHeader h;
         int fault = rd.header(h);
@@ -75,7 +78,7 @@ void wp_read_branch(WaypReadOp& op) {
             return;
         }
         apply_header(h, op.list_was_empty);
-        wayp_list_busy = -1;
+        busy.emplace(wayp_list_busy);
         op_progress_text("");
         for (;;) {
             WaypointInput w;
@@ -86,7 +89,7 @@ void wp_read_branch(WaypReadOp& op) {
             if (it == WpItem::BadMarker) {
                 msg_box(res_text(2430), mb_critical);
                 wayp_anz();
-                wayp_list_busy = 0;
+                busy.reset();
                 op.stopped_early = true;
                 return;
             }
@@ -114,11 +117,10 @@ void wp_read_branch(WaypReadOp& op) {
             if (!op.tick(rd.pos())) break;
         }
     } catch (const BinTruncated& e) {
-        wayp_list_busy = 0;
+        busy.reset();
         throw std::runtime_error(datei_name(op.path) + ": " + e.what());
     }
     op.finish(1);
-    wayp_list_busy = 0;
 }
 
 void wp_write_branch(WaypWriteOp& op) {
@@ -130,13 +132,13 @@ void wp_write_branch(WaypWriteOp& op) {
         op.append_to_target = true;
     } else {
         WpHeader h;
-        h.datum_name = main_datum_choice().Text();
-        h.posform_name = main_posform_choice().Text();
+        h.datum_name = main_box_text(MainBox::datum);
+        h.posform_name = main_box_text(MainBox::posform);
         h.list_zone = list_zone;
-        std::string sort_text = main_sort_choice().Text();
+        std::string sort_text = main_box_text(MainBox::sort);
         h.sort_index = nearest_criterion(sort_text)
                            ? int16_t{0}
-                           : static_cast<int16_t>(main_sort_choice().ListIndex());
+                           : static_cast<int16_t>(main_box_index(MainBox::sort));
         h.ref = ref_point;
         h.scale = scale_denominator;
         h.title = main_list_title();

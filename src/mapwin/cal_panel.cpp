@@ -1,9 +1,9 @@
 #include "mapwin/cal_panel.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,12 +13,12 @@
 #include "files/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich.h"
 #include "mapwin/cal_file.h"
 #include "mapwin/cal_rules.h"
 #include "mapwin/services.h"
-#include "mapwin/zeich_view.h"
+#include "mapwin/zeich.h"
 #include "mapwin/zeich_mouse.h"
+#include "mapwin/zeich_view.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"

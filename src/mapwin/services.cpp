@@ -1,9 +1,9 @@
 #include "mapwin/services.h"
 
-#include "frame/zeich.h"
-#include "frame/zeich_st.h"
 #include "mapwin/cal_panel.h"
+#include "mapwin/zeich.h"
 #include "mapwin/zeich_mouse.h"
+#include "mapwin/zeich_st.h"
 #include "render/zeich_st_link.h"
 
 int16_t map_window_state = 0;

@@ -139,3 +139,59 @@ void mapwin_services_reset();
 void track_read_ending_panel(bool whole);
 // The panel's file label filnam := track_file_label, and its title box := track_titel.
 void zeich_st_track_labels();
+// A new, empty track's title in the title box (shown) and its file label in filnam.
+void panel_track_labels(const std::string& title, const std::string& file_label);
+// The title box track_titel shown.
+void panel_track_title_show();
+// The track layer zeigen_t set to 'value' (running its Click), and the orientation quer set to
+// automatic when quer_auto is ticked.
+void panel_track_layer(int16_t value);
+void panel_orientation_auto();
+// Whether track points are drawn as single points (zeigen_p ticked); false without a panel.
+bool panel_single_points();
+
+// ---- The panel's live frame zeich_pos and its playback controls, as the loops use them ----
+// Nothing here (but panel_play_speed_set and panel_playback_started) creates the panel.
+// The position text pos_pos with its background (blue-green-red; < 0 the usual background).
+void panel_live_text(const std::string& text, int32_t colour);
+// The panel's own request to end the live position (set by its close), and clearing it.
+bool panel_live_stop_asked();
+void panel_live_stop_clear();
+// The receiver menu's live entry akt_pos ticked or not; the live frame shown or hidden.
+void panel_live_menu_check(bool on);
+void panel_live_frame_show(bool on);
+// The recording interval in seconds, as the panel keeps it.
+void panel_live_interval(int32_t seconds);
+// The playback speed chosen in play_speed (> 0 s per point, 0 as fast as possible, < 0 the
+// time-lapse factor negated); 1 without a panel.
+float panel_play_speed();
+void panel_play_speed_set(float value);
+// The playback's status text play_stat.
+void panel_play_status(const std::string& text);
+// A playback starts: the speed list and an empty status shown, the play button says stop; it
+// ends: the play button says play again. The speed list hidden when the Edit Track frame closes.
+void panel_playback_started();
+void panel_playback_ended();
+void panel_play_speed_hide();
+
+// ---- The panel's controls and the drawing pass (zeich_st_values.cpp) ----
+// The values of render/zeich_st_link.h and render/draw_options.h as the panel shows them.
+// From the panel's controls into zeich_st_values (nothing while there is no panel).
+void zeich_st_read();
+// zeich_st_values back into the panel's controls (nothing while there is no panel).
+void zeich_st_write();
+// The Edit Track frame's hand drawing box as it stands now (0 off, 1 on, 2 on and continuing);
+// zeich_st_values.handz while there is no frame. The rubber line reads it outside a pass.
+int16_t zeich_st_handz();
+// The map option zeigen_k_best (best map of a folder): as the panel shows it now, and set in the
+// panel and in zeich_st_values at once, so that the next pass reads the same.
+int16_t zeich_st_zeigen_k_best();
+void zeich_st_zeigen_k_best_set(int16_t value);
+// The scale mode, set as a click on Massstab_akt(mode) would set it.
+void zeich_st_massstab_akt_set(int16_t mode);
+
+// From the panel's controls into draw_opt (and the threshold boxes into lfarbe_schwelle_text);
+// nothing while there is no panel.
+void draw_options_read();
+// The panel's two threshold boxes of the colouring in use into lfarbe_schwelle_text.
+void lfarbe_schwelle_read();

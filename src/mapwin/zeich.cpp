@@ -1,15 +1,14 @@
 // The map window `zeich`: its controls and popup menus, load, placement and resize rules, close
 // to minimised, keys, the double click that opens a waypoint, and the blink timer.
-#include "frame/zeich.h"
-#include "frame/zeich_st.h"
+#include "mapwin/zeich.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QMenu>
-#include <QToolTip>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QToolTip>
 #include <cmath>
 
 #include "frame/comlog.h"
@@ -19,6 +18,7 @@
 #include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
 #include "mapwin/zeich_mouse.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

@@ -11,9 +11,9 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich.h"
 #include "mapwin/cal_rules.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich.h"
 #include "mapwin/zeich_mouse.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

@@ -1,7 +1,7 @@
 // The drawing control panel: building the window (controls, frames, menus) and its accessor.
 // The rules of the display options are wired in zeich_st_rules.cpp, the window's own handlers
 // live in zeich_st_frame.cpp.
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,11 +13,11 @@
 #include <cstdlib>
 
 #include "frame/lang.h"
-#include "mapwin/services.h"
+#include "frame/settings.h"
 #include "mapwin/cal_panel.h"
+#include "mapwin/services.h"
 #include "mapwin/zeich_st_internal.h"
 #include "mapwin/zeich_view.h"
-#include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "tracks/zeich_pu.h"

@@ -8,9 +8,9 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich.h"
+#include "mapwin/zeich_st.h"
 #include "mapwin/zeich_st_internal.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "render/zeich_st_link.h"
 
 // A check box of the drawing panel set from the program: the drawing's copy, and the panel's box

@@ -7,6 +7,7 @@
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
@@ -106,7 +107,7 @@ void read_waypoints() {
         msg_box(res_text(2720, lead_blank(garmin_protocols[2][0])), mb_critical);
         return;
     }
-    WaypListBusy list_busy;
+    BusyFlag list_busy(wayp_list_busy);
     WaypInsertBatchGuard batch;
     for (const std::string& p : packets) {
         bool damaged = false;

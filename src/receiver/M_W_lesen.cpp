@@ -245,7 +245,7 @@ void M_W_lesen() {
         return;  // no answer: no HANDOFF, no routes
     xfer_status(res_text(2700));
     {
-        WaypListBusy list_busy;
+        BusyFlag list_busy(wayp_list_busy);
         WaypInsertBatchGuard batch;
         for (const std::string& l : lines) {
             WaypointInput w;

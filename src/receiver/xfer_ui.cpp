@@ -22,11 +22,3 @@ void xfer_routes_after_waypoints() {
 std::string lead_blank(int n) {
     return (n >= 0 ? " " : "") + std::to_string(n);
 }
-
-WaypListBusy::WaypListBusy() {
-    wayp_list_busy = -1;
-}
-
-WaypListBusy::~WaypListBusy() {
-    wayp_list_busy = 0;
-}

@@ -12,10 +12,3 @@ void xfer_status(const std::string& text);
 void xfer_routes_after_waypoints();
 // A number as message texts give it: one blank before it when it is 0 or more.
 std::string lead_blank(int n);
-// Holds the main list's change handlers quiet for the life of the object.
-struct WaypListBusy {
-    WaypListBusy();
-    ~WaypListBusy();
-    WaypListBusy(const WaypListBusy&) = delete;
-    WaypListBusy& operator=(const WaypListBusy&) = delete;
-};

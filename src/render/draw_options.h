@@ -27,9 +27,4 @@ struct DrawOptions {
 };
 extern DrawOptions draw_opt;
 
-// From the panel's controls into draw_opt (and the threshold boxes into lfarbe_schwelle_text);
-// nothing while there is no panel.
-void draw_options_read();
-// The panel's two threshold boxes of the colouring in use into lfarbe_schwelle_text.
-void lfarbe_schwelle_read();
 void draw_options_reset();

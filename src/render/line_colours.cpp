@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"

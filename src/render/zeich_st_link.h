@@ -36,19 +36,7 @@ struct ZeichStValues {
 };
 extern ZeichStValues zeich_st_values;
 
-// From the panel's controls into zeich_st_values (nothing while there is no panel).
-void zeich_st_read();
-// zeich_st_values back into the panel's controls (nothing while there is no panel).
-void zeich_st_write();
-// The Edit Track frame's hand drawing box as it stands now (0 off, 1 on, 2 on and continuing);
-// zeich_st_values.handz while there is no frame. The rubber line reads it outside a pass.
-int16_t zeich_st_handz();
-// The map option zeigen_k_best (best map of a folder): as the panel shows it now, and set in the
-// panel and in zeich_st_values at once, so that the next pass reads the same.
-int16_t zeich_st_zeigen_k_best();
-void zeich_st_zeigen_k_best_set(int16_t value);
-// The scale mode, set as a click on Massstab_akt(mode) would set it.
-void zeich_st_massstab_akt_set(int16_t mode);
+// Reading the panel into these values and writing them back: mapwin/services.h.
 
 // Back to the values above.
 void zeich_st_values_reset();

@@ -6,9 +6,9 @@
 #include <exception>
 #include <memory>
 
+#include "app/services.h"
 #include "frame/fenster_vor.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
@@ -160,12 +160,12 @@ void zeich_zeichnen(int16_t n) {
         const bool panel_first = (track_edit_on != 0 || calibrating != 0) && window_raise_edit != 0;
         if (QWidget* front = panel_first ? zeich_st_form.data() : zeich_form.data())
             window_bring_to_front(front);
-        if (op2()->anz_text().empty()) {
-            op2()->hide();
+        if (op_result_text().empty()) {
+            op_result_hide();
         } else {
             last_op_kind = 3;
-            op2()->show();
-            op2()->repaint();
+            op_result_show();
+            op_result_paint_now();
             // The result is read before anything else happens.
             QThread::msleep(1000);
         }
@@ -177,7 +177,7 @@ void zeich_zeichnen(int16_t n) {
 }
 
 void zeich_bereich(int16_t mode, int32_t first, int32_t last) {
-    if (op()->isVisible()) return;
+    if (op_shown()) return;
     op_request("ZBE " + std::to_string(mode) + " " + std::to_string(first) + " " +
                std::to_string(last));
 }
@@ -231,10 +231,10 @@ void zeich_zeichnen_do(int16_t n) {
         if (abort_requested != 0) {
             zeich_caption_set(zeich_caption + " " + res_text(2656));
             label_queue_discard();
-            op2()->set_anz(res_text(2656));
+            op_result(res_text(2656));
             if (paper) paper->kill_document();
         } else {
-            op2()->set_anz(pass.result_text);
+            op_result(pass.result_text);
             if (paper) paper->end_document();
         }
         paper_ptr().reset();
@@ -259,7 +259,7 @@ bool pass_cancelled() {
 }
 
 bool pass_status(int text_number, const std::string& fill) {
-    op()->anz->setText(to_q(res_text(text_number, fill)));
+    op_progress_text(res_text(text_number, fill));
     map_canvas().update();
     do_events();
     return abort_requested != 0;
@@ -271,7 +271,7 @@ bool pass_progress(DrawPass& pass, double share) {
     const int64_t now = mono_ms();
     if (pass.progress_ms != 0 && now - pass.progress_ms < 500) return abort_requested != 0;
     pass.progress_ms = now;
-    if (++pass.progress_checks >= 4) op()->progress_bar(share);
+    if (++pass.progress_checks >= 4) op_progress_bar(share);
     map_canvas().update();
     do_events();
     return abort_requested != 0;

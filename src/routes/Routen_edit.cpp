@@ -10,11 +10,12 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "render/services.h"
 #include "routes/Routen.h"
-#include "routes/services.h"
 #include "routes/route_ops.h"
+#include "routes/services.h"
 #include "waypoints/WAYPOINT.h"
 #include "waypoints/wayp_clip.h"
 #include "waypoints/wayp_list.h"
@@ -90,8 +91,8 @@ void m_w_einf_Click() {
             return;
         }
         std::vector<std::string> names;
-        wayp_list_busy = -1;
         {
+            BusyFlag busy(wayp_list_busy);
             WaypInsertBatchGuard batch;
             for (const std::string& line : clip.lines) {
                 std::string rest = line;
@@ -102,7 +103,6 @@ void m_w_einf_Click() {
             const std::string summary = batch.close(2);
             if (!summary.empty()) msg_box(summary, mb_information, res_text(260));
         }
-        wayp_list_busy = 0;
         wayp_anz();
         erase_route();
         const size_t b = names.size();
@@ -126,7 +126,6 @@ void m_w_einf_Click() {
         route_sel_update();
         redraw_route();
     } catch (const std::exception& e) {
-        wayp_list_busy = 0;
         msg_box(std::string(e.what()) + " in m_w__einf_Click", mb_critical);
     }
 }

@@ -6,7 +6,6 @@
 #include "frame/comlog.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
 #include "platform/controls.h"
@@ -63,40 +62,34 @@ int32_t last_rec_seconds = 0;  // the interval before the last click of the list
 
 // The panel's option of track points drawn as single points (zeigen_p).
 bool live_single_points() {
-    class zeich_st* f = zeich_st_if_created();
-    return f && f->zeigen_p->Value() == 1;
+    return panel_single_points();
 }
 
 void pos_text(const std::string& text, int32_t colour) {
     live_pos_text = text;
     live_pos_colour = colour;
-    if (class zeich_st* f = zeich_st_if_created()) {
-        f->pos_pos->SetCaption(text);
-        set_ctl_back_color(f->pos_pos, colour < 0 ? back_colour : colour);
-        f->pos_pos->repaint();
-    }
+    panel_live_text(text, colour);
 }
 
 // Whether a stop was asked for: by the command itself, the live frame's button, the panel's
 // close or the map window's calibration.
 bool stop_asked() {
-    class zeich_st* f = zeich_st_if_created();
-    return live_stop || live_stop_requested || (f && f->live_stop);
+    return live_stop || live_stop_requested || panel_live_stop_asked();
 }
 
 void stop_flags_clear() {
     live_stop = 0;
     live_stop_requested = 0;
-    if (class zeich_st* f = zeich_st_if_created()) f->live_stop = 0;
+    panel_live_stop_clear();
 }
 
 void menu_check(bool on) {
     akt_pos_checked = on;
-    if (class zeich_st* f = zeich_st_if_created()) f->akt_pos->setChecked(on);
+    panel_live_menu_check(on);
 }
 
 void live_frame_show(bool on) {
-    if (class zeich_st* f = zeich_st_if_created()) f->zeich_pos->setVisible(on);
+    panel_live_frame_show(on);
 }
 
 // A new track for the recording; the undo of a deletion belonged to the old one.
@@ -338,16 +331,13 @@ void loop_end(bool nmea) {
 
 void stop(bool nmea) {
     loop_end(nmea);
-    class zeich_st* f = zeich_st_if_created();
     if (rec_seconds > 0) {
         zeich_st_values.zeigen_t = track_last >= 0 ? 1 : 0;
-        if (f) {
-            f->zeigen_t->SetValue(zeich_st_values.zeigen_t);
-            if (f->quer_auto->Value() == 1) f->quer->SetValue(2);
-        }
+        panel_track_layer(zeich_st_values.zeigen_t);
+        panel_orientation_auto();
     }
     if (zeich_pu_exists()) zeich_pu_form().schliess_pu_Click();
-    if (f) f->track_titel->show();
+    panel_track_title_show();
     if (garmin().PortOpen()) garmin().set_PortOpen(false);
 }
 
@@ -360,7 +350,7 @@ void akt_pos() {
     }
     menu_check(true);
     zeich_st_values.zeigen_t = 1;
-    if (class zeich_st* f = zeich_st_if_created()) f->zeigen_t->SetValue(1);
+    panel_track_layer(1);
     zeich_pu& pu = zeich_pu_form();
     pu.Edit_t_Click();
     pu.auto_pan->SetValue(0);
@@ -424,7 +414,7 @@ void pos_ok_Click() {
 
 void rec_interv_Click(const std::string& text) {
     rec_seconds = rec_interv_seconds(text);
-    if (class zeich_st* f = zeich_st_if_created()) f->rec_seconds = rec_seconds;
+    panel_live_interval(rec_seconds);
     if (last_rec_seconds == 0 && rec_seconds > 0 && live_position_on && track_last >= 0) {
         int a = msg_box(res_text(1290, res_text(1291, receiver_brand)),
                         mb_yes_no | mb_question | mb_default2, res_text(3430));

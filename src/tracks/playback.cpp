@@ -6,7 +6,6 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -34,14 +33,13 @@ struct PlayClock {
 
 // State of one playback run.
 struct PlayRun {
-    class zeich_st* f = nullptr;
     PlayClock clock;
     double next = 0;         // time of the next step
     double last_status = 0;  // time of the last warning
     int64_t last_shown = 0;  // count of seconds last shown
     bool carry = false;      // a pause flag carried over points at the same position
 
-    void stat(const std::string& text) { f->play_stat->SetCaption(text); }
+    void stat(const std::string& text) { panel_play_status(text); }
     void warn(int text_no) {
         stat(res_text(text_no));
         last_status = clock.now();
@@ -102,9 +100,9 @@ void play_wait(PlayRun& r, int32_t i, double d, float speed) {
         colour = route_farbe(pt(i + 1).line_colour);
         // Between events the loop gives the processor back, without making the glide jerky.
         if (r.next - now > 0.005) QThread::usleep(500);
-    } while (running() && r.f->play_speed_value == speed && now < r.next);
+    } while (running() && panel_play_speed() == speed && now < r.next);
     // A new speed starts a new schedule: the next step waits its own time from now.
-    if (r.f->play_speed_value != speed) r.next = now;
+    if (panel_play_speed() != speed) r.next = now;
 }
 
 // The steps from the current point on, until the track's end or a stop.
@@ -113,7 +111,7 @@ void play_steps(PlayRun& r) {
         const int32_t i = get_punkt_index();
         if (i < track_last) track_set_point(i + 1);
         if (i + 2 > track_last) return;  // the step onto the last point gets no wait
-        const float speed = r.f->play_speed_value;
+        const float speed = panel_play_speed();
         double d = speed;
         int64_t dt = 0;
         if (speed < 0) {
@@ -153,7 +151,7 @@ float play_speed_of(const std::string& text, const std::string& per_point,
 }
 
 void play_speed_Click(const std::string& text) {
-    zeich_st()->play_speed_value = play_speed_of(text, res_text(6300), res_text(6320));
+    panel_play_speed_set(play_speed_of(text, res_text(6300), res_text(6320)));
 }
 
 void play_click() {
@@ -166,13 +164,8 @@ void play_click() {
         return;
     }
     PlayRun r;
-    r.f = zeich_st();
     play_state = 1;
-    r.f->play_speed->show();
-    r.stat("");
-    set_ctl_back_color(r.f->play_stat, back_colour);
-    r.f->play_stat->show();
-    r.f->play->SetCaption(res_text(5700));
+    panel_playback_started();
     r.next = r.clock.now();
     try {
         play_steps(r);
@@ -183,5 +176,5 @@ void play_click() {
     const int64_t end = mono_ms() + 1100;
     while (r.clock.now() <= r.last_status + 1 && mono_ms() < end) do_events_for(2);
     play_state = 0;
-    if (zeich_st_if_created() == r.f) r.f->play->SetCaption(res_text(6499));
+    panel_playback_ended();
 }

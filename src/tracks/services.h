@@ -22,10 +22,6 @@ extern int16_t live_no_fix, live_stop_requested;
 // the serial port leaves its sentence mode and is closed, so that the transfer opens it afresh
 // with its own settings. Nothing while no live position runs.
 void live_position_release();
-// The drawing panel's live position, playback and track controls: connects the live frame, the
-// receiver menu's live entry, its track send entry, the title box and the Edit Track frame's
-// playback (the panel's load calls it once).
-void zeich_st_live_load(class zeich_st* f);
 // The state of the live position, the playback and the range highlight as the program starts.
 void tracks_live_reset();
 

@@ -1,15 +1,12 @@
-// The drawing panel's track commands: the receiver menu's track read and send, the question
-// before a track is replaced, and the title box track_titel. Each stops a running live position
-// first and hands the work to the operation window ("T_L", "T_S"); the track file commands of
+// The drawing panel's track commands: the receiver menu's track read and send and the question
+// before a track is replaced. Each stops a running live position first and hands the work to the
+// operation window ("T_L", "T_S"); the track file commands of
 // the file menu are the file side's (Track_Datei_lesen_Click, track_datei_speichern).
 //
-// The title box selects a "<placeholder>" title whole on the first click after it gets the
-// focus; every key typed in it marks the track as changed, and its text is the track's title
-// that the file writers use.
+// The panel's title box track_titel holds the track's title that the file writers use; every key
+// typed in it marks the track as changed (its wiring: mapwin/zeich_st_live.cpp).
 #pragma once
 #include <string>
-
-class zeich_st;
 
 // Offers to save a changed track before it is emptied (question 1060 naming its file, or
 // "untitled" without one; a failed save shows 1070);
@@ -23,10 +20,3 @@ void track_new_labels(const std::string& title, const std::string& file_label);
 // Send the track to the receiver ("T_S"). (The read, Track_Garmin_lesen_Click, serves the main
 // window's receiver menu too and is declared with the services of the track subsystem.)
 void Track_Garmin_Speichern_Click();
-
-// The title box's handlers.
-void track_titel_GotFocus(class zeich_st* f);
-void track_titel_Click(class zeich_st* f);
-
-// Connects the send entry and the title box of the panel (the panel's load, once).
-void zeich_st_track_menu_load(class zeich_st* f);

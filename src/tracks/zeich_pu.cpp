@@ -6,7 +6,6 @@
 #include "files/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -224,7 +223,7 @@ void zeich_pu::schliess_pu_Click() {
     track_edit_on = 0;
     handz->SetValue(0);
     zeich_bereich(1, track_range_from, track_range_to);
-    if (class zeich_st* f = zeich_st_if_created()) f->play_speed->hide();
+    panel_play_speed_hide();
     auto_pan->hide();
 }
 

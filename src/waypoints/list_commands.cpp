@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <optional>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/fenster_vor.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"
 #include "platform/controls.h"
@@ -21,7 +21,6 @@
 #include "routes/services.h"
 #include "tracks/services.h"
 #include "waypoints/WAYPOINT.h"
-#include "waypoints/posform_choice.h"
 #include "waypoints/such.h"
 #include "waypoints/wayp_clip.h"
 #include "waypoints/wayp_delete.h"
@@ -36,15 +35,18 @@ namespace {
 template <class F>
 void marking(F&& f) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    wayp_list_busy = -1;
-    f(wayp_rows());
-    wayp_list_busy = 0;
-    QApplication::restoreOverrideCursor();
+    {
+        struct CursorBack {
+            ~CursorBack() { QApplication::restoreOverrideCursor(); }
+        } cursor;
+        BusyFlag busy(wayp_list_busy);
+        f(wayp_rows());
+    }
     wayp_anz();
 }
 
 void list_focus() {
-    if (Form1* f = form1(); f && f->Waypl2) f->Waypl2->setFocus();
+    main_list_focus();
 }
 }  // namespace
 
@@ -100,12 +102,12 @@ void B_kop_Click() {
 void B_aus_Click() {
     B_kop_Click();
     wayp_loesch(-1);
-    if (Form1* f = form1()) f->raise();
+    main_window_raise();
 }
 
 void B_loesch_Click() {
     wayp_loesch(-1);
-    if (Form1* f = form1()) f->raise();
+    main_window_raise();
 }
 
 void B_test_Click() {
@@ -113,13 +115,10 @@ void B_test_Click() {
 }
 
 void B_einfueg_Click() {
-    wayp_list_busy = -1;
+    std::optional<BusyFlag> busy(std::in_place, wayp_list_busy);
     try {
         std::string text = clip_check(6);
-        if (text.empty()) {
-            wayp_list_busy = 0;
-            return;
-        }
+        if (text.empty()) return;
         WaypInsertBatchGuard batch;
         WaypointInput last;
         bool any = false;
@@ -138,11 +137,11 @@ void B_einfueg_Click() {
         std::string summary = batch.close(wi_end_summary);
         if (summary.empty()) summary = res_text(2870);
         msg_box(summary, mb_information, res_text(260));
-        wayp_list_busy = 0;
+        busy.reset();
         wayp_anz();
         wayp_modified = -1;
     } catch (const std::exception& e) {
-        wayp_list_busy = 0;
+        busy.reset();
         report_fault(e, "B_einfueg_Click");
     }
 }
@@ -218,16 +217,14 @@ void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
 // ---------------------------------------------------------------- sorting
 
 void Waypl2_ColumnClick(int column) {
-    Form1* f = form1();
-    ComboBox* sort = f->sort;
-    int fmt = f->posform->ListIndex();
+    int fmt = main_box_index(MainBox::posform);
     std::string first = res_text(fmt > 2 ? 960 : 930);
-    int n = column_criterion(column, fmt, sort->Text() == first);
+    int n = column_criterion(column, fmt, main_box_text(MainBox::sort) == first);
     std::string want = n ? res_text(n) : "";
     sort_hold = 2;
-    for (int i = 0; i < sort->ListCount(); ++i)
-        if (sort->List(i) == want) {
-            sort->SetListIndex(i);
+    for (int i = 0; i < main_box_count(MainBox::sort); ++i)
+        if (main_box_entry(MainBox::sort, i) == want) {
+            main_box_set_index(MainBox::sort, i);
             break;
         }
     if (sort_hold == 2) {
@@ -237,7 +234,7 @@ void Waypl2_ColumnClick(int column) {
 }
 
 void sort_Click() {
-    std::string t = form1()->sort->Text();
+    std::string t = main_box_text(MainBox::sort);
     if (t == res_text(1100) && track_last < 0)
         msg_box(res_text(1280), mb_critical);
     if (t == res_text(1090)) {
@@ -251,8 +248,7 @@ void sort_Click() {
 }
 
 void sort_oben_Click() {
-    CheckBox* box = form1()->sort_oben;
-    if (box->Value() == 1) {
+    if (main_marked_on_top() == 1) {
         wayp_sort();
         return;
     }
@@ -260,7 +256,7 @@ void sort_oben_Click() {
     for (int r = 0; r < rows.count(); ++r) {
         bool star = !rows.cell(r, 0).empty() && rows.cell(r, 0)[0] == '*';
         if (rows.selected(r) != star) {
-            box->SetValue(1);  // re-sorts with the current marks on top
+            main_marked_on_top_set(1);  // re-sorts with the current marks on top
             return;
         }
     }
@@ -287,7 +283,7 @@ void Form1_MouseMove() {
     if (last_op_kind == 1) return;
     last_op_kind = 0;
     if (window_raise_mode == 2)
-        fenster_vor(form1(), 0.5);
+        fenster_vor(main_window(), 0.5);
     else if (window_raise_mode == 1)
         fenster_vor(nullptr, 0.5);
 }
@@ -305,84 +301,4 @@ void wayp_big_timer_Tick() {
         double t = timer_seconds();
         if (t > wayp_recount_time + 0.5 || t < wayp_recount_time - 10) wayp_anz();
     }
-}
-
-// ---------------------------------------------------------------- wiring
-
-void bbb_Click() {
-    Form1* f = form1();
-    f->B_einfueg->setEnabled(!clip_check(4).empty());
-    f->B_test->setEnabled(!clip_check(0).empty());
-}
-
-void wdialog_install() {
-    list_commands_connect();
-}
-
-void list_commands_connect() {
-    static bool done = false;
-    Form1* f = form1();
-    if (!done) {
-        done = true;
-        auto on = [f](QAction* a, void (*h)()) {
-            if (a) QObject::connect(a, &QAction::triggered, f, [h] { h(); });
-        };
-        on(f->B_alle, B_alle_Click);
-        on(f->mark_inv, mark_inv_Click);
-        on(f->mark_g, mark_g_Click);
-        on(f->B_loesch, B_loesch_Click);
-        on(f->B_aus, B_aus_Click);
-        on(f->B_kop, B_kop_Click);
-        on(f->B_einfueg, B_einfueg_Click);
-        on(f->B_test, B_test_Click);
-        on(f->suchen, suchen_Click);
-        on(f->neu_mitt, neu_mitt_Click);
-        if (f->wayp_neu)
-            QObject::connect(f->wayp_neu, &QAction::triggered, f, [] { wayp_list_clear(0); });
-        if (f->bbb) QObject::connect(f->bbb, &QMenu::aboutToShow, f, [] { bbb_Click(); });
-    }
-    ListView* l = f->Waypl2;
-    l->Click = [] { Waypl2_Click(); };
-    l->ItemClick = [](int row) { Waypl2_ItemClick(row); };
-    l->KeyUp = [](int& key, int shift) { Waypl2_KeyUp(key, shift); };
-    l->MouseDown = [f](int button, int, double, double) {
-        if (button != 2) return;
-        bbb_Click();
-        f->bbb->popup(QCursor::pos());
-    };
-    l->MouseMove = [](int, int, double x, double) {
-        Form1_MouseMove();
-        list_state.list_mouse_x = x;
-    };
-    f->Rahmen1->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
-    f->MouseMove = [](int, int, double, double) { Form1_MouseMove(); };
-    l->BeforeLabelEdit = [f](int& cancel) {
-        if (Waypl2_BeforeLabelEdit(f->Waypl2->ColumnWidth(0), f->sort_oben->Value() == 1))
-            cancel = 1;
-    };
-    l->AfterLabelEdit = [f](int& cancel, std::string& text) {
-        Waypl2_AfterLabelEdit(f->Waypl2->CurrentRow(), cancel, text);
-    };
-    l->ColumnClick = [](int c) { Waypl2_ColumnClick(c + 1); };
-    l->DblClick = [] { Waypl2_DblClick(); };
-    f->sort->Click = [] { sort_Click(); };
-    f->sort_oben->Click = [] { sort_oben_Click(); };
-    f->refp->GotFocus = [] { refp_GotFocus(); };
-    f->refp_h->Click = [f] { f->refp->setFocus(); };
-    f->R_W_einfueg->Click = [] { route_einfuegen(1); };
-    f->Edit_w[0]->Click = [] { Edit_w_Click(0); };
-    f->Edit_w[1]->Click = [] { Edit_w_Click(1); };
-    f->wayp_titel->GotFocus = [] { select_all_pending = -1; };
-    f->wayp_titel->Click = [f] {
-        if (select_all_pending == -1 && f->wayp_titel->Text().rfind("<", 0) == 0)
-            f->wayp_titel->selectAll();
-        select_all_pending = 0;
-    };
-    f->wayp_titel->KeyPress = [](int&) { wayp_modified = -1; };
-    f->Rahmen1->Click = [] { list_focus(); };
-    f->wayp_big_timer->Tick = [] { wayp_big_timer_Tick(); };
-    f->wayp_big_timer->SetInterval(1000);
-    f->posform->Click = [] { posform_click(); };
-    f->zone->Click = [] { zone_Click(); };
-    f->Datum->Click = [] { Datum_Click(); };
 }

@@ -1,6 +1,7 @@
 // The main window's waypoint list commands: marking, copy, cut, paste, delete, mark a group,
 // rename in place, sort by combo or column header, marked-to-top, the reference point, the title
-// box and the one-second housekeeping timer.
+// box and the one-second housekeeping timer. The main window connects them (app/Form1_list.h)
+// and is reached through app/services.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,7 +27,6 @@ void B_aus_Click();
 void B_einfueg_Click();
 void B_loesch_Click();
 void B_test_Click();
-void bbb_Click();  // the Edit menu opens
 void Waypl2_Click();
 void Waypl2_ItemClick(int row);
 void Waypl2_KeyUp(int key, int shift);
@@ -42,8 +42,3 @@ void refp_GotFocus();
 void wayp_big_timer_Tick();
 // The main window's MouseMove (also of the list and its frame): window raising.
 void Form1_MouseMove();
-
-// Connects the handlers above to the main window's controls and menu entries.
-void list_commands_connect();
-// Start-up: the connections above.
-void wdialog_install();

@@ -3,16 +3,17 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
+#include <optional>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
-#include "platform/modal.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 #include "waypoints/wdialog_rules.h"
@@ -71,7 +72,7 @@ such::such(QWidget* parent) : QDialog(parent) {
     OK->SetDefault(true);
     OK->Click = [this] { OK_Click(); };
     Abbr->Click = [this] { Abbr_Click(); };
-    if (QWidget* m = form1()) move(m->geometry().right() - width(), m->geometry().top());
+    if (QWidget* m = main_owner()) move(m->geometry().right() - width(), m->geometry().top());
 }
 
 void such::showEvent(QShowEvent* e) {
@@ -94,7 +95,7 @@ void such::OK_Click() {
     bool in_names = nam[0]->Value() == 1, in_comments = nam[1]->Value() == 1;
     bool add = mark->Value() == 1;
     OK->hide();
-    wayp_list_busy = -1;
+    std::optional<BusyFlag> busy(std::in_place, wayp_list_busy);
     int64_t t0 = mono_ms();
     int count = 0, last_found = -1;
     bool first_shown = false;
@@ -136,14 +137,14 @@ void such::OK_Click() {
         msg_box(count == 1 ? res_text(4071, s) : res_text(4070, s, std::to_string(count)),
                 mb_information);
     OK->show();
-    wayp_list_busy = 0;
+    busy.reset();
     if (last_found >= 0) wayp_current = last_found;
     wayp_anz();
     if (result() == 0 && isModal()) done(QDialog::Accepted);
 }
 
 such& such_form() {
-    if (!g_such) g_such = new such(form1());
+    if (!g_such) g_such = new such(main_owner());
     return *g_such;
 }
 

@@ -1,5 +1,6 @@
 #include "waypoints/wayp_delete.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -89,7 +90,7 @@ void wayp_loesch(int32_t& index) {
             if (!trimmed.empty()) map_redraw();
             return;
         }
-        wayp_list_busy = -1;
+        std::optional<BusyFlag> busy(std::in_place, wayp_list_busy);
         // Rows go and change keys by key inside one update of the list, so that deleting many
         // rows of a long list shifts no rows one by one.
         rows.begin_update();
@@ -126,7 +127,7 @@ void wayp_loesch(int32_t& index) {
             ++hole;
         }
         update_end.end();
-        wayp_list_busy = 0;
+        busy.reset();
         wayp_modified = -1;
         if (wayp_last >= 0)
             waypoints.resize(wayp_last + 1);
@@ -138,7 +139,6 @@ void wayp_loesch(int32_t& index) {
         Route_set_W_Liste(1);
         if (!trimmed.empty() && index != -2) map_redraw();
     } catch (const std::exception& e) {
-        wayp_list_busy = 0;
         wayp_index_invalidate();
         report_fault(e, "wayp_loesch");
     }

@@ -1,6 +1,6 @@
 // The main window's commands that open the waypoint dialog: edit the current waypoint, new
 // waypoint, new waypoint from the mean of the marked ones, and the double click in the list.
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
@@ -44,7 +44,7 @@ void Edit_w_Click(int index) {
             if (wayp_check_current() != 0) return;
             d.load_waypoint(wayp_current);
             d.OK->setEnabled(false);
-            if (Form1* f = form1()) f->Edit_w[0]->SetDefault(true);
+            main_edit_default(0);
             d.setWindowTitle(to_q(res_text(301)));
         } else {
             if (wayp_new_name.empty()) wayp_new_name = "NEW-01";
@@ -68,12 +68,12 @@ void Edit_w_Click(int index) {
             d.OK->setEnabled(!geo_cur.coord_preset_lat.empty() &&
                              !geo_cur.coord_preset_lon.empty());
             d.zone_halt->hide();
-            if (Form1* f = form1()) f->Edit_w[1]->SetDefault(true);
+            main_edit_default(1);
             d.setWindowTitle(to_q(res_text(302)));
         }
         WAYPOINT_show();
         if (index == 1) wayp_new_name = WAYPOINT::text(d.nam);
-        if (Form1* f = form1(); f && f->Waypl2) f->Waypl2->setFocus();
+        main_list_focus();
     } catch (const std::exception& e) {
         report_fault(e, "Edit_w_Click");
     }

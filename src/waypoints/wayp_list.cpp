@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
@@ -128,13 +127,13 @@ std::string shown(double x, int int_digits, int dec, const char* tail = "") {
 }
 
 int posform_index() {
-    return on_form1() ? form1()->posform->ListIndex() : geo_cur.posform;
+    return on_form1() ? main_box_index(MainBox::posform) : geo_cur.posform;
 }
 int zone_index() {
-    return on_form1() ? form1()->zone->ListIndex() : geo_cur.zone;
+    return on_form1() ? main_box_index(MainBox::zone) : geo_cur.zone;
 }
 int sort_oben() {
-    return on_form1() ? form1()->sort_oben->Value() : wayp_choice.sort_oben;
+    return on_form1() ? main_marked_on_top() : wayp_choice.sort_oben;
 }
 
 void set_headers_names_only() {
@@ -226,22 +225,17 @@ void wayp_rows_attach(std::unique_ptr<WaypRows> rows) {
 }
 
 std::string wayp_sort_text() {
-    return on_form1() ? form1()->sort->Text() : wayp_choice.sort_text;
+    return on_form1() ? main_box_text(MainBox::sort) : wayp_choice.sort_text;
 }
 std::string wayp_refp_text() {
-    return on_form1() ? form1()->refp->Text() : wayp_choice.refp_text;
+    return on_form1() ? main_refp_text() : wayp_choice.refp_text;
 }
 void wayp_set_refp_text(const std::string& s) {
     if (!on_form1()) {
         wayp_choice.refp_text = s;
         return;
     }
-    ComboBox* r = form1()->refp;
-    if (r->ListCount() > 0)
-        r->SetList(0, s);
-    else
-        r->AddItem(s);
-    r->SetText(s);
+    main_refp_text_set(s);
 }
 
 void wayp_list_reset_headers() {
@@ -463,10 +457,9 @@ void wayp_list_row_refresh(int32_t a) {
     const int row = rows.row_of_key(key);
     if (row < 0) return;
     const bool marked = rows.selected(row);
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     list_row(a, 0, true);
     if (marked) rows.select_key(key, true);
-    wayp_list_busy = 0;
 }
 
 void wayp_sort() {
@@ -484,9 +477,9 @@ void wayp_sort_do() {
     auto bar = [](double f) {
         if (!op_shown()) return;
         if (f <= 0)
-            op()->face_clear();
+            op_face_clear();
         else
-            op()->progress_bar(f);
+            op_progress_bar(f);
     };
     try {
         WaypRows& rows = wayp_rows();
@@ -507,7 +500,7 @@ void wayp_sort_do() {
         rows.clear();
         bar(0);
         op_face_cancel_visible(true);
-        wayp_list_busy = -1;
+        BusyFlag busy(wayp_list_busy);
         rows.begin_update();
         int64_t last_step = -1;
         for (int i = 0; i <= wayp_last; ++i) {
@@ -538,10 +531,8 @@ void wayp_sort_do() {
             rows.ensure_visible(r);
             rows.ensure_visible(std::min(r + 4, rows.count() - 1));
         }
-        wayp_list_busy = 0;
     } catch (const std::exception& e) {
         wayp_rows().end_update();
-        wayp_list_busy = 0;
         msg_box(std::string(e.what()) + " in wayp_sort_do", mb_critical);
     }
 }
@@ -594,7 +585,7 @@ void wayp_anz() {
     else
         s = str_int(wayp_last + 1);
     if (on_form1())
-        form1()->anz->SetCaption(s);
+        main_list_count_show(s);
     else
         wayp_choice.anz_text = s;
     wayp_recount_time = 0;

@@ -80,15 +80,12 @@ void wayp_rows_attach(std::unique_ptr<WaypRows> rows);
 std::unique_ptr<WaypRows> wayp_rows_memory();
 // The rows on a report list view with the main list's eight columns (Form1.Waypl2).
 class ListView;
-std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv);
-// The rows of the main window's list view Form1.Waypl2; the list then takes the sort criterion,
-// format, zone, marked-to-top, reference point and count label from the main window's controls
-// and runs re-sorts through the operation window. Done on first use when nothing is attached.
-void wayp_list_attach_form1();
+// 'main_window': these are the main window's rows (wayp_list_attach_form1, app/services.h).
+std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv, bool main_window = false);
 
 // ---- List globals ----
 extern int16_t sort_hold;       // 0 full rows, 1 names only, 2 re-sorts ignored
-extern int16_t wayp_list_busy;  // -1 while the program changes rows or marks
+extern int16_t wayp_list_busy;  // -1 while the program changes rows or marks (held by a BusyFlag)
 extern int32_t wayp_marked_count;
 extern float wayp_recount_time;
 extern std::string sort_route_choice;  // "1" per route that takes part in the nearest-leg sort

@@ -4,9 +4,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
@@ -94,14 +93,13 @@ class ViewRows : public WaypRows {
     void set_column_width(int col, int twips) override { lv_->SetColumnWidth(col, twips); }
     void clear_for_new_list() override { op_request("CLE"); }
     void new_list_started() override {
-        Form1* f = form1();
-        f->filnam->SetCaption("");
-        f->wayp_titel->SetText(res_text(1330));
-        if (f->Zeit_LS) f->Zeit_LS->setTitle(to_q(res_text(1370, list_zone)));
+        main_file_label_set("");
+        main_list_title_set(res_text(1330));
+        main_list_zone_caption_set(res_text(1370, list_zone));
     }
     void show_result(const std::string& s) override {
-        op2()->show();
-        op2()->set_anz(s);
+        op_result_show();
+        op_result(s);
     }
     void begin_update() override { lv_->BeginUpdate(); }
     void end_update() override {
@@ -111,22 +109,14 @@ class ViewRows : public WaypRows {
 
 }  // namespace
 
-std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv) {
-    return std::make_unique<ViewRows>(lv);
-}
-
-void wayp_list_attach_form1() {
-    wayp_rows_attach(std::make_unique<ViewRows>(form1()->Waypl2, true));
+std::unique_ptr<WaypRows> wayp_rows_view(ListView* lv, bool main_window) {
+    return std::make_unique<ViewRows>(lv, main_window);
 }
 
 void wayp_sort_combo_fill() {
-    ComboBox* c = form1()->sort;
-    std::string prev = c->Text();
-    int prev_index = c->ListIndex();
+    std::string prev = main_box_text(MainBox::sort);
+    int prev_index = main_box_index(MainBox::sort);
     int select;
     std::vector<std::string> e = wayp_sort_combo_entries(prev, prev_index, select);
-    c->Clear();
-    for (const auto& t : e) c->AddItem(t);
-    // Selecting raises the combo's Click, which re-sorts.
-    if (select >= 0) c->SetListIndex(select);
+    main_sort_fill(e, select);
 }

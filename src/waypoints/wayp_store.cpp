@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
@@ -467,9 +468,8 @@ store_index insert_dup_answer(const WaypointRecord& rec, WaypointInput& in, stor
 
 // Marks the row of waypoint i (modes -2 and below mark what they store).
 void insert_row_mark(store_index i) {
-    wayp_list_busy = -1;
+    BusyFlag busy(wayp_list_busy);
     wayp_rows().select_key("I" + std::to_string(i), true);
-    wayp_list_busy = 0;
 }
 
 // Step 12: the input appended as a new waypoint; the first of an empty list becomes the
@@ -516,9 +516,10 @@ void insert_replace(store_index target, WaypointInput& in, bool by_position, boo
                 b.routes_note += route_name16(routes[r].name) + "(" + std::to_string(r + 1) + ") ";
         }
     }
-    wayp_list_busy = -1;
-    wayp_list_row_replace(target);
-    wayp_list_busy = 0;
+    {
+        BusyFlag busy(wayp_list_busy);
+        wayp_list_row_replace(target);
+    }
     if (mark) insert_row_mark(target);
     if (ref_moved) wayp_dist_all();
     if (by_position)
@@ -547,9 +548,8 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     // 3. The first waypoint of a batch unmarks the rows.
     if (b.new_count == 0 && b.name_match_count == 0 && b.kept_count == 0 &&
         b.position_match_count == 0) {
-        wayp_list_busy = -1;
+        BusyFlag busy(wayp_list_busy);
         wayp_rows().unselect_all();
-        wayp_list_busy = 0;
     }
     // Built when the batch opens; code that changes records outside the batch drops it.
     if (!idx.active) idx.build();

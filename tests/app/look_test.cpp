@@ -8,14 +8,14 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "app/Form1.h"
 #include "app/about.h"
+#include "app/op.h"
 #include "app/sellang.h"
 #include "app/startup.h"
 #include "files/selfil.h"
 #include "files/services.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"

@@ -8,8 +8,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "app/Form1.h"
 #include "app/startup.h"
-#include "frame/Form1.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"

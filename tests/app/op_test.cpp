@@ -1,6 +1,6 @@
 // The operation window: one run per request however often op is activated, Cancel, results
 // read by the requester, the progress ring, and the ways op2 closes.
-#include "frame/op.h"
+#include "app/op.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <QTest>
 #include <cmath>
 
+#include "app/Form1.h"
 #include "app/op_dispatch.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"

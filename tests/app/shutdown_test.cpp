@@ -5,28 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 
-#include "frame/Form1.h"
-#include "frame/lang.h"
+#include "app/Form1.h"
 #include "app/layout.h"
-#include "frame/op.h"
+#include "app/op.h"
+#include "files/services.h"
+#include "frame/lang.h"
 #include "frame/settings.h"
-#include "platform/modal.h"
+#include "mapwin/services.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/system.h"
-#include "test_support.h"
-#include "waypoints/wayp_store.h"
-#include "files/services.h"
-#include "mapwin/services.h"
 #include "print/services.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
+#include "test_support.h"
 #include "tracks/services.h"
+#include "waypoints/wayp_store.h"
 
 namespace {
 // Puts the stores, the files and the other windows' state back as a fresh start has them.

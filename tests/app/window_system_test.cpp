@@ -20,9 +20,9 @@
 #include <array>
 #include <optional>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/lang.h"
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "platform/system.h"
 #include "test_support.h"
 

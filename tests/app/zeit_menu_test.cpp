@@ -3,8 +3,8 @@
 
 #include <QAction>
 
+#include "app/Form1.h"
 #include "app/settings_menus.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "diag_fixture.h"
-#include "frame/zeich.h"
+#include "mapwin/zeich.h"
 #include "tracks/zeich_pu.h"
 
 namespace {

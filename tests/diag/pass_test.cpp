@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QWidget>
 
+#include "app/op.h"
 #include "diag_fixture.h"
-#include "frame/op.h"
 #include "platform/system.h"
 #include "print/services.h"
 #include "print_script.h"

@@ -4,9 +4,10 @@
 #include <QTest>
 
 #include "draw_fixture.h"
-#include "frame/zeich_st.h"
-#include "render/draw_layers.h"
+#include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
+#include "render/draw_layers.h"
 #include "tracks/zeich_pu.h"
 
 namespace {

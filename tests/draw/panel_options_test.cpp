@@ -7,8 +7,8 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "render/draw_options.h"
 #include "render/line_colours.h"
 

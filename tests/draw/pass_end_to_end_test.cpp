@@ -5,11 +5,11 @@
 #include <QProcess>
 #include <QWidget>
 
+#include "app/op.h"
 #include "draw_fixture.h"
 #include "platform/helpers.h"
 #include "platform/system.h"
 #include "print/services.h"
-#include "frame/op.h"
 #include "print_script.h"
 #include "test_support.h"
 

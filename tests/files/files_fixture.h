@@ -6,9 +6,10 @@
 #include <QTimer>
 
 #include "../waypoints/wayp_fixture.h"
+#include "app/Form1.h"
+#include "app/op.h"
+#include "app/services.h"
 #include "files/file_op.h"
-#include "frame/Form1.h"
-#include "frame/op.h"
 #include "platform/controls.h"
 #include "platform/helpers.h"
 #include "platform/listview.h"

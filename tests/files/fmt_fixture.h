@@ -7,13 +7,13 @@
 #include <QStringList>
 #include <map>
 
+#include "app/posform_choice.h"
 #include "files/selfil.h"
 #include "files/txt_codec.h"
 #include "files_fixture.h"
 #include "frame/settings.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
-#include "waypoints/posform_choice.h"
 
 // Pins the locale for the life of the object.
 class LocaleScope {

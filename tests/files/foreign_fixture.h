@@ -2,6 +2,7 @@
 // datum lists wired to their click handlers as in the program, a track store, and helpers to run
 // the four file operations on one path in one format.
 #pragma once
+#include "app/posform_choice.h"
 #include "files/selfil.h"
 #include "files/txt_codec.h"
 #include "fmt_fixture.h"
@@ -9,7 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
-#include "waypoints/posform_choice.h"
 
 class ForeignFile : public FmtFile {
   protected:

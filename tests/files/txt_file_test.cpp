@@ -2,13 +2,13 @@
 // trips of waypoints, routes and tracks.
 #include <QLineEdit>
 
+#include "app/posform_choice.h"
 #include "files/selfil.h"
 #include "files/txt_codec.h"
 #include "fmt_fixture.h"
 #include "frame/settings.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
-#include "waypoints/posform_choice.h"
 
 namespace {
 class TxtFile : public FmtFile {

@@ -13,10 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/Form1.h"
-#include "frame/op.h"
-#include "mapwin/services.h"
+#include "app/Form1.h"
+#include "app/Form1_list.h"
+#include "app/op.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
 #include "platform/system.h"
 #include "platform/twips.h"
 #include "waypoints/list_commands.h"

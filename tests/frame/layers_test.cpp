@@ -80,14 +80,25 @@ TEST(Layers, TheCheckTellsUpFromDown) {
         bool fault;
     };
     const Case cases[] = {
-        {"geo/datum.cpp", "frame/lang.h", false},           // down
+        {"geo/datum.cpp", "frame/lang.h", false},            // down
         {"waypoints/a.cpp", "routes/route_store.h", false},  // same layer
-        {"frame/settings.cpp", "geo/geo.h", true},          // up
-        {"frame/settings.cpp", "geo/services.h", false},    // up through the services header
+        {"frame/settings.cpp", "geo/geo.h", true},           // up
+        {"frame/settings.cpp", "geo/services.h", false},     // up through the services header
         {"platform/helpers.cpp", "frame/lang.h", true},
         {"receiver/a.cpp", "app/startup.h", true},
         {"newsub/a.cpp", "frame/lang.h", true},  // a folder without a layer
         {"main.cpp", "app/startup.h", false},
+        // A window header sits with its window: from below only the services header reaches it.
+        {"files/a.cpp", "app/Form1.h", true},
+        {"waypoints/a.cpp", "app/op.h", true},
+        {"render/a.cpp", "mapwin/zeich_st.h", true},
+        {"tracks/a.cpp", "mapwin/zeich.h", true},
+        {"mapwin/a.cpp", "app/op.h", true},
+        {"print/a.cpp", "app/Form1.h", true},
+        {"files/a.cpp", "app/services.h", false},
+        {"render/a.cpp", "mapwin/services.h", false},
+        {"app/a.cpp", "mapwin/zeich_st.h", false},
+        {"mapwin/a.cpp", "mapwin/zeich.h", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(!layer_fault(c.file, c.target).empty(), c.fault) << c.file << " " << c.target;
@@ -104,4 +115,29 @@ TEST(Layers, EveryIncludeUnderSrcPointsDownOrThroughAServicesHeader) {
                       why + "\n";
     }
     EXPECT_EQ(faults, "");
+}
+
+// A window declared in platform/ or frame/ could be reached from every layer while the include
+// check above sees nothing wrong: windows are declared in the folder of their layer.
+TEST(Layers, NoWindowIsDeclaredInTheSharedLayers) {
+    static const QRegularExpression window(QStringLiteral(
+        "^\\s*class\\s+(\\w+)\\s*(final\\s*)?:\\s*public\\s+Q(MainWindow|Dialog)\\b"));
+    std::string found;
+    int headers = 0;
+    for (const char* folder : {"platform", "frame"}) {
+        const QString root = QStringLiteral(PELMORA_SOURCE_DIR "/src/") + folder;
+        QDirIterator it(root, {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            ++headers;
+            while (!f.atEnd()) {
+                auto m = window.match(QString::fromLatin1(f.readLine()));
+                if (m.hasMatch())
+                    found += f.fileName().toStdString() + ": " + m.captured(1).toStdString() + "\n";
+            }
+        }
+    }
+    ASSERT_GT(headers, 10);  // the headers were found
+    EXPECT_EQ(found, "");
 }

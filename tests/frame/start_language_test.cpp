@@ -14,18 +14,18 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frame/Form1.h"
-#include "frame/lang.h"
+#include "app/Form1.h"
 #include "app/sellang.h"
-#include "frame/settings.h"
 #include "app/settings_menus.h"
 #include "app/startup.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "ini_reader.h"
 #include "platform/controls.h"
-#include "platform/modal.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "test_support.h"

@@ -9,9 +9,11 @@
 #pragma once
 #include <QLineEdit>
 
+#include "app/Form1.h"
+#include "app/posform_choice.h"
+#include "app/services.h"
 #include "files/file_op.h"
 #include "files/selfil.h"
-#include "frame/Form1.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
@@ -20,7 +22,6 @@
 #include "routes/route_store.h"
 #include "support.h"
 #include "tracks/track_store.h"
-#include "waypoints/posform_choice.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 

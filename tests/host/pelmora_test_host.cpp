@@ -17,11 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Form1.h"
 #include "app/program.h"
 #include "app/startup.h"
-#include "frame/Form1.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/fault_guard.h"
 #include "platform/helpers.h"

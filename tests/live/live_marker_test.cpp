@@ -13,10 +13,10 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich.h"
-#include "frame/zeich_st.h"
 #include "live_fixture.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich.h"
+#include "mapwin/zeich_st.h"
 #include "platform/ini.h"
 #include "platform/serial.h"
 #include "platform/system.h"

@@ -16,9 +16,9 @@
 
 #include "frame/lang.h"
 #include "frame/op_state.h"
-#include "frame/zeich_st.h"
 #include "geo/geo.h"
 #include "live_fixture.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"

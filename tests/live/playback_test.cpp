@@ -2,18 +2,19 @@
 // chosen in play_speed, play clicked with the mouse. The loop's clock is the test's own: every
 // look at it moves it on by 10 ms, so the steps' times are read off it without waiting; the clock
 // also notes the time of every change of the current point and every status text shown.
+#include "tracks/playback.h"
+
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <functional>
 
-#include "frame/zeich_st.h"
 #include "live_fixture.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "tracks/auswert.h"
 #include "tracks/live_pos.h"
-#include "tracks/playback.h"
 #include "tracks/services.h"
 #include "tracks/zeich_pu.h"
 

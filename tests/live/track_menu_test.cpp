@@ -8,18 +8,18 @@
 #include <QMenu>
 #include <QTest>
 
+#include "app/Form1.h"
 #include "app/Form1_menus.h"
 #include "app/services.h"
 #include "files/file_op.h"
 #include "files/selfil.h"
 #include "files/services.h"
 #include "files/t_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "live_fixture.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"

@@ -1,11 +1,12 @@
 // The map title lines of the drawing panel show what the calibration file reader and the map
 // commands put there: typing, deleting or pasting changes nothing; the text can be copied.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "mapwin_fixture.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "files/services.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/cal_rules.h"
+#include "mapwin/zeich.h"
 #include "mapwin/zeich_mouse.h"
 #include "mapwin_fixture.h"
 #include "platform/dialogs.h"
@@ -27,9 +27,9 @@
 #include "render/map_canvas.h"
 #include "render/services.h"
 #include "render/zeich_st_link.h"
+#include "test_support.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
-#include "test_support.h"
 
 class CalFlow : public testing::Test {
   protected:

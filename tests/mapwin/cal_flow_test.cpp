@@ -1,9 +1,9 @@
 // Calibrating a generated map picture from two waypoints through the calibration panel and the
 // map window with real events, the calibration file reader's effect on the program state, the
 // live check's texts, and the coordinate key filter typed into the panel.
+#include "app/Form1.h"
 #include "cal_flow_fixture.h"
-#include "frame/Form1.h"
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "platform/helpers.h"
 
 namespace {

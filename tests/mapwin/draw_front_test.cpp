@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
+#include "app/op.h"
 #include "frame/fenster_vor.h"
-#include "frame/op.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "mapwin_window.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"

@@ -9,12 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/Form1.h"
+#include "app/Form1_list.h"
 #include "app/Form1_menus.h"
-#include "frame/Form1.h"
+#include "app/op.h"
 #include "frame/lang.h"
-#include "frame/op.h"
-#include "frame/zeich.h"
-#include "frame/zeich_st.h"
+#include "mapwin/zeich.h"
+#include "mapwin/zeich_st.h"
 #include "mapwin_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"

@@ -1,13 +1,13 @@
 // Shared set-up of the map window tests: a laid-out drawing near Munich (280 x 190 mm, margins
 // 10 and 5 mm, 1:50 000) on WGS 84, generated map pictures and their calibration files.
 #pragma once
-#include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <string>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/lang.h"
 #include "geo/geo.h"
 #include "mapwin/cal_file.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-#include "frame/zeich.h"
+#include "mapwin/zeich.h"
 #include "mapwin/zeich_gestures.h"
 #include "mapwin/zeich_mouse.h"
 #include "mapwin_fixture.h"

@@ -2,7 +2,7 @@
 // timer ticks again while the message is open, and blinking pauses for 30 ticks.
 #include <gtest/gtest.h>
 
-#include "frame/zeich.h"
+#include "mapwin/zeich.h"
 #include "mapwin_window.h"
 #include "platform/dialogs.h"
 

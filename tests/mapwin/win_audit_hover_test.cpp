@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "frame/lang.h"
-#include "frame/zeich.h"
-#include "frame/zeich_st.h"
+#include "mapwin/zeich.h"
+#include "mapwin/zeich_st.h"
 #include "mapwin_window.h"
-#include "render/map_canvas.h"
 #include "platform/modal.h"
-#include "render/services.h"
 #include "platform/text.h"
+#include "render/map_canvas.h"
+#include "render/services.h"
 #include "waypoints/WAYPOINT.h"
 
 namespace {

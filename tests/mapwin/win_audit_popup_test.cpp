@@ -2,7 +2,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "mapwin_window.h"
 #include "render/zeich_st_link.h"
 #include "tracks/auswert.h"

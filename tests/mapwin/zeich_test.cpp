@@ -1,6 +1,8 @@
 // The map window worked with real mouse events: right-button zoom box, pan drags and clicks with
 // modifier keys, the refused zoom beyond the semicircle range, moving a waypoint by dragging it,
 // the calibration popup and its point command, closing to minimised.
+#include "mapwin/zeich.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -9,17 +11,16 @@
 #include <cmath>
 #include <functional>
 
-#include "frame/zeich.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/zeich_gestures.h"
 #include "mapwin/zeich_mouse.h"
 #include "mapwin_window.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "render/map_canvas.h"
 #include "render/services.h"
 #include "render/zeich_prim.h"
 #include "render/zeich_st_link.h"
-#include "platform/modal.h"
 #include "tracks/track_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/wayp_list.h"

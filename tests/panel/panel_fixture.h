@@ -9,10 +9,10 @@
 
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
 #include "mapwin/services.h"
-#include "render/drawing_state.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
+#include "render/drawing_state.h"
 #include "test_support.h"
 
 class PanelTest : public ::testing::Test {

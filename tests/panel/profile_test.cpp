@@ -3,11 +3,11 @@
 #include <QAction>
 #include <functional>
 
+#include "app/Form1.h"
 #include "app/Form1_menus.h"
 #include "app/settings_menus.h"
-#include "frame/Form1.h"
 #include "frame/settings.h"
-#include "frame/zeich.h"
+#include "mapwin/zeich.h"
 #include "panel_fixture.h"
 #include "platform/ini.h"
 #include "receiver/garmin_xfer.h"

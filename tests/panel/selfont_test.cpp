@@ -1,14 +1,15 @@
 // The drawing properties dialog, opened from the panel's menu: the stored sizes shown and saved
 // back, the screen heading switch, the standard values, the projection choice and its warning.
+#include "print/selfont.h"
+
 #include <QAction>
 #include <QScrollBar>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "geo/geo.h"
 #include "panel_fixture.h"
 #include "platform/helpers.h"
 #include "platform/modal.h"
-#include "print/selfont.h"
 #include "render/drawing_state.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/lang.h"
 #include "platform/listview.h"
 #include "platform/twips.h"

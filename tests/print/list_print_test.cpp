@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Form1.h"
+#include "app/op.h"
 #include "app/program_reset.h"
-#include "frame/Form1.h"
+#include "app/services.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/controls.h"

@@ -1,21 +1,22 @@
 // The print heading: its settings string, the line built from the chosen parts, and the dialog
 // driven by clicks: the automatic choice, the switch to the user's choice, the fit of a long line
 // to the paper, "no heading", and the cancel of the drawing.
+#include "print/Print_head.h"
+
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "app/Form1.h"
 #include "files/services.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
-#include "frame/zeich_st.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/modal.h"
 #include "platform/text.h"
-#include "print/Print_head.h"
 #include "print/printer.h"
 #include "print/services.h"
 #include "render/drawing_state.h"

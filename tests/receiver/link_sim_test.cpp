@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
+#include "app/op.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"

@@ -13,16 +13,16 @@
 #include <QTimer>
 #include <functional>
 
-#include "frame/Form1.h"
-#include "frame/lang.h"
-#include "frame/op.h"
-#include "frame/settings.h"
+#include "app/Form1.h"
+#include "app/op.h"
 #include "app/startup.h"
+#include "frame/lang.h"
+#include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
-#include "platform/runtime.h"
 #include "platform/modal.h"
+#include "platform/runtime.h"
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "../waypoints/wayp_fixture.h"
+#include "app/op.h"
 #include "files/file_op.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"

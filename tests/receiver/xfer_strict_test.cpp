@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "frame/zeich_st.h"
 #include "frame/zeit.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/modal.h"
 #include "receiver/garmin_ident.h"
 #include "sim_xfer.h"

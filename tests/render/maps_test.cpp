@@ -2,23 +2,23 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
+#include "app/op.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/system.h"
+#include "print_script.h"
 #include "render/karte_best.h"
 #include "render/karte_bild.h"
 #include "render/zeich_st_link.h"
 #include "render_fixture.h"
-#include "print_script.h"
 #include "test_support.h"
 
 namespace {

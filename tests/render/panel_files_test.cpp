@@ -2,27 +2,28 @@
 // shows on the panel (track layer, title, file name, orientation, print buttons, Edit Track frame);
 // the save entries write the track and name the file; the map folder entry opens the chooser in
 // its folder mode, which takes the first calibration file of the folder.
-#include <QAction>
-#include <QMenu>
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "app/Form1.h"
 #include "app/Form1_menus.h"
+#include "files/file_op.h"
 #include "files/selfil.h"
 #include "files/services.h"
-#include "files/file_op.h"
 #include "files/t_codec.h"
-#include "frame/Form1.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
-#include "frame/zeich_st.h"
+#include "geo/geo.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
 #include "platform/text.h"
-#include "geo/geo.h"
 #include "render/drawing_state.h"
 #include "render/zeich_st_link.h"
 #include "test_support.h"

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/op.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
@@ -15,12 +15,12 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "print_script.h"
 #include "render/zeich_st_link.h"
 #include "render/zeich_steps.h"
 #include "render_fixture.h"
-#include "print_script.h"
-#include "test_support.h"
 #include "routes/route_store.h"
+#include "test_support.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
 

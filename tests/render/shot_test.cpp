@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "frame/zeich.h"
+#include "mapwin/zeich.h"
 #include "render/zeich_st_link.h"
 #include "render_fixture.h"
 #include "test_support.h"

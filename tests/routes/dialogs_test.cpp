@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "frame/zeich_st.h"
+#include "mapwin/zeich_st.h"
 #include "platform/helpers.h"
 #include "routes/selrou.h"
 #include "routes/selwp.h"

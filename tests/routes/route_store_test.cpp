@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/op.h"
 #include "frame/lang.h"
-#include "frame/op.h"
 #include "frame/settings.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../waypoints/wayp_fixture.h"
+#include "app/Form1_list.h"
 #include "app/Form1_menus.h"
 #include "frame/settings.h"
 #include "mapwin/services.h"

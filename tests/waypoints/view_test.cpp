@@ -2,8 +2,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "frame/Form1.h"
-#include "frame/op.h"
+#include "app/Form1.h"
+#include "app/op.h"
+#include "app/services.h"
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"

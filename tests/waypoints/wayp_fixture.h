@@ -11,15 +11,15 @@
 #include <QTest>
 #include <cmath>
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
-#include "platform/modal.h"
 #include "platform/listview.h"
+#include "platform/modal.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"

@@ -1,22 +1,24 @@
 // The main window's list commands, the position format choice and the search dialog.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <fstream>
 #include <sstream>
 
-#include "routes/selrou.h"
-#include "frame/Form1.h"
+#include "app/Form1.h"
+#include "app/Form1_list.h"
+#include "app/posform_choice.h"
+#include "app/services.h"
 #include "frame/lang.h"
 #include "mapwin/services.h"
 #include "platform/listview.h"
 #include "platform/runtime.h"
+#include "routes/selrou.h"
 #include "test_support.h"
-#include "waypoints/list_commands.h"
-#include "waypoints/posform_choice.h"
 #include "tracks/services.h"
+#include "waypoints/list_commands.h"
 #include "waypoints/such.h"
 #include "waypoints/wayp_clip.h"
 #include "wdialog_support.h"

@@ -18,9 +18,6 @@ extern int32_t op_bar_width;
 extern int32_t op_bar_height;
 // Designed height of op2 in twips (taken when op2 is created).
 extern float op2_height;
-// Kind of the operation that ended last: 0 none, 1 waypoints, 2 track, 3 drawing. The window of
-// that kind does not come to the front on mouse movement until this is 0 again.
-extern int16_t last_op_kind;
 
 // State of the progress ring between calls: the ring's geometry (pixels of the face) and whether
 // its first quarter is already drawn.

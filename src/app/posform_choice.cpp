@@ -1,6 +1,6 @@
-#include "waypoints/posform_choice.h"
+#include "app/posform_choice.h"
 
-#include "frame/Form1.h"
+#include "app/Form1.h"
 #include "frame/lang.h"
 #include "geo/geo.h"
 #include "mapwin/services.h"
@@ -34,7 +34,7 @@ void posform_click() {
         // The format's default datum; with two equal names the later one wins.
         bool datum_changed = false;
         std::string def = fmt < static_cast<int>(format_datums.size())
-                              ? trim_blanks(format_datums[fmt])
+                              ? trim_blanks(format_datums[static_cast<size_t>(fmt)])
                               : std::string();
         for (int i = 0; i < f->Datum->ListCount(); ++i)
             if (f->Datum->List(i) == def && i != f->Datum->ListIndex()) {

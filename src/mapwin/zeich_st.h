@@ -6,8 +6,8 @@
 //
 // Controls and menu entries are public members under their own names (ASCII spelling: Massstab_akt,
 // Massstab_feld, schliess, ueber); their Tag holds their text numbers. Places are twips on the client
-// area below the menu bar. The form is built in src/mapwin/zeich_st*.cpp; this header is here so
-// that the drawing pass and the track code may read the controls.
+// area below the menu bar. The form is built in src/mapwin/zeich_st*.cpp; the layers below reach
+// it through mapwin/services.h.
 //
 // Every check box of the panel holds 0 clear, 1 ticked or 2 greyed; setting a value from code runs
 // the same rule as the user's click (the display rules are wired when the form is built).
@@ -223,13 +223,14 @@ class zeich_st* zeich_st();
 class zeich_st* zeich_st_if_created();
 // Drops the panel (the program's reset between tests); the Edit Track frame is kept.
 void zeich_st_destroy();
+// Connects the live frame, the receiver menu's live entry and track send entry, the hand drawing
+// entry, the title box and the Edit Track frame's playback (zeich_st_live.cpp; the panel's load
+// calls it once).
+void zeich_st_live_load(class zeich_st* f);
 
 // ---- Drawing settings held outside the controls ----
 // The map window's cursor label: 0 nothing, 1 coordinates, 2 map under the cursor.
 extern int16_t cursor_display_mode;
-
-// The print heading's settings (profile key Print_head, "A" automatic).
-extern std::string print_head_settings;
 // drawing_settings_changed, best_map_flags, the drawing properties zeich_sizes and karte_proj
 // and the test strip flag are the drawing's (render/drawing_state.h).
 

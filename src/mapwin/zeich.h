@@ -6,8 +6,8 @@
 // The one-second timer `blink` blinks the marks and runs a due calibration preview.
 //
 // Mouse positions reach the handlers in drawing millimetres (x to the right, y downwards).
-// The class lives here so that every layer can reach its controls; its behaviour is built in
-// src/mapwin (zeich*.cpp).
+// Its behaviour is built in src/mapwin (zeich*.cpp); the layers below reach the window through
+// mapwin/services.h.
 #pragma once
 #include <QPointF>
 #include <QWidget>
