@@ -457,6 +457,7 @@ void op_request(const std::string& code, QWidget* owner) {
     // bring the main window over them.
     class op2* o2 = op2();
     QWidget* requester = owner ? owner->window() : dialog_owner_default();
+    if (!requester && o->parentWidget()) requester = o->parentWidget()->window();
     dialog_owner_set(o2, requester);
     o->set_akt(code);
     // The result window comes up in op's place as op goes: shown before op, it lay under op for

@@ -254,7 +254,7 @@ void zeich_st::schliess_Click() {
         calibrating = 0;
         zeich_mark_pos(-1, 0, 0, 0, 0);
         zeich_cal->hide();
-        msg_box(res_text(1220), mb_critical, "", this);
+        msg_box(res_text(1220), mb_critical);  // the panel is gone: the main window's
     }
     fenster_vor(0, 0);
 }
@@ -350,7 +350,7 @@ void zeich_st::wire_frame() {
     // The swatches stand beside the visible rows: they follow the list when it scrolls.
     connect(Routen_m->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [] { route_farben_zeich(); });
-    Edit_t->Click = [this] { zeich_pu->Edit_t_Click(); };
+    Edit_t->Click = owned_by(this, [this] { zeich_pu->Edit_t_Click(); });
     connect(font_s, &QAction::triggered, this, [this] {
         const DialogOwnerScope owner(this);
         font_s_Click();

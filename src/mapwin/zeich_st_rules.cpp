@@ -171,6 +171,7 @@ void zeich_st::wire_rules() {
         settings_changed();
     };
     zeigen_t->Click = [this] {
+        const DialogOwnerScope owner(this);  // the track chooser and the question that follows
         const bool on = zeigen_t->Value() == 1;
         gesamt_t->setVisible(on);
         zeigen_diag->setEnabled(on);

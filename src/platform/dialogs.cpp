@@ -108,6 +108,15 @@ QWidget* dialog_owner_default() {
     return parent_widget();
 }
 
+namespace {
+// The window a question belongs to: the one named while it is shown, else the default. A window
+// that has just closed (the panel closed while a map is calibrated) cannot hold a question.
+QWidget* owner_window(QWidget* owner) {
+    QWidget* w = owner ? owner->window() : nullptr;
+    return shown(w) ? w : dialog_owner_default();
+}
+}  // namespace
+
 DialogOwnerScope::DialogOwnerScope(QWidget* owner) {
     owner_scopes().emplace_back(owner);
 }
@@ -221,14 +230,14 @@ std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style
     for (auto& b : bs)
         if (b.id == id_cancel || (b.id == id_no && esc != QMessageBox::Cancel)) esc = b.b;
     box->setEscapeButton(esc);
-    dialog_owner_set(box.get(), owner ? owner : dialog_owner_default());
+    dialog_owner_set(box.get(), owner_window(owner));
     return box;
 }
 
 int msg_box(const std::string& prompt, int style, const std::string& title, QWidget* owner) {
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{DialogQuestion::Msg, prompt, title, style};
+        DialogQuestion q{DialogQuestion::Msg, prompt, title, style, owner_window(owner)};
         s.log.push_back(q);
         if (s.while_next_msg) {
             const std::function<void()> f = std::move(s.while_next_msg);
@@ -256,7 +265,7 @@ std::string input_box(const std::string& prompt, const std::string& title,
                       const std::string& preset, QWidget* owner) {
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{DialogQuestion::Input, prompt, title, 0};
+        DialogQuestion q{DialogQuestion::Input, prompt, title, 0, owner_window(owner)};
         s.log.push_back(q);
         if (s.while_next_input) {
             const std::function<void()> f = std::move(s.while_next_input);
@@ -272,7 +281,7 @@ std::string input_box(const std::string& prompt, const std::string& title,
         return a;
     }
     bool ok = false;
-    QString r = QInputDialog::getText(owner ? owner : dialog_owner_default(),
+    QString r = QInputDialog::getText(owner_window(owner),
                                       title.empty() ? QStringLiteral("Pelmora") : to_q(title),
                                       to_q(prompt), QLineEdit::Normal, to_q(preset), &ok);
     return ok ? from_q(r) : std::string();
@@ -283,7 +292,7 @@ static std::string file_question(DialogQuestion::Kind kind, const std::string& t
                                  QWidget* owner) {
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{kind, title, dir, 0};
+        DialogQuestion q{kind, title, dir, 0, owner_window(owner)};
         s.log.push_back(q);
         if (s.files.empty()) {
             if (s.unexpected) s.unexpected(q);
@@ -293,7 +302,7 @@ static std::string file_question(DialogQuestion::Kind kind, const std::string& t
         s.files.pop_front();
         return a;
     }
-    if (!owner) owner = dialog_owner_default();
+    owner = owner_window(owner);
     QString r = kind == DialogQuestion::OpenFile
                     ? QFileDialog::getOpenFileName(owner, to_q(title), QString::fromLocal8Bit(dir),
                                                    to_q(filter))
@@ -320,7 +329,7 @@ std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
     Script& s = script();
     if (s.active) {
         DialogQuestion q{save ? DialogQuestion::SaveFile : DialogQuestion::OpenFile, title, file,
-                         0};
+                         0, owner_window(owner)};
         s.log.push_back(q);
         if (s.files.empty()) {
             if (s.unexpected) s.unexpected(q);
@@ -337,7 +346,7 @@ std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
         return out;
     }
     QFileDialog d(nullptr, to_q(title));
-    dialog_owner_set(&d, owner ? owner : dialog_owner_default());
+    dialog_owner_set(&d, owner_window(owner));
     d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);  // the chooser tells what happens

@@ -38,7 +38,7 @@ enum MsgResult : int {
 // Every question belongs to a window, its owner: the window manager places the question over
 // it and raises it, and no other window, with the question; the keyboard focus goes back to it
 // once the question is answered. A caller names the owner (a window's handler passes its
-// window); a question that names none belongs to dialog_owner_default().
+// window); a question that names none, or a window not shown, belongs to dialog_owner_default().
 
 // Shows a message box (cp1252 texts) and returns the button chosen.
 int msg_box(const std::string& prompt, int style = mb_ok, const std::string& title = "",
@@ -86,6 +86,15 @@ class DialogOwnerScope {
     DialogOwnerScope(const DialogOwnerScope&) = delete;
     DialogOwnerScope& operator=(const DialogOwnerScope&) = delete;
 };
+// A handler of the window 'owner' that reaches questions or operations through code below it:
+// runs 'f' inside a DialogOwnerScope for the window.
+template <class F>
+auto owned_by(QWidget* owner, F f) {
+    return [owner, f] {
+        const DialogOwnerScope scope(owner);
+        f();
+    };
+}
 // Makes 'dialog' (a top-level window) a transient of the window of 'owner' for the window
 // manager, whatever its parent object: placed over the owner and raised with it, never with
 // another window. Holds for each showing from here on.
@@ -99,6 +108,7 @@ struct DialogQuestion {
     std::string prompt;
     std::string title;
     int style = 0;
+    const QWidget* owner = nullptr;  // the window the question belongs to
 };
 // In test mode no dialog is shown: each question takes the next queued answer; a question with
 // an empty queue calls the handler (the test main makes it a test failure) and is answered with

@@ -258,6 +258,8 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     QWidget* own = owner ? owner->window() : nullptr;
     if (!own && !d->parentWidget()) own = dialog_owner(d);  // built for its owner (a message box)
     if (!own) own = dialog_owner_default();
+    // With no main window known yet, a window belongs to the window it was built under.
+    if (!own && d->parentWidget()) own = d->parentWidget()->window();
     if (own == d) own = nullptr;
     if (owner || d->parentWidget()) dialog_owner_set(d, own);
     const QPointer<QWidget> back = own;  // where the keyboard focus goes afterwards

@@ -27,7 +27,8 @@
 // run with ModalEnds::Itself: they need no script; a queued script for them is still used.
 //
 // A window belongs to an owner window: the one named in the call, else the one it was given when
-// it was built (a message box), else dialog_owner_default(). A window with a parent is placed
+// it was built (a message box), else dialog_owner_default(), else (no main window known yet) the
+// window of its parent. A window with a parent is placed
 // over its owner and raised with it; one without (the file chooser, centred on the screen) is
 // the window manager's to place. While the window runs, questions and operations that name no
 // owner belong to it. When it has closed, the keyboard focus goes back to its owner, whichever

@@ -198,8 +198,8 @@ TEST_F(ModalRunner, AScriptedWindowClosedBeforeItsScriptFailsTheTest) {
 
 }  // namespace
 
-// A question belongs to the owner its caller names, else to the window of the innermost owner
-// scope that is shown, else to the main window; the window system learns the owner as the
+// A question belongs to the owner its caller names while it is shown, else to the window of the
+// innermost owner scope that is shown, else to the main window; the window system learns the owner as the
 // question is shown.
 TEST_F(ModalRunner, AQuestionBelongsToTheOwnerNamedElseToTheWindowWhoseWorkRuns) {
     QWidget main_w, map_w, hidden_w;
@@ -216,7 +216,8 @@ TEST_F(ModalRunner, AQuestionBelongsToTheOwnerNamedElseToTheWindowWhoseWorkRuns)
     for (const Case& c : {Case{"none named", nullptr, nullptr, &main_w},
                           Case{"asked in the map window's work", &map_w, nullptr, &map_w},
                           Case{"named over the scope", &map_w, &main_w, &main_w},
-                          Case{"the scope's window hidden", &hidden_w, nullptr, &main_w}}) {
+                          Case{"the scope's window hidden", &hidden_w, nullptr, &main_w},
+                          Case{"the window named hidden", &map_w, &hidden_w, &map_w}}) {
         SCOPED_TRACE(c.what);
         std::optional<DialogOwnerScope> scope;
         if (c.scope) scope.emplace(c.scope);
