@@ -85,6 +85,11 @@ struct LambertConstants {
     // the reference parallel, x_ref metres east of the central meridian.
     bool marker = false;
     double x_ref = 0;
+    // The drawn extent's cone in double precision and in a form that stays exact as the cone
+    // flattens towards the equator: n the cone constant (0 for an extent centred on the
+    // equator, where the cone is the Mercator cylinder), k0 = n rho0 (a m(phi1) for the
+    // cylinder), psi0 the isometric latitude of lat0, e the eccentricity.
+    double dn = 0, dk0 = 0, dpsi0 = 0, dlon0 = 0, de = 0;
     // A marker with an empty or inverted extent: every position projects to (0, 0).
     bool empty = false;
     // The run-time error text when these parameters give no cone (nullptr: a cone).
@@ -303,11 +308,12 @@ void swiss_inverse(const DatumRecord& d, float e, float n, double& lat, double& 
 // compute the cone constants from their arguments at each call (a few logarithms and powers); a
 // caller that projects many positions with one set of parameters makes the cone once
 // (lambert_cone, lambert_cone_extent) and projects with it: the results are the same bit for bit.
-// Accuracy: parameters, cone constants and radii are held in single precision, as the grids
-// always held them; a radius near 5000 km moves in steps of 0.5 m. Against PROJ over the French
-// zones and over drawing extents up to a country: within 0.6 m forward, 0.8 m back (the
-// inverse's single-precision x and y add 3 cm at 600 km from the origin; its iteration stops
-// within 1 mm).
+// Accuracy: with a zone's parameters the cone constants and radii are held in single precision,
+// as the grids always held them; a radius near 5000 km moves in steps of 0.5 m. Against PROJ over
+// the French zones: within 0.6 m forward, 0.8 m back (the inverse's single-precision x and y add
+// 3 cm at 600 km from the origin; its iteration stops within 1 mm). The drawing's cone over an
+// extent is held in double precision relative to its origin, so that the flat cones near the
+// equator and the cylinder of an extent centred on it draw to the millimetre as well.
 void lambert_forward(int16_t datum, const Position& ext_min, const Position& ext_max, double lat,
                      double lon, double& x, double& y, float& lat0, float& phi1, float& phi2,
                      float& lon0);

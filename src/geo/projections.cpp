@@ -211,6 +211,66 @@ float lam_t_point(double phi, float e) {
     return static_cast<float>(t0 / factor);
 }
 
+// Isometric latitude, -ln t(phi): atanh(sin phi) - e atanh(e sin phi); the second term by its
+// series where e sin phi stays below 0.1 (every ellipsoid of the datum table).
+double iso_lat(double phi, double e) {
+    const double sin_phi = std::sin(phi);
+    const double s = e * sin_phi;
+    if (!(std::fabs(s) < 0.1)) return std::atanh(sin_phi) - e * std::atanh(s);
+    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+    const double a = (1.0 + s2 * (1.0 / 3)) + s4 * ((1.0 / 5) + s2 * (1.0 / 7)) +
+                     s8 * (((1.0 / 9) + s2 * (1.0 / 11)) + s4 * ((1.0 / 13) + s2 * (1.0 / 15)) +
+                           s8 * (1.0 / 17));
+    return std::atanh(sin_phi) - e * s * a;
+}
+
+// sin(n dl) / n, which is dl on the cylinder (n = 0).
+double cone_sin(double n, double dl) {
+    return n == 0 ? dl : std::sin(n * dl) / n;
+}
+
+// The drawing's cone: with g = -n (psi - psi0) the position's radius is rho = k0 e^g / n, so
+//   x = rho sin(theta) = k0 e^g sin(n dl) / n
+//   y = rho0 - rho cos(theta) = -k0 expm1(g) / n + k0 e^g 2 sin^2(n dl / 2) / n,
+// in which nothing large cancels; n = 0 leaves the Mercator cylinder of scale m(phi1).
+void marker_forward(const LambertConstants& c, double lat, double lon, double& x, double& y) {
+    const double dpsi = iso_lat(lat, c.de) - c.dpsi0;
+    const double dl = lon - c.dlon0;
+    double xx = c.dk0 * dl, yy = c.dk0 * dpsi;
+    if (c.dn != 0) {
+        const double em1 = std::expm1(-c.dn * dpsi), k = c.dk0 * (1 + em1);
+        const double h = c.dn * dl / 2, sh = std::sin(h), ch = std::cos(h);
+        xx = k * (2 * sh * ch / c.dn);
+        yy = -c.dk0 * em1 / c.dn + k * (2 * sh * sh / c.dn);
+    }
+    xx -= c.x_ref;
+    if (!std::isfinite(xx) || !std::isfinite(yy)) throw Fault("Overflow");
+    x = xx;
+    y = yy;
+}
+
+// Back from the drawing's cone: k sin(theta) = n X and k cos(theta) = k0 - n y give theta and,
+// with (k / k0)^2 = 1 + z, z = n (n (X^2 + y^2) / k0 - 2 y) / k0, the isometric latitude
+// psi = psi0 - ln(1 + z) / (2 n); the latitude follows by iteration.
+void marker_inverse(const LambertConstants& c, float xf, float yf, double& lon, double& lat) {
+    const double n = c.dn, k0 = c.dk0, X = xf + c.x_ref, y = yf;
+    const double zr = (n * (X * X + y * y) / k0 - 2 * y) / k0;
+    const double z = n * zr;
+    if (!(z > -1)) throw Fault("Invalid procedure call or argument");
+    const double dpsi = -zr / 2 * (z == 0 ? 1 : std::log1p(z) / z);
+    const double dl = n == 0 ? X / k0 : std::atan2(n * X, k0 - n * y) / n;
+    const double psi = c.dpsi0 + dpsi;
+    double phi = 2 * std::atan(std::exp(psi)) - half_pi;
+    for (int i = 0; i < 15; ++i) {
+        const double prev = phi;
+        phi = 2 * std::atan(std::exp(psi + c.de * std::atanh(c.de * std::sin(phi)))) - half_pi;
+        if (std::fabs(phi - prev) < 1e-12) break;
+    }
+    if (!std::isfinite(phi) || !std::isfinite(dl)) throw Fault("Invalid procedure call or argument");
+    lat = phi;
+    lon = dl + c.dlon0;
+}
+
 // Parameters from the drawn extent for the origin marker; false for an empty extent.
 bool lambert_extent(const Position& mn, const Position& mx, float& lat0, float& phi1, float& phi2,
                     float& lon0, float& west, float& north) {
@@ -323,8 +383,36 @@ LambertConstants lambert_cone_extent(const DatumRecord& d, const Position& ext_m
         c.empty = true;
         return c;
     }
-    lambert_fill(c, d, north);
-    if (!c.fault) c.x_ref = c.rho_ref * std::sin(static_cast<double>(c.n) * (west - c.lon0));
+    // The drawing's cone is held in double precision and relative to its origin: in single
+    // precision, and as rho0 - rho cos(theta), the radii of a flat cone near the equator (some
+    // 10^9 m for an extent a few tenths of a degree across it) leave the drawing in steps of
+    // hundreds of metres, and an extent centred on the equator has no cone at all (n = 0).
+    const double S = ext_min.lat * semicircle_rad, W = ext_min.lon * semicircle_rad;
+    const double N = ext_max.lat * semicircle_rad, E = ext_max.lon * semicircle_rad;
+    const double lat0 = S, phi1 = 0.8 * S + 0.2 * N, phi2 = 0.2 * S + 0.8 * N;
+    const double lon0 = W / 2 + E / 2;
+    const double e = std::sqrt(static_cast<double>(d.e2)), a = d.a;
+    auto m = [&](double phi) {
+        const double s = std::sin(phi);
+        return std::cos(phi) / std::sqrt(1 - e * e * s * s);
+    };
+    const double m1 = m(phi1), m2 = m(phi2);
+    const double psi1 = iso_lat(phi1, e), psi2 = iso_lat(phi2, e), psi0 = iso_lat(lat0, e);
+    const double n = std::log(m1 / m2) / (psi2 - psi1);
+    c.dn = n;
+    c.dk0 = a * m1 * std::exp(-n * (psi0 - psi1));
+    c.dpsi0 = psi0;
+    c.dlon0 = lon0;
+    c.de = e;
+    c.e = static_cast<float>(e);
+    c.n = static_cast<float>(n);
+    c.a = d.a;
+    // The reference parallel: the southern edge, or the northern one for a southern cone.
+    const double k_ref = S < 0 ? c.dk0 * std::exp(-n * (iso_lat(N, e) - psi0)) : c.dk0;
+    c.x_ref = k_ref * cone_sin(n, W - lon0);
+    if (!std::isfinite(n) || !std::isfinite(c.dk0) || !std::isfinite(psi0) ||
+        !std::isfinite(c.x_ref) || c.dk0 <= 0)
+        c.fault = "Overflow";
     return c;
 }
 
@@ -335,12 +423,15 @@ void lambert_forward(const LambertConstants& c, double lat, double lon, double& 
     }
     try {
         if (c.fault) throw Fault(c.fault);
+        if (c.marker) {
+            marker_forward(c, lat, lon, x, y);
+            return;
+        }
         const float t = lam_t_point(lat, c.e);
         const float rho = static_cast<float>(static_cast<double>(c.a) * c.f * vpow(t, c.n));
         const float th = static_cast<float>(static_cast<double>(c.n) * (lon - c.lon0));
         double xx = rho * std::sin(static_cast<double>(th));
         double yy = c.rho0 - rho * std::cos(static_cast<double>(th));
-        if (c.marker) xx -= c.x_ref;
         if (!std::isfinite(xx) || !std::isfinite(yy)) throw Fault("Overflow");
         x = xx;
         y = yy;
@@ -358,7 +449,10 @@ void lambert_inverse(const LambertConstants& c, float x, float y, double& lon, d
         return;
     }
     if (c.fault) throw Fault(c.fault);
-    if (c.marker) x = static_cast<float>(x + c.x_ref);
+    if (c.marker) {
+        marker_inverse(c, x, y, lon, lat);
+        return;
+    }
     const double dy = static_cast<double>(c.rho0) - y;
     const float rho =
         static_cast<float>((c.n > 0 ? 1 : -1) * std::sqrt(static_cast<double>(x) * x + dy * dy));

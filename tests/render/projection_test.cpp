@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "platform/dialogs.h"
 #include "render/wgs_to_xy.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
@@ -158,6 +159,56 @@ TEST(XyToWgs, ModeMinusTwoInvertsTheMetres) {
     xy_to_wgs(x, y, back, -2);
     EXPECT_NEAR(back.lat, p.lat, 2);
     EXPECT_NEAR(back.lon, p.lon, 2);
+}
+
+// The conic over an extent on or near the equator, where the cone is nearly flat (radii of
+// 10^8 to 10^10 m) or, centred on the equator, the Mercator cylinder: 50 m north and 50 m east
+// of the extent's middle are 50 m away on the drawing, the way back finds the position, and no
+// error is reported. A track recorded without a fix lies within a few metres of 0, 0.
+TEST(WgsToXyM, TheConicDrawsAnExtentAtTheEquatorTrueToScale) {
+    struct Extent {
+        const char* name;
+        Position mn, mx;
+    };
+    const Extent extents[] = {
+        {"centred on the equator", deg(-0.2, -78.6), deg(0.2, -78.3)},
+        {"across the equator", deg(-0.25, 36.6), deg(0.35, 37.1)},
+        {"north of the equator", deg(1.2, 103.6), deg(1.5, 104.0)},
+        {"a few metres at 0, 0", {100, 200}, {120, 220}},
+    };
+    const double a = 6378137.0, e2 = 0.00669438;
+    for (const Extent& ex : extents) {
+        layout_standard(0);
+        extent_min = ex.mn;
+        extent_max = ex.mx;
+        extent_centre = {ex.mn.lat / 2 + ex.mx.lat / 2, ex.mn.lon / 2 + ex.mx.lon / 2};
+        dialogs_take_log();
+        const Position p = extent_centre;
+        const double phi = p.lat * semicircle_rad, s2 = std::sin(phi) * std::sin(phi);
+        const double meridian = a * (1 - e2) / std::pow(1 - e2 * s2, 1.5);
+        const double parallel = a * std::cos(phi) / std::sqrt(1 - e2 * s2);
+        const Position north{p.lat + static_cast<int32_t>(std::lround(50 / meridian / semicircle_rad)),
+                             p.lon};
+        const Position east{p.lat,
+                            p.lon + static_cast<int32_t>(std::lround(50 / parallel / semicircle_rad))};
+        float x = 0, y = 0, xn = 0, yn = 0, xe = 0, ye = 0;
+        wgs_to_xy_m(p, x, y, extent_min, extent_max);
+        wgs_to_xy_m(north, xn, yn, extent_min, extent_max);
+        wgs_to_xy_m(east, xe, ye, extent_min, extent_max);
+        EXPECT_NEAR(yn - y, 50, 0.05) << ex.name;
+        EXPECT_NEAR(xn - x, 0, 0.05) << ex.name;
+        EXPECT_NEAR(xe - x, 50, 0.05) << ex.name;
+        EXPECT_NEAR(ye - y, 0, 0.05) << ex.name;
+        for (const Position& q : {p, north, east}) {
+            float qx = 0, qy = 0;
+            wgs_to_xy_m(q, qx, qy, extent_min, extent_max);
+            Position back;
+            xy_to_wgs(qx, qy, back, -2);
+            EXPECT_NEAR(back.lat, q.lat, 3) << ex.name;
+            EXPECT_NEAR(back.lon, q.lon, 3) << ex.name;
+        }
+        EXPECT_TRUE(dialogs_take_log().empty()) << ex.name;
+    }
 }
 
 TEST(WgsToXy, TheGridOptionInKilometresGivesTheSameDrawingPositions) {
