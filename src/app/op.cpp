@@ -437,7 +437,7 @@ bool op_shows_op2(const std::string& code) {
     return row && row->shows_op2;
 }
 
-void op_request(const std::string& code) {
+void op_request(const std::string& code, QWidget* owner) {
     class op* o = op();
     if (o->isVisible()) {
         // A request from inside a running operation: a range redraw is dropped; a drawing pass
@@ -456,14 +456,13 @@ void op_request(const std::string& code) {
     // and a drawing or a track read asked for in the drawing panel or the map window must not
     // bring the main window over them.
     class op2* o2 = op2();
-    QPointer<QWidget> requester = working_window();
-    if (requester == o2) requester = dialog_owner(o2);
+    QWidget* requester = owner ? owner->window() : dialog_owner_default();
     if (!requester && o->parentWidget()) requester = o->parentWidget()->window();
     dialog_owner_set(o2, requester);
     o->set_akt(code);
     // The result window comes up in op's place as op goes: shown before op, it lay under op for
     // the whole operation as a second window on the screen.
-    modal_run(o, ModalEnds::Itself);
+    modal_run(o, ModalEnds::Itself, requester);
     if (op_shows_op2(code)) o2->show();
     // What the map's cursor label said belongs to the drawing before.
     if (code.compare(0, 3, "ZEI") == 0) map_cursor_label_refresh();

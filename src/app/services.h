@@ -31,8 +31,10 @@ extern std::string track_file_pending;
 // write their progress and their result through these.
 
 // Requests an operation: the code into op's `akt`, op2 shown where the code calls for it, op
-// shown modally; returns when the operation has ended.
-void op_request(const std::string& code);
+// shown modally; returns when the operation has ended. op and op2 belong to 'owner' (by default
+// dialog_owner_default(), else the main window op was built under); when op has closed, the
+// keyboard focus goes back to that window.
+void op_request(const std::string& code, QWidget* owner = nullptr);
 // An operation runs: op exists and is shown.
 bool op_shown();
 // Whether the operation code shows op2 before op.

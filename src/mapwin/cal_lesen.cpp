@@ -90,7 +90,8 @@ void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
         if (file_exists(base + ext)) ++pictures;
     // Told once in a run for each such set of pictures, naming the one that is drawn.
     if (pictures > 1 && several_pictures_told.insert(base).second)
-        msg_box(res_text(4781, datei_name(base), datei_name(picture_in_use(base, k))), mb_ok);
+        msg_box(res_text(4781, datei_name(base), datei_name(picture_in_use(base, k))), mb_ok, "",
+                zeich_st_form);
 
     cal_state = 1;
     cal_points[0].name.clear();
@@ -119,15 +120,15 @@ void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
     const std::optional<std::string> bytes = read_file_bytes(path);
     const CalReadResult r = bytes ? cal_parse(*bytes) : CalReadResult{};
     if (!bytes) {
-        msg_box("File not found", mb_critical, res_text(4780));
+        msg_box("File not found", mb_critical, res_text(4780), zeich_st_form);
         return;
     }
     if (r.status == CalStatus::WrongHeader) {
-        msg_box(res_text(4800, path), mb_critical);
+        msg_box(res_text(4800, path), mb_critical, "", zeich_st_form);
         return;
     }
     if (r.status == CalStatus::NewerVersion) {
-        msg_box(res_text(2390), mb_exclamation);
+        msg_box(res_text(2390), mb_exclamation, "", zeich_st_form);
         return;
     }
     // What was read before a fault stays applied, item by item in the file's order.
@@ -150,7 +151,7 @@ void karte_cal_lesen(const std::string& path_in, int16_t map_index) {
         for (size_t i = 0; i < 4; ++i) m.border[i] = d.borders[i];
         m.projection = d.projection;
     } else {
-        msg_box(r.fault, mb_critical, res_text(4780));
+        msg_box(r.fault, mb_critical, res_text(4780), zeich_st_form);
     }
 }
 
@@ -164,12 +165,12 @@ void cal_apply_to_folder(bool proj_changed, bool stretch_changed, const std::str
         if (!asked) {
             asked = true;
             if (proj_changed &&
-                msg_box(res_text(1225, projection.empty() ? res_text(6350) : projection), mb_yes_no | mb_question | mb_default2) !=
-                    id_yes)
+                msg_box(res_text(1225, projection.empty() ? res_text(6350) : projection),
+                        mb_yes_no | mb_question | mb_default2, "", zeich_st_form) != id_yes)
                 proj_changed = false;
             if (stretch_changed &&
                 msg_box(res_text(1226, localise(cal_num1(cal_stretch))),
-                        mb_yes_no | mb_question | mb_default2) != id_yes)
+                        mb_yes_no | mb_question | mb_default2, "", zeich_st_form) != id_yes)
                 stretch_changed = false;
             if (!proj_changed && !stretch_changed) return;
         }
@@ -181,5 +182,5 @@ void cal_apply_to_folder(bool proj_changed, bool stretch_changed, const std::str
         if (binary && stretch_changed) binary_met = true;
         if (now != *old && !write_file_atomic(full, now)) throw Fault("Path/File access error");
     }
-    if (binary_met && cal_stretch != 0) msg_box(res_text(1227), mb_critical);
+    if (binary_met && cal_stretch != 0) msg_box(res_text(1227), mb_critical, "", zeich_st_form);
 }

@@ -189,6 +189,7 @@ void CalPanel::make_fit_controls() {
     tw_move(Proj, 1200, 3450, 3540, 315);
     Proj->Click = [this] {
         if (calibrating == 0) return;
+        const DialogOwnerScope owner(window());
         map_list.at(0).projection = Proj->ListIndex() <= 0 ? "" : Proj->Text();
         zeich_zeichnen(0);
     };
@@ -245,6 +246,7 @@ void CalPanel::make_show_boxes() {
     auto show_click = [this](CheckBox* cal_box, CheckBox* zeich_st::*box,
                              int16_t ZeichStValues::*field) {
         panel_box_set(box, field, static_cast<int16_t>(cal_box->Value()));
+        const DialogOwnerScope owner(window());
         zeich_zeichnen(0);
         const int16_t saved_state = map_window_state;
         map_window_state = 0;  // the boxes' own clicks draw nothing
@@ -559,12 +561,13 @@ void cal_vorschau() {
 }
 
 void CalPanel::cal_ok_Click(int index) {
+    const DialogOwnerScope owner(window());  // the drawing and its questions belong to the panel
     try {
         if (drawing_busy != 0) return;
         cal_last_path = map_cal_path;
         if (index == 2) {
             if (cal_edit_state > 0) {
-                msg_box(res_text(1220), mb_critical);
+                msg_box(res_text(1220), mb_critical, "", zeich_st_form);
                 cal_state = 0;
                 zeich_zeichnen(0);
             }
@@ -573,14 +576,15 @@ void CalPanel::cal_ok_Click(int index) {
                 const bool zone_needed = geo_cur.posform == 3 || geo_cur.posform == 4;
                 const std::string la = trim_blanks(lat[j]->Text()), lo = trim_blanks(lon[j]->Text());
                 if (la.empty() || lo.empty() || (zone_needed && trim_blanks(zone[j]->Text()).empty())) {
-                    msg_box(res_text(4310), mb_critical);
+                    msg_box(res_text(4310), mb_critical, "", zeich_st_form);
                     return;
                 }
                 if (degree_format() && !question_4315_ok) {
                     const std::string signs = "NSEW+-";
                     if (signs.find(la[0]) == std::string::npos ||
                         signs.find(lo[0]) == std::string::npos) {
-                        if (msg_box(res_text(4315), mb_ok_cancel | mb_exclamation) != id_ok)
+                        if (msg_box(res_text(4315), mb_ok_cancel | mb_exclamation, "",
+                                    zeich_st_form) != id_ok)
                             return;
                         question_4315_ok = true;
                     }
@@ -634,7 +638,7 @@ void calibration_end() {
 
 void cal_abort() {
     calibration_end();
-    msg_box(res_text(1220), mb_critical);
+    msg_box(res_text(1220), mb_critical, "", zeich_st_form);
 }
 
 void karte_oeffnen_Click(int i) {
@@ -667,7 +671,7 @@ std::string cal_template_offer(bool& templ) {
     templ = false;
     if (map_cal_path != cal_last_path && !cal_last_path.empty() && !file_exists(map_cal_path)) {
         if (msg_box(res_text(6340, datei_ohne_ext(datei_name(cal_last_path))),
-                    mb_yes_no | mb_question) == id_yes) {
+                    mb_yes_no | mb_question, "", zeich_st_form) == id_yes) {
             templ = true;
             return cal_last_path;
         }

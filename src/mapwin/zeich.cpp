@@ -397,7 +397,7 @@ void zeich::blink_Timer() {
         // The pause holds while the message is open too: the ticks that come meanwhile only
         // count down, so the fault is shown once, not once a second.
         blink_pause = 30;
-        msg_box(std::string(e.what()) + " Error: blinking suspended", mb_critical);
+        msg_box(std::string(e.what()) + " Error: blinking suspended", mb_critical, "", this);
         blink_pause = 30;
     }
 }
@@ -420,6 +420,7 @@ void zeich::paintEvent(QPaintEvent*) {
 }
 
 void zeich::resizeEvent(QResizeEvent* e) {
+    const DialogOwnerScope owner(this);
     QWidget::resizeEvent(e);
     if (width() > 0 && height() > 0) map_canvas().resize_px(width(), height());
     Form_Resize();
@@ -442,7 +443,9 @@ void zeich::changeEvent(QEvent* e) {
     if (e->type() == QEvent::LanguageChange) pos_refresh();
 }
 
+// What the map window's own mouse and keys start (a question, a drawing, a dialog) belongs to it.
 void zeich::mousePressEvent(QMouseEvent* e) {
+    const DialogOwnerScope owner(this);
     Form_mousedown(vb_button(e->button()), vb_shift(e->modifiers()), mm_x(e->position().x()),
                    mm_y(e->position().y()));
 }
@@ -451,12 +454,15 @@ void zeich::mouseMoveEvent(QMouseEvent* e) {
                    mm_y(e->position().y()));
 }
 void zeich::mouseReleaseEvent(QMouseEvent* e) {
+    const DialogOwnerScope owner(this);
     Form_mouseup(vb_button(e->button()), vb_shift(e->modifiers()), mm_x(e->position().x()),
                  mm_y(e->position().y()));
 }
 void zeich::mouseDoubleClickEvent(QMouseEvent*) {
+    const DialogOwnerScope owner(this);
     Form_DblClick();
 }
 void zeich::keyPressEvent(QKeyEvent* e) {
+    const DialogOwnerScope owner(this);
     Form_KeyDown(vb_key_code(e), vb_shift(e->modifiers()));
 }

@@ -93,7 +93,7 @@ void wayp_to_track(store_index w) {
         }
     }
     if (best > 1 || k < 0) {
-        msg_box(res_text(5501, dist_unit_name), mb_ok);
+        msg_box(res_text(5501, dist_unit_name), mb_ok, "", zeich_form);
         return;
     }
     const TrackPoint& t = track_points[static_cast<size_t>(k)];
@@ -105,9 +105,9 @@ void wayp_to_track(store_index w) {
     zeich_rubber_line(x2, y2, s);
     int16_t off = 0;
     if (best > 0) {
-        const int ans = msg_box(res_text(5500, r.name, dist3(best) + " " + dist_unit_name + "   " +
-                                                           std::to_string(bk)),
-                                mb_yes_no | mb_question);
+        const int ans = msg_box(
+            res_text(5500, r.name, dist3(best) + " " + dist_unit_name + "   " + std::to_string(bk)),
+            mb_yes_no | mb_question, "", zeich_form);
         zeich_rubber_line(-1, -1, off);
         if (ans != id_yes) return;  // a No leaves the waypoint as it was, altitude included
         r.lat = t.lat;
@@ -126,7 +126,7 @@ void wayp_to_track(store_index w) {
             wayp_list_row_refresh(w);
         }
         if (x2 < 0 || x2 > drawing_width_mm || y2 > drawing_height_mm || y2 < 0) {
-            msg_box(res_text(5510), mb_critical);
+            msg_box(res_text(5510), mb_critical, "", zeich_form);
         } else {
             map_canvas().surface().line(x1, y1, x2, y2);
             map_canvas().surface().circle(x2, y2, 1);
@@ -139,7 +139,8 @@ void wayp_to_track(store_index w) {
         const std::string old_alt =
             r.altitude == -32768 ? "---" : format_num(r.altitude / alt_unit_m, "0");
         const std::string new_alt = format_num(t.alt / alt_unit_m, "0 ") + alt_unit_name;
-        if (msg_box(res_text(5499, r.name, old_alt, new_alt), mb_yes_no | mb_question) == id_yes) {
+        if (msg_box(res_text(5499, r.name, old_alt, new_alt), mb_yes_no | mb_question, "",
+                    zeich_form) == id_yes) {
             r.altitude = t.alt;
             wayp_modified = -1;
             wayp_list_row_refresh(w);
@@ -426,7 +427,7 @@ void calp_Click(int j) {
     const std::string hs = std::to_string(static_cast<long long>(round_even(h)));
     bool both = false;
     if (j == 0 && p->fest->Value() == 1) {
-        both = msg_box(res_text(5561), mb_yes_no | mb_information) == id_yes;
+        both = msg_box(res_text(5561), mb_yes_no | mb_information, "", zeich_form) == id_yes;
         if (both) {
             const double nx = round_even(cal_label_field(p->x[1], 1) + px - cal_label_field(p->x[0], 1));
             p->x[1]->SetCaption(num_text_short(static_cast<float>(nx)) + "/" + ws);
@@ -478,7 +479,13 @@ void cal_pan_Click(int j) {
 }
 
 void zeich_menus_connect(zeich& z) {
-    auto on = [](QAction* a, auto f) { QObject::connect(a, &QAction::triggered, f); };
+    // What the map window's menus start belongs to the map window.
+    auto on = [w = &z](QAction* a, auto f) {
+        QObject::connect(a, &QAction::triggered, [w, f] {
+            const DialogOwnerScope owner(w);
+            f();
+        });
+    };
     for (int i = 0; i < 10; ++i) on(z.m_wayp[static_cast<size_t>(i)], [i] { m_wayp_Click(i); });
     on(z.m_nwp, [] { m_nwp_Click(); });
     on(z.m_coord_copy, [] { m_coord_copy_Click(); });

@@ -164,14 +164,14 @@ bool wayp_release(float x, float y, int shift) {
         const int answer =
             msg_box(res_text(5500, r.name + " " + trim_blanks(r.comment),
                              dist3(d) + " " + dist_unit_name + "   " + std::to_string(b)),
-                    mb_yes_no | mb_question | mb_default2);
+                    mb_yes_no | mb_question | mb_default2, "", zeich_form);
         rubber_line_off();
         if (answer == id_yes) {
             wayp_move_to(w, p);
             float nx = 0, ny = 0;
             wayp_xy(w, nx, ny);
             if (!in_drawing(nx, ny)) {
-                msg_box(res_text(5510), mb_critical);
+                msg_box(res_text(5510), mb_critical, "", zeich_form);
             } else {
                 surf().line(wx, wy, nx, ny);
                 surf().circle(nx, ny, 1);
@@ -187,7 +187,8 @@ bool wayp_release(float x, float y, int shift) {
                     if (!asked) {
                         asked = true;
                         if (msg_box(res_text(5520, std::to_string(wayp_marked_count)),
-                                    mb_yes_no | mb_question | mb_default2) != id_yes)
+                                    mb_yes_no | mb_question | mb_default2, "",
+                                    zeich_form) != id_yes)
                             break;
                     }
                     float kx = 0, ky = 0;
@@ -281,7 +282,8 @@ bool hand_release(float x, float y) {
         const std::string arg = dist3(d) + " " + dist_unit_name + "   " + std::to_string(bb);
         const int16_t w = zeich_sizes[14];
         if (p < track_range_from || p > track_range_to) {
-            const int ans = msg_box(res_text(5505, arg), mb_yes_no | mb_question | mb_default2);
+            const int ans =
+                msg_box(res_text(5505, arg), mb_yes_no | mb_question | mb_default2, "", zeich_form);
             rubber_line_off();
             if (ans == id_yes) {
                 track_modified = -1;
@@ -306,7 +308,8 @@ bool hand_release(float x, float y) {
                 tp.time = 0;
             }
         } else {
-            const int ans = msg_box(res_text(5506, arg), mb_yes_no | mb_question | mb_default2);
+            const int ans =
+                msg_box(res_text(5506, arg), mb_yes_no | mb_question | mb_default2, "", zeich_form);
             rubber_line_off();
             if (ans == id_yes) {
                 track_modified = -1;
@@ -356,7 +359,7 @@ bool hand_release(float x, float y) {
     // point would land at 0/0 or where an old drawing lay.
     if (map_window_state == 0 || drawing_scale <= 0) {
         drag_track_point = -1;
-        msg_box(res_text(5507), mb_exclamation);
+        msg_box(res_text(5507), mb_exclamation, "", zeich_form);
         return true;
     }
     const int32_t cur = get_punkt_index();

@@ -18,6 +18,7 @@
 #include "mapwin/services.h"
 #include "mapwin/zeich_st_internal.h"
 #include "mapwin/zeich_view.h"
+#include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "tracks/zeich_pu.h"
 
@@ -410,9 +411,14 @@ void zeich_st::build_menus() {
     karte_oeffnen[1] = entry(kart, "karte_oeffnen", "6055");
     karte_kalibrieren = entry(kart, "karte_kalibrieren", "6060");
     for (int i = 0; i < 2; ++i)
-        connect(karte_oeffnen[static_cast<size_t>(i)], &QAction::triggered,
-                [i] { karte_oeffnen_Click(i); });
-    connect(karte_kalibrieren, &QAction::triggered, [] { karte_kalibrieren_Click(); });
+        connect(karte_oeffnen[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] {
+            const DialogOwnerScope owner(this);
+            karte_oeffnen_Click(i);
+        });
+    connect(karte_kalibrieren, &QAction::triggered, this, [this] {
+        const DialogOwnerScope owner(this);
+        karte_kalibrieren_Click();
+    });
 
     opt = menu_add(bar, "opt", "6440", res_text(6440));
     font_s = entry(opt, "font_s", "670");

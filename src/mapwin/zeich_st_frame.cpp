@@ -200,6 +200,7 @@ void zeich_st::OK_alle_Click() {
 }
 
 void zeich_st::OK_Click(int index) {
+    const DialogOwnerScope owner(this);  // the drawing and its questions belong to the panel
     try {
         if (index == 1) op_progress_text(res_text(5180));
         drawing_busy = -1;
@@ -211,7 +212,7 @@ void zeich_st::OK_Click(int index) {
             return;
         }
         if (zeigen_t->Value() != 0 && zeigen_diag->Value() != 0) {
-            msg_box(res_text(5801), mb_critical);
+            msg_box(res_text(5801), mb_critical, "", this);
             op_progress_text("");
             return;
         }
@@ -253,7 +254,7 @@ void zeich_st::schliess_Click() {
         calibrating = 0;
         zeich_mark_pos(-1, 0, 0, 0, 0);
         zeich_cal->hide();
-        msg_box(res_text(1220), mb_critical);
+        msg_box(res_text(1220), mb_critical);  // the panel is gone: the main window's
     }
     fenster_vor(0, 0);
 }
@@ -349,8 +350,11 @@ void zeich_st::wire_frame() {
     // The swatches stand beside the visible rows: they follow the list when it scrolls.
     connect(Routen_m->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [] { route_farben_zeich(); });
-    Edit_t->Click = [this] { zeich_pu->Edit_t_Click(); };
-    connect(font_s, &QAction::triggered, this, [this] { font_s_Click(); });
+    Edit_t->Click = owned_by(this, [this] { zeich_pu->Edit_t_Click(); });
+    connect(font_s, &QAction::triggered, this, [this] {
+        const DialogOwnerScope owner(this);
+        font_s_Click();
+    });
     for (size_t i = 0; i < st_sel.size(); ++i)
         if (i != 3)
             connect(st_sel[i], &QAction::triggered, this,
@@ -358,11 +362,20 @@ void zeich_st::wire_frame() {
     for (size_t i = 0; i < hilf.size(); ++i)
         connect(hilf[i], &QAction::triggered, this,
                 [this, i] { hilf_Click(static_cast<int>(i)); });
-    connect(Track_datei_lesen, &QAction::triggered, this, [] { Track_Datei_lesen_Click(); });
+    // The track commands' choosers, questions and operations belong to the panel.
+    connect(Track_datei_lesen, &QAction::triggered, this, [this] {
+        const DialogOwnerScope owner(this);
+        Track_Datei_lesen_Click();
+    });
     for (int16_t i = 0; i < 2; ++i)
-        connect(Track_Datei_speich[static_cast<size_t>(i)], &QAction::triggered, this,
-                [i] { track_datei_speichern(i); });
-    connect(Track_Garmin_lesen, &QAction::triggered, this, [] { Track_Garmin_lesen_Click(); });
+        connect(Track_Datei_speich[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] {
+            const DialogOwnerScope owner(this);
+            track_datei_speichern(i);
+        });
+    connect(Track_Garmin_lesen, &QAction::triggered, this, [this] {
+        const DialogOwnerScope owner(this);
+        Track_Garmin_lesen_Click();
+    });
     connect(tr_split, &QAction::triggered, this, [this] {
         split_at_pauses = split_at_pauses ? 0 : -1;
         tr_split->setChecked(split_at_pauses != 0);

@@ -22,9 +22,9 @@
 namespace {
 
 // Switches a Garmin receiver off: the command is sent whatever answers, then the port closes.
-void panel_gar_off_Click() {
+void panel_gar_off_Click(class zeich_st* f) {
     garmin_comm(pid_command_data, 8, pid_ack, 0);
-    msg_box(res_text(1161), mb_critical);
+    msg_box(res_text(1161), mb_critical, "", f);
     if (garmin().PortOpen()) garmin().set_PortOpen(false);
 }
 
@@ -58,9 +58,10 @@ void track_titel_Click(class zeich_st* f) {
 }
 
 void zeich_st_track_menu_load(class zeich_st* f) {
+    // What the panel's track commands ask (the send, the fate of the track) belongs to the panel.
     QObject::connect(f->Track_Garmin_Speichern, &QAction::triggered, f,
-                     [] { Track_Garmin_Speichern_Click(); });
-    QObject::connect(f->m_hand, &QAction::triggered, f, [f] { m_hand_Click(f); });
+                     owned_by(f, [] { Track_Garmin_Speichern_Click(); }));
+    QObject::connect(f->m_hand, &QAction::triggered, f, owned_by(f, [f] { m_hand_Click(f); }));
     TextBox* t = f->track_titel;
     t->GotFocus = [f] { track_titel_GotFocus(f); };
     t->Click = [f] { track_titel_Click(f); };
@@ -71,14 +72,15 @@ void zeich_st_track_menu_load(class zeich_st* f) {
 }  // namespace
 
 void zeich_st_live_load(class zeich_st* f) {
-    QObject::connect(f->akt_pos, &QAction::triggered, f, [] { akt_pos(); });
-    QObject::connect(f->gar_off, &QAction::triggered, f, [] { panel_gar_off_Click(); });
-    f->pos_ok->Click = [] { pos_ok_Click(); };
+    // The live position's and the playback's questions belong to the panel.
+    QObject::connect(f->akt_pos, &QAction::triggered, f, owned_by(f, [] { akt_pos(); }));
+    QObject::connect(f->gar_off, &QAction::triggered, f, [f] { panel_gar_off_Click(f); });
+    f->pos_ok->Click = owned_by(f, [] { pos_ok_Click(); });
     f->rec_interv->Click = [f] { rec_interv_Click(f->rec_interv->Text()); };
     zeich_pu& pu = zeich_pu_form();
     pu.auto_pan->Click = [] { auto_pan_Click(); };
     if (f->rec_interv->ListIndex() >= 0) rec_interv_Click(f->rec_interv->Text());
-    f->play->Click = [] { play_click(); };
+    f->play->Click = owned_by(f, [] { play_click(); });
     f->play_speed->Click = [f] { play_speed_Click(f->play_speed->Text()); };
     if (f->play_speed->ListIndex() >= 0) play_speed_Click(f->play_speed->Text());
     zeich_st_track_menu_load(f);

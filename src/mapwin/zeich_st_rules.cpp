@@ -94,7 +94,7 @@ void zeigen_t_track_steps(class zeich_st* f) {
         f->zeich_pu->handz->Value() == 0) {
         Track_Datei_lesen_Click();
         if (track_last == -1 &&
-            msg_box(res_text(6430, receiver_brand), mb_yes_no | mb_question) == id_yes)
+            msg_box(res_text(6430, receiver_brand), mb_yes_no | mb_question, "", f) == id_yes)
             Track_Garmin_lesen_Click();
     }
 }
@@ -171,6 +171,7 @@ void zeich_st::wire_rules() {
         settings_changed();
     };
     zeigen_t->Click = [this] {
+        const DialogOwnerScope owner(this);  // the track chooser and the question that follows
         const bool on = zeigen_t->Value() == 1;
         gesamt_t->setVisible(on);
         zeigen_diag->setEnabled(on);

@@ -119,7 +119,7 @@ void zeigen_k_best_click(class zeich_st* f) {
 
 void best_anz_click() {
     const std::string answer =
-        input_box(res_text(5921), "Pelmora", str_int(best_map_count).substr(1));
+        input_box(res_text(5921), "Pelmora", str_int(best_map_count).substr(1), zeich_st_form);
     best_map_count = best_map_count_answer(answer, best_map_count);
     prof_karte_schreiben();
 }
@@ -238,7 +238,10 @@ void zeich_view_wire(class zeich_st* f) {
         if (f->zeigen_k_best4->Value() == 0) karte_bild_laden("", 0);
         f->settings_changed();
     };
-    QObject::connect(f->best_anz, &QAction::triggered, f, [] { best_anz_click(); });
+    QObject::connect(f->best_anz, &QAction::triggered, f, [f] {
+        const DialogOwnerScope owner(f);
+        best_anz_click();
+    });
     for (int i = 0; i < 2; ++i)
         QObject::connect(f->best_plac[static_cast<size_t>(i)], &QAction::triggered, f, [f, i] {
             best_map_flags[i] = static_cast<int16_t>(best_map_flags[i] != 0 ? 0 : -1);

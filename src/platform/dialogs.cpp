@@ -55,95 +55,86 @@ int first_button(int style) {
 
 void dialogs_set_parent(QWidget* w) {
     parent_widget() = w;
-    working_window();  // starts noting the activations
 }
 
 namespace {
-// The top-level windows in the order the user last worked in them, latest first: a window counts
-// from its activation or from a mouse button or key pressed in it. The window system tells an
-// activation only some time after the click that caused it (a click on a button of an inactive
-// window runs its handler while the window the user came from is still the active one), and Qt
-// may keep a window it has hidden as the active one meanwhile: the question that follows a closed
-// chooser still belongs to the window the chooser came from.
-class ActivationLog : public QObject {
-  public:
-    using QObject::QObject;
-    std::vector<QPointer<QWidget>> order;
+std::vector<QPointer<QWidget>>& owner_scopes() {
+    static std::vector<QPointer<QWidget>> s;
+    return s;
+}
 
-    void note(QWidget* w) {
-        if (!w || !w->isWindow()) return;
-        if (!order.empty() && order.front() == w) return;
-        order.erase(std::remove_if(order.begin(), order.end(),
-                                   [w](const QPointer<QWidget>& p) { return !p || p == w; }),
-                    order.end());
-        order.insert(order.begin(), w);
-        if (order.size() > 16) order.resize(16);
+bool shown(const QWidget* w) {
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+// The owner of a window, kept with it and given to the window system as the window is shown:
+// its native window exists then and is not mapped yet. (Asking for the native window earlier
+// would make every widget beside it under its parent native too.)
+class OwnerOnShow : public QObject {
+  public:
+    QPointer<QWidget> owner;
+
+    explicit OwnerOnShow(QWidget* dialog) : QObject(dialog) {
+        setObjectName(QStringLiteral("pelmora_owner"));
+        dialog->installEventFilter(this);
+    }
+    void apply() const {
+        auto* dialog = static_cast<QWidget*>(parent());
+        QWindow* h = dialog->windowHandle();
+        if (!h) return;
+        QWidget* top = owner ? owner->window() : nullptr;
+        h->setTransientParent(top && top != dialog ? top->windowHandle() : nullptr);
     }
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (!o->isWidgetType()) return false;
-        switch (e->type()) {
-            case QEvent::WindowActivate:
-                note(static_cast<QWidget*>(o));
-                break;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-                note(static_cast<QWidget*>(o)->window());
-                break;
-            default:
-                break;
-        }
+        if (o == parent() && e->type() == QEvent::Show) apply();
         return false;
     }
 };
 
-bool workable(const QWidget* w) {
-    if (!w || !w->isWindow() || !w->isVisible() || w->isMinimized()) return false;
-    const Qt::WindowType t = w->windowType();
-    return t != Qt::Popup && t != Qt::ToolTip && t != Qt::SplashScreen;
+OwnerOnShow* owner_of(const QWidget* dialog) {
+    QObject* o = dialog ? dialog->findChild<QObject*>(QStringLiteral("pelmora_owner"),
+                                                      Qt::FindDirectChildrenOnly)
+                        : nullptr;
+    return static_cast<OwnerOnShow*>(o);  // only the owner record carries that name
 }
 }  // namespace
 
-QWidget* working_window() {
-    static QPointer<ActivationLog> log;
-    if (!log && qApp) {
-        log = new ActivationLog(qApp);
-        qApp->installEventFilter(log);
-    }
-    QWidget* active = QApplication::activeWindow();
-    if (log && log->order.empty()) log->note(active);
-    if (log)
-        for (const QPointer<QWidget>& w : log->order)
-            if (workable(w)) return w;
-    if (workable(active)) return active;
+QWidget* dialog_owner_default() {
+    const std::vector<QPointer<QWidget>>& s = owner_scopes();
+    for (auto it = s.rbegin(); it != s.rend(); ++it)
+        if (shown(*it)) return (*it)->window();
     return parent_widget();
 }
 
-void dialog_owner_set(QWidget* dialog, QWidget* owner) {
-    if (!dialog || !dialog->isWindow() || owner == dialog) return;
-    // winId() marks the window native, and by default a native window makes every sibling under
-    // its parent native too: the main window's menu bar and face would get windows of their own,
-    // and mouse moves over the face would reach the main window instead of the face.
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    dialog->winId();  // the window handle exists from here on
-    QWindow* h = dialog->windowHandle();
-    if (!h) return;
-    QWidget* top = owner ? owner->window() : nullptr;
-    if (top && !top->windowHandle()) top->winId();
-    h->setTransientParent(top ? top->windowHandle() : nullptr);
+namespace {
+// The window a question belongs to: the one named while it is shown, else the default. A window
+// that has just closed (the panel closed while a map is calibrated) cannot hold a question.
+QWidget* owner_window(QWidget* owner) {
+    QWidget* w = owner ? owner->window() : nullptr;
+    return shown(w) ? w : dialog_owner_default();
+}
+}  // namespace
+
+DialogOwnerScope::DialogOwnerScope(QWidget* owner) {
+    owner_scopes().emplace_back(owner);
 }
 
-void dialog_owner_choose(QWidget* dialog) {
+DialogOwnerScope::~DialogOwnerScope() {
+    owner_scopes().pop_back();
+}
+
+void dialog_owner_set(QWidget* dialog, QWidget* owner) {
     if (!dialog || !dialog->isWindow()) return;
-    QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    if (!parent) return;  // a window without a parent is the window manager's to place
-    QWidget* work = working_window();
-    dialog_owner_set(dialog, work && work != dialog ? work : parent);
+    OwnerOnShow* o = owner_of(dialog);
+    if (!o) o = new OwnerOnShow(dialog);
+    o->owner = owner && owner->window() != dialog ? owner->window() : nullptr;
+    o->apply();  // at once for a window shown before
 }
 
 QWidget* dialog_owner(const QWidget* dialog) {
+    if (const OwnerOnShow* o = owner_of(dialog)) return o->owner;
     const QWindow* h = dialog ? dialog->windowHandle() : nullptr;
     const QWindow* t = h ? h->transientParent() : nullptr;
     if (!t) return nullptr;
@@ -177,7 +168,7 @@ constexpr char kAnswer[] = "msg_box_answer";
 }  // namespace
 
 std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style,
-                                            const std::string& title) {
+                                            const std::string& title, QWidget* owner) {
     auto box = std::make_unique<MsgBoxWindow>(nullptr);
     box->setObjectName("msg_box");
     box->setWindowFlags(fixed_dialog_flags(true));  // the box fixes its own size
@@ -239,16 +230,14 @@ std::unique_ptr<QMessageBox> msg_box_window(const std::string& prompt, int style
     for (auto& b : bs)
         if (b.id == id_cancel || (b.id == id_no && esc != QMessageBox::Cancel)) esc = b.b;
     box->setEscapeButton(esc);
-    // Owned by the window the user works in, not by the main window: the window manager raises
-    // the owner of a modal question with it.
-    dialog_owner_set(box.get(), working_window());
+    dialog_owner_set(box.get(), owner_window(owner));
     return box;
 }
 
-int msg_box(const std::string& prompt, int style, const std::string& title) {
+int msg_box(const std::string& prompt, int style, const std::string& title, QWidget* owner) {
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{DialogQuestion::Msg, prompt, title, style};
+        DialogQuestion q{DialogQuestion::Msg, prompt, title, style, owner_window(owner)};
         s.log.push_back(q);
         if (s.while_next_msg) {
             const std::function<void()> f = std::move(s.while_next_msg);
@@ -265,7 +254,7 @@ int msg_box(const std::string& prompt, int style, const std::string& title) {
         s.msgs.pop_front();
         return a;
     }
-    auto box = msg_box_window(prompt, style, title);
+    auto box = msg_box_window(prompt, style, title, owner);
     modal_run(box.get());
     QAbstractButton* clicked = box->clickedButton();
     if (!clicked) clicked = box->escapeButton();
@@ -273,10 +262,10 @@ int msg_box(const std::string& prompt, int style, const std::string& title) {
 }
 
 std::string input_box(const std::string& prompt, const std::string& title,
-                      const std::string& preset) {
+                      const std::string& preset, QWidget* owner) {
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{DialogQuestion::Input, prompt, title, 0};
+        DialogQuestion q{DialogQuestion::Input, prompt, title, 0, owner_window(owner)};
         s.log.push_back(q);
         if (s.while_next_input) {
             const std::function<void()> f = std::move(s.while_next_input);
@@ -292,17 +281,18 @@ std::string input_box(const std::string& prompt, const std::string& title,
         return a;
     }
     bool ok = false;
-    QString r = QInputDialog::getText(working_window(),
+    QString r = QInputDialog::getText(owner_window(owner),
                                       title.empty() ? QStringLiteral("Pelmora") : to_q(title),
                                       to_q(prompt), QLineEdit::Normal, to_q(preset), &ok);
     return ok ? from_q(r) : std::string();
 }
 
 static std::string file_question(DialogQuestion::Kind kind, const std::string& title,
-                                 const std::string& dir, const std::string& filter) {
+                                 const std::string& dir, const std::string& filter,
+                                 QWidget* owner) {
     Script& s = script();
     if (s.active) {
-        DialogQuestion q{kind, title, dir, 0};
+        DialogQuestion q{kind, title, dir, 0, owner_window(owner)};
         s.log.push_back(q);
         if (s.files.empty()) {
             if (s.unexpected) s.unexpected(q);
@@ -312,33 +302,34 @@ static std::string file_question(DialogQuestion::Kind kind, const std::string& t
         s.files.pop_front();
         return a;
     }
+    owner = owner_window(owner);
     QString r = kind == DialogQuestion::OpenFile
-                    ? QFileDialog::getOpenFileName(working_window(), to_q(title),
-                                                   QString::fromLocal8Bit(dir), to_q(filter))
-                    : QFileDialog::getSaveFileName(working_window(), to_q(title),
-                                                   QString::fromLocal8Bit(dir), to_q(filter));
+                    ? QFileDialog::getOpenFileName(owner, to_q(title), QString::fromLocal8Bit(dir),
+                                                   to_q(filter))
+                    : QFileDialog::getSaveFileName(owner, to_q(title), QString::fromLocal8Bit(dir),
+                                                   to_q(filter));
     return r.toLocal8Bit().toStdString();
 }
 
 std::string file_dialog_open(const std::string& title, const std::string& dir,
-                             const std::string& filter) {
-    return file_question(DialogQuestion::OpenFile, title, dir, filter);
+                             const std::string& filter, QWidget* owner) {
+    return file_question(DialogQuestion::OpenFile, title, dir, filter, owner);
 }
 
 std::string file_dialog_save(const std::string& title, const std::string& dir,
-                             const std::string& filter) {
-    return file_question(DialogQuestion::SaveFile, title, dir, filter);
+                             const std::string& filter, QWidget* owner) {
+    return file_question(DialogQuestion::SaveFile, title, dir, filter, owner);
 }
 
 std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
                                             const std::string& file,
                                             const std::vector<std::string>& filters,
-                                            int& filter_index) {
+                                            int& filter_index, QWidget* owner) {
     std::vector<std::string> out;
     Script& s = script();
     if (s.active) {
         DialogQuestion q{save ? DialogQuestion::SaveFile : DialogQuestion::OpenFile, title, file,
-                         0};
+                         0, owner_window(owner)};
         s.log.push_back(q);
         if (s.files.empty()) {
             if (s.unexpected) s.unexpected(q);
@@ -355,7 +346,7 @@ std::vector<std::string> file_dialog_choose(bool save, const std::string& title,
         return out;
     }
     QFileDialog d(nullptr, to_q(title));
-    dialog_owner_set(&d, working_window());
+    dialog_owner_set(&d, owner_window(owner));
     d.setOption(QFileDialog::DontUseNativeDialog, true);
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);  // the chooser tells what happens

@@ -221,7 +221,7 @@ void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds 
 }
 }  // namespace
 
-int modal_run(QDialog* d, ModalEnds ends) {
+int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     Runner& r = runner();
     std::shared_ptr<Step> step;
     const std::string name = window_name(d);
@@ -255,11 +255,15 @@ int modal_run(QDialog* d, ModalEnds ends) {
     d->setResult(0);
     // The window manager raises the owner of a modal window with it: a question asked over the
     // map must not bring the main window over the map.
-    dialog_owner_choose(d);
-    // The window the focus goes back to: the owner, or for a window of its own (the file
-    // chooser, centred on the screen) the window that was active when it opened.
-    QPointer<QWidget> owner = dialog_owner(d);
-    if (!owner && QApplication::activeWindow() != d) owner = QApplication::activeWindow();
+    QWidget* own = owner ? owner->window() : nullptr;
+    if (!own && !d->parentWidget()) own = dialog_owner(d);  // built for its owner (a message box)
+    if (!own) own = dialog_owner_default();
+    // With no main window known yet, a window belongs to the window it was built under.
+    if (!own && d->parentWidget()) own = d->parentWidget()->window();
+    if (own == d) own = nullptr;
+    if (owner || d->parentWidget()) dialog_owner_set(d, own);
+    const QPointer<QWidget> back = own;  // where the keyboard focus goes afterwards
+    const DialogOwnerScope scope(d);
     if (ends == ModalEnds::Itself) self_closing_register(d);
     if (step)
         QTimer::singleShot(0, d, [guard, step, ends, sh] {
@@ -277,7 +281,7 @@ int modal_run(QDialog* d, ModalEnds ends) {
     }
     sh->running = false;
     if (guard) d->setAttribute(Qt::WA_ShowModal, was_modal);
-    if (!guard || !d->isVisible()) focus_return(owner);
+    if (!guard || !d->isVisible()) focus_return(back);
     return result;
 }
 

@@ -15,10 +15,10 @@
 // once the window's show handlers have run, then clicks the named button (it must be visible
 // and enabled, as for a user). With no button named the script itself must close the window.
 // Whatever the way, a window still open afterwards fails the test and is closed; a scripted
-// window that closes before its script plays fails the test too. Scripts are taken in order, across windows, so a dialog opened
-// from inside another (the duplicate dialog from the waypoint dialog's OK) takes the next script.
-// A window that opens while no script waits for it, or another window than the one expected,
-// fails the test and is not shown.
+// window that closes before its script plays fails the test too. Scripts are taken in order, across
+// windows, so a dialog opened from inside another (the duplicate dialog from the waypoint dialog's
+// OK) takes the next script. A window that opens while no script waits for it, or another window
+// than the one expected, fails the test and is not shown.
 //
 // A window closed while it is still being shown (its show handler lets events run, and the user
 // is quick) ends its modal show there: exec() alone would wait for ever on the hidden window.
@@ -26,9 +26,13 @@
 // Windows that close by themselves and ask nothing (the operation window, the start-up splash)
 // run with ModalEnds::Itself: they need no script; a queued script for them is still used.
 //
-// When a window has closed, the keyboard focus goes back to the window it belonged to (its
-// owner, else the window that was active when it opened), whichever window the window manager
-// would have chosen.
+// A window belongs to an owner window: the one named in the call, else the one it was given when
+// it was built (a message box), else dialog_owner_default(), else (no main window known yet) the
+// window of its parent. A window with a parent is placed
+// over its owner and raised with it; one without (the file chooser, centred on the screen) is
+// the window manager's to place. While the window runs, questions and operations that name no
+// owner belong to it. When it has closed, the keyboard focus goes back to its owner, whichever
+// window the window manager would have chosen.
 #pragma once
 #include <QDialog>
 #include <functional>
@@ -41,7 +45,7 @@ enum class ModalEnds {
 };
 
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected / done(n)).
-int modal_run(QDialog* d, ModalEnds ends = ModalEnds::ByUser);
+int modal_run(QDialog* d, ModalEnds ends = ModalEnds::ByUser, QWidget* owner = nullptr);
 
 // ---- Tests ----
 // Test mode: windows take their scripts; 'fail' is called with a message on every fault (the

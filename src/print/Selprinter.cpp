@@ -129,12 +129,13 @@ void Selprinter::prop_Click() {
         const std::string key = "Printer_prop " + name;
         const std::string r = ini_lesen("Main", key);
         if (r == "crash" &&
-            msg_box(res_text(3834), mb_yes_no | mb_critical | mb_default2) != id_yes)
+            msg_box(res_text(3834), mb_yes_no | mb_critical | mb_default2, "", this) != id_yes)
             return;
         if ((wayp_modified || track_modified) && r != "ok") {
             static const int kinds[4] = {0, 4170, 3730, 3836};
             const int k = -(2 * track_modified + wayp_modified);
-            if (msg_box(res_text(3835, res_text(kinds[k])), mb_yes_no | mb_critical) == id_yes) {
+            if (msg_box(res_text(3835, res_text(kinds[k])), mb_yes_no | mb_critical, "", this) ==
+                id_yes) {
                 CancelButton_Click();
                 return;
             }
@@ -145,7 +146,7 @@ void Selprinter::prop_Click() {
         if (printer_prop_list.find(name + "\t") == std::string::npos)
             printer_prop_list += name + "\t";
     } catch (const std::exception& e) {
-        msg_box(e.what(), mb_critical);
+        msg_box(e.what(), mb_critical, "", this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,10 +96,11 @@ TEST_F(DrawFront, AResultStaysInViewForASecondAndTheMapIgnoresTheMouseUntilAnoth
 
 // What the drawing panel and the map window ask for belongs to them, never to the main window:
 // the window manager raises the owner of a modal window with it, so a drawing or a question over
-// the map would bring the main window over the map. The operation window and the result window
-// of a drawing asked for in the panel belong to the panel, and the map window comes to the front; a
-// question asked while the map window is active belongs to the map window, one asked in the main
-// window to the main window.
+// the map would bring the main window over the map. Each window's handlers name their window as
+// the owner, whichever window the window system holds for the active one: the operation window
+// and the result window of a drawing asked for in the panel belong to the panel, the panel's
+// questions to the panel, the map window's to the map window; a question that names none
+// belongs to the main window.
 TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
     auto owner_of = [](QWidget* w) -> QWindow* {
         return w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
@@ -111,21 +113,26 @@ TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
     };
     Form1* f = form1();
     f->show();
+    dialogs_set_parent(f);
     QWindow* op_owner = nullptr;
     OpFake watch{"ZEI", [&](const std::string&) {
                      op_owner = owner_of(op());
                      pass();
                      op2()->set_anz("3 labels found no place");
                  }};
-    activate(panel);
-    draw();
-    ASSERT_NE(panel->windowHandle(), nullptr);
-    EXPECT_EQ(op_owner, panel->windowHandle());
-    EXPECT_TRUE(op2()->isVisible());
-    EXPECT_EQ(owner_of(op2()), panel->windowHandle());
-    ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0], z);
-    QTest::mouseClick(op2()->OK, Qt::LeftButton);
+    for (QWidget* active : {static_cast<QWidget*>(panel), static_cast<QWidget*>(f)}) {
+        SCOPED_TRACE(active == f ? "main window active" : "panel active");
+        activate(active);
+        op_owner = nullptr;
+        draw();
+        ASSERT_NE(panel->windowHandle(), nullptr);
+        EXPECT_EQ(op_owner, panel->windowHandle());
+        EXPECT_TRUE(op2()->isVisible());
+        EXPECT_EQ(owner_of(op2()), panel->windowHandle());
+        ASSERT_EQ(raised.size(), 1u);
+        EXPECT_EQ(raised[0], z);
+        QTest::mouseClick(op2()->OK, Qt::LeftButton);
+    }
     // Giving op and op2 their owner leaves the main window's own parts without windows of their
     // own: a face with its own window would no longer see the mouse moves over it.
     for (QWidget* part : f->findChildren<QWidget*>()) {
@@ -135,21 +142,74 @@ TEST_F(DrawFront, WhatThePanelAndTheMapAskForBelongsToThemNotToTheMainWindow) {
         }
     }
 
-    // The window system tells the panel's activation only after the click on its Draw button
-    // has run: the click alone makes the panel the window the drawing belongs to.
-    activate(f);
-    op_owner = nullptr;
-    draw();
-    EXPECT_EQ(op_owner, panel->windowHandle());
-    EXPECT_EQ(owner_of(op2()), panel->windowHandle());
-    QTest::mouseClick(op2()->OK, Qt::LeftButton);
-
-    for (QWidget* from : {static_cast<QWidget*>(z), static_cast<QWidget*>(f)}) {
-        SCOPED_TRACE(from == z ? "map window" : "main window");
-        activate(from);
-        std::unique_ptr<QMessageBox> box = msg_box_window("Overview?", mb_yes_no | mb_question, "");
-        EXPECT_EQ(owner_of(box.get()), from->windowHandle());
+    // The questions, each asked with the main window active.
+    const store_index w = add_waypoint("OWNED", at(60, 60));
+    pass();
+    const Position w_at{waypoints.at(static_cast<size_t>(w)).lat,
+                        waypoints.at(static_cast<size_t>(w)).lon};
+    struct Case {
+        const char* what;
+        QWidget* owner;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"the panel's tracks box ticked with no track, the chooser cancelled", panel,
+         [&] {
+             track_points.clear();
+             track_last = -1;
+             modal_expect("selfil", [](QDialog& d) { d.reject(); });
+             dialogs_expect_msg(id_no);
+             QTest::mouseClick(panel->zeigen_t, Qt::LeftButton, {},
+                               QPoint(6, panel->zeigen_t->height() / 2));
+             panel->zeigen_t->SetValue(0);
+         }},
+        {"the panel's playback with no track", panel,
+         [&] {
+             track_points.clear();
+             track_last = -1;
+             panel->play->Click();
+         }},
+        {"the panel's number of best maps", panel,
+         [&] {
+             dialogs_expect_input("");
+             panel->best_anz->trigger();
+         }},
+        {"a waypoint dragged on the map", z,
+         [&] {
+             float x = 0, y = 0;
+             wayp_xy(w, x, y);
+             dialogs_expect_msg(id_no);
+             drag(Qt::LeftButton, px(x, y) + QPointF(1, 1), px(x + 15, y) + QPointF(1, 1));
+         }},
+        {"the map's waypoint menu: delete", z,
+         [&] {
+             hover_waypoint = w;
+             dialogs_expect_msg(id_cancel);
+             z->m_wayp[4]->trigger();
+         }},
+        {"asked naming no window", f,
+         [] { msg_box("Overview?", mb_ok); }},
+        {"the panel closed while a map is calibrated: the panel is gone", f,
+         [&] {
+             calibrating = -1;
+             panel->schliess->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activate(f);
+        dialogs_take_log();
+        c.ask();
+        EXPECT_EQ(dialogs_pending(), 0u);
+        const std::vector<DialogQuestion> asked = dialogs_take_log();
+        ASSERT_FALSE(asked.empty());
+        for (const DialogQuestion& q : asked) EXPECT_EQ(q.owner, c.owner) << q.prompt;
     }
+    // Every answer was No or Cancel: the waypoint is still there, where it was.
+    ASSERT_EQ(wayp_last, w);
+    EXPECT_EQ(waypoints.at(static_cast<size_t>(w)).lat, w_at.lat);
+    EXPECT_EQ(waypoints.at(static_cast<size_t>(w)).lon, w_at.lon);
+    dialogs_set_parent(nullptr);
 }
 
 }  // namespace

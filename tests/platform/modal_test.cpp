@@ -1,14 +1,20 @@
 // The modal runner in test mode: scripts play the user in the window they name, the close button
 // is clicked as a user clicks it, and every way a script can go wrong fails the test.
+#include "platform/modal.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
+#include <optional>
 
 #include "platform/controls.h"
-#include "platform/modal.h"
+#include "platform/dialogs.h"
 
 namespace {
 
@@ -72,8 +78,10 @@ TEST_F(ModalRunner, NestedWindowsTakeTheScriptsInOrder) {
     ModalProbe outer("outer");
     outer.nested = std::make_unique<ModalProbe>("inner");
     std::vector<std::string> seen;
-    modal_expect("outer", [&](QDialog&) { seen.push_back("outer"); }, "OK");
-    modal_expect("inner", [&](QDialog&) { seen.push_back("inner"); }, "Abbr");
+    modal_expect(
+        "outer", [&](QDialog&) { seen.push_back("outer"); }, "OK");
+    modal_expect(
+        "inner", [&](QDialog&) { seen.push_back("inner"); }, "Abbr");
     EXPECT_EQ(modal_run(&outer), QDialog::Accepted);
     EXPECT_EQ(outer.nested_result, QDialog::Rejected);
     EXPECT_EQ(seen, (std::vector<std::string>{"outer", "inner"}));
@@ -166,7 +174,8 @@ TEST_F(ModalRunner, AScriptPlaysOnceTheWindowIsFullyShown) {
     bool lost = false;
     end_a_lost_show(d, lost);
     bool shown_when_played = false;
-    modal_expect("probe", [&](QDialog&) { shown_when_played = d.show_done; }, "OK");
+    modal_expect(
+        "probe", [&](QDialog&) { shown_when_played = d.show_done; }, "OK");
     EXPECT_EQ(modal_run(&d), QDialog::Accepted);
     EXPECT_TRUE(shown_when_played);
     EXPECT_FALSE(lost);
@@ -177,7 +186,8 @@ TEST_F(ModalRunner, AScriptedWindowClosedBeforeItsScriptFailsTheTest) {
     SlowShowProbe d("probe");
     bool lost = false, played = false;
     end_a_lost_show(d, lost);
-    modal_expect("probe", [&](QDialog&) { played = true; }, "OK");
+    modal_expect(
+        "probe", [&](QDialog&) { played = true; }, "OK");
     QTimer::singleShot(0, &d, [&] { d.reject(); });
     EXPECT_EQ(modal_run(&d), QDialog::Rejected);
     EXPECT_FALSE(played);
@@ -187,3 +197,75 @@ TEST_F(ModalRunner, AScriptedWindowClosedBeforeItsScriptFailsTheTest) {
 }
 
 }  // namespace
+
+// A question belongs to the owner its caller names while it is shown, else to the window of the
+// innermost owner scope that is shown, else to the main window; the window system learns the owner as the
+// question is shown.
+TEST_F(ModalRunner, AQuestionBelongsToTheOwnerNamedElseToTheWindowWhoseWorkRuns) {
+    QWidget main_w, map_w, hidden_w;
+    main_w.show();
+    map_w.show();
+    QApplication::processEvents();
+    dialogs_set_parent(&main_w);
+    struct Case {
+        const char* what;
+        QWidget* scope;
+        QWidget* named;
+        QWidget* owner;
+    };
+    for (const Case& c : {Case{"none named", nullptr, nullptr, &main_w},
+                          Case{"asked in the map window's work", &map_w, nullptr, &map_w},
+                          Case{"named over the scope", &map_w, &main_w, &main_w},
+                          Case{"the scope's window hidden", &hidden_w, nullptr, &main_w},
+                          Case{"the window named hidden", &map_w, &hidden_w, &map_w}}) {
+        SCOPED_TRACE(c.what);
+        std::optional<DialogOwnerScope> scope;
+        if (c.scope) scope.emplace(c.scope);
+        const std::unique_ptr<QMessageBox> box = msg_box_window("?", mb_yes_no, "", c.named);
+        EXPECT_EQ(dialog_owner(box.get()), c.owner);
+        box->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->windowHandle());
+        EXPECT_EQ(box->windowHandle()->transientParent(), c.owner->windowHandle());
+        box->hide();
+    }
+    EXPECT_EQ(dialog_owner_default(), &main_w);
+    dialogs_set_parent(nullptr);
+}
+
+// A window with a parent run from the map window's work belongs to the map window, not to its
+// parent; while it runs, what its handlers ask belongs to it; and its owner is set without
+// making the widgets beside it under its parent native windows.
+TEST_F(ModalRunner, AModalWindowBelongsToTheWindowWhoseWorkOpenedItAndOwnsWhatItAsks) {
+    QWidget main_w, map_w;
+    auto* face = new QLabel("face", &main_w);
+    main_w.show();
+    map_w.show();
+    QApplication::processEvents();
+    dialogs_set_parent(&main_w);
+    ModalProbe d("probe");
+    d.setParent(&main_w, d.windowFlags());
+    QWidget *owner_seen = nullptr, *default_inside = nullptr;
+    QWindow* transient = nullptr;
+    modal_expect(
+        "probe",
+        [&](QDialog& w) {
+            owner_seen = dialog_owner(&w);
+            default_inside = dialog_owner_default();
+            transient = w.windowHandle() ? w.windowHandle()->transientParent() : nullptr;
+        },
+        "OK");
+    {
+        const DialogOwnerScope scope(&map_w);
+        EXPECT_EQ(modal_run(&d), QDialog::Accepted);
+    }
+    EXPECT_EQ(owner_seen, &map_w);
+    EXPECT_EQ(transient, map_w.windowHandle());
+    EXPECT_EQ(default_inside, &d);
+    EXPECT_EQ(dialog_owner_default(), &main_w);
+    EXPECT_EQ(face->internalWinId(), WId(0)) << "a widget beside the window became native";
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings));
+    EXPECT_TRUE(faults.empty());
+    d.setParent(nullptr);
+    dialogs_set_parent(nullptr);
+}
