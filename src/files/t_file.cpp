@@ -29,7 +29,7 @@ void t_read_branch(TrackReadOp& op) {
     // The store grows once to its new size instead of doubling its way there (each step copies
     // every point and touches fresh memory): the first pass counted the points, never more than
     // one per 13 bytes of the file.
-    track_points.reserve(static_cast<size_t>(track_last + 1) + reader.points_expected());
+    track_reserve(reader.points_expected());
     TFilePoint p;
     while (reader.next(p)) {
         TrackIn in;

@@ -48,6 +48,12 @@ void DrawingGrid::create(float width_mm, float height_mm) {
     hits_.assign(n, 0);
     busy_words_ = (x_max_ + 3 + 63) / 64;
     busy_.assign(static_cast<size_t>(busy_words_) * static_cast<size_t>(y_max_ + 3), 0);
+    busy_epoch_ = next_busy_epoch();
+}
+
+uint64_t DrawingGrid::next_busy_epoch() {
+    static uint64_t last = 0;
+    return ++last;
 }
 
 int32_t DrawingGrid::value_at(float x, float y, int layer) const {

@@ -113,13 +113,15 @@ class DrawingGrid {
     // the cost layer goes through here or through a label's entry (label_grid_enter).
     void cost_set(int32_t x, int32_t y, int16_t v) {
         cost_[index(x, y)] = v;
-        if (v != 0)
+        if (v != 0) {
             busy().mark(x, y);
-        else
+        } else if (busy().test(x, y)) {
             busy().clear(x, y);
+            busy_epoch_ = next_busy_epoch();
+        }
     }
     // The busy bits of the cost layer (see BusyRows).
-    BusyRows busy() { return BusyRows{busy_.data(), busy_words_}; }
+    BusyRows busy() { return BusyRows{busy_.data(), busy_words_, busy_epoch_}; }
     // A cell of the waypoint layer: waypoint index + 1, 0 none; the cell must be inside.
     store_index& hit(int32_t x, int32_t y) { return hits_[index(x, y)]; }
     int32_t get(int32_t x, int32_t y, int layer) const {
@@ -139,6 +141,9 @@ class DrawingGrid {
     std::vector<store_index> hits_;
     std::vector<uint64_t> busy_;
     std::ptrdiff_t busy_words_ = 0;
+    // Of every grid in the program: no two states of any grid's busy bits share one.
+    static uint64_t next_busy_epoch();
+    uint64_t busy_epoch_ = 0;
 };
 extern DrawingGrid drawing_grid;
 

@@ -1,6 +1,8 @@
 #include "render/label_place.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 #ifdef __SSE__
 #include <xmmintrin.h>
@@ -279,6 +281,251 @@ long candidate_cost(const GridLayer& g, float x, float y, float w, float h, int 
     }
     return 0;
 }
+
+// ---- Free box places, kept while the busy bits only fill ----
+//
+// A label's box at distance i >= 1 of a direction k covers, whatever i is, a whole rectangle of
+// cells that lies away from the anchor's row and column: for the directions right and left of
+// the anchor (k 0-3) its rows but the two next to the anchor's, Wc x (Hr - 2) cells; above and
+// below (4-7) its columns but two, (Wc - 2) x Hr; on the diagonals (8-11) all of it, Wc x Hr
+// (Wc and Hr its columns and rows, counted low). That rectangle's top-left cell moves one cell a
+// distance step along a row, a column or a diagonal. The map below holds, for one rectangle size,
+// which top-left cells have a rectangle of free cells inside the drawing; a box whose rectangle
+// is not free there is refused by candidate_cost too, and a distance none of whose twelve boxes
+// has a free rectangle need not be tried. Bits set after the map was made only turn free places
+// busy: the map stays good (only less sharp) until the epoch changes.
+//
+// The rectangle lies where this says only while the box's edges do not fall on half cells, where
+// the nearest-even rounding of the cells leaves columns out: such anchors take the full search.
+
+// A set of lines of bits (bit p of line l: cell p - 2 along it).
+struct BitLines {
+    std::vector<uint64_t> bits;
+    std::ptrdiff_t words = 0;
+    int lines = 0;
+    void make(int n_lines, int n_bits) {
+        lines = n_lines;
+        words = (n_bits + 63) / 64;
+        bits.assign(static_cast<size_t>(lines) * static_cast<size_t>(words), 0);
+    }
+    const uint64_t* line(int l) const {
+        return bits.data() + static_cast<std::ptrdiff_t>(l) * words;
+    }
+    void set(int l, int p) {
+        bits[static_cast<size_t>(static_cast<std::ptrdiff_t>(l) * words + p / 64)] |=
+            uint64_t{1} << (p % 64);
+    }
+};
+
+struct FreePlaces {
+    int wc = 0, hr = 0;  // the rectangles' size: Wc and Hr of the box
+    bool useful = false;  // false: too many free places to gain anything; the full search
+    // Rectangles of the three sizes: rows_a by row (bit c + 2 of line r + 2), Wc x (Hr - 2);
+    // cols_b by column (bit r + 2 of line c + 2), (Wc - 2) x Hr; Wc x Hr along the diagonals
+    // c - r (line c - r + y_hi + 2) and c + r (line c + r + 4), both with bit r + 2.
+    BitLines rows_a, cols_b, diag_c, anti_c;
+};
+
+// Row of bits a shifted towards bit 0 by k and ORed into out (bit c of out gains bit c + k).
+void or_shifted(uint64_t* out, const uint64_t* a, std::ptrdiff_t words, int k) {
+    const std::ptrdiff_t q = k / 64;
+    const int r = k % 64;
+    for (std::ptrdiff_t j = 0; j + q < words; ++j) {
+        uint64_t v = a[j + q] >> r;
+        if (r != 0 && j + q + 1 < words) v |= a[j + q + 1] << (64 - r);
+        out[j] |= v;
+    }
+}
+
+// Per row, whether any of the cells c .. c + width - 1 is busy (bit c + 2).
+std::vector<uint64_t> busy_runs(const uint64_t* rows, std::ptrdiff_t words, int n_rows, int width) {
+    std::vector<uint64_t> out(rows, rows + words * n_rows);
+    std::vector<uint64_t> was(static_cast<size_t>(words));
+    for (int r = 0; r < n_rows; ++r) {
+        uint64_t* o = out.data() + r * words;
+        int covered = 1;
+        while (covered < width) {
+            const int step = std::min(covered, width - covered);
+            std::copy(o, o + words, was.begin());
+            or_shifted(o, was.data(), words, step);
+            covered += step;
+        }
+    }
+    return out;
+}
+
+// The free top-left cells (c, r) of rectangles width x height inside cells 0 .. x_max, 0 .. y_max,
+// from the rows' busy runs of that width; calls place(c, r) for each. Gives up (false) past 'most'.
+template <class Place>
+bool free_places(const std::vector<uint64_t>& runs, std::ptrdiff_t words, int x_max, int y_max,
+                 int width, int height, long most, Place place) {
+    std::vector<uint64_t> any(static_cast<size_t>(words));
+    long found = 0;
+    for (int r = 0; r + height - 1 <= y_max; ++r) {
+        std::fill(any.begin(), any.end(), 0);
+        for (int m = 0; m < height; ++m) {
+            const uint64_t* row = runs.data() + (r + m + 2) * words;
+            for (std::ptrdiff_t j = 0; j < words; ++j) any[static_cast<size_t>(j)] |= row[j];
+        }
+        const int last = x_max - width + 1;  // the last top-left column inside
+        for (std::ptrdiff_t j = 0; j < words; ++j) {
+            uint64_t free = ~any[static_cast<size_t>(j)];
+            while (free != 0) {
+                const int bit = static_cast<int>(j * 64) + __builtin_ctzll(free);
+                free &= free - 1;
+                const int c = bit - 2;
+                if (c < 0) continue;
+                if (c > last) break;
+                if (++found > most) return false;
+                place(c, r);
+            }
+        }
+    }
+    return true;
+}
+
+void free_places_make(FreePlaces& f, const GridLayer& g, int wc, int hr) {
+    f.wc = wc;
+    f.hr = hr;
+    const int n_rows = g.y_hi + 3, n_cols = g.x_hi + 3;
+    const int x_max = g.x_hi - 2, y_max = g.y_hi - 2;
+    // A crowded map has a few hundred free places of a label's size; a map with many more finds
+    // its places soon in the full search, and the map would cost more than it saves.
+    const long most = 16384;
+    const std::vector<uint64_t> runs_w = busy_runs(g.busy.origin, g.busy.words, n_rows, wc);
+    const std::vector<uint64_t> runs_b = busy_runs(g.busy.origin, g.busy.words, n_rows, wc - 2);
+    f.rows_a.make(n_rows, n_cols);
+    f.cols_b.make(n_cols, n_rows);
+    f.diag_c.make(n_cols + n_rows, n_rows);
+    f.anti_c.make(n_cols + n_rows, n_rows);
+    f.useful =
+        free_places(runs_w, g.busy.words, x_max, y_max, wc, hr - 2, most,
+                    [&](int c, int r) { f.rows_a.set(r + 2, c + 2); }) &&
+        free_places(runs_b, g.busy.words, x_max, y_max, wc - 2, hr, most,
+                    [&](int c, int r) { f.cols_b.set(c + 2, r + 2); }) &&
+        free_places(runs_w, g.busy.words, x_max, y_max, wc, hr, most, [&](int c, int r) {
+            f.diag_c.set(c - r + g.y_hi + 2, r + 2);
+            f.anti_c.set(c + r + 4, r + 2);
+        });
+}
+
+// A box size's step of the maps: sizes up to 8 cells as they are, larger ones rounded down to
+// four steps a doubling (a map for a smaller rectangle inside the box refuses only what the box's
+// would), so that labels of many lengths share a few maps.
+int size_step(int v) {
+    if (v <= 8) return v;
+    int p = 8;
+    while (p * 2 <= v) p *= 2;
+    return v - (v - p) % (p / 4);
+}
+
+// The maps for box sizes of the same busy bits, made as searches ask for them.
+struct KeptMaps {
+    const uint64_t* origin = nullptr;
+    std::ptrdiff_t words = 0;
+    int x_hi = 0, y_hi = 0;
+    uint64_t epoch = 0;
+    std::vector<std::unique_ptr<FreePlaces>> maps;
+};
+
+// The map for boxes of at least wc x hr cells over g's bits, or null where it does not help.
+const FreePlaces* free_places_for(const GridLayer& g, int wc, int hr) {
+    static KeptMaps kept;
+    if (kept.origin != g.busy.origin || kept.words != g.busy.words || kept.x_hi != g.x_hi ||
+        kept.y_hi != g.y_hi || kept.epoch != g.busy.epoch) {
+        kept.origin = g.busy.origin;
+        kept.words = g.busy.words;
+        kept.x_hi = g.x_hi;
+        kept.y_hi = g.y_hi;
+        kept.epoch = g.busy.epoch;
+        kept.maps.clear();
+    }
+    wc = size_step(wc);
+    hr = size_step(hr);
+    for (const auto& m : kept.maps)
+        if (m->wc == wc && m->hr == hr) return m->useful ? m.get() : nullptr;
+    // Labels of every size on one drawing: no more than these maps (a few MB on a large sheet).
+    if (kept.maps.size() >= 32) return nullptr;
+    kept.maps.push_back(std::make_unique<FreePlaces>());
+    free_places_make(*kept.maps.back(), g, wc, hr);
+    return kept.maps.back()->useful ? kept.maps.back().get() : nullptr;
+}
+
+// Marks in 'check' (bit t: distance t) the distances t in lo .. hi whose top-left cell along
+// a line of the map, at p = base + dir * t, is free. False when the line holds too many free
+// places to be worth it (every distance is then to be tried).
+bool mark_free_distances(const BitLines& l, int line, int base, int dir, int lo, int hi,
+                         std::vector<uint64_t>& check) {
+    if (line < 0 || line >= l.lines) return true;
+    int p0 = base + dir * lo, p1 = base + dir * hi;
+    if (p0 > p1) std::swap(p0, p1);
+    p0 = std::max(p0 + 2, 0);
+    p1 = std::min(p1 + 2, static_cast<int>(l.words * 64 - 1));
+    if (p0 > p1) return true;
+    const uint64_t* bits = l.line(line);
+    int found = 0;
+    for (int j = p0 / 64; j <= p1 / 64; ++j) {
+        uint64_t v = bits[j];
+        if (j == p0 / 64) v &= ~uint64_t{0} << (p0 % 64);
+        if (j == p1 / 64 && p1 % 64 != 63) v &= (uint64_t{1} << (p1 % 64 + 1)) - 1;
+        while (v != 0) {
+            const int p = j * 64 + __builtin_ctzll(v) - 2;
+            v &= v - 1;
+            if (++found > 64) return false;
+            const int t = (p - base) * dir;
+            check[static_cast<size_t>(t / 64)] |= uint64_t{1} << (t % 64);
+        }
+    }
+    return true;
+}
+
+// The margin for the single-precision steps of a box's edges: below 2048 mm a few roundings of
+// at most 2^-13 each stay far inside it.
+constexpr float edge_margin = 1.0f / 256;
+
+bool near_half_cell(float v) {
+    const float f = v - std::floor(v);
+    return std::fabs(f - 0.5f) < edge_margin;
+}
+
+// The distances from 'from' to 'last' of a search that can hold a free box (bit t of check), or
+// false when the map does not answer for this search (the full search then).
+bool free_distances(const GridLayer& g, float x, float y, float w, float h, int from, int last,
+                    std::vector<uint64_t>& check) {
+    if (!g.busy.origin || g.busy.epoch == 0 || from < 1 || last < from) return false;
+    // Large drawings: the single-precision steps of the boxes' edges would need a wider margin.
+    if (g.x_hi > 1300 || g.y_hi > 1300 || !(w >= 0) || !(h >= 0) || w > 100 || h > 100)
+        return false;
+    if (!(std::fabs(x) < 1300) || !(std::fabs(y) < 1300)) return false;
+    const float xw = x - w, yh = y - h;
+    if (near_half_cell(x) || near_half_cell(y) || near_half_cell(xw) || near_half_cell(yh))
+        return false;
+    // Columns and rows of every box, counted low where the box's size is near a whole number.
+    const int wc = static_cast<int>(std::floor(w + 2 - edge_margin)) + 1;
+    const int hr = static_cast<int>(std::floor(h + 2 - edge_margin)) + 1;
+    if (wc < 3 || hr < 3) return false;
+    const FreePlaces* kept = free_places_for(g, wc, hr);
+    if (!kept) return false;
+    const FreePlaces& f = *kept;
+    const int X = cell(x), Y = cell(y), XW = cell(xw), YH = cell(yh);
+    check.assign(static_cast<size_t>(last / 64 + 1), 0);
+    const int oy = g.y_hi + 2;  // line offset of the c - r diagonals
+    // Each direction's top-left cell at distance t (see above), as line and position along it.
+    const bool all =
+        mark_free_distances(f.rows_a, Y + 1 + 2, X, 1, from, last, check) &&          // 0
+        mark_free_distances(f.rows_a, YH - 1 + 2, X, 1, from, last, check) &&         // 1
+        mark_free_distances(f.rows_a, Y + 1 + 2, XW - 2, -1, from, last, check) &&    // 2
+        mark_free_distances(f.rows_a, YH - 1 + 2, XW - 2, -1, from, last, check) &&   // 3
+        mark_free_distances(f.cols_b, X + 1 + 2, Y, 1, from, last, check) &&          // 4
+        mark_free_distances(f.cols_b, XW - 1 + 2, Y, 1, from, last, check) &&         // 5
+        mark_free_distances(f.cols_b, X + 1 + 2, YH - 2, -1, from, last, check) &&    // 6
+        mark_free_distances(f.cols_b, XW - 1 + 2, YH - 2, -1, from, last, check) &&   // 7
+        mark_free_distances(f.diag_c, X - Y + oy, Y, 1, from, last, check) &&         // 8
+        mark_free_distances(f.anti_c, X + YH - 2 + 4, YH - 2, -1, from, last, check) &&  // 9
+        mark_free_distances(f.anti_c, XW - 2 + Y + 4, Y, 1, from, last, check) &&     // 10
+        mark_free_distances(f.diag_c, XW - YH + oy, YH - 2, -1, from, last, check);   // 11
+    return all;
+}
 }  // namespace
 
 LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h, float hl,
@@ -293,7 +540,20 @@ LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h
         s.by = y;
         return s;
     }
+    // Modes 1 and 2 try some twenty distances; on a crowded map almost none holds a free box.
+    static std::vector<uint64_t> check;
+    bool skip = false;
+    if (mode >= 1) {
+        int last = i;
+        while (static_cast<float>(next_distance(last)) <= limit) last = next_distance(last);
+        const int from = std::max(i, 1);
+        skip = last - from >= 8 && free_distances(cost, x, y, w, h, from, last, check);
+    }
     for (; static_cast<float>(i) <= limit;) {
+        if (skip && i >= 1 && !((check[static_cast<size_t>(i / 64)] >> (i % 64)) & 1)) {
+            i = next_distance(i);
+            continue;
+        }
         const Offsets o = offsets(static_cast<float>(i), w, h);
         const unsigned refused = refused_candidates(cost, x, y, w, h, o);
         for (unsigned todo = ~refused & 0xFFFu; todo != 0; todo &= todo - 1) {

@@ -37,6 +37,10 @@ using HitLayer = GridCells<store_index>;  // waypoint index + 1
 struct BusyRows {
     uint64_t* origin = nullptr;  // null: no bits kept, the search reads the cells
     std::ptrdiff_t words = 0;
+    // Changes whenever the rows are made anew or a bit is cleared; while it stays, bits are only
+    // ever set. The search keeps the free places of a label's box over such rows (see
+    // label_search); 0: rows that promise nothing, nothing is kept.
+    uint64_t epoch = 0;
     void mark(int x, int y) const {
         const auto c = static_cast<std::ptrdiff_t>(x + 2);
         origin[(y + 2) * words + c / 64] |= uint64_t{1} << (c % 64);
@@ -71,6 +75,11 @@ struct LabelSpot {
 // Searches a place for a box of w x h mm at anchor (x, y); hl is one line height of the name's
 // font. mode 0 (and below): distances up to hl; 1: up to 0.9 x drawing_height; 2: from hl
 // rounded up to 0.9 x drawing_height, and with 'overlap' a forced place when none is free.
+// Over busy bits with an epoch, modes 1 and 2 first look up which distances can hold a free box
+// at all: a map of the grid's free box places, kept while the epoch stays (bits set since only
+// make a kept place busy, never a busy one free), answers for each of the twelve directions at
+// once along its row, column or diagonal; the distances without a free place are skipped, the
+// others tried as before. The outcome is the one of trying every distance.
 LabelSpot label_search(const GridLayer& cost, float x, float y, float w, float h, float hl,
                        int mode, float drawing_height, bool overlap);
 // Enters a drawn box: 1 added to the cost of every cell from column bx - 1 to bx + w + 1 and row

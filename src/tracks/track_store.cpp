@@ -1,6 +1,10 @@
 #include "tracks/track_store.h"
 
 #include <algorithm>
+#include <cstdint>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "mapwin/services.h"
 #include "platform/runtime.h"
@@ -82,14 +86,33 @@ void track_range_hide() {
 }
 
 int32_t track_append(const TrackPoint& p) {
-    ++track_last;
-    track_points.resize(static_cast<size_t>(track_last) + 1);
-    TrackPoint& q = track_points[static_cast<size_t>(track_last)];
-    q = p;
+    // Elements beyond track_last (left by a cleared or shortened track) go, as they always went
+    // when the store grew to the new point; the new point is then built in place once, in the
+    // room a reader reserved, instead of made empty first and then overwritten.
+    const auto n = static_cast<size_t>(track_last + 1);
+    if (track_points.size() > n) track_points.resize(n);
+    TrackPoint& q = track_points.emplace_back(p);
     q.draw_x = q.draw_y = q.diag_x = 0;
     q.line_colour = 0;
     q.value = 0;
-    return track_last;
+    return ++track_last;
+}
+
+void track_reserve(size_t more) {
+    const size_t before = track_points.capacity();
+    track_points.reserve(static_cast<size_t>(track_last + 1) + more);
+#ifdef __linux__
+    // Only a fresh block of several huge pages: the advice covers the whole 2-MB pages inside it
+    // (a hint; the system may refuse it, and the points are the same either way).
+    constexpr uintptr_t huge = uintptr_t{2} << 20;
+    const size_t bytes = track_points.capacity() * sizeof(TrackPoint);
+    if (track_points.capacity() != before && bytes >= 4 * huge) {
+        const auto from = reinterpret_cast<uintptr_t>(track_points.data());
+        const uintptr_t first = (from + huge - 1) & ~(huge - 1);
+        const uintptr_t end = (from + bytes) & ~(huge - 1);
+        if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 void track_fit() {

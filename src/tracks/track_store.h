@@ -76,6 +76,10 @@ void track_range_hide();
 // ---- Writers ----
 // Appends one point (its caches cleared) and returns its index; the store grows by one.
 int32_t track_append(const TrackPoint& p);
+// Makes room for 'more' points after track_last, so that appending them neither moves the track
+// nor grows the array step by step. A large room is asked of the system in huge pages: a reader
+// of a million points otherwise spent most of its time in the faults of 70 MB of fresh pages.
+void track_reserve(size_t more);
 // Brings the array to exactly track_last + 1 elements (at least one is always kept).
 void track_fit();
 // Empties the track: track_last -1, range 0, 0. The undo copy stays.

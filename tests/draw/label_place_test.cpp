@@ -2,7 +2,9 @@
 // placed label, and the line breaks of descriptions and track texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "render/label_place.h"
@@ -38,9 +40,10 @@ struct BusyGrid : TestGrid {
     BusyGrid(int w, int h)
         : TestGrid(w, h), words((x_hi + 3 + 63) / 64),
           bits(static_cast<size_t>(words * (y_hi + 3))) {}
+    uint64_t epoch = 0;  // 0: the search keeps nothing of these bits
     GridLayer c() {
         GridLayer g = TestGrid::c();
-        g.busy = BusyRows{bits.data(), words};
+        g.busy = BusyRows{bits.data(), words, epoch};
         return g;
     }
     void set(int x, int y, int16_t v) {
@@ -182,16 +185,24 @@ TEST(LabelPlace, BusyBitsFindTheSamePlacesAsTheCells) {
     // every search over the busy bits ends where the search over the cells ends. Anchors on whole
     // and half millimetres put candidate edges on cell boundaries and the anchor's own row and
     // column inside the boxes.
+    // The same with an epoch: the search keeps the map of free box places between searches
+    // (labels placed meanwhile only fill it) and skips the distances without one.
     std::mt19937 rnd(20261215);
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 11; ++round) {
         TestGrid plain(300, 200);
-        BusyGrid busy(300, 200);
+        BusyGrid busy(300, 200), kept(300, 200);
+        kept.epoch = (uint64_t{1} << 40) + static_cast<uint64_t>(round);
         auto any = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
-        for (int k = 0; k < 400 * round; ++k) {
+        // From round 6 on crowded: few boxes of a label's size find a free place at all, and
+        // those lie far from most anchors.
+        const int fills[] = {0, 400, 800, 1200, 1600, 2000, 3000, 4500, 6000, 9000, 24000};
+        const int fill = fills[round];
+        for (int k = 0; k < fill; ++k) {
             const int x = any(301), y = any(201);
             const int16_t v = any(3) == 0 ? 1 : 1000;
             plain.c().at(x, y) = v;
             busy.set(x, y, v);
+            kept.set(x, y, v);
         }
         for (int k = 0; k < 1500; ++k) {
             const float steps[] = {0.0f, 0.5f, 0.25f, 0.37f};
@@ -203,23 +214,112 @@ TEST(LabelPlace, BusyBitsFindTheSamePlacesAsTheCells) {
             const bool overlap = any(2) == 1;
             const LabelSpot a = label_search(plain.c(), x, y, w, h, 3.5f, mode, 200, overlap);
             const LabelSpot b = label_search(busy.c(), x, y, w, h, 3.5f, mode, 200, overlap);
-            ASSERT_EQ(a.drawn, b.drawn) << round << " " << k;
-            ASSERT_EQ(a.forced, b.forced);
-            ASSERT_EQ(a.left, b.left);
-            ASSERT_EQ(a.distance, b.distance);
-            ASSERT_EQ(a.bx, b.bx);
-            ASSERT_EQ(a.by, b.by);
-            ASSERT_EQ(a.cx, b.cx);
-            ASSERT_EQ(a.cy, b.cy);
+            const LabelSpot c = label_search(kept.c(), x, y, w, h, 3.5f, mode, 200, overlap);
+            for (const LabelSpot* o : {&b, &c}) {
+                ASSERT_EQ(a.drawn, o->drawn) << round << " " << k << " " << (o == &c);
+                ASSERT_EQ(a.forced, o->forced);
+                ASSERT_EQ(a.left, o->left);
+                ASSERT_EQ(a.distance, o->distance);
+                ASSERT_EQ(a.bx, o->bx);
+                ASSERT_EQ(a.by, o->by);
+                ASSERT_EQ(a.cx, o->cx);
+                ASSERT_EQ(a.cy, o->cy);
+            }
             if (a.drawn) {
                 label_grid_enter(plain.c(), plain.h(), a.bx, a.by, w, h, k);
                 label_grid_enter(busy.c(), busy.h(), b.bx, b.by, w, h, k);
+                label_grid_enter(kept.c(), kept.h(), c.bx, c.by, w, h, k);
             }
         }
         for (int x = -2; x <= 302; ++x)
             for (int y = -2; y <= 202; ++y)
                 ASSERT_EQ(busy.c().busy.test(x, y), busy.TestGrid::c().at(x, y) != 0) << x << "," << y;
     }
+}
+
+TEST(LabelPlace, AKeptMapOfFreePlacesFollowsTheGridsEpoch) {
+    // Track cells everywhere but for one free spot and a corridor along the anchor's row (the
+    // leader runs in it), searched in mode 2 (the search keeps its map of free places). Then the
+    // spot is taken and another made free, as clearing cells does, with a new epoch: the search
+    // must find the new spot, which the old map held busy.
+    BusyGrid g(200, 100);
+    g.epoch = (uint64_t{1} << 41) + 1;
+    auto fill_except = [&](int x0) {
+        for (int x = 0; x <= 200; ++x)
+            for (int y = 0; y <= 100; ++y) {
+                const bool free = (x >= x0 && x < x0 + 40 && y >= 46 && y < 56) ||
+                                  (y >= 49 && y <= 51);
+                g.TestGrid::c().at(x, y) = free ? 0 : 1;
+                if (free)
+                    g.c().busy.clear(x, y);
+                else
+                    g.c().busy.mark(x, y);
+            }
+    };
+    const float x = 50.2f, y = 50.2f, w = 10.3f, h = 3.2f;
+    fill_except(120);
+    const LabelSpot first = label_search(g.c(), x, y, w, h, 3.5f, 2, 100, false);
+    ASSERT_TRUE(first.drawn);
+    EXPECT_FALSE(first.left);
+    EXPECT_GE(first.bx, 120);
+    fill_except(0);
+    g.epoch += 1;
+    const LabelSpot second = label_search(g.c(), x, y, w, h, 3.5f, 2, 100, false);
+    ASSERT_TRUE(second.drawn);
+    EXPECT_TRUE(second.left);
+    // The same search without a kept map agrees.
+    g.epoch = 0;
+    const LabelSpot plain = label_search(g.c(), x, y, w, h, 3.5f, 2, 100, false);
+    EXPECT_EQ(second.bx, plain.bx);
+    EXPECT_EQ(second.by, plain.by);
+    EXPECT_EQ(second.distance, plain.distance);
+}
+
+TEST(LabelPlace, AKeptMapFindsTheOneFreeBoxInEveryDirection) {
+    // Track cells everywhere but for the box of direction k at distance d and three-cell wide
+    // bands along the anchor's row, column and diagonals, where the leaders run and no box fits.
+    // The search with a kept map of free places (modes 1 and 2) must find the box where the full
+    // search finds it, and the map holds exactly one free place for it.
+    // (Box sizes of 12 x 6 cells: the map's own steps of size, so that one place is free.)
+    const float x = 100.3f, y = 80.3f, w = 9.3f, h = 3.2f;
+    const int X = 100, Y = 80;
+    for (int mode : {1, 2})
+        for (int k = 0; k < 12; ++k)
+            for (int d : {13, 38}) {
+                const float r = static_cast<float>(d) + 1, l = -(w + 1 + static_cast<float>(d));
+                const float up = -(h + static_cast<float>(d) + 1);
+                const float offsets[12][2] = {{r, 0},  {r, -h},  {l, 0},  {l, -h},
+                                              {0, r},  {-w, r},  {0, up}, {-w, up},
+                                              {r, r},  {r, up},  {l, r},  {l, up}};
+                const float bx = x + offsets[k][0], by = y + offsets[k][1];
+                // The box's cells with their margin: bx - 1, bx, ... up to bx + w + 1 (and the
+                // rows likewise), each in its nearest cell.
+                auto in_box = [&](int cx, int cy) {
+                    const auto c0 = static_cast<int>(std::nearbyint(bx - 1));
+                    const auto r0 = static_cast<int>(std::nearbyint(by - 1));
+                    return cx >= c0 && cx <= c0 + static_cast<int>(std::floor(w + 2)) &&
+                           cy >= r0 && cy <= r0 + static_cast<int>(std::floor(h + 2));
+                };
+                BusyGrid g(200, 160);
+                for (int cx = 0; cx <= 200; ++cx)
+                    for (int cy = 0; cy <= 160; ++cy) {
+                        const int dx = cx - X, dy = cy - Y;
+                        const bool band = std::abs(dx) <= 1 || std::abs(dy) <= 1 ||
+                                          std::abs(dx - dy) <= 1 || std::abs(dx + dy) <= 1;
+                        if (!band && !in_box(cx, cy)) g.set(cx, cy, 1);
+                    }
+                const std::string what = "mode " + std::to_string(mode) + " k " +
+                                         std::to_string(k) + " d " + std::to_string(d);
+                const LabelSpot plain = label_search(g.c(), x, y, w, h, 3.5f, mode, 160, false);
+                ASSERT_TRUE(plain.drawn) << what;
+                ASSERT_EQ(plain.distance, d) << what;
+                g.epoch = (uint64_t{1} << 42) + static_cast<uint64_t>(mode * 100 + k * 2 + d);
+                const LabelSpot kept = label_search(g.c(), x, y, w, h, 3.5f, mode, 160, false);
+                EXPECT_EQ(kept.drawn, plain.drawn) << what;
+                EXPECT_EQ(kept.distance, plain.distance) << what;
+                EXPECT_EQ(kept.bx, plain.bx) << what;
+                EXPECT_EQ(kept.by, plain.by) << what;
+            }
 }
 
 TEST(LabelPlace, ACellCoveredByVeryManyLabelsStaysOccupied) {

@@ -136,6 +136,30 @@ TEST_F(TrackStore, AppendClearsTheCachesAndKeepsTheArrayExact) {
     EXPECT_GE(track_points.size(), 1u);
     track_set_point(5);
     EXPECT_EQ(get_punkt_index(), 0);
+    // A new track over the old one's elements: they go, and the new point is the one appended.
+    p.lat = 9;
+    p.text = "new";
+    EXPECT_EQ(track_append(p), 0);
+    EXPECT_EQ(track_points.size(), 1u);
+    EXPECT_EQ(track_points[0].lat, 9);
+    EXPECT_EQ(track_points[0].text, "new");
+    EXPECT_EQ(track_points[0].draw_x, 0.0f);
+}
+
+// Room made for a reader's points (a block large enough for huge pages among the sizes) takes
+// them without moving the track, and keeps the points already there.
+TEST_F(TrackStore, ReservedRoomTakesThePointsWithoutMovingTheTrack) {
+    for (int32_t more : {10, 200000}) {
+        track_store_reset();
+        points(3);
+        track_reserve(static_cast<size_t>(more));
+        const TrackPoint* data = track_points.data();
+        points(more);
+        EXPECT_EQ(track_points.data(), data) << more;
+        EXPECT_EQ(track_last, 2 + more);
+        EXPECT_EQ(track_points[2].lat, 2000) << more;
+        EXPECT_EQ(track_points[static_cast<size_t>(track_last)].lon, -(more - 1) * 1000) << more;
+    }
 }
 
 }  // namespace
