@@ -211,17 +211,20 @@ float lam_t_point(double phi, float e) {
     return static_cast<float>(t0 / factor);
 }
 
-// Isometric latitude, -ln t(phi): atanh(sin phi) - e atanh(e sin phi); the second term by its
-// series where e sin phi stays below 0.1 (every ellipsoid of the datum table).
+// Isometric latitude, -ln t(phi): atanh(sin phi) - e atanh(e sin phi). The first term as
+// ln((1 + sin phi) / (1 - sin phi)) / 2, which errs by no more than a unit of 10^-16 rad near the
+// equator and costs a third of atanh's log1p; the second by its series where e sin phi stays below
+// 0.1 (every ellipsoid of the datum table).
 double iso_lat(double phi, double e) {
     const double sin_phi = std::sin(phi);
+    const double conformal = 0.5 * std::log((1 + sin_phi) / (1 - sin_phi));
     const double s = e * sin_phi;
-    if (!(std::fabs(s) < 0.1)) return std::atanh(sin_phi) - e * std::atanh(s);
+    if (!(std::fabs(s) < 0.1)) return conformal - e * std::atanh(s);
     const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
     const double a = (1.0 + s2 * (1.0 / 3)) + s4 * ((1.0 / 5) + s2 * (1.0 / 7)) +
                      s8 * (((1.0 / 9) + s2 * (1.0 / 11)) + s4 * ((1.0 / 13) + s2 * (1.0 / 15)) +
                            s8 * (1.0 / 17));
-    return std::atanh(sin_phi) - e * s * a;
+    return conformal - e * s * a;
 }
 
 // sin(n dl) / n, which is dl on the cylinder (n = 0).
@@ -238,7 +241,11 @@ void marker_forward(const LambertConstants& c, double lat, double lon, double& x
     const double dl = lon - c.dlon0;
     double xx = c.dk0 * dl, yy = c.dk0 * dpsi;
     if (c.dn != 0) {
-        const double em1 = std::expm1(-c.dn * dpsi), k = c.dk0 * (1 + em1);
+        // e^g - 1 errs by a unit of 10^-16 times k0 / n: under a millimetre for |n| > 10^-6;
+        // flatter cones take expm1, which costs twice as much.
+        const double g = -c.dn * dpsi;
+        const double em1 = std::fabs(c.dn) > 1e-6 ? std::exp(g) - 1 : std::expm1(g);
+        const double k = c.dk0 * (1 + em1);
         const double h = c.dn * dl / 2, sh = std::sin(h), ch = std::cos(h);
         xx = k * (2 * sh * ch / c.dn);
         yy = -c.dk0 * em1 / c.dn + k * (2 * sh * sh / c.dn);
