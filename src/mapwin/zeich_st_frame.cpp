@@ -351,10 +351,7 @@ void zeich_st::wire_frame() {
     connect(Routen_m->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [] { route_farben_zeich(); });
     Edit_t->Click = owned_by(this, [this] { zeich_pu->Edit_t_Click(); });
-    connect(font_s, &QAction::triggered, this, [this] {
-        const DialogOwnerScope owner(this);
-        font_s_Click();
-    });
+    connect(font_s, &QAction::triggered, this, owned_by(this, [this] { font_s_Click(); }));
     for (size_t i = 0; i < st_sel.size(); ++i)
         if (i != 3)
             connect(st_sel[i], &QAction::triggered, this,
@@ -363,19 +360,13 @@ void zeich_st::wire_frame() {
         connect(hilf[i], &QAction::triggered, this,
                 [this, i] { hilf_Click(static_cast<int>(i)); });
     // The track commands' choosers, questions and operations belong to the panel.
-    connect(Track_datei_lesen, &QAction::triggered, this, [this] {
-        const DialogOwnerScope owner(this);
-        Track_Datei_lesen_Click();
-    });
+    connect(Track_datei_lesen, &QAction::triggered, this,
+            owned_by(this, [this] { Track_Datei_lesen_Click(); }));
     for (int16_t i = 0; i < 2; ++i)
-        connect(Track_Datei_speich[static_cast<size_t>(i)], &QAction::triggered, this, [this, i] {
-            const DialogOwnerScope owner(this);
-            track_datei_speichern(i);
-        });
-    connect(Track_Garmin_lesen, &QAction::triggered, this, [this] {
-        const DialogOwnerScope owner(this);
-        Track_Garmin_lesen_Click();
-    });
+        connect(Track_Datei_speich[static_cast<size_t>(i)], &QAction::triggered, this,
+                owned_by(this, [this, i] { track_datei_speichern(i); }));
+    connect(Track_Garmin_lesen, &QAction::triggered, this,
+            owned_by(this, [this] { Track_Garmin_lesen_Click(); }));
     connect(tr_split, &QAction::triggered, this, [this] {
         split_at_pauses = split_at_pauses ? 0 : -1;
         tr_split->setChecked(split_at_pauses != 0);
