@@ -75,7 +75,7 @@ void BM_TableBuild(benchmark::State& st) {
     for (auto _ : st) {
         if (!bench_paint_untimed(st)) break;
         RouteTable t = route_table_build(routes[0], 0);
-        benchmark::DoNotOptimize(t.rows.size());
+        benchmark::DoNotOptimize(t.rows());
     }
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }

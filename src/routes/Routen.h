@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geo/geo.h"
@@ -186,16 +187,32 @@ extern int16_t speed_focus, korr_focus, anw_focus;  // a leg field is being type
 
 // ---- The table (Routen_table.cpp) ----
 // One route's table, computed from the store: the cells of its point rows and the final row,
-// the note under it, and what the rebuild remembers (positions and names of the points).
+// the note under it, and the positions of the points. The cells of all rows lie back to back
+// in one text: a route of a hundred thousand points would otherwise hold a million strings,
+// and the memory of each rebuild, fresh from the system, cost more than the legs' measures.
 struct RouteTable {
-    std::vector<std::array<std::string, 10>> rows;  // point rows, then the final row
-    bool complete = true;          // false: stopped at a name missing from the waypoint store
-    std::string missing;           // that name
-    std::string note;              // the text of `foot`
-    bool note_yellow = false;      // a closed, repeated or crossing note
-    std::string von, bis;          // vonbis(0), vonbis(1)
+    static constexpr size_t cols = 10;
+    std::string text;            // the cells, row by row
+    std::vector<uint32_t> ends;  // end of each cell in text, cols per row
+    bool complete = true;        // false: stopped at a name missing from the waypoint store
+    std::string missing;         // that name
+    std::string note;            // the text of `foot`
+    bool note_yellow = false;    // a closed, repeated or crossing note
+    std::string von, bis;        // vonbis(0), vonbis(1)
     std::vector<Position> positions;
-    std::vector<std::string> names;
+
+    size_t rows() const { return ends.size() / cols; }
+    std::string_view cell(size_t row, size_t col) const {
+        const size_t i = row * cols + col;
+        const uint32_t start = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(start, ends[i] - start);
+    }
+    void add_row(const std::array<std::string, cols>& row) {
+        for (const std::string& c : row) {
+            text += c;
+            ends.push_back(static_cast<uint32_t>(text.size()));
+        }
+    }
 };
 // Builds the table of route r (units, limits and texts of the current settings).
 RouteTable route_table_build(const RouteRecord& r, store_index route_no);

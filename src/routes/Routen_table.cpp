@@ -64,10 +64,6 @@ bool legs_cross(const std::vector<Position>& p) {
     return false;
 }
 
-std::string blank_if_empty(std::string s) {
-    return s.empty() ? " " : s;
-}
-
 // The first waypoint of each full name (the name, and the first four characters of a comment
 // that starts with "@"), looked up without copying a name: one flat table of waypoint indexes
 // by the hash of the full name, made once per table. A table of a route over a hundred thousand
@@ -88,7 +84,7 @@ class FirstByName {
         }
     }
     // The waypoint of this full name, -1 none.
-    store_index find(const std::string& full) const {
+    store_index find(std::string_view full) const {
         for (size_t k = wayp_full_name_hash(full) & mask_; slots_[k] >= 0; k = (k + 1) & mask_)
             if (wayp_full_name_is(waypoints[static_cast<size_t>(slots_[k])], full))
                 return slots_[k];
@@ -129,11 +125,13 @@ void route_headings_fit(ListView* lv) {
 
 RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
     RouteTable t;
-    RoutePoints l = route_lists_of(r);
-    const size_t n = l.points();
+    // The lists are read in place: views of their entries, no copies.
+    const std::vector<std::string_view> lp = dlist_views(r.points), ls = dlist_views(r.speeds),
+                                        lc = dlist_views(r.corrections), lt = dlist_views(r.texts);
+    const size_t n = lp.size();
     if (n > 0) {
-        t.von = trim_blanks(l.p.front());
-        t.bis = trim_blanks(l.p.back());
+        t.von = trim_blanks(lp.front());
+        t.bis = trim_blanks(lp.back());
     }
     const FirstByName first;
     enum Note { none, repeated, closed, crossing } note = none;
@@ -145,21 +143,21 @@ RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
     double climb = 0, descent = 0;
     float total = 0, total_time = 0;
     bool time_valid = true;
-    t.rows.reserve(n + 1);
+    t.ends.reserve((n + 1) * RouteTable::cols);
+    t.text.reserve((n + 1) * 64);
     t.positions.reserve(n + 2);
-    t.names.reserve(n + 2);
+    std::array<std::string, RouteTable::cols> row;
     for (size_t k = 0; k < n; ++k) {
-        const std::string& name = l.p[k];
+        const std::string_view name = lp[k];
         const store_index wi = first.find(name);
         if (wi < 0) {
             t.complete = false;
-            t.missing = name;
+            t.missing = std::string(name);
             return t;
         }
         const WaypointRecord& w = waypoints[static_cast<size_t>(wi)];
         const Position pos{w.lat, w.lon};
         t.positions.push_back(pos);
-        t.names.push_back(name);
         if (w.altitude != -32768) {
             const int a = w.altitude;
             if (!alt_any) alt_min = alt_max = a;
@@ -177,7 +175,7 @@ RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
                 alt_known = true;
             }
         }
-        std::array<std::string, 10> row;
+        for (std::string& c : row) c.clear();
         row[0] = format_num(static_cast<double>(k + 1), "00");
         row[1] = name;
         row[2] = lower(wayp_comment_text(wi));
@@ -185,11 +183,11 @@ RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
             float d = 0;
             int16_t dir = 0;
             get_dist_dir(pos, t.positions[k - 1], d, dir, dist_unit_m);
-            row[3] = std::to_string(kurs_korr(dir, dlist_at(l.c, k)));
+            row[3] = std::to_string(kurs_korr(dir, std::string(dlist_at(lc, k))));
             row[4] = dist_format(d);
             total += d;
             row[5] = dist_format(total);
-            const double v = val(dlist_at(l.s, k));
+            const double v = val(dlist_at(ls, k));
             if (v > 0) {
                 row[6] = localise(format_num(v * 1000 / speed_unit_m, "0.0"));
                 const float tt =
@@ -202,16 +200,20 @@ RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
             } else {
                 time_valid = false;
             }
-            row[9] = dlist_at(l.t, k);
+            row[9] = dlist_at(lt, k);
             if (const int c = seen[static_cast<size_t>(wi)]; c > 0) {
-                for (int i = 0; i < c; ++i) repeat_list += " " + name;
+                for (int i = 0; i < c; ++i) {
+                    repeat_list += ' ';
+                    repeat_list += name;
+                }
                 note = repeated;
             }
-            if (k == n - 1 && k >= 2 && name == l.p[0]) note = closed;
+            if (k == n - 1 && k >= 2 && name == lp[0]) note = closed;
         }
         ++seen[static_cast<size_t>(wi)];
-        for (std::string& c : row) c = blank_if_empty(std::move(c));
-        t.rows.push_back(std::move(row));
+        for (std::string& c : row)
+            if (c.empty()) c = " ";
+        t.add_row(row);
     }
     if (note == none && legs_cross(t.positions)) note = crossing;
     switch (note) {
@@ -240,15 +242,15 @@ RouteTable route_table_build(const RouteRecord& r, store_index route_no) {
         fin.fill(" ");
         fin[0] = "";
         fin[1] = res_text(1700);
-        const double v = val(dlist_at(l.s, n));
+        const double v = val(dlist_at(ls, n));
         if (v > 0) fin[6] = localise(format_num(v * 1000 / speed_unit_m, "0.0"));
-        if (!dlist_at(l.t, n).empty()) fin[9] = dlist_at(l.t, n);
+        if (!dlist_at(lt, n).empty()) fin[9] = dlist_at(lt, n);
     } else if (static_cast<int>(n) == limit_route_points) {
         fin[1] = res_text(1710);
     } else {
         fin[1] = res_text(1720, std::to_string(static_cast<int>(n) - limit_route_points));
     }
-    t.rows.push_back(std::move(fin));
+    t.add_row(fin);
     (void)route_no;
     return t;
 }
@@ -298,14 +300,14 @@ void Route_set_W_Liste(int16_t mode) {
         lv->Clear();
         f.vonbis[0]->SetCaption(t.von);
         f.vonbis[1]->SetCaption(t.bis);
-        for (size_t k = 0; k < t.rows.size(); ++k) {
-            const auto& row = t.rows[k];
-            ListItem* it = lv->Add("R" + std::to_string(k), row[0]);
-            for (int c = 1; c < 10; ++c) {
-                it->SetSubItem(c, row[static_cast<size_t>(c)]);
-                it->SetToolTip(c, row[static_cast<size_t>(c)]);
+        for (size_t k = 0; k < t.rows(); ++k) {
+            ListItem* it = lv->Add("R" + std::to_string(k), std::string(t.cell(k, 0)));
+            for (size_t c = 1; c < RouteTable::cols; ++c) {
+                const std::string cell(t.cell(k, c));
+                it->SetSubItem(static_cast<int>(c), cell);
+                it->SetToolTip(static_cast<int>(c), cell);
             }
-            it->SetToolTip(0, row[0]);
+            it->SetToolTip(0, std::string(t.cell(k, 0)));
         }
         lv->EndUpdate();
         if (!t.complete) {

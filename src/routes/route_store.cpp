@@ -46,27 +46,33 @@ bool route_list_has(const std::string& list, const std::string& entry) {
     return upper("$" + list).find(upper("$" + entry + "$")) != std::string::npos;
 }
 
-std::vector<std::string> dlist_split(const std::string& list) {
+std::vector<std::string_view> dlist_views(std::string_view list) {
     // Entries end at "$" or at a carriage return (a line feed after the end is dropped), as
     // feld_next reads them; one pass, so long lists stay linear.
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     const size_t n = list.size();
     size_t pos = 0;
     size_t cr = list.find('\r');
     while (pos < n) {
-        if (cr != std::string::npos && cr < pos) cr = list.find('\r', pos);
+        if (cr != std::string_view::npos && cr < pos) cr = list.find('\r', pos);
         size_t p = list.find('$', pos);
-        size_t e = (cr != std::string::npos && (p == std::string::npos || cr < p)) ? cr : p;
-        if (e == std::string::npos) {
-            fields.emplace_back(list, pos, n - pos);
+        size_t e =
+            (cr != std::string_view::npos && (p == std::string_view::npos || cr < p)) ? cr : p;
+        if (e == std::string_view::npos) {
+            fields.push_back(list.substr(pos));
             pos = n;
         } else {
-            fields.emplace_back(list, pos, e - pos);
+            fields.push_back(list.substr(pos, e - pos));
             pos = e + 1;
         }
         if (pos < n && list[pos] == '\n') ++pos;
     }
     return fields;
+}
+
+std::vector<std::string> dlist_split(const std::string& list) {
+    const std::vector<std::string_view> v = dlist_views(list);
+    return std::vector<std::string>(v.begin(), v.end());
 }
 
 std::string dlist_join(const std::vector<std::string>& entries) {
@@ -273,8 +279,8 @@ void route_einfuegen(int16_t mode) {
     // The table keeps the current point inside the route; a caller without the window open may
     // come with another route's row, which then means the end.
     const size_t n = old.points();
-    const size_t at = static_cast<size_t>(std::clamp<store_index>(route_point_current, 0,
-                                                                  static_cast<store_index>(n)));
+    const size_t at = static_cast<size_t>(
+        std::clamp<store_index>(route_point_current, 0, static_cast<store_index>(n)));
     // The new points take over the leg entries of the point at the insertion place (the
     // final row's preset when inserting at the end).
     const std::string pre_s = dlist_at(old.s, at), pre_c = dlist_at(old.c, at),
@@ -310,8 +316,9 @@ void route_einfuegen(int16_t mode) {
     else  // no table to keep it: the place after the inserted points, as the refill sets it
         route_point_current = std::min<store_index>(route_point_current + 1,
                                                     static_cast<store_index>(n + names.size()));
-    if (names.size() >= 2) route_table_mark_only(static_cast<store_index>(at),
-                                                 static_cast<store_index>(at + names.size() - 1));
+    if (names.size() >= 2)
+        route_table_mark_only(static_cast<store_index>(at),
+                              static_cast<store_index>(at + names.size() - 1));
     if (trim_blanks(routes[route_current].name) == trim_blanks(res_text(1700))) {
         routes[route_current].name =
             route_name16("<" + res_text(1650) + format_num(route_current + 1, "00") + "?>");

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -33,12 +34,17 @@ void route_ensure(store_index i);
 // The entries of a "$"-terminated list, read as feld_next reads them (an entry also ends at a
 // CR, a LF after an end is dropped, an open last entry counts); linear in the list's length.
 std::vector<std::string> dlist_split(const std::string& list);
+// The same entries as views into the list (valid while the list is unchanged).
+std::vector<std::string_view> dlist_views(std::string_view list);
 // The entries, each followed by "$".
 std::string dlist_join(const std::vector<std::string>& entries);
 // Entry k of split leg list, "" beyond its end.
 inline const std::string& dlist_at(const std::vector<std::string>& l, size_t k) {
     static const std::string none;
     return k < l.size() ? l[k] : none;
+}
+inline std::string_view dlist_at(const std::vector<std::string_view>& l, size_t k) {
+    return k < l.size() ? l[k] : std::string_view();
 }
 
 // A route's four lists taken apart: entry k of s, c and t belongs to point k; entries of a leg

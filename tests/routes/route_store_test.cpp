@@ -16,6 +16,30 @@
 
 namespace {
 
+// The entries of a "$"-terminated list, as copies and as views of the list: an entry also ends
+// at a CR, a LF after an end is dropped, an open last entry counts.
+TEST(RouteLists, EntriesEndAtDollarOrCarriageReturn) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"A$B$", {"A", "B"}},
+        {"A$B", {"A", "B"}},
+        {"$$", {"", ""}},
+        {"A\r\nB$", {"A", "B"}},
+        {"A$\nB$\n", {"A", "B"}},
+        {"A\rB\r$", {"A", "B", ""}},
+        {"NORD 1$S\xFCD$", {"NORD 1", "S\xFCD"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dlist_split(c.list), c.want) << c.list;
+        const std::vector<std::string_view> v = dlist_views(c.list);
+        EXPECT_EQ(std::vector<std::string>(v.begin(), v.end()), c.want) << c.list;
+    }
+}
+
 class RouteTest : public ::testing::Test {
   protected:
     void SetUp() override {
