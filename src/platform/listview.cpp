@@ -319,8 +319,7 @@ ListItem* ListView::Add(const std::string& key, const std::string& text) {
     auto it = std::make_unique<ListItem>();
     it->lv_ = this;
     it->key_ = key;
-    if (!by_key_.try_emplace(std::string_view(it->key_), it.get()).second)
-        throw Fault("Key is not unique in collection");
+    if (!by_key_.insert(it.get())) throw Fault("Key is not unique in collection");
     // Room for the header and typical texts, so that filling the row does not reallocate.
     int nc = std::max(1, ColumnCount());
     it->ncols_ = nc;
@@ -354,8 +353,7 @@ ListItem* ListView::Item(int row) const {
 }
 
 ListItem* ListView::FindKey(const std::string& key) const {
-    auto f = by_key_.find(std::string_view(key));
-    return f == by_key_.end() ? nullptr : f->second;
+    return by_key_.find(key);
 }
 
 void ListView::remove_at(int row) {

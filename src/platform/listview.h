@@ -11,8 +11,9 @@
 //
 // Between BeginUpdate and EndUpdate the rows stay in the order they were added and the view shows
 // nothing; EndUpdate sorts (when Sorted) and shows them. Removing a row by its item (or key) and
-// adding rows costs no shifting of the others there, so a batch of replacements stays linear. Outside an update a sorted list places a
-// new row at once, and moves a row when the text of its sort column changes.
+// adding rows costs no shifting of the others there, so a batch of replacements stays linear.
+// Outside an update a sorted list places a new row at once, and moves a row when the text of its
+// sort column changes.
 //
 // Events: ItemClick(row) and Click come from the user's mouse click (ItemClick also from moving
 // the current row with the keyboard); DblClick; ColumnClick(column); KeyDown/KeyUp/KeyPress,
@@ -28,10 +29,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/key_index.h"
 
 class ListView;
 class ListViewModel;
@@ -194,7 +195,10 @@ class ListView : public Ctl<QTreeView> {
     // many rows costs no shifting; the places go at the next access by row number or at EndUpdate.
     mutable std::vector<std::unique_ptr<ListItem>> rows_;
     mutable size_t holes_ = 0;
-    std::unordered_map<std::string_view, ListItem*> by_key_;  // views of the rows' keys
+    struct KeyOfItem {
+        std::string_view operator()(const ListItem* it) const { return it->Key(); }
+    };
+    KeyIndex<ListItem, KeyOfItem> by_key_;  // the rows by key
     mutable bool pos_dirty_ = false;
     ListItem* current_ = nullptr;
     int sel_count_ = 0;

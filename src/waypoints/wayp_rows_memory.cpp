@@ -2,9 +2,9 @@
 // key order only when a row position is next asked for, so filling 100 000 rows costs one sort.
 #include <algorithm>
 #include <numeric>
-#include <unordered_map>
 
 #include "platform/controls.h"
+#include "platform/key_index.h"
 #include "platform/text.h"
 #include "waypoints/wayp_list.h"
 
@@ -18,13 +18,17 @@ class MemRows : public WaypRows {
         Tips tips;
         bool sel = false;
         uint64_t seq = 0;
+        mutable int place = 0;  // in rows_, while the index of places holds
+    };
+    struct KeyOfRow {
+        std::string_view operator()(const Row* r) const { return r->key; }
     };
     // Rows removed by key leave an empty place until the next access by row number, so that
     // removing many rows by key shifts the others once.
     mutable std::vector<std::unique_ptr<Row>> rows_;  // pointers: sorting moves no strings
     mutable size_t holes_ = 0;
-    mutable bool sorted_ = true;                     // the rows there are in key order
-    mutable std::unordered_map<std::string, int> pos_;  // key -> place in rows_
+    mutable bool sorted_ = true;           // the rows there are in key order
+    mutable KeyIndex<Row, KeyOfRow> pos_;  // the rows by key
     mutable bool pos_ok_ = true;
     int selected_ = 0;
     uint64_t seq_ = 0;
@@ -39,9 +43,12 @@ class MemRows : public WaypRows {
     void index_places() const {
         if (pos_ok_) return;
         pos_.clear();
-        pos_.reserve(rows_.size() * 2);
+        pos_.reserve(rows_.size());
         for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i]) pos_[rows_[i]->key] = static_cast<int>(i);
+            if (rows_[i]) {
+                rows_[i]->place = static_cast<int>(i);
+                index(rows_[i].get());
+            }
         pos_ok_ = true;
     }
     // Puts the rows in key order without empty places, so that a place is a row number.
@@ -58,6 +65,12 @@ class MemRows : public WaypRows {
             pos_ok_ = false;
         }
         index_places();
+    }
+    // A later row of the same key takes the key over, as the view refuses a second one.
+    void index(Row* r) const {
+        if (pos_.insert(r)) return;
+        pos_.erase(r->key);
+        pos_.insert(r);
     }
     Row& at(int row) const {
         order();
@@ -84,27 +97,29 @@ class MemRows : public WaypRows {
         const Row* last = nullptr;
         for (auto i = rows_.rbegin(); i != rows_.rend() && !last; ++i) last = i->get();
         if (last && r->fold < last->fold) sorted_ = false;
-        if (pos_ok_) pos_[key] = static_cast<int>(rows_.size());
+        if (pos_ok_) {
+            r->place = static_cast<int>(rows_.size());
+            index(r.get());
+        }
         rows_.push_back(std::move(r));
     }
     void remove_key(const std::string& key) override {
         index_places();
-        auto it = pos_.find(key);
-        if (it == pos_.end()) return;
-        auto& r = rows_[static_cast<size_t>(it->second)];
-        if (r->sel) --selected_;
-        r.reset();
+        Row* f = pos_.find(key);
+        if (!f) return;
+        if (f->sel) --selected_;
+        pos_.erase(key);
+        rows_[static_cast<size_t>(f->place)].reset();
         ++holes_;
-        pos_.erase(it);
     }
     void replace(const std::string& key, Cells cells, Tips tips) override {
         index_places();
-        auto f = pos_.find(key);
-        if (f == pos_.end()) {
+        Row* f = pos_.find(key);
+        if (!f) {
             add(key, std::move(cells), std::move(tips));
             return;
         }
-        Row& r = *rows_[static_cast<size_t>(f->second)];
+        Row& r = *f;
         if (r.sel) --selected_;
         r.sel = false;
         std::string fold = fold_key(cells[7]);
@@ -121,8 +136,8 @@ class MemRows : public WaypRows {
     }
     int row_of_key(const std::string& key) const override {
         order();
-        auto it = pos_.find(key);
-        return it == pos_.end() ? -1 : it->second;
+        const Row* f = pos_.find(key);
+        return f ? f->place : -1;
     }
     std::string key_at(int row) const override { return at(row).key; }
     void set_key(int row, const std::string& key) override {
@@ -155,12 +170,11 @@ class MemRows : public WaypRows {
     void set_column_width(int col, int twips) override { widths_.at(col) = twips; }
     void rekey(const std::string& from, const std::string& to) override {
         index_places();
-        auto f = pos_.find(from);
-        if (f == pos_.end()) return;
-        int r = f->second;
-        rows_[static_cast<size_t>(r)]->key = to;
-        pos_.erase(f);
-        pos_[to] = r;
+        Row* f = pos_.find(from);
+        if (!f) return;
+        pos_.erase(from);
+        f->key = to;
+        index(f);
     }
 };
 

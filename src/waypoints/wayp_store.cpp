@@ -98,13 +98,14 @@ class ChainTable {
         --count_;
     }
     // The first record up to 'last' in the bucket of h for which ok holds (ok tells the key's
-    // records from others of the same bucket); -1 none.
+    // records from others of the same hash); -1 none. The stored hash sorts out the bucket's
+    // other keys without a look at their records, which lie all over a long store.
     template <class F>
     store_index find_first(size_t h, store_index last, F ok) const {
         if (head_.empty()) return -1;
         for (store_index i = head_[h & (head_.size() - 1)]; i >= 0 && i <= last;
              i = next_[static_cast<size_t>(i)])
-            if (ok(i)) return i;
+            if (hash_[static_cast<size_t>(i)] == h && ok(i)) return i;
         return -1;
     }
 
@@ -117,18 +118,13 @@ class ChainTable {
         *p = i;
     }
     void grow() {
-        std::vector<store_index> members;
-        members.reserve(count_);
-        for (store_index h : head_)
-            for (store_index i = h; i >= 0; i = next_[static_cast<size_t>(i)]) members.push_back(i);
-        std::sort(members.begin(), members.end());
         head_.assign(std::max<size_t>(16, head_.size() * 2), -1);
-        // Ascending: each record goes to the end of its new chain.
-        for (auto it = members.rbegin(); it != members.rend(); ++it) {
-            const auto k = static_cast<size_t>(*it);
+        // From the highest record down, each to the front of its chain: the chains ascend.
+        for (size_t k = in_.size(); k-- > 0;) {
+            if (!in_[k]) continue;
             store_index& h = head_[hash_[k] & (head_.size() - 1)];
             next_[k] = h;
-            h = *it;
+            h = static_cast<store_index>(k);
         }
     }
     std::vector<store_index> head_, next_;
