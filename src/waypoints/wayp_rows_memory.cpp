@@ -1,7 +1,9 @@
 // The row list of the main waypoint list, kept in memory: rows are appended at once and put in
 // key order only when a row position is next asked for, so filling 100 000 rows costs one sort.
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <stdexcept>
 
 #include "platform/controls.h"
 #include "platform/key_index.h"
@@ -14,8 +16,26 @@ class MemRows : public WaypRows {
     struct Row {
         std::string key;
         std::string fold;  // sort key folded for the comparison without regard to case
-        Cells cells;
-        Tips tips;
+        // The eight cells and seven tool tips back to back, with the end of each: one allocation
+        // a row instead of one for each longer text.
+        std::string texts;
+        std::array<uint32_t, 15> ends{};
+        void set(const Cells& cells, const Tips& tips) {
+            texts.clear();
+            size_t i = 0;
+            for (const std::string& c : cells) {
+                texts += c;
+                ends[i++] = static_cast<uint32_t>(texts.size());
+            }
+            for (const std::string& t : tips) {
+                texts += t;
+                ends[i++] = static_cast<uint32_t>(texts.size());
+            }
+        }
+        std::string text(size_t i) const {
+            const uint32_t start = i == 0 ? 0 : ends[i - 1];
+            return texts.substr(start, ends[i] - start);
+        }
         bool sel = false;
         uint64_t seq = 0;
         mutable int place = 0;  // in rows_, while the index of places holds
@@ -91,8 +111,7 @@ class MemRows : public WaypRows {
         auto r = std::make_unique<Row>();
         r->key = key;
         r->fold = fold_key(cells[7]);
-        r->cells = std::move(cells);
-        r->tips = std::move(tips);
+        r->set(cells, tips);
         r->seq = ++seq_;
         const Row* last = nullptr;
         for (auto i = rows_.rbegin(); i != rows_.rend() && !last; ++i) last = i->get();
@@ -125,8 +144,7 @@ class MemRows : public WaypRows {
         std::string fold = fold_key(cells[7]);
         if (fold != r.fold) sorted_ = false;
         r.fold = std::move(fold);
-        r.cells = std::move(cells);
-        r.tips = std::move(tips);
+        r.set(cells, tips);
     }
     void remove_row(int row) override {
         Row& r = at(row);
@@ -157,9 +175,13 @@ class MemRows : public WaypRows {
         selected_ = 0;
     }
     int selected_count() const override { return selected_; }
-    std::string cell(int row, int col) const override { return at(row).cells.at(col); }
+    std::string cell(int row, int col) const override {
+        if (col < 0 || col >= 8) throw std::out_of_range("col");
+        return at(row).text(static_cast<size_t>(col));
+    }
     std::string tip(int row, int col) const override {
-        return col < 7 ? at(row).tips.at(col) : std::string();
+        if (col < 0) throw std::out_of_range("col");
+        return col < 7 ? at(row).text(8 + static_cast<size_t>(col)) : std::string();
     }
     void ensure_visible(int) override {}
     void set_headers(const std::vector<std::string>& texts) override {
