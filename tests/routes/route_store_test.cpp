@@ -31,7 +31,7 @@ TEST(RouteLists, EntriesEndAtDollarOrCarriageReturn) {
         {"A\r\nB$", {"A", "B"}},
         {"A$\nB$\n", {"A", "B"}},
         {"A\rB\r$", {"A", "B", ""}},
-        {"NORD 1$S\xFCD$", {"NORD 1", "S\xFCD"}},
+        {"NORD 1$S\xFC" "D$", {"NORD 1", "S\xFC" "D"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dlist_split(c.list), c.want) << c.list;
