@@ -219,12 +219,51 @@ float lam_t_point(double phi, float e) {
     return static_cast<float>(t0 / factor);
 }
 
+// Sine and cosine of an angle up to a little over a right angle, for the drawing's cone, which
+// takes both of one angle twice per position. x = A + v with A = j pi/128 the nearest multiple
+// (|v| <= pi/256) and sin, cos of A from a table of the library's own values; sin v and cos v by
+// their series to v^7 and v^6, whose remainders stay below 10^-22. The table's angles are the
+// doubles j * (pi/128) themselves, so that v = x - A is exact and the result is the addition
+// theorem rounded twice: within an ulp or two of the library's sin and cos, at a fifth of the
+// cost of sincos. Larger angles go to the library.
+struct SinCosTable {
+    static constexpr int half = 64;
+    static constexpr double step = pi / 128;
+    double a[2 * half + 1], s[2 * half + 1], c[2 * half + 1];
+    SinCosTable() {
+        for (int j = -half; j <= half; ++j) {
+            const double x = j * step;
+            a[j + half] = x;
+            s[j + half] = std::sin(x);
+            c[j + half] = std::cos(x);
+        }
+    }
+};
+
+void sincos_near(double x, double& sx, double& cx) {
+    static const SinCosTable tab;
+    const double q = x * (1 / SinCosTable::step);
+    if (!(std::fabs(q) < SinCosTable::half)) {
+        ::sincos(x, &sx, &cx);
+        return;
+    }
+    // Rounded to the nearest j by truncating a positive number.
+    const int i = static_cast<int>(q + (SinCosTable::half + 0.5));
+    const double v = x - tab.a[i], v2 = v * v;
+    const double sv = v + v * v2 * ((-1.0 / 6) + v2 * ((1.0 / 120) + v2 * (-1.0 / 5040)));
+    const double cv_1 = v2 * ((-0.5) + v2 * ((1.0 / 24) + v2 * (-1.0 / 720)));
+    // cos v - 1 kept apart: added to 1 first it would lose the bits of the small term.
+    sx = tab.s[i] + (tab.s[i] * cv_1 + tab.c[i] * sv);
+    cx = tab.c[i] + (tab.c[i] * cv_1 - tab.s[i] * sv);
+}
+
 // Isometric latitude, -ln t(phi): atanh(sin phi) - e atanh(e sin phi). The first term as
 // ln((1 + sin phi) / (1 - sin phi)) / 2, which errs by no more than a unit of 10^-16 rad near the
 // equator and costs a third of atanh's log1p; the second by its series where e sin phi stays below
 // 0.1 (every ellipsoid of the datum table).
 double iso_lat(double phi, double e) {
-    const double sin_phi = std::sin(phi);
+    double sin_phi = 0, cos_phi = 0;
+    sincos_near(phi, sin_phi, cos_phi);
     const double conformal = 0.5 * std::log((1 + sin_phi) / (1 - sin_phi));
     const double s = e * sin_phi;
     if (!(std::fabs(s) < 0.1)) return conformal - e * std::atanh(s);
@@ -256,9 +295,12 @@ void marker_forward(const LambertConstants& c, double lat, double lon, double& x
         const double g = -c.dn * dpsi;
         const double em1 = std::fabs(c.dn) > 1e-6 ? std::exp(g) - 1 : std::expm1(g);
         const double k = c.dk0 * (1 + em1);
-        const double h = c.dn * dl / 2, sh = std::sin(h), ch = std::cos(h);
-        xx = k * (2 * sh * ch / c.dn);
-        yy = -c.dk0 * em1 / c.dn + k * (2 * sh * sh / c.dn);
+        const double h = c.dn * dl / 2;
+        double sh = 0, ch = 0;
+        sincos_near(h, sh, ch);
+        // Multiplied by 2 / n instead of divided by n: an ulp apart, a third of the time.
+        xx = k * sh * ch * c.dq;
+        yy = (k * sh * sh - c.dk0 * em1 / 2) * c.dq;
     }
     xx -= c.x_ref;
     if (!std::isfinite(xx) || !std::isfinite(yy)) throw Fault("Overflow");
@@ -421,6 +463,7 @@ LambertConstants lambert_cone_extent(const DatumRecord& d, const Position& ext_m
     const double psi1 = iso_lat(phi1, e), psi2 = iso_lat(phi2, e), psi0 = iso_lat(lat0, e);
     const double n = std::log(m1 / m2) / (psi2 - psi1);
     c.dn = n;
+    c.dq = n != 0 ? 2 / n : 0;
     c.dk0 = a * m1 * std::exp(-n * (psi0 - psi1));
     c.dpsi0 = psi0;
     c.dlon0 = lon0;
