@@ -21,7 +21,8 @@
 // benchmark first checks that the pass's maths clear the state Qt's paint leaves (bench_app.h).
 // repaint: the pass again with an unchanged view, which keeps every cached position (checked).
 // Scaling: the zoom pass in the default projection at 10 k, 100 k, 1 M and 4 M track points
-// (a tenth as many waypoints). Goal: after a change of view the default projection within
+// (a tenth as many waypoints). projection/...: the projection alone, in stages (see
+// BM_projection). Goal: after a change of view the default projection within
 // 1.5 x the pass over the same view without projection (<direction>_ratio), every phase within
 // 2.5 x the track-and-waypoints pass without projection; the repaint as fast as before.
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_app.h"
@@ -387,6 +389,63 @@ void BM_place_big_map(benchmark::State& state) {
 }
 BENCHMARK(BM_place_big_map)->Unit(benchmark::kMillisecond);
 
+// The projection alone, after a zoom in, per position (ns/pos): every track point and waypoint
+// through wgs_to_xy with the map under the point (whole), through wgs_to_xy_m (metres), through
+// the cone's forward function alone (cone, the conic only); the track through its cache as the
+// pass asks for it, the caches reset first (track, per track point); and the reset of every
+// cached position alone (reset, per position). The maths run clear of Qt's state (checked), but
+// in one loop with nothing drawn between: what the pass adds to them shows in view_change.
+enum class Stage { whole, metres, cone, track, reset };
+
+void BM_projection(benchmark::State& state, Proj proj, Stage stage) {
+    set_up(proj, Content::track_wayp);
+    zoom(true);
+    zeich_zeichnen_do(0);
+    if (!maths_checked(state, Content::track_wayp)) return;
+    std::vector<Position> pos;
+    for (const TrackPoint& p : track_points) pos.push_back({p.lat, p.lon});
+    for (const WaypointRecord& w : waypoints) pos.push_back({w.lat, w.lon});
+    const LambertConstants cone = lambert_cone_extent(datums[0], extent_min, extent_max);
+    double sum = 0;
+    size_t per_iteration = pos.size();
+    for (auto _ : state) {
+        if (stage == Stage::reset) {
+            for (auto& w : waypoints) w.draw_x = 0;
+            for (auto& p : track_points) p.draw_x = 0;
+            benchmark::ClobberMemory();
+            continue;
+        }
+        if (stage == Stage::track) {
+            per_iteration = track_points.size();
+            for (auto& p : track_points) p.draw_x = 0;
+            for (int32_t i = 0; i <= track_last; ++i) {
+                float x = 0, y = 0;
+                track_point_xy(i, x, y);
+                sum += x;
+            }
+            continue;
+        }
+        for (const Position& p : pos) {
+            float x = 0, y = 0;
+            if (stage == Stage::whole) {
+                wgs_to_xy(p, x, y, -1);
+            } else if (stage == Stage::metres) {
+                wgs_to_xy_m(p, x, y, extent_min, extent_max);
+            } else {
+                double xx = 0, yy = 0;
+                lambert_forward(cone, p.lat * semicircle_rad, p.lon * semicircle_rad, xx, yy);
+                x = static_cast<float>(xx);
+                y = static_cast<float>(yy);
+            }
+            sum += x + y;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["ns/pos"] = benchmark::Counter(
+        static_cast<double>(per_iteration) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 const char* name_of(Proj p) {
     return p == Proj::lambert ? "lambert" : p == Proj::sinus ? "sinus" : "utm";
 }
@@ -410,6 +469,18 @@ void register_view_benches() {
                                              .c_str(),
                                          BM_repaint, p, c)
                 ->Unit(benchmark::kMillisecond);
+    const std::pair<Stage, const char*> stages[] = {{Stage::whole, "whole"},
+                                                    {Stage::metres, "metres"},
+                                                    {Stage::cone, "cone"},
+                                                    {Stage::track, "track"},
+                                                    {Stage::reset, "reset"}};
+    for (Proj p : {Proj::lambert, Proj::sinus})
+        for (const auto& [stage, name] : stages)
+            if (stage != Stage::cone || p == Proj::lambert)
+                benchmark::RegisterBenchmark(
+                    (std::string("projection/") + name_of(p) + "/" + name).c_str(), BM_projection,
+                    p, stage)
+                    ->Unit(benchmark::kMillisecond);
     for (int32_t n : {10000, 100000, 1000000, 4000000})
         benchmark::RegisterBenchmark(
             ("scaling/lambert/track_wayp/zoom/" + std::to_string(n)).c_str(), BM_view_change,

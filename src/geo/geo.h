@@ -90,6 +90,7 @@ struct LambertConstants {
     // equator, where the cone is the Mercator cylinder), k0 = n rho0 (a m(phi1) for the
     // cylinder), psi0 the isometric latitude of lat0, e the eccentricity.
     double dn = 0, dk0 = 0, dpsi0 = 0, dlon0 = 0, de = 0;
+    double dq = 0;  // 2 / n (0 for the cylinder)
     // A marker with an empty or inverted extent: every position projects to (0, 0).
     bool empty = false;
     // The run-time error text when these parameters give no cone (nullptr: a cone).

@@ -194,6 +194,15 @@ float lam_t(double phi, float e) {
     return static_cast<float>(std::tan(quarter_pi - phi / 2) / vpow((1 - s) / (1 + s), e / 2.0));
 }
 
+// atanh(s) / s from s^2 for |s| < 0.1, by its series to s^17: less than two units in the last
+// place of a double. Grouped so that few multiplications wait for each other.
+double atanh_ratio(double s2) {
+    const double s4 = s2 * s2, s8 = s4 * s4;
+    return (1.0 + s2 * (1.0 / 3)) + s4 * ((1.0 / 5) + s2 * (1.0 / 7)) +
+           s8 * (((1.0 / 9) + s2 * (1.0 / 11)) + s4 * ((1.0 / 13) + s2 * (1.0 / 15)) +
+                 s8 * (1.0 / 17));
+}
+
 // lam_t for the projection of every position, from one sine and cosine and without pow, which
 // took half the conic's time per point. tan(pi/4 - phi/2) is cos phi / (1 + sin phi), taken as
 // (1 - sin phi) / cos phi in the south where that has no cancellation; ((1 - s) / (1 + s))^(e/2)
@@ -206,12 +215,7 @@ float lam_t_point(double phi, float e) {
     const double s = e * sin_phi;
     if (!(std::fabs(s) < 0.1)) return lam_t(phi, e);
     const double t0 = sin_phi >= 0 ? cos_phi / (1 + sin_phi) : (1 - sin_phi) / cos_phi;
-    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    // atanh(s) / s, grouped so that few multiplications wait for each other.
-    const double a = (1.0 + s2 * (1.0 / 3)) + s4 * ((1.0 / 5) + s2 * (1.0 / 7)) +
-                     s8 * (((1.0 / 9) + s2 * (1.0 / 11)) + s4 * ((1.0 / 13) + s2 * (1.0 / 15)) +
-                           s8 * (1.0 / 17));
-    const double y = -static_cast<double>(e) * s * a;
+    const double y = -static_cast<double>(e) * s * atanh_ratio(s * s);
     const double y2 = y * y, y4 = y2 * y2;
     const double factor =
         (1.0 + y) + y2 * (0.5 + y * (1.0 / 6)) +
@@ -219,20 +223,67 @@ float lam_t_point(double phi, float e) {
     return static_cast<float>(t0 / factor);
 }
 
+// Sine and cosine of an angle up to a little over a right angle, for the drawing's cone, which
+// takes both of one angle twice per position. x = A + v with A = j pi/128 the nearest multiple
+// (|v| <= pi/256) and sin, cos of A from a table of the library's own values; sin v and cos v by
+// their series to v^7 and v^6, whose remainders stay below 10^-22. The table's angles are the
+// doubles j * (pi/128) themselves, so that v = x - A is exact and the result is the addition
+// theorem rounded twice: within an ulp or two of the library's sin and cos, at a fifth of the
+// cost of sincos. Larger angles go to the library.
+struct SinCosTable {
+    static constexpr int half = 64;
+    static constexpr double step = pi / 128;
+    double a[2 * half + 1], s[2 * half + 1], c[2 * half + 1];
+    SinCosTable() {
+        for (int j = -half; j <= half; ++j) {
+            const double x = j * step;
+            a[j + half] = x;
+            s[j + half] = std::sin(x);
+            c[j + half] = std::cos(x);
+        }
+    }
+};
+
+const SinCosTable& sincos_table() {
+    static const SinCosTable tab;
+    return tab;
+}
+
+// i: the table entry the angle was taken from, -1 where the library gave it.
+void sincos_near(double x, double& sx, double& cx, int& i) {
+    const SinCosTable& tab = sincos_table();
+    const double q = x * (1 / SinCosTable::step);
+    if (!(std::fabs(q) < SinCosTable::half)) {
+        ::sincos(x, &sx, &cx);
+        i = -1;
+        return;
+    }
+    // Rounded to the nearest j by truncating a positive number.
+    i = static_cast<int>(q + (SinCosTable::half + 0.5));
+    const double v = x - tab.a[i], v2 = v * v;
+    const double sv = v + v * v2 * ((-1.0 / 6) + v2 * ((1.0 / 120) + v2 * (-1.0 / 5040)));
+    const double cv_1 = v2 * ((-0.5) + v2 * ((1.0 / 24) + v2 * (-1.0 / 720)));
+    // cos v - 1 kept apart: added to 1 first it would lose the bits of the small term.
+    sx = tab.s[i] + (tab.s[i] * cv_1 + tab.c[i] * sv);
+    cx = tab.c[i] + (tab.c[i] * cv_1 - tab.s[i] * sv);
+}
+
+void sincos_near(double x, double& sx, double& cx) {
+    int i = 0;
+    sincos_near(x, sx, cx, i);
+}
+
 // Isometric latitude, -ln t(phi): atanh(sin phi) - e atanh(e sin phi). The first term as
 // ln((1 + sin phi) / (1 - sin phi)) / 2, which errs by no more than a unit of 10^-16 rad near the
 // equator and costs a third of atanh's log1p; the second by its series where e sin phi stays below
 // 0.1 (every ellipsoid of the datum table).
 double iso_lat(double phi, double e) {
-    const double sin_phi = std::sin(phi);
+    double sin_phi = 0, cos_phi = 0;
+    sincos_near(phi, sin_phi, cos_phi);
     const double conformal = 0.5 * std::log((1 + sin_phi) / (1 - sin_phi));
     const double s = e * sin_phi;
     if (!(std::fabs(s) < 0.1)) return conformal - e * std::atanh(s);
-    const double s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
-    const double a = (1.0 + s2 * (1.0 / 3)) + s4 * ((1.0 / 5) + s2 * (1.0 / 7)) +
-                     s8 * (((1.0 / 9) + s2 * (1.0 / 11)) + s4 * ((1.0 / 13) + s2 * (1.0 / 15)) +
-                           s8 * (1.0 / 17));
-    return conformal - e * s * a;
+    return conformal - e * s * atanh_ratio(s * s);
 }
 
 // sin(n dl) / n, which is dl on the cylinder (n = 0).
@@ -240,25 +291,83 @@ double cone_sin(double n, double dl) {
     return n == 0 ? dl : std::sin(n * dl) / n;
 }
 
+// e^g - 1 with g = -n (psi - psi0) of the drawing's cone at the latitude whose sine and cosine
+// came from entry i of the sine table, without a logarithm or an exponential: the cone keeps
+// e^g - 1 and the ellipsoid term at the table's latitudes A_i (129 values, made again when the
+// cone changes), and the rest is the difference to A_i. With s = sin phi and s_i = sin A_i,
+//   psi - psi_i = atanh(d) - e (atanh(e s) - atanh(e s_i)),  d = (s - s_i) / (1 - s s_i),
+// where |phi - A_i| <= pi/256 gives |d| <= 0.078 up to 80.9 degrees of latitude, and
+//   e^g - 1 = (e^g_i - 1) + e^g_i expm1(-n (psi - psi_i)),
+// whose argument stays below 0.08: both by their series, atanh to d^17 and expm1 to w^10 (less
+// than 10^-17 left out). False where the position lies beyond those latitudes or the ellipsoid's
+// eccentricity beyond the series: the caller takes the logarithm and exponential then.
+struct ConeTable {
+    double n = 0, psi0 = 0, e = -1;
+    double em1[2 * SinCosTable::half + 1], ecc[2 * SinCosTable::half + 1];
+};
+
+constexpr int cone_table_reach = 57;  // entries from the equator: 80.2 degrees
+
+bool cone_em1(const LambertConstants& c, double s, int i, double& em1) {
+    if (i < SinCosTable::half - cone_table_reach || i > SinCosTable::half + cone_table_reach ||
+        !(c.de < 0.1))
+        return false;
+    static ConeTable t;
+    const SinCosTable& tab = sincos_table();
+    if (t.n != c.dn || t.psi0 != c.dpsi0 || t.e != c.de) {
+        t.n = c.dn;
+        t.psi0 = c.dpsi0;
+        t.e = c.de;
+        for (int j = SinCosTable::half - cone_table_reach;
+             j <= SinCosTable::half + cone_table_reach; ++j) {
+            const double sj = tab.s[j], es = c.de * sj;
+            t.ecc[j] = c.de * es * atanh_ratio(es * es);
+            const double psi = 0.5 * std::log((1 + sj) / (1 - sj)) - t.ecc[j];
+            t.em1[j] = std::expm1(-c.dn * (psi - c.dpsi0));
+        }
+    }
+    const double sj = tab.s[i];
+    const double d = (s - sj) / (1 - s * sj), es = c.de * s;
+    const double dpsi = d * atanh_ratio(d * d) - (c.de * es * atanh_ratio(es * es) - t.ecc[i]);
+    const double w = -c.dn * dpsi, w2 = w * w, w4 = w2 * w2;
+    // expm1(w) / w to w^9.
+    const double x =
+        (1.0 + w * (1.0 / 2)) + w2 * ((1.0 / 6) + w * (1.0 / 24)) +
+        w4 * (((1.0 / 120) + w * (1.0 / 720)) + w2 * ((1.0 / 5040) + w * (1.0 / 40320)) +
+              w4 * (1.0 / 362880 + w * (1.0 / 3628800)));
+    em1 = t.em1[i] + (1 + t.em1[i]) * (w * x);
+    return true;
+}
+
 // The drawing's cone: with g = -n (psi - psi0) the position's radius is rho = k0 e^g / n, so
 //   x = rho sin(theta) = k0 e^g sin(n dl) / n
 //   y = rho0 - rho cos(theta) = -k0 expm1(g) / n + k0 e^g 2 sin^2(n dl / 2) / n,
 // in which nothing large cancels; n = 0 leaves the Mercator cylinder of scale m(phi1).
 void marker_forward(const LambertConstants& c, double lat, double lon, double& x, double& y) {
-    const double dpsi = iso_lat(lat, c.de) - c.dpsi0;
     // The short way round from the central meridian, which may lie beyond 180 degrees.
     double dl = lon - c.dlon0;
     if (dl > pi || dl < -pi) dl = lon_wrap_rad(dl);
-    double xx = c.dk0 * dl, yy = c.dk0 * dpsi;
-    if (c.dn != 0) {
+    double s = 0, cs = 0, em1 = 0;
+    int i = -1;
+    sincos_near(lat, s, cs, i);
+    double xx = 0, yy = 0;
+    if (c.dn == 0 || !cone_em1(c, s, i, em1)) {
+        const double dpsi = iso_lat(lat, c.de) - c.dpsi0;
+        xx = c.dk0 * dl;
+        yy = c.dk0 * dpsi;
         // e^g - 1 errs by a unit of 10^-16 times k0 / n: under a millimetre for |n| > 10^-6;
         // flatter cones take expm1, which costs twice as much.
         const double g = -c.dn * dpsi;
-        const double em1 = std::fabs(c.dn) > 1e-6 ? std::exp(g) - 1 : std::expm1(g);
+        em1 = std::fabs(c.dn) > 1e-6 ? std::exp(g) - 1 : std::expm1(g);
+    }
+    if (c.dn != 0) {
         const double k = c.dk0 * (1 + em1);
-        const double h = c.dn * dl / 2, sh = std::sin(h), ch = std::cos(h);
-        xx = k * (2 * sh * ch / c.dn);
-        yy = -c.dk0 * em1 / c.dn + k * (2 * sh * sh / c.dn);
+        const double h = c.dn * dl / 2;
+        double sh = 0, ch = 0;
+        sincos_near(h, sh, ch);
+        // Multiplied by 2 / n instead of divided by n: an ulp apart, a third of the time.
+        xx = k * sh * ch * c.dq;
+        yy = (k * sh * sh - c.dk0 * em1 / 2) * c.dq;
     }
     xx -= c.x_ref;
     if (!std::isfinite(xx) || !std::isfinite(yy)) throw Fault("Overflow");
@@ -421,6 +530,7 @@ LambertConstants lambert_cone_extent(const DatumRecord& d, const Position& ext_m
     const double psi1 = iso_lat(phi1, e), psi2 = iso_lat(phi2, e), psi0 = iso_lat(lat0, e);
     const double n = std::log(m1 / m2) / (psi2 - psi1);
     c.dn = n;
+    c.dq = n != 0 ? 2 / n : 0;
     c.dk0 = a * m1 * std::exp(-n * (psi0 - psi1));
     c.dpsi0 = psi0;
     c.dlon0 = lon0;

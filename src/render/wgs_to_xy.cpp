@@ -211,6 +211,9 @@ int32_t map_under(float x, float y, int32_t k_outside) {
     return std::max(drawing_grid.get(nint(x), nint(y), 2) - 1, 0);
 }
 
+// Track points projected together with the one asked for (track_point_xy).
+constexpr int32_t track_ahead = 15;
+
 int32_t semicircles_of(double radians) {
     return clng(radians / semicircle_rad);
 }
@@ -232,12 +235,17 @@ void wgs_to_xy_m(const Position& pos, float& x, float& y, const Position& ref1,
     wgs_to_xy_m_mode(projection_mode, pos, x, y, ref1, ref2);
 }
 
-void wgs_to_xy(const Position& pos, float& x, float& y, int16_t map) {
+void wgs_to_xy(const Position& pos, float& x_out, float& y_out, int16_t map) {
     if (map_window_state == 0) return;
     int32_t m = map >= 0 ? map : 0;
+    // With one map every map index stands for it: the map under the point changes nothing.
+    const bool one_map = map_list.size() == 1;
+    // Worked on in locals: the outputs may be any float of the program, which the compiler
+    // would otherwise store and read back between the steps.
+    float x = x_out, y = y_out;
     for (int round = 0; round < 2; ++round) {
         wgs_to_xy_m(pos, x, y, extent_min, extent_max);
-        if (x == no_xy || y == no_xy) return;
+        if (x == no_xy || y == no_xy) break;
         const MapRecord& r = map_of(m);
         if (r.rotation != 0) {
             const float g = static_cast<float>(r.rotation * grad_faktor);
@@ -247,7 +255,7 @@ void wgs_to_xy(const Position& pos, float& x, float& y, int16_t map) {
             y = yr;
         }
         y = y * r.y_stretch;
-        if (map == -2) return;
+        if (map == -2) break;
         if (drawing_scale == 0) {
             x = y = 0;
         } else {
@@ -259,11 +267,13 @@ void wgs_to_xy(const Position& pos, float& x, float& y, int16_t map) {
             x += r.shift_x;
             y += r.shift_y;
         }
-        if (map >= 0 || round == 1) return;
+        if (map >= 0 || round == 1 || one_map) break;
         const int32_t k = map_under(x, y, m);
-        if (k == m) return;
+        if (k == m) break;
         m = k;
     }
+    x_out = x;
+    y_out = y;
 }
 
 void xy_to_wgs(float x, float y, Position& pos, int16_t mode) {
@@ -377,6 +387,19 @@ void track_point_xy(int32_t n, float& x, float& y) {
     TrackPoint& p = track_points[static_cast<size_t>(n)];
     if (p.draw_x == 0) {
         wgs_to_xy({p.lat, p.lon}, p.draw_x, p.draw_y, -1);
+        // The drawing asks for the points of the track in turn, and a point's projection waits on
+        // its own chain of logarithm, exponential and sines: the points that follow are projected
+        // with it, in one run that the processor overlaps, instead of one at a time between the
+        // drawing of the legs. They get the values they would get when asked: nothing between
+        // two questions of one pass changes the transform (the map window takes no input while
+        // it draws), and the conic and projection 2 have no fault to tell, so none is told early.
+        if (projection_mode == 0 || projection_mode == 2) {
+            const int32_t end = std::min(n + track_ahead, track_last);
+            for (int32_t i = n + 1; i <= end; ++i) {
+                TrackPoint& q = track_points[static_cast<size_t>(i)];
+                if (q.draw_x == 0) wgs_to_xy({q.lat, q.lon}, q.draw_x, q.draw_y, -1);
+            }
+        }
     }
     x = p.draw_x;
     y = p.draw_y;

@@ -278,3 +278,26 @@ TEST(LambertZones, ParametersAreTheNearestSinglePrecisionRadians) {
         EXPECT_EQ(p.lon0, static_cast<float>(2.3372222 * grad_faktor));
     }
 }
+
+// The drawing's cone to the millimetre (lambert_fine.tsv): extents at mid and high latitudes, in
+// the south, across the 180th meridian, near the equator (a flat cone) and centred on it (the
+// cylinder), with points on, inside and far beyond each extent, as a drawing projects a whole
+// track over its view.
+TEST_F(GeoTest, TheDrawingsConeAgreesWithProjToTheMillimetre) {
+    int rows = 0;
+    for (auto& f : data_rows("lambert_fine.tsv")) {
+        ASSERT_EQ(f.size(), 7u);
+        std::istringstream p(f[1]);
+        std::string kind;
+        double s = 0, w = 0, n = 0, e = 0;
+        p >> kind >> s >> w >> n >> e;
+        float lat0 = 100.0f, phi1 = 0, phi2 = 0, lon0 = 0;
+        double x = 1e9, y = 1e9;
+        lambert_forward(D(f[0].c_str()), pos_deg(s, w), pos_deg(n, e), val(f[2]) * grad_faktor,
+                        val(f[3]) * grad_faktor, x, y, lat0, phi1, phi2, lon0);
+        EXPECT_LE(std::hypot(x - val(f[4]), y - val(f[5])), val(f[6]))
+            << f[1] << " at " << f[2] << " " << f[3] << ": " << x << " " << y;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 180);
+}

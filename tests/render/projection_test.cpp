@@ -258,6 +258,48 @@ TEST(TrackPointXy, TheIndexIsClampedAndAnEmptyTrackHasNoPosition) {
     }
 }
 
+// The track is projected several points at a time as the drawing asks for it in turn: each
+// point holds what wgs_to_xy gives it alone, with the map drawn under it, in the conic and in
+// projection 2; a point moved (its cache reset) in the middle of a run is projected again.
+TEST(TrackPointXy, PointsProjectedTogetherHoldWhatEachGetsAlone) {
+    for (int16_t mode : {int16_t(0), int16_t(2)}) {
+        layout_standard(mode);
+        map_list.resize(2);
+        map_list[1].shift_x = 5;
+        map_last = 1;
+        // Map 1 is drawn over the middle third of the drawing.
+        for (int cx = 90; cx <= 180; ++cx)
+            for (int cy = 0; cy <= drawing_grid.y_max(); ++cy) drawing_grid.at(cx, cy, 2) = 2;
+        track_points.assign(50, TrackPoint{});
+        for (size_t i = 0; i < track_points.size(); ++i) {
+            const Position p = deg(48.02 + 0.003 * static_cast<double>(i),
+                                   11.41 + 0.0057 * static_cast<double>(i));
+            track_points[i].lat = p.lat;
+            track_points[i].lon = p.lon;
+        }
+        track_last = 49;
+        int32_t shifted = 0;
+        for (int32_t i = 0; i <= track_last; ++i) {
+            TrackPoint& t = track_points[static_cast<size_t>(i)];
+            if (i == 20) {
+                // Moved while its drawing position was kept.
+                t.lat += 300000;
+                t.draw_x = 0;
+            }
+            float ex = 0, ey = 0, x = 0, y = 0;
+            wgs_to_xy({t.lat, t.lon}, ex, ey, -1);
+            track_point_xy(i, x, y);
+            EXPECT_EQ(x, ex) << mode << " " << i;
+            EXPECT_EQ(y, ey) << mode << " " << i;
+            float x0 = 0, y0 = 0;
+            wgs_to_xy({t.lat, t.lon}, x0, y0, 0);
+            shifted += x != x0;
+        }
+        EXPECT_GT(shifted, 5) << mode;
+        EXPECT_LT(shifted, 45) << mode;
+    }
+}
+
 TEST(WaypXy, ASecondCallReadsTheCacheAndAnIndexOutsideGivesNoPosition) {
     layout_standard(2);
     waypoints.assign(1, WaypointRecord{});
