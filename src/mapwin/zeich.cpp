@@ -331,6 +331,7 @@ void zeich::Form_KeyDown(int key, int) {
 }
 
 void zeich::Form_DblClick() {
+    if (WAYPOINT_running()) return;
     if (hover_waypoint < 0 || hover_waypoint > wayp_last || drawing_busy != 0) return;
     wayp_current = hover_waypoint;
     WAYPOINT& d = WAYPOINT_form();

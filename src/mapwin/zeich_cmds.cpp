@@ -211,6 +211,7 @@ void m_wayp_Click(int index) {
 }
 
 void m_nwp_Click() {
+    if (WAYPOINT_running()) return;
     try {
         wayp_current = wayp_last + 1;
         if (wayp_new_name.empty()) wayp_new_name = "NEW-01";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,7 @@ struct Step {
     std::string close_button;
 };
 struct Runner {
+    std::vector<const QDialog*> running;  // windows inside modal_run, the innermost last
     bool test = false;
     std::function<void(const std::string&)> fail;
     std::deque<Step> steps;
@@ -221,8 +223,25 @@ void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds 
 }
 }  // namespace
 
+bool modal_running(const QDialog* d) {
+    const auto& run = runner().running;
+    return d && std::find(run.begin(), run.end(), d) != run.end();
+}
+
+bool modal_raise_if_running(QDialog* d) {
+    if (!modal_running(d)) return false;
+    if (d->isVisible()) {
+        d->raise();
+        d->activateWindow();
+    }
+    return true;
+}
+
 int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     Runner& r = runner();
+    // Running it again would nest a second loop into the window's own: Qt refuses that at once,
+    // after the caller's preparation has already replaced what the open window shows.
+    if (modal_raise_if_running(d)) return QDialog::Rejected;
     std::shared_ptr<Step> step;
     const std::string name = window_name(d);
     if (r.test) {
@@ -249,6 +268,15 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     // nobody sees. So the window is shown here, modal as exec() shows it, and exec() follows
     // only while it is still open; its own show is then a no-op.
     QPointer<QDialog> guard(d);
+    r.running.push_back(d);
+    struct Leave {
+        const QDialog* d;
+        ~Leave() {
+            auto& run = runner().running;
+            auto it = std::find(run.rbegin(), run.rend(), d);
+            if (it != run.rend()) run.erase(std::next(it).base());
+        }
+    } leave{d};
     auto sh = std::make_shared<Showing>();
     const bool was_modal = d->testAttribute(Qt::WA_ShowModal);
     d->setAttribute(Qt::WA_ShowModal, true);

@@ -45,7 +45,15 @@ enum class ModalEnds {
 };
 
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected / done(n)).
+// A window that already runs (asked for again from an event its own run delivers: a timer, a
+// receiver's data, a long operation's event run) is not run a second time: it comes to the
+// front as it is and the call returns Rejected, as a cancel.
 int modal_run(QDialog* d, ModalEnds ends = ModalEnds::ByUser, QWidget* owner = nullptr);
+// True while d runs in modal_run. Openers that fill a window before its run ask this first, so
+// that the record a running window shows is never replaced under it.
+bool modal_running(const QDialog* d);
+// modal_running, and the running window brought to the front.
+bool modal_raise_if_running(QDialog* d);
 
 // ---- Tests ----
 // Test mode: windows take their scripts; 'fail' is called with a message on every fault (the

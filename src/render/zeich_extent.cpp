@@ -20,6 +20,7 @@
 #include "render/karte_bild.h"
 #include "render/map_canvas.h"
 #include "render/services.h"
+#include "render/zeich_pass.h"
 #include "render/zeich_st_link.h"
 #include "render/zeich_steps.h"
 #include "routes/route_store.h"
@@ -349,8 +350,11 @@ void zeich_blatt_caption(DrawPass&) {
 }
 
 void zeich_no_projection(DrawPass& pass) {
+    pass.leave = true;
+    // A fault of the projection already told is the reason: the pass ends without a second
+    // message about the same positions.
+    if (pass_cancelled()) return;
     const std::vector<std::string> names = posform_names();
     const size_t i = static_cast<size_t>(std::max<int16_t>(geo_cur.posform, 0));
     msg_box(res_text(5030, i < names.size() ? names[i] : ""), mb_critical);
-    pass.leave = true;
 }

@@ -225,6 +225,7 @@ void m_w_markw_Click() {
 }
 
 void m_w_open_Click() {
+    if (WAYPOINT_running()) return;
     try {
         const std::vector<std::string> names = dlist_split(routes.at(route_current).points);
         if (route_point_current < 0 || static_cast<size_t>(route_point_current) >= names.size() ||

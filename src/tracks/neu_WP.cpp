@@ -42,6 +42,7 @@ const TrackPoint& pt(int32_t i) {
 // Entries 0 and 1: the waypoint dialog filled with the proposal; the time stays with the
 // waypoint while the position is left as proposed.
 void neu_WP_waypoint(int16_t index) {
+    if (WAYPOINT_running()) return;
     Position pos;
     int32_t time = 0;
     std::string alt_text;
@@ -105,6 +106,7 @@ void neu_WP_waypoint(int16_t index) {
 
 // Entry 2: the route's parameters, then the operation that builds it.
 void neu_WP_route() {
+    if (modal_raise_if_running(&T_to_R_form())) return;
     if (route_window_open) route_schliessen();
     class T_to_R& t = T_to_R_form();
     std::string dist = ini_lesen(profile_name, "Track_dist");

@@ -167,6 +167,9 @@ bool WAYPOINT_exists();
 
 // Shows the dialog modally (through the modal runner).
 void WAYPOINT_show();
+// True while the dialog runs; it then comes to the front. Every opener asks this before it
+// fills the dialog or sets wayp_current, and leaves at once: the open dialog keeps its record.
+bool WAYPOINT_running();
 
 // Main window commands that open the dialog.
 void Edit_w_Click(int index);  // 0 edit the current waypoint, 1 new waypoint

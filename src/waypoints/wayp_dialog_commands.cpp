@@ -33,6 +33,10 @@ bool WAYPOINT_exists() {
     return g_dialog != nullptr;
 }
 
+bool WAYPOINT_running() {
+    return g_dialog && modal_raise_if_running(g_dialog);
+}
+
 void WAYPOINT_show() {
     WAYPOINT& d = WAYPOINT_form();
     d.edit_target_take();
@@ -40,6 +44,7 @@ void WAYPOINT_show() {
 }
 
 void Edit_w_Click(int index) {
+    if (WAYPOINT_running()) return;
     try {
         WAYPOINT& d = WAYPOINT_form();
         if (index == 0) {
@@ -82,6 +87,7 @@ void Edit_w_Click(int index) {
 }
 
 void Waypl2_DblClick() {
+    if (WAYPOINT_running()) return;
     if (route_insert_answer == 0 && route_window_open)
         route_insert_answer =
             static_cast<int16_t>(msg_box(res_text(1320), mb_yes_no | mb_question));
@@ -92,6 +98,7 @@ void Waypl2_DblClick() {
 }
 
 void neu_mitt_Click() {
+    if (WAYPOINT_running()) return;
     try {
         WAYPOINT& d = WAYPOINT_form();
         wayp_current = wayp_last + 1;

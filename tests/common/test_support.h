@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -48,6 +50,37 @@ class FileSizeLimit {
   private:
     rlimit saved_{};
     sighandler_t old_handler_;
+};
+
+// Qt's messages (warnings of its own, as "QDialog::exec: Recursive call detected") while the
+// object lives; every one is passed on as before.
+class QtMessageLog {
+  public:
+    QtMessageLog() {
+        seen().clear();
+        previous_ = qInstallMessageHandler(record);
+    }
+    ~QtMessageLog() { qInstallMessageHandler(previous_); }
+    QtMessageLog(const QtMessageLog&) = delete;
+    QtMessageLog& operator=(const QtMessageLog&) = delete;
+    // The messages that contain 'part'.
+    static std::vector<std::string> with(const std::string& part) {
+        std::vector<std::string> out;
+        for (const std::string& m : seen())
+            if (m.find(part) != std::string::npos) out.push_back(m);
+        return out;
+    }
+
+  private:
+    static std::vector<std::string>& seen() {
+        static std::vector<std::string> s;
+        return s;
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+    static void record(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+        seen().push_back(msg.toStdString());
+        if (previous_) previous_(type, ctx, msg);
+    }
 };
 
 // Number texts from outside (files, settings, typed fields) that no integer holds or that only

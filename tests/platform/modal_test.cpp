@@ -15,6 +15,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "test_support.h"
 
 namespace {
 
@@ -196,7 +197,6 @@ TEST_F(ModalRunner, AScriptedWindowClosedBeforeItsScriptFailsTheTest) {
     EXPECT_EQ(faults[0].rfind("window probe closed while it was shown", 0), 0u) << faults[0];
 }
 
-}  // namespace
 
 // A question belongs to the owner its caller names while it is shown, else to the window of the
 // innermost owner scope that is shown, else to the main window; the window system learns the owner as the
@@ -269,3 +269,37 @@ TEST_F(ModalRunner, AModalWindowBelongsToTheWindowWhoseWorkOpenedItAndOwnsWhatIt
     d.setParent(nullptr);
     dialogs_set_parent(nullptr);
 }
+
+// A window asked to run while it runs (a timer or a long operation's event run reaching its
+// opener) is not run twice: the request ends at once as a cancel, uses no script, and the open
+// window goes on to its own end.
+TEST_F(ModalRunner, AWindowThatRunsIsNotRunAgain) {
+    QtMessageLog messages;
+    ModalProbe d("probe");
+    EXPECT_FALSE(modal_running(&d));
+    std::optional<int> second;
+    bool running_inside = false;
+    modal_expect(
+        "probe",
+        [&](QDialog&) {
+            running_inside = modal_running(&d);
+            QTimer::singleShot(0, &d, [&] { second = modal_run(&d); });
+            while (!second) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QTest::keyClicks(d.box, "kept");
+        },
+        "OK");
+    EXPECT_EQ(modal_run(&d), QDialog::Accepted);
+    EXPECT_TRUE(running_inside);
+    EXPECT_EQ(second, std::optional<int>(QDialog::Rejected));
+    EXPECT_FALSE(modal_running(&d));
+    EXPECT_EQ(d.box->Text(), "kept");
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_EQ(modal_take_log(), std::vector<std::string>{"probe"});
+    EXPECT_EQ(QtMessageLog::with("Recursive call"), std::vector<std::string>{});
+    // Closed, it runs again as before.
+    modal_expect("probe", nullptr, "Abbr");
+    EXPECT_EQ(modal_run(&d), QDialog::Rejected);
+    EXPECT_TRUE(faults.empty());
+}
+
+}  // namespace
