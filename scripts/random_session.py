@@ -264,6 +264,21 @@ class Session:
         time.sleep(self.rng.random() * 1.5)
         return "wait"
 
+    def restore_if_hidden(self, titles):
+        """A click on the window manager's buttons can iconify every window of the program; a
+        user would bring it back from the task bar. Without it, the session would go on clicking
+        into an empty screen. 'titles': the titles of the windows shown after the step."""
+        if not self.program or self.program.poll() is not None:
+            return False
+        if any(titles):
+            return False
+        ids = self.xdo("search", "--pid", str(self.program.pid), "--name", "^Pelmora$").split()
+        for wid in ids:
+            self.xdo("windowactivate", wid)
+        if ids:
+            log(self.actions, "       restore: the program's windows were hidden")
+        return bool(ids)
+
     def note_windows(self):
         """The windows shown now, and a note when one keeps coming back: a window of the same
         title and size that appeared anew at 10 of the last 20 steps (a question that asks itself
@@ -304,8 +319,10 @@ class Session:
                 self.step += 1
                 what = self.act()
                 time.sleep(self.rng.random() * self.args.pace)
+                titles = self.note_windows()
                 log(self.actions, "%6d %8.1f %s | %s" % (self.step, time.monotonic(), what,
-                                                          " / ".join(self.note_windows())))
+                                                          " / ".join(titles)))
+                self.restore_if_hidden(titles)
         finally:
             self.stop_all()
             if self.program_err:

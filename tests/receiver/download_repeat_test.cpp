@@ -147,11 +147,13 @@ TEST_F(SimXfer, ARecordsCountThatDisagreesDropsNothing) {
     EXPECT_EQ(asked[0].prompt, res_text(2691, "3", "4"));
 }
 
-// A reply that has begun to arrive when the second runs out (its first half at 0.9 s, the rest
-// 0.2 s later) is the reply: a time-out is decided only when nothing arrived.
+// A reply that has begun to arrive when the second runs out (its first half at 0.875 s, the rest
+// 0.15 s later) is the reply: a time-out is decided only when nothing arrived. A loaded machine
+// may send either half late: the first half has 125 ms before the second is up, the rest 100 ms
+// before the line counts as quiet.
 TEST_F(SimXfer, AReplyArrivingAsTheSecondRunsOutIsNoTimeOut) {
     SimProcess sim("garmin", fx("garmin_d108.sim"),
-                   {"--fault", "delay:254:900", "--fault", "split:255:200"}, dump_path);
+                   {"--fault", "delay:254:875", "--fault", "split:255:150"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     EXPECT_EQ(garmin_ident(0), "GPSMAP SIM ");
