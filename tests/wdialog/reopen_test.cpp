@@ -21,7 +21,6 @@ class Reopen : public RoutesTest {
   protected:
     void SetUp() override {
         RoutesTest::SetUp();
-        layout_munich(2);
         map_window_state = 2;
         geo_cur.posform = 0;
         format_datums.assign(11, "WGS 84");
@@ -33,12 +32,19 @@ class Reopen : public RoutesTest {
         z->resize(1120, 760);
         z->showNormal();
         QApplication::processEvents();
+        // The layout after the window is shown: a first showing may lay out a drawing of its
+        // own. At 1:150 000 the three waypoints lie inside the drawing.
+        layout_munich(2);
+        drawing_scale = 150000;
         map_canvas().resize_px(1120, 760);
         map_canvas().set_scale_mm(drawing_width_mm, drawing_height_mm);
         drawing_grid.create(drawing_width_mm, drawing_height_mm);
         for (store_index i = 0; i <= wayp_last; ++i) {
             float x = 0, y = 0;
             wayp_xy(i, x, y);
+            ASSERT_TRUE(x >= 0 && y >= 0 && nint(x) <= drawing_grid.x_max() &&
+                        nint(y) <= drawing_grid.y_max())
+                << "waypoint " << i << " at " << x << ", " << y << " mm";
             drawing_grid.hit(nint(x), nint(y)) = i + 1;
         }
         // Two points of a track, the first one current, for the track popup's new waypoint.
