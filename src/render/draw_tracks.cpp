@@ -8,6 +8,7 @@
 #include "render/drawing_state.h"
 #include "render/line_colours.h"
 #include "render/map_canvas.h"
+#include "render/track_cull.h"
 #include "render/wgs_to_xy.h"
 #include "render/zeich_pass.h"
 #include "render/zeich_prim.h"
@@ -63,7 +64,7 @@ void zeich_tracks(DrawPass& pass) {
         int16_t acc = 0;
         for (int32_t k = 0; k <= track_last; ++k) {
             float x = 0, y = 0;
-            track_point_xy(k, x, y);
+            track_leg_xy(k, x, y);
             if (!inside_drawing(x, y)) {
                 px = -1;
             } else {
@@ -95,7 +96,7 @@ void zeich_tracks(DrawPass& pass) {
     for (int32_t k = 0; k <= track_last; ++k) {
         TrackPoint& p = track_points[static_cast<size_t>(k)];
         float x = 0, y = 0;
-        track_point_xy(k, x, y);
+        track_leg_xy(k, x, y);
         int32_t n = k;
         int16_t c = track_line_color(n);
         if (c == 0) {

@@ -10,6 +10,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/vec_state.h"
+#include "render/track_cull.h"
 #include "render/zeich_pass.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
@@ -110,6 +111,8 @@ struct ProjConstants {
     double grid_e = 0, grid_n = 0;    // grids: the first reference's easting and northing
 };
 ProjConstants proj_kept;
+// Counts the sets of constants made: a reader that keeps something made from them compares it.
+uint32_t proj_made = 0;
 
 const ProjConstants& proj_constants(int16_t mode, const Position& ref1, const Position& ref2) {
     if (key_holds(proj_kept.key, mode, ref1, ref2)) return proj_kept;
@@ -146,6 +149,7 @@ const ProjConstants& proj_constants(int16_t mode, const Position& ref1, const Po
     // Formatting the grid reference may fix the remembered zone: the key is what follows.
     c.key = proj_key(mode, ref1, ref2);
     proj_kept = std::move(c);
+    ++proj_made;
     return proj_kept;
 }
 
@@ -211,6 +215,28 @@ int32_t map_under(float x, float y, int32_t k_outside) {
     return std::max(drawing_grid.get(nint(x), nint(y), 2) - 1, 0);
 }
 
+// A map's rotation and y stretch, applied to metres.
+inline void map_turn(const MapRecord& r, float& x, float& y) {
+    if (r.rotation != 0) {
+        const float g = static_cast<float>(r.rotation * grad_faktor);
+        const float xr = x * std::cos(g) + y * std::sin(g);
+        const float yr = y * std::cos(g) - x * std::sin(g);
+        x = xr;
+        y = yr;
+    }
+    y = y * r.y_stretch;
+}
+
+// Turned metres onto the drawing: the scale, the margins, the sheet and the map's shift.
+inline void onto_sheet(const MapRecord& r, float& x, float& y) {
+    const float n = static_cast<float>(drawing_scale);
+    x = x / n * 1000 + static_cast<float>(margin_left) - static_cast<float>(area_width) * sheet_x;
+    y = drawing_height_mm - y / n * 1000 - static_cast<float>(margin_bottom) +
+        static_cast<float>(area_height) * sheet_y;
+    x += r.shift_x;
+    y += r.shift_y;
+}
+
 // Track points projected together with the one asked for (track_point_xy).
 constexpr int32_t track_ahead = 15;
 
@@ -247,25 +273,12 @@ void wgs_to_xy(const Position& pos, float& x_out, float& y_out, int16_t map) {
         wgs_to_xy_m(pos, x, y, extent_min, extent_max);
         if (x == no_xy || y == no_xy) break;
         const MapRecord& r = map_of(m);
-        if (r.rotation != 0) {
-            const float g = static_cast<float>(r.rotation * grad_faktor);
-            const float xr = x * std::cos(g) + y * std::sin(g);
-            const float yr = y * std::cos(g) - x * std::sin(g);
-            x = xr;
-            y = yr;
-        }
-        y = y * r.y_stretch;
+        map_turn(r, x, y);
         if (map == -2) break;
         if (drawing_scale == 0) {
             x = y = 0;
         } else {
-            const float n = static_cast<float>(drawing_scale);
-            x = x / n * 1000 + static_cast<float>(margin_left) -
-                static_cast<float>(area_width) * sheet_x;
-            y = drawing_height_mm - y / n * 1000 - static_cast<float>(margin_bottom) +
-                static_cast<float>(area_height) * sheet_y;
-            x += r.shift_x;
-            y += r.shift_y;
+            onto_sheet(r, x, y);
         }
         if (map >= 0 || round == 1 || one_map) break;
         const int32_t k = map_under(x, y, m);
@@ -377,6 +390,31 @@ void view_extent(int32_t& lat_span, int32_t& lon_span) {
     lon_span = static_cast<int32_t>(round_even(d));
 }
 
+void track_points_xy_set(const int32_t* index, int count) {
+    if (projection_mode != 0 || map_list.size() != 1 || drawing_scale == 0 ||
+        map_window_state == 0) {
+        for (int k = 0; k < count; ++k) {
+            TrackPoint& q = track_points[static_cast<size_t>(index[k])];
+            wgs_to_xy({q.lat, q.lon}, q.draw_x, q.draw_y, -1);
+        }
+        return;
+    }
+    // The conic with a single map: the steps of wgs_to_xy with what they look up taken once.
+    vec_clean();
+    const LambertConstants& cone = proj_constants(0, extent_min, extent_max).cone;
+    const MapRecord& r = map_list[0];
+    for (int k = 0; k < count; ++k) {
+        TrackPoint& q = track_points[static_cast<size_t>(index[k])];
+        double xx = 0, yy = 0;
+        lambert_forward(cone, rad(q.lat), rad(q.lon), xx, yy);
+        float x = static_cast<float>(xx), y = static_cast<float>(yy);
+        map_turn(r, x, y);
+        onto_sheet(r, x, y);
+        q.draw_x = x;
+        q.draw_y = y;
+    }
+}
+
 void track_point_xy(int32_t n, float& x, float& y) {
     if (track_last < 0) {
         x = no_xy;
@@ -393,13 +431,9 @@ void track_point_xy(int32_t n, float& x, float& y) {
         // drawing of the legs. They get the values they would get when asked: nothing between
         // two questions of one pass changes the transform (the map window takes no input while
         // it draws), and the conic and projection 2 have no fault to tell, so none is told early.
-        if (projection_mode == 0 || projection_mode == 2) {
-            const int32_t end = std::min(n + track_ahead, track_last);
-            for (int32_t i = n + 1; i <= end; ++i) {
-                TrackPoint& q = track_points[static_cast<size_t>(i)];
-                if (q.draw_x == 0) wgs_to_xy({q.lat, q.lon}, q.draw_x, q.draw_y, -1);
-            }
-        }
+        // A point whose legs lie beyond the drawing's edges is left to be asked for (track_cull.h).
+        if (projection_mode == 0 || projection_mode == 2)
+            track_points_project(n + 1, std::min(n + track_ahead, track_last));
     }
     x = p.draw_x;
     y = p.draw_y;
@@ -414,6 +448,12 @@ void wayp_xy(store_index n, float& x, float& y) {
     if (w.draw_x == 0) wgs_to_xy({w.lat, w.lon}, w.draw_x, w.draw_y, -1);
     x = w.draw_x;
     y = w.draw_y;
+}
+
+const LambertConstants& drawing_cone(uint32_t& made) {
+    const LambertConstants& c = proj_constants(0, extent_min, extent_max).cone;
+    made = proj_made;
+    return c;
 }
 
 void wgs_to_xy_reset() {

@@ -54,8 +54,16 @@ void view_extent(int32_t& lat_span, int32_t& lon_span);
 // Drawing position of track point n (clamped to 0..track_last) through its cache; without a
 // track x = no_xy and y = 0.
 void track_point_xy(int32_t n, float& x, float& y);
+// Projects the track points index[0 .. count) into their drawing position caches, as
+// track_point_xy would one at a time.
+void track_points_xy_set(const int32_t* index, int count);
 // Drawing position of waypoint n through its cache; n outside 0..wayp_last gives no_xy.
 void wayp_xy(store_index n, float& x, float& y);
+
+// The drawing's cone (projection 0) for the current extent and datum, made as wgs_to_xy makes it;
+// made counts the sets of projection constants made so far, so that what is derived from the cone
+// can tell when it was made anew.
+const LambertConstants& drawing_cone(uint32_t& made);
 
 // Forgets the kept projection constants (the program's start; they check themselves otherwise).
 void wgs_to_xy_reset();
