@@ -391,8 +391,9 @@ BENCHMARK(BM_place_big_map)->Unit(benchmark::kMillisecond);
 
 // The projection alone, after a zoom in, per position (ns/pos): every track point and waypoint
 // through wgs_to_xy with the map under the point (whole), through wgs_to_xy_m (metres), through
-// the cone's forward function alone (cone, the conic only); the track through its cache as the
-// pass asks for it, the caches reset first (track, per track point); and the reset of every
+// the cone's forward function alone (cone, the conic only); every point of the track through
+// its cache in turn, as a reader asks for it, the caches reset first (track, per track point; the
+// pass's own track phase leaves the points beyond an edge unprojected); and the reset of every
 // cached position alone (reset, per position). The maths run clear of Qt's state (checked), but
 // in one loop with nothing drawn between: what the pass adds to them shows in view_change.
 enum class Stage { whole, metres, cone, track, reset };

@@ -275,21 +275,22 @@ bool track_point_legs_beyond(int32_t n) {
     return n >= 0 && n <= track_last && cull_ready() && legs_beyond(n, bits);
 }
 
-void track_points_project(int32_t from, int32_t to) {
-    const bool culled = cull_ready();
-    int32_t index[64];
+namespace {
+
+// Projects the track points from..to that have no drawing position yet, except those whose legs
+// both lie beyond an edge (the grids being ready).
+void project_kept_legs(int32_t from, int32_t to) {
+    int32_t index[track_points_ahead + 1];
     int count = 0;
-    for (int32_t i = std::max(from, 0); i <= std::min(to, track_last); ++i) {
+    for (int32_t i = from; i <= std::min(to, track_last); ++i) {
         const TrackPoint& q = track_points[static_cast<size_t>(i)];
         uint8_t bits = 0;
-        if (q.draw_x == 0 && !(culled && legs_beyond(i, bits))) index[count++] = i;
-        if (count == 64) {
-            track_points_xy_set(index, count);
-            count = 0;
-        }
+        if (q.draw_x == 0 && !legs_beyond(i, bits)) index[count++] = i;
     }
     track_points_xy_set(index, count);
 }
+
+}  // namespace
 
 void track_leg_xy(int32_t n, float& x, float& y) {
     if (n >= 0 && n <= track_last) {
@@ -300,7 +301,11 @@ void track_leg_xy(int32_t n, float& x, float& y) {
             return;
         }
         uint8_t bits = 0;
-        if (cull_ready() && legs_beyond(n, bits)) {
+        if (!cull_ready()) {
+            track_point_xy(n, x, y);
+            return;
+        }
+        if (legs_beyond(n, bits)) {
             // Far enough beyond its edges for any clipping, near enough to be a drawing position.
             constexpr float far = 1000;
             x = bits & beyond_left    ? -far
@@ -311,6 +316,10 @@ void track_leg_xy(int32_t n, float& x, float& y) {
                                        : drawing_height_mm / 2;
             return;
         }
+        project_kept_legs(n, n + track_points_ahead);
+        x = p.draw_x;
+        y = p.draw_y;
+        return;
     }
     track_point_xy(n, x, y);
 }

@@ -31,12 +31,9 @@ uint8_t track_point_beyond(int32_t n);
 // that the point's position changes nothing the track's legs draw.
 bool track_point_legs_beyond(int32_t n);
 
-// Projects the track points from..to that have no drawing position yet, except those whose legs
-// both lie beyond an edge (they are left to be asked for).
-void track_points_project(int32_t from, int32_t to);
-
 // Drawing position of track point n for the track's legs and dots: as track_point_xy, except
 // that a point whose legs both lie beyond an edge is not projected and gives a position far
 // beyond the edges it lies beyond (not kept in its record, so that every other reader still gets
-// the point's own position).
+// the point's own position). The points that follow are projected with the one asked for, as
+// track_point_xy does, except those whose legs lie beyond an edge.
 void track_leg_xy(int32_t n, float& x, float& y);

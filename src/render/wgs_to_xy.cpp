@@ -10,7 +10,6 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/vec_state.h"
-#include "render/track_cull.h"
 #include "render/zeich_pass.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
@@ -238,7 +237,7 @@ inline void onto_sheet(const MapRecord& r, float& x, float& y) {
 }
 
 // Track points projected together with the one asked for (track_point_xy).
-constexpr int32_t track_ahead = 15;
+constexpr int32_t track_ahead = track_points_ahead;
 
 int32_t semicircles_of(double radians) {
     return clng(radians / semicircle_rad);
@@ -424,16 +423,21 @@ void track_point_xy(int32_t n, float& x, float& y) {
     n = std::clamp(n, 0, track_last);
     TrackPoint& p = track_points[static_cast<size_t>(n)];
     if (p.draw_x == 0) {
-        wgs_to_xy({p.lat, p.lon}, p.draw_x, p.draw_y, -1);
         // The drawing asks for the points of the track in turn, and a point's projection waits on
         // its own chain of logarithm, exponential and sines: the points that follow are projected
         // with it, in one run that the processor overlaps, instead of one at a time between the
         // drawing of the legs. They get the values they would get when asked: nothing between
         // two questions of one pass changes the transform (the map window takes no input while
         // it draws), and the conic and projection 2 have no fault to tell, so none is told early.
-        // A point whose legs lie beyond the drawing's edges is left to be asked for (track_cull.h).
-        if (projection_mode == 0 || projection_mode == 2)
-            track_points_project(n + 1, std::min(n + track_ahead, track_last));
+        if (projection_mode == 0 || projection_mode == 2) {
+            int32_t index[track_ahead + 1];
+            int count = 0;
+            for (int32_t i = n; i <= std::min(n + track_ahead, track_last); ++i)
+                if (track_points[static_cast<size_t>(i)].draw_x == 0) index[count++] = i;
+            track_points_xy_set(index, count);
+        } else {
+            wgs_to_xy({p.lat, p.lon}, p.draw_x, p.draw_y, -1);
+        }
     }
     x = p.draw_x;
     y = p.draw_y;

@@ -54,6 +54,8 @@ void view_extent(int32_t& lat_span, int32_t& lon_span);
 // Drawing position of track point n (clamped to 0..track_last) through its cache; without a
 // track x = no_xy and y = 0.
 void track_point_xy(int32_t n, float& x, float& y);
+// Track points projected together with the one asked for (track_point_xy, track_leg_xy).
+constexpr int32_t track_points_ahead = 15;
 // Projects the track points index[0 .. count) into their drawing position caches, as
 // track_point_xy would one at a time.
 void track_points_xy_set(const int32_t* index, int count);
