@@ -7,7 +7,9 @@
 // against its floor (the same records into a vector, two hashes and one sort), goal within 2 x;
 // a merge of 100 000 into 100 000 and of 200 000 into 200 000, goal the same time per waypoint.
 // Both set a batch against another run in the same process (processor time of each), since on
-// a shared machine figures of separate runs differ by more than the effects measured.
+// a shared machine figures of separate runs differ by more than the effects measured. A row gets
+// its texts when first read: the timed part ends with the texts of the first screenful of rows
+// read, as the list shows them after a batch (counter texts_made: rows whose texts were made).
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_waypoints_bench
 #include <benchmark/benchmark.h>
 
@@ -78,6 +80,18 @@ void fill(char prefix, int16_t mode, int n = kCount) {
     wayp_insert(end, 1);
 }
 
+// The batch's rows in key order and the texts of the first screenful of them read, as the shown
+// list paints them.
+void read_first_rows() {
+    WaypRows& rows = wayp_rows();
+    rows.key_at(0);
+    for (int r = 0; r < std::min(rows.count(), 40); ++r)
+        for (int c = 0; c < 8; ++c) {
+            benchmark::DoNotOptimize(rows.cell(r, c));
+            benchmark::DoNotOptimize(rows.tip(r, c));
+        }
+}
+
 // Processor time of this thread in milliseconds: on a machine shared with other work it varies
 // far less than the time on the clock.
 double thread_ms() {
@@ -118,7 +132,7 @@ double insert_floor() {
 void insert_run(benchmark::State& state, char before, char prefix, int16_t mode,
                 bool floor = false) {
     on_view = state.range(0) != 0;
-    double ours_ms = 0, floor_ms = 0;
+    double ours_ms = 0, floor_ms = 0, texts_made = 0;
     for (auto _ : state) {
         state.PauseTiming();
         reset();
@@ -128,11 +142,14 @@ void insert_run(benchmark::State& state, char before, char prefix, int16_t mode,
         state.ResumeTiming();
         if (!painted) break;
         const double t0 = thread_ms();
+        const int64_t made = wayp_list_texts_made();
         fill(prefix, mode);
-        wayp_rows().key_at(0);  // the list in key order
+        read_first_rows();
         ours_ms += thread_ms() - t0;
+        texts_made += static_cast<double>(wayp_list_texts_made() - made);
     }
     state.counters["waypoints"] = wayp_last + 1;
+    state.counters["texts_made"] = texts_made / static_cast<double>(state.iterations());
     if (floor && floor_ms > 0) {
         state.counters["floor_ms"] = floor_ms / static_cast<double>(state.iterations());
         state.counters["floor_ratio"] = ours_ms / floor_ms;
@@ -162,7 +179,7 @@ void BM_MergeGrowth(benchmark::State& state) {
             if (!painted) return;
             const double t0 = thread_ms();
             fill('B', -1, n);
-            wayp_rows().key_at(0);
+            read_first_rows();
             per[k] += (thread_ms() - t0) * 1000 / n;
             if (wayp_last + 1 != 2 * n) state.SkipWithError("not merged");
         }

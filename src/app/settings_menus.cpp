@@ -21,6 +21,7 @@
 #include "receiver/services.h"
 #include "routes/route_store.h"
 #include "waypoints/services.h"
+#include "waypoints/wayp_list.h"
 
 namespace {
 
@@ -306,6 +307,8 @@ void zeit_s_caption() {
 }
 
 void Zeit_LZ_Click(int index) {
+    // The list keeps the times it shows until it is listed again.
+    wayp_list_texts_now();
     if (index >= 0 && index <= 4) {
         list_zone = zone_presets[index];
     } else {
@@ -318,6 +321,7 @@ void Zeit_LZ_Click(int index) {
 }
 
 void Zeit_Z_Click(int index) {
+    wayp_list_texts_now();  // the list zone is borrowed below while a message shows
     if (index >= 0 && index <= 4) {
         home_zone = zone_presets[index];
     } else {

@@ -110,7 +110,7 @@ void ListItem::grow(int ncols) {
     ncols_ = ncols;
 }
 
-void ListItem::set_field(int i, std::string_view s) {
+void ListItem::set_field(int i, std::string_view s) const {
     uint32_t start = i == 0 ? static_cast<uint32_t>(8 * ncols_) : end_of(i - 1);
     uint32_t end = end_of(i);
     int64_t delta = static_cast<int64_t>(s.size()) - (end - start);
@@ -122,8 +122,26 @@ void ListItem::set_field(int i, std::string_view s) {
     }
 }
 
+void ListItem::SetTextSource(std::string data, ListFill fill) {
+    source_ = std::move(data);
+    fill_ = fill;
+}
+
+void ListItem::make_texts_now() const {
+    const ListFill fill = fill_;
+    fill_ = nullptr;
+    const std::string data = std::move(source_);
+    std::string().swap(source_);
+    std::vector<std::string> texts(static_cast<size_t>(2 * ncols_));
+    fill(data, texts.data(), 2 * ncols_);
+    for (int i = 0; i < 2 * ncols_; ++i)
+        if (!texts[static_cast<size_t>(i)].empty() && field(i).empty())
+            set_field(i, texts[static_cast<size_t>(i)]);
+}
+
 void ListItem::SetSubItem(int col, const std::string& s) {
     if (col < 0) throw std::out_of_range("Invalid procedure call");
+    make_texts();
     if (col >= ncols_) grow(col + 1);
     if (field(col) == s) return;
     set_field(col, s);
@@ -132,6 +150,7 @@ void ListItem::SetSubItem(int col, const std::string& s) {
 
 void ListItem::SetToolTip(int col, const std::string& s) {
     if (col < 0) throw std::out_of_range("Invalid procedure call");
+    make_texts();
     if (col >= ncols_) grow(col + 1);
     set_field(ncols_ + col, s);
 }

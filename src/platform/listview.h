@@ -37,6 +37,10 @@
 class ListView;
 class ListViewModel;
 
+// Makes the texts of a row added with ListItem::SetTextSource from the data given there: n texts,
+// the cells (one per column) and then the tool tips; the texts the row has already stay.
+using ListFill = void (*)(std::string_view data, std::string* texts, int n);
+
 class ListItem {
   public:
     const std::string& Key() const { return key_; }
@@ -49,11 +53,16 @@ class ListItem {
     bool Selected() const { return sel_; }
     void SetSelected(bool on);
     int Index() const;  // current row number
+    // The row's other texts are made by fill(data) when anything first reads or changes a text
+    // of the row; the texts it has by then (its sort column) stay and are read without making
+    // the others, so that rows are placed by their sort text alone.
+    void SetTextSource(std::string data, ListFill fill);
 
-    // The texts without a copy (valid until the row's texts change).
-    std::string_view cell(int col) const { return field(col); }
+    // The texts without a copy (valid until the row's texts change). A text the row has before
+    // its others are made is read as it is.
+    std::string_view cell(int col) const { return text_at(col); }
     std::string_view tip(int col) const {
-        return col < 0 ? std::string_view() : field(ncols_ + col);
+        return col < 0 ? std::string_view() : text_at(ncols_ + col);
     }
 
   private:
@@ -62,11 +71,24 @@ class ListItem {
     // All texts of a row live in one buffer: a header of ncols_ * 2 end offsets (cells, then tool
     // tips), then the texts back to back. One allocation a row keeps 100 000 rows cheap to build
     // and to free.
-    void set_field(int i, std::string_view s);
+    void set_field(int i, std::string_view s) const;
     void grow(int ncols);
+    void make_texts() const {
+        if (fill_) make_texts_now();
+    }
+    void make_texts_now() const;
+    std::string_view text_at(int i) const {
+        std::string_view s = field(i);
+        if (!s.empty() || !fill_) return s;
+        make_texts_now();
+        return field(i);
+    }
     ListView* lv_ = nullptr;
     std::string key_;
-    std::string buf_;
+    // Made on first read (the texts are the row's value, not its state).
+    mutable std::string buf_;
+    mutable std::string source_;
+    mutable ListFill fill_ = nullptr;
     int ncols_ = 0;
     bool sel_ = false;
     mutable int pos_ = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/services.h"
 #include "frame/lang.h"
@@ -41,6 +42,7 @@ struct HeaderMemory {
     bool names_only = false;
 };
 HeaderMemory hm;
+int64_t texts_made = 0;  // rows added for later whose texts were made
 
 enum Crit {
     c_name,
@@ -242,6 +244,15 @@ void wayp_list_reset_headers() {
     hm = HeaderMemory{};
 }
 
+int64_t wayp_list_texts_made() {
+    return texts_made;
+}
+
+void wayp_list_texts_now() {
+    WaypRows& rows = wayp_rows();
+    for (int r = 0; r < rows.count(); ++r) rows.cell(r, 0);
+}
+
 bool wayp_list_headers_stale() {
     return hm.built && !hm.names_only && hm.lang != lang_index;
 }
@@ -284,8 +295,15 @@ bool list_headers_changed(const std::string& sort_text) {
     return changed;
 }
 
+// The symbol column's tool tip: the display mark and the symbol's long name.
+std::string symbol_long(const WaypointRecord& w) {
+    const char* mark = w.display == 1 ? "'" : w.display == 2 ? "\"" : " ";
+    return trim_blanks(mark + symb_ext_text(w.symbol, 1));
+}
+
 // Columns 1 to 4: name, comment, altitude and symbol, each with its tool tip.
-void list_row_fixed_cells(const WaypointRecord& w, WaypRows::Cells& c, WaypRows::Tips& t) {
+void list_row_fixed_cells(const WaypointRecord& w, int sym_set, WaypRows::Cells& c,
+                          WaypRows::Tips& t) {
     c[0] = upper(w.name);
     t[0] = c[0];
     c[1] = lower(w.comment);
@@ -296,10 +314,10 @@ void list_row_fixed_cells(const WaypointRecord& w, WaypRows::Cells& c, WaypRows:
         c[2] = shown(w.altitude / alt_unit_m, 1, 0, " ");
         t[2] = c[2] + alt_unit_name;
     }
-    if (symbol_set != 0) {
+    if (sym_set != 0) {
         const char* mark = w.display == 1 ? "'" : w.display == 2 ? "\"" : " ";
         c[3] = trim_blanks(mark + symb_ext_text(w.symbol, 0));
-        t[3] = trim_blanks(mark + symb_ext_text(w.symbol, 1));
+        t[3] = symbol_long(w);
     }
 }
 
@@ -314,9 +332,42 @@ struct RowTexts {
     const std::string &symbol_tip, &zone_pre, &t1, &t2;
 };
 
+// The criteria whose part of the sort key comes from the record alone, without the position
+// texts or the other waypoints, routes and tracks.
+bool record_criterion(Crit cr) {
+    return cr != c_nearest && cr != c_leg && cr != c_track && cr != c_routes && cr != c_first &&
+           cr != c_second;
+}
+
+// The sort key's part of such a criterion.
+std::string record_part(Crit cr, const WaypointRecord& w, const std::string& symbol_tip) {
+    switch (cr) {
+        case c_prox:
+            return w.proximity <= 0 ? "'''" : shown(w.proximity / 10.0, 1, 1);
+        case c_bearing:
+            return fixed(w.ref_bearing, 3, 0);
+        case c_comment:
+            return w.comment.empty() ? std::string() : " " + w.comment;
+        case c_alt:
+            return w.altitude == -32768 ? "999999" : fixed(w.altitude + 32768, 6, 0);
+        case c_symbol:
+            return symbol_set != 0 ? symbol_tip : std::string();
+        case c_dist:
+            return fixed(w.ref_distance, 5, 3);
+        case c_date:
+            return fixed(w.time, 11, 0);
+        default:
+            return {};
+    }
+}
+
+std::string crit_header(Crit cr) {
+    return cr == c_routes ? res_text(1450) : cr == c_prox ? "Prox" : dist_unit_name;
+}
+
 CritColumn list_row_criterion(Crit cr, int32_t a, const WaypointRecord& w, const RowTexts& r) {
     CritColumn k;
-    k.header = dist_unit_name;
+    k.header = crit_header(cr);
     k.cell = shown(w.ref_distance, 1, 2);
     k.tip = fixed(w.ref_bearing, 3, 0) + "\xB0  " + k.cell;
     auto distance = [&k](double d) {
@@ -335,35 +386,18 @@ CritColumn list_row_criterion(Crit cr, int32_t a, const WaypointRecord& w, const
             distance(nearest_track(a));
             break;
         case c_routes:
-            k.header = res_text(1450);
             k.cell = route_numbers(a);
             k.tip = k.cell;
             k.part = k.cell.empty() ? std::string(20, '-') : text_breite(k.cell, 20);
             break;
         case c_prox:
-            k.header = "Prox";
             k.cell = w.proximity <= 0 ? "-.-" : shown(w.proximity / 10.0, 1, 1);
             k.tip = k.cell;
-            k.part = w.proximity <= 0 ? "'''" : k.cell;
+            k.part = record_part(cr, w, r.symbol_tip);
             break;
         case c_bearing:
             k.cell = k.tip;
-            k.part = fixed(w.ref_bearing, 3, 0);
-            break;
-        case c_comment:
-            if (!w.comment.empty()) k.part = " " + w.comment;
-            break;
-        case c_alt:
-            k.part = w.altitude == -32768 ? "999999" : fixed(w.altitude + 32768, 6, 0);
-            break;
-        case c_symbol:
-            if (symbol_set != 0) k.part = r.symbol_tip;
-            break;
-        case c_dist:
-            k.part = fixed(w.ref_distance, 5, 3);
-            break;
-        case c_date:
-            k.part = fixed(w.time, 11, 0);
+            k.part = record_part(cr, w, r.symbol_tip);
             break;
         case c_first:
             k.part = r.zone_pre + r.t1;
@@ -372,6 +406,7 @@ CritColumn list_row_criterion(Crit cr, int32_t a, const WaypointRecord& w, const
             k.part = r.zone_pre + r.t2;
             break;
         default:
+            k.part = record_part(cr, w, r.symbol_tip);
             break;
     }
     return k;
@@ -382,6 +417,111 @@ std::string name_key_of(const std::string& name) {
     std::string key, n = upper(name);
     while (!n.empty()) key += feld_next(n, '-') + " ";
     return key;
+}
+
+// The list's choices a row is built for.
+struct RowChoice {
+    Crit cr = c_other;
+    int posform = 0;
+    int sym_set = 0;
+    bool oben = false;  // marked rows to the top
+    bool marked = false;
+};
+
+// The sort key (column 8): the criterion's part before the name key, the marked rows on top
+// when that is chosen.
+std::string sort_key_of(const RowChoice& ch, const std::string& part, const std::string& name) {
+    std::string key;
+    if (ch.cr == c_name)
+        key = name_key_of(name);
+    else if (ch.cr != c_other)
+        key = part + name_key_of(name);
+    if (ch.oben) key = (ch.marked ? "* " : "\xB7 ") + key;
+    return key;
+}
+
+// Columns 1 to 7 and their tool tips; the criterion's sort key part into 'part' and column 5's
+// header into 'header'.
+void list_row_texts(const RowChoice& ch, int32_t a, const WaypointRecord& w, WaypRows::Cells& c,
+                    WaypRows::Tips& t, std::string& part, std::string& header) {
+    list_row_fixed_cells(w, ch.sym_set, c, t);
+    // Column 6 is the position in the current format; column 5 follows the sort criterion.
+    std::string zone, t1, t2;
+    pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, -1);
+    const std::string zone_pre = zone.empty() ? "" : zone + "  ";
+    CritColumn k = list_row_criterion(ch.cr, a, w, {t[3], zone_pre, t1, t2});
+    c[4] = std::move(k.cell);
+    t[4] = std::move(k.tip);
+    c[5] = zone_pre + (ch.posform > 2 ? t1 + "  " + t2 : t2 + "  " + t1);
+    t[5] = c[5];
+    c[6] = zeit_text(w.time, true);
+    t[6] = zeit_text(w.time, false);
+    if (ch.oben) c[0] = (ch.marked ? "* " : "\xB7 ") + c[0];
+    part = std::move(k.part);
+    header = std::move(k.header);
+}
+
+// A row whose texts are made on first read holds the record's fields its texts show and the
+// list's choices as they were when it was added: its texts are those it would have had then,
+// whatever became of the record or of its number since (a deletion renumbers the keys). The
+// settings the texts are written in (units, position format and datum, language, time zone)
+// are those of the first read: a change of them lists the rows again.
+struct RowSource {
+    int32_t lat, lon, time;
+    float ref_distance;
+    int16_t proximity, symbol, display, altitude, ref_bearing;
+    int16_t posform, sym_set;
+    uint8_t cr, oben, marked;
+    uint32_t name_size;
+};
+
+std::string row_source(const RowChoice& ch, const WaypointRecord& w) {
+    const RowSource h{w.lat,
+                      w.lon,
+                      w.time,
+                      w.ref_distance,
+                      w.proximity,
+                      w.symbol,
+                      w.display,
+                      w.altitude,
+                      w.ref_bearing,
+                      static_cast<int16_t>(ch.posform),
+                      static_cast<int16_t>(ch.sym_set),
+                      static_cast<uint8_t>(ch.cr),
+                      static_cast<uint8_t>(ch.oben),
+                      static_cast<uint8_t>(ch.marked),
+                      static_cast<uint32_t>(w.name.size())};
+    std::string s;
+    s.reserve(sizeof h + w.name.size() + w.comment.size());
+    s.append(reinterpret_cast<const char*>(&h), sizeof h);
+    s += w.name;
+    s += w.comment;
+    return s;
+}
+
+void row_texts_from_source(std::string_view data, std::string* out, int n) {
+    RowSource h;
+    std::memcpy(&h, data.data(), sizeof h);
+    WaypointRecord w;
+    w.name = data.substr(sizeof h, h.name_size);
+    w.comment = data.substr(sizeof h + h.name_size);
+    w.lat = h.lat;
+    w.lon = h.lon;
+    w.time = h.time;
+    w.ref_distance = h.ref_distance;
+    w.proximity = h.proximity;
+    w.symbol = h.symbol;
+    w.display = h.display;
+    w.altitude = h.altitude;
+    w.ref_bearing = h.ref_bearing;
+    const RowChoice ch{static_cast<Crit>(h.cr), h.posform, h.sym_set, h.oben != 0, h.marked != 0};
+    WaypRows::Cells c;
+    WaypRows::Tips t;
+    std::string part, header;
+    list_row_texts(ch, -1, w, c, t, part, header);
+    ++texts_made;
+    for (int i = 0; i < 7 && i < n; ++i) out[i] = std::move(c[static_cast<size_t>(i)]);
+    for (int i = 0; i < 7 && 8 + i < n; ++i) out[8 + i] = std::move(t[static_cast<size_t>(i)]);
 }
 
 // The headers and column widths as the choices of now want them.
@@ -407,40 +547,29 @@ void list_row(int32_t a, int16_t marked, bool replace) {
     }
     const std::string sort_text = wayp_sort_text();
     const bool rebuild = list_headers_changed(sort_text);
-
-    WaypRows::Cells c{};
-    WaypRows::Tips t{};
-    list_row_fixed_cells(w, c, t);
-    // Column 6 is the position in the current format; column 5 follows the sort criterion.
-    std::string zone, t1, t2;
-    pos_to_text(Position{w.lat, w.lon}, zone, t1, t2, -1);
-    const std::string zone_pre = zone.empty() ? "" : zone + "  ";
-    const Crit cr = criterion(sort_text);
-    const CritColumn k = list_row_criterion(cr, a, w, {t[3], zone_pre, t1, t2});
-    c[4] = k.cell;
-    t[4] = k.tip;
-    c[5] = zone_pre + (hm.posform > 2 ? t1 + "  " + t2 : t2 + "  " + t1);
-    t[5] = c[5];
-    c[6] = zeit_text(w.time, true);
-    t[6] = zeit_text(w.time, false);
-    // Column 8, the sort key: the criterion's part before the name key, the marked rows on top
-    // when that is chosen.
-    std::string key;
-    if (cr == c_name)
-        key = name_key_of(w.name);
-    else if (cr != c_other)
-        key = k.part + name_key_of(w.name);
-    if (hm.sort_oben) {
-        const std::string pre = marked ? "* " : "\xB7 ";
-        key = pre + key;
-        c[0] = pre + c[0];
+    const RowChoice ch{criterion(sort_text), hm.posform, symbol_set, hm.sort_oben != 0,
+                       marked != 0};
+    std::string header;
+    if (!replace && record_criterion(ch.cr)) {
+        // A new row of a criterion that reads the record alone gets its texts when first read:
+        // most rows of a long list are never shown.
+        const std::string part = record_part(
+            ch.cr, w, ch.cr == c_symbol && symbol_set != 0 ? symbol_long(w) : std::string());
+        rows.add_later(key_id, sort_key_of(ch, part, w.name), row_source(ch, w),
+                       row_texts_from_source);
+        header = crit_header(ch.cr);
+    } else {
+        WaypRows::Cells c{};
+        WaypRows::Tips t{};
+        std::string part;
+        list_row_texts(ch, a, w, c, t, part, header);
+        c[7] = sort_key_of(ch, part, w.name);
+        if (replace)
+            rows.replace(key_id, std::move(c), std::move(t));
+        else
+            rows.add(key_id, std::move(c), std::move(t));
     }
-    c[7] = std::move(key);
-    if (replace)
-        rows.replace(key_id, std::move(c), std::move(t));
-    else
-        rows.add(key_id, std::move(c), std::move(t));
-    if (rebuild) list_headers_set(rows, k.header);
+    if (rebuild) list_headers_set(rows, header);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Widths in twips of the altitude and symbol columns when they are shown: room for "-99999"
@@ -24,6 +25,29 @@ class WaypRows {
     virtual int count() const = 0;
     virtual void clear() = 0;
     virtual void add(const std::string& key, Cells cells, Tips tips) = 0;
+    // Makes the texts of a row added by add_later from its data: n = 16 texts, the eight cells
+    // and then the seven tool tips (and an unused eighth).
+    using Fill = void (*)(std::string_view data, std::string* texts, int n);
+    // A row whose cells and tool tips are made by fill(data) when something first reads or
+    // changes them; its sort key (column 8) is given now, so that it is placed at once. Lists
+    // that do not keep rows pending make the texts here.
+    virtual void add_later(const std::string& key, std::string sort_key, std::string data,
+                           Fill fill) {
+        Cells c;
+        Tips t;
+        make_texts(fill, data, c, t);
+        c[7] = std::move(sort_key);
+        add(key, std::move(c), std::move(t));
+    }
+    // The cells (but the sort key) and the tool tips that fill makes of data.
+    static void make_texts(Fill fill, std::string_view data, Cells& c, Tips& t) {
+        std::array<std::string, 16> x;
+        fill(data, x.data(), 16);
+        for (size_t i = 0; i < 7; ++i) {
+            c[i] = std::move(x[i]);
+            t[i] = std::move(x[8 + i]);
+        }
+    }
     virtual void remove_row(int row) = 0;
     virtual int row_of_key(const std::string& key) const = 0;  // -1 when none
     virtual std::string key_at(int row) const = 0;
@@ -126,6 +150,12 @@ void wayp_anz();
 void wayp_dist_all();
 // Sort key and column 5 of one waypoint (exposed for tests).
 void wayp_list_reset_headers();
+// How many rows added for later have had their texts made so far (rows are added with their
+// sort key alone and get their texts when first read).
+int64_t wayp_list_texts_made();
+// Every row's texts made now, in the settings of now: before a setting the texts show changes
+// without the rows being listed again (they keep what they showed).
+void wayp_list_texts_now();
 // The column headings were made in another language than the current one (the list must be
 // listed again to follow a language change).
 bool wayp_list_headers_stale();

@@ -17,10 +17,15 @@ class MemRows : public WaypRows {
         std::string key;
         std::string fold;  // sort key folded for the comparison without regard to case
         // The eight cells and seven tool tips back to back, with the end of each: one allocation
-        // a row instead of one for each longer text.
-        std::string texts;
-        std::array<uint32_t, 15> ends{};
-        void set(const Cells& cells, const Tips& tips) {
+        // a row instead of one for each longer text. A row added by add_later holds its sort key
+        // alone until its texts are first read.
+        mutable std::string texts;
+        mutable std::array<uint32_t, 15> ends{};
+        mutable std::string source;
+        mutable Fill fill = nullptr;
+        void set(const Cells& cells, const Tips& tips) const {
+            fill = nullptr;
+            std::string().swap(source);
             texts.clear();
             size_t i = 0;
             for (const std::string& c : cells) {
@@ -32,7 +37,23 @@ class MemRows : public WaypRows {
                 ends[i++] = static_cast<uint32_t>(texts.size());
             }
         }
+        void set_later(std::string sort_key, std::string data, Fill f) {
+            texts = std::move(sort_key);
+            for (size_t i = 0; i < ends.size(); ++i)
+                ends[i] = i < 7 ? 0 : static_cast<uint32_t>(texts.size());
+            source = std::move(data);
+            fill = f;
+        }
+        void make_texts() const {
+            if (!fill) return;
+            Cells c;
+            Tips t;
+            WaypRows::make_texts(fill, source, c, t);
+            c[7] = texts;  // the sort key stays
+            set(c, t);
+        }
         std::string text(size_t i) const {
+            if (i != 7) make_texts();  // the sort key is there from the start
             const uint32_t start = i == 0 ? 0 : ends[i - 1];
             return texts.substr(start, ends[i] - start);
         }
@@ -98,6 +119,18 @@ class MemRows : public WaypRows {
         return *rows_[row];
     }
 
+    void push(std::unique_ptr<Row> r) {
+        r->seq = ++seq_;
+        const Row* last = nullptr;
+        for (auto i = rows_.rbegin(); i != rows_.rend() && !last; ++i) last = i->get();
+        if (last && r->fold < last->fold) sorted_ = false;
+        if (pos_ok_) {
+            r->place = static_cast<int>(rows_.size());
+            index(r.get());
+        }
+        rows_.push_back(std::move(r));
+    }
+
   public:
     int count() const override { return static_cast<int>(rows_.size() - holes_); }
     void clear() override {
@@ -112,15 +145,15 @@ class MemRows : public WaypRows {
         r->key = key;
         r->fold = fold_key(cells[7]);
         r->set(cells, tips);
-        r->seq = ++seq_;
-        const Row* last = nullptr;
-        for (auto i = rows_.rbegin(); i != rows_.rend() && !last; ++i) last = i->get();
-        if (last && r->fold < last->fold) sorted_ = false;
-        if (pos_ok_) {
-            r->place = static_cast<int>(rows_.size());
-            index(r.get());
-        }
-        rows_.push_back(std::move(r));
+        push(std::move(r));
+    }
+    void add_later(const std::string& key, std::string sort_key, std::string data,
+                   Fill fill) override {
+        auto r = std::make_unique<Row>();
+        r->key = key;
+        r->fold = fold_key(sort_key);
+        r->set_later(std::move(sort_key), std::move(data), fill);
+        push(std::move(r));
     }
     void remove_key(const std::string& key) override {
         index_places();

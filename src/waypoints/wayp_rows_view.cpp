@@ -45,6 +45,16 @@ class ViewRows : public WaypRows {
         for (int c = 0; c < 7 && c < lv_->ColumnCount(); ++c)
             if (!tips[c].empty()) it->SetToolTip(c, tips[c]);
     }
+    void add_later(const std::string& key, std::string sort_key, std::string data,
+                   Fill fill) override {
+        if (lv_->ColumnCount() != 8) {
+            WaypRows::add_later(key, std::move(sort_key), std::move(data), fill);
+            return;
+        }
+        ListItem* it = lv_->Add(key, "");
+        if (!sort_key.empty()) it->SetSubItem(7, sort_key);
+        it->SetTextSource(std::move(data), fill);
+    }
     void remove_row(int row) override { lv_->Remove(row); }
     void replace(const std::string& key, Cells cells, Tips tips) override {
         ListItem* it = lv_->FindKey(key);
