@@ -236,9 +236,6 @@ inline void onto_sheet(const MapRecord& r, float& x, float& y) {
     y += r.shift_y;
 }
 
-// Track points projected together with the one asked for (track_point_xy).
-constexpr int32_t track_ahead = track_points_ahead;
-
 int32_t semicircles_of(double radians) {
     return clng(radians / semicircle_rad);
 }
@@ -430,9 +427,9 @@ void track_point_xy(int32_t n, float& x, float& y) {
         // two questions of one pass changes the transform (the map window takes no input while
         // it draws), and the conic and projection 2 have no fault to tell, so none is told early.
         if (projection_mode == 0 || projection_mode == 2) {
-            int32_t index[track_ahead + 1];
+            int32_t index[track_points_ahead + 1];
             int count = 0;
-            for (int32_t i = n; i <= std::min(n + track_ahead, track_last); ++i)
+            for (int32_t i = n; i <= std::min(n + track_points_ahead, track_last); ++i)
                 if (track_points[static_cast<size_t>(i)].draw_x == 0) index[count++] = i;
             track_points_xy_set(index, count);
         } else {
