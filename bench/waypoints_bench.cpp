@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -100,6 +101,13 @@ double thread_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Page faults of the process so far (minor: first touches of memory new to the process).
+double minor_faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt);
+}
+
 // The floor of an insert batch: the same records made, put into a vector, hashed by name and by
 // position cell, and their row keys sorted by name once at the end; its processor time (ms).
 double insert_floor() {
@@ -163,10 +171,13 @@ void BM_InsertIntoEmpty(benchmark::State& state) {
 }
 
 // n new waypoints into a store of n, for n = 100 000 and 200 000 in turn (argument: the list as
-// above); counters: processor time per waypoint of each, and their ratio (goal 1: linear).
+// above); counters: processor time per waypoint of each, and their ratio (goal 1: linear), and
+// the page faults per 1000 waypoints of each: memory the process touches for the first time
+// (the heap growing past what it held before) costs a fault per page, which on a virtual machine
+// can cost as much as a few thousand list operations.
 void BM_MergeGrowth(benchmark::State& state) {
     on_view = state.range(0) != 0;
-    double per[2] = {0, 0};
+    double per[2] = {0, 0}, faults[2] = {0, 0};
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             const int n = k == 0 ? 100000 : 200000;
@@ -177,10 +188,11 @@ void BM_MergeGrowth(benchmark::State& state) {
             const bool painted = bench_paint(state);
             state.ResumeTiming();
             if (!painted) return;
-            const double t0 = thread_ms();
+            const double t0 = thread_ms(), f0 = minor_faults();
             fill('B', -1, n);
             read_first_rows();
             per[k] += (thread_ms() - t0) * 1000 / n;
+            faults[k] += (minor_faults() - f0) * 1000 / n;
             if (wayp_last + 1 != 2 * n) state.SkipWithError("not merged");
         }
     }
@@ -188,6 +200,8 @@ void BM_MergeGrowth(benchmark::State& state) {
     state.counters["us_per_wpt_100k"] = per[0] / it;
     state.counters["us_per_wpt_200k"] = per[1] / it;
     state.counters["growth"] = per[1] / per[0];
+    state.counters["faults_per_1000_100k"] = faults[0] / it;
+    state.counters["faults_per_1000_200k"] = faults[1] / it;
 }
 // 100 000 new waypoints into a store of 100 000.
 void BM_InsertIntoFull(benchmark::State& state) {

@@ -122,16 +122,12 @@ void ListItem::set_field(int i, std::string_view s) const {
     }
 }
 
-void ListItem::SetTextSource(std::string data, ListFill fill) {
-    source_ = std::move(data);
-    fill_ = fill;
-}
-
 void ListItem::make_texts_now() const {
     const ListFill fill = fill_;
     fill_ = nullptr;
-    const std::string data = std::move(source_);
-    std::string().swap(source_);
+    const size_t end = fields_end();
+    const std::string data = buf_.substr(end);
+    buf_.resize(end);
     std::vector<std::string> texts(static_cast<size_t>(2 * ncols_));
     fill(data, texts.data(), 2 * ncols_);
     for (int i = 0; i < 2 * ncols_; ++i)
@@ -334,19 +330,24 @@ void ListView::renumber() const {
     pos_dirty_ = false;
 }
 
-ListItem* ListView::Add(const std::string& key, const std::string& text) {
+// A row under 'key' with every text empty and room for 'room' bytes of texts.
+std::unique_ptr<ListItem> ListView::new_row(const std::string& key, size_t room) {
     auto it = std::make_unique<ListItem>();
     it->lv_ = this;
     it->key_ = key;
-    if (!by_key_.insert(it.get())) throw Fault("Key is not unique in collection");
-    // Room for the header and typical texts, so that filling the row does not reallocate.
-    int nc = std::max(1, ColumnCount());
+    const int nc = std::max(1, ColumnCount());
     it->ncols_ = nc;
-    it->buf_.reserve(static_cast<size_t>(32 * nc) + text.size() + 16);
+    it->buf_.reserve(static_cast<size_t>(8 * nc) + room);
     it->buf_.resize(static_cast<size_t>(8 * nc));
-    auto hdr = static_cast<uint32_t>(8 * nc);
+    const auto hdr = static_cast<uint32_t>(8 * nc);
     for (int i = 0; i < 2 * nc; ++i) std::memcpy(it->buf_.data() + 4 * i, &hdr, 4);
-    it->set_field(0, text);
+    return it;
+}
+
+// Indexes the new row by its key and puts it in its place (at the end during an update or when
+// the list is not sorted).
+ListItem* ListView::place_row(std::unique_ptr<ListItem> it) {
+    if (!by_key_.insert(it.get())) throw Fault("Key is not unique in collection");
     ListItem* p = it.get();
     if (updating_ > 0 || !sorted_) {
         int at = static_cast<int>(rows_.size());
@@ -363,6 +364,24 @@ ListItem* ListView::Add(const std::string& key, const std::string& text) {
     p->pos_ = at;
     model_->insert_end();
     return p;
+}
+
+ListItem* ListView::Add(const std::string& key, const std::string& text) {
+    // Room for typical texts, so that filling the row does not reallocate.
+    auto it = new_row(key, static_cast<size_t>(24 * std::max(1, ColumnCount())) + text.size() + 16);
+    it->set_field(0, text);
+    return place_row(std::move(it));
+}
+
+ListItem* ListView::AddPending(const std::string& key, int col, std::string_view text,
+                               std::string_view data, ListFill fill) {
+    if (col < 0) throw std::out_of_range("Invalid procedure call");
+    auto it = new_row(key, text.size() + data.size());
+    if (col >= it->ncols_) it->grow(col + 1);
+    it->set_field(col, text);
+    it->buf_.append(data);
+    it->fill_ = fill;
+    return place_row(std::move(it));
 }
 
 ListItem* ListView::Item(int row) const {

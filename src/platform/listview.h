@@ -53,10 +53,6 @@ class ListItem {
     bool Selected() const { return sel_; }
     void SetSelected(bool on);
     int Index() const;  // current row number
-    // The row's other texts are made by fill(data) when anything first reads or changes a text
-    // of the row; the texts it has by then (its sort column) stay and are read without making
-    // the others, so that rows are placed by their sort text alone.
-    void SetTextSource(std::string data, ListFill fill);
 
     // The texts without a copy (valid until the row's texts change). A text the row has before
     // its others are made is read as it is.
@@ -69,9 +65,10 @@ class ListItem {
     friend class ListView;
     friend class ListViewModel;
     // All texts of a row live in one buffer: a header of ncols_ * 2 end offsets (cells, then tool
-    // tips), then the texts back to back. One allocation a row keeps 100 000 rows cheap to build
-    // and to free.
+    // tips), then the texts back to back, then, while the row's texts are still to be made, the
+    // data they are made from. One allocation a row keeps 100 000 rows cheap to build and to free.
     void set_field(int i, std::string_view s) const;
+    size_t fields_end() const { return ncols_ > 0 ? end_of(2 * ncols_ - 1) : buf_.size(); }
     void grow(int ncols);
     void make_texts() const {
         if (fill_) make_texts_now();
@@ -87,7 +84,6 @@ class ListItem {
     std::string key_;
     // Made on first read (the texts are the row's value, not its state).
     mutable std::string buf_;
-    mutable std::string source_;
     mutable ListFill fill_ = nullptr;
     int ncols_ = 0;
     bool sel_ = false;
@@ -127,6 +123,11 @@ class ListView : public Ctl<QTreeView> {
     int Count() const { return static_cast<int>(rows_.size() - holes_); }
     // Adds a row with a unique key (a key in use throws Fault) and its text; returns the row.
     ListItem* Add(const std::string& key, const std::string& text);
+    // Adds a row that has only the text of column 'col' (its sort column) at first: its other
+    // texts are made by fill(data) when anything first reads or changes one of them, so that a
+    // long list builds texts only for the rows it shows.
+    ListItem* AddPending(const std::string& key, int col, std::string_view text,
+                         std::string_view data, ListFill fill);
     ListItem* Item(int row) const;                    // throws std::out_of_range
     ListItem* FindKey(const std::string& key) const;  // nullptr when absent
     void Remove(int row);
@@ -192,6 +193,8 @@ class ListView : public Ctl<QTreeView> {
         double width_tw = 1440;
         int align = 0;
     };
+    std::unique_ptr<ListItem> new_row(const std::string& key, size_t room);
+    ListItem* place_row(std::unique_ptr<ListItem> it);
     bool less(const ListItem* a, const ListItem* b) const;
     int sorted_place(const ListItem* it, int skip) const;
     void renumber() const;

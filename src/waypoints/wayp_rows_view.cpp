@@ -51,9 +51,7 @@ class ViewRows : public WaypRows {
             WaypRows::add_later(key, std::move(sort_key), std::move(data), fill);
             return;
         }
-        ListItem* it = lv_->Add(key, "");
-        if (!sort_key.empty()) it->SetSubItem(7, sort_key);
-        it->SetTextSource(std::move(data), fill);
+        lv_->AddPending(key, 7, sort_key, data, fill);
     }
     void remove_row(int row) override { lv_->Remove(row); }
     void replace(const std::string& key, Cells cells, Tips tips) override {

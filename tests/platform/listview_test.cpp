@@ -110,6 +110,51 @@ TEST_F(ListViewTest, BatchedFillSortsAtTheEnd) {
     EXPECT_EQ(lv->SelectedCount(), 1);
 }
 
+// Rows whose texts are made from their data when first read: placed by their sort text alone,
+// the data never read as a text, a text set before the first read kept over the made one.
+int pending_fills = 0;
+void fill_from(std::string_view data, std::string* texts, int n) {
+    ++pending_fills;
+    // "name|comment": cells 0 and 1, a tip for cell 0; the last tip stays empty.
+    const size_t bar = data.find('|');
+    if (n > 0) texts[0] = std::string(data.substr(0, bar));
+    if (n > 1) texts[1] = std::string(data.substr(bar + 1));
+    if (n > 3) texts[3] = "tip " + texts[0];
+}
+
+TEST_F(ListViewTest, PendingRowsMakeTheirTextsWhenFirstRead) {
+    pending_fills = 0;
+    lv->SetSortKey(2);
+    lv->SetSorted(true);
+    lv->AddPending("I0", 2, "b", "ZULU|far away", fill_from);
+    lv->AddPending("I1", 2, "a", "ALPHA|near", fill_from);
+    add("I2", "MID", "ab");
+    // Placed by the sort text, which is read without making the others.
+    EXPECT_EQ(keys(), (std::vector<std::string>{"I1", "I2", "I0"}));
+    EXPECT_EQ(lv->Item(2)->cell(2), "b");
+    EXPECT_EQ(pending_fills, 0);
+    // The last tip (the field the data follows) reads empty, not the data; one fill a row.
+    EXPECT_EQ(lv->Item(2)->ToolTip(2), "");
+    EXPECT_EQ(pending_fills, 1);
+    EXPECT_EQ(lv->Item(2)->Text(), "ZULU");
+    EXPECT_EQ(lv->Item(2)->SubItem(1), "far away");
+    EXPECT_EQ(lv->Item(2)->ToolTip(0), "tip ZULU");
+    EXPECT_EQ(lv->Item(2)->SubItem(2), "b");
+    EXPECT_EQ(pending_fills, 1);
+    // A text set before the first read: the others are made first, the set one wins.
+    lv->FindKey("I1")->SetSubItem(1, "changed");
+    EXPECT_EQ(pending_fills, 2);
+    EXPECT_EQ(lv->FindKey("I1")->SubItem(1), "changed");
+    EXPECT_EQ(lv->FindKey("I1")->Text(), "ALPHA");
+    EXPECT_EQ(lv->model()->data(lv->model()->index(0, 0), Qt::ToolTipRole).toString(),
+              "tip ALPHA");
+    // A pending row added while sorted and shown goes to its place at once.
+    lv->AddPending("I3", 2, "0", "FIRST|x", fill_from);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"I3", "I1", "I2", "I0"}));
+    EXPECT_EQ(lv->model()->data(lv->model()->index(0, 0), Qt::DisplayRole).toString(), "FIRST");
+    EXPECT_THROW(lv->AddPending("I3", 2, "z", "DUP|y", fill_from), Fault);
+}
+
 TEST_F(ListViewTest, MarksFromCodeRaiseNothingAndReachTheView) {
     for (int i = 0; i < 5; ++i) add("I" + std::to_string(i), "N" + std::to_string(i), "");
     int clicks = 0, items = 0;
