@@ -40,9 +40,11 @@ namespace {
 
 constexpr int kCount = 100000;
 
-WaypointInput make(char prefix, int i) {
+// Names of 'digits' digits after the prefix: in name order as they are made while i stays below
+// 10^digits.
+WaypointInput make(char prefix, int i, int digits = 5) {
     char name[16];
-    std::snprintf(name, sizeof name, "%c%05d", prefix, i);
+    std::snprintf(name, sizeof name, "%c%0*d", prefix, digits, i);
     WaypointInput in;
     in.name = name;
     in.comment = "bench";
@@ -72,9 +74,9 @@ void reset() {
     name_length_max = 6;
 }
 
-void fill(char prefix, int16_t mode, int n = kCount) {
+void fill(char prefix, int16_t mode, int n = kCount, int digits = 5) {
     for (int i = 0; i < n; ++i) {
-        WaypointInput in = make(prefix, i);
+        WaypointInput in = make(prefix, i, digits);
         wayp_insert(in, mode);
     }
     WaypointInput end;
@@ -183,13 +185,15 @@ void BM_MergeGrowth(benchmark::State& state) {
             const int n = k == 0 ? 100000 : 200000;
             state.PauseTiming();
             reset();
+            // Names of six digits: both sizes come in name order, so that neither leaves the
+            // list a sort to do that the other does not.
             name_length_max = 8;
-            fill('A', -1, n);
+            fill('A', -1, n, 6);
             const bool painted = bench_paint(state);
             state.ResumeTiming();
             if (!painted) return;
             const double t0 = thread_ms(), f0 = minor_faults();
-            fill('B', -1, n);
+            fill('B', -1, n, 6);
             read_first_rows();
             per[k] += (thread_ms() - t0) * 1000 / n;
             faults[k] += (minor_faults() - f0) * 1000 / n;
