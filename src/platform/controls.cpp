@@ -950,6 +950,7 @@ ComboBox::ComboBox(QWidget* parent, const char* name, int style) : Ctl<QComboBox
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (style_ == 0) Change();
     });
+    text_watch();
 }
 
 void ComboBox::SetStyle(int style) {
@@ -1027,7 +1028,35 @@ void ComboBox::SetListIndex(int i) {
     Click();
 }
 std::string ComboBox::Text() const {
-    return from_q(currentText());
+    // A list's chosen text is read once a row by long lists: kept while the entry and the
+    // entries stay as they are. The model tells of every change of the entries, also those made
+    // while the box's own signals are blocked; an edit field's text is read each time.
+    if (isEditable() || model() != watched_model_) return from_q(currentText());
+    const int i = currentIndex();
+    if (!text_known_ || i != text_index_ || model() != text_model_) {
+        text_ = from_q(currentText());
+        text_index_ = i;
+        text_model_ = model();
+        text_known_ = true;
+    }
+    return text_;
+}
+
+void ComboBox::text_watch() {
+    QAbstractItemModel* m = model();
+    if (!m || m == watched_model_) return;
+    watched_model_ = m;
+    const auto forget = [this] { text_known_ = false; };
+    connect(m, &QAbstractItemModel::dataChanged, this, forget);
+    connect(m, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(m, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(m, &QAbstractItemModel::modelReset, this, forget);
+    connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(m, &QObject::destroyed, this, [this] {
+        text_known_ = false;
+        watched_model_ = nullptr;
+    });
 }
 void ComboBox::SetText(const std::string& s) {
     if (style_ == 0) {

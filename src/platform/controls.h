@@ -437,9 +437,16 @@ class ComboBox : public Ctl<QComboBox> {
 
   private:
     void set_index_quiet(int i);
+    void text_watch();
     int style_ = 2;
     bool sorted_ = false;
     int new_index_ = -1;
+    // The chosen entry's text as last read, for entry text_index_ of text_model_.
+    mutable std::string text_;
+    mutable int text_index_ = -1;
+    mutable const QAbstractItemModel* text_model_ = nullptr;
+    mutable bool text_known_ = false;
+    QAbstractItemModel* watched_model_ = nullptr;
 };
 
 // ---- List box ----

@@ -413,10 +413,20 @@ CritColumn list_row_criterion(Crit cr, int32_t a, const WaypointRecord& w, const
 }
 
 // The name key: the name in upper case, each part between "-" followed by a blank.
-std::string name_key_of(const std::string& name) {
-    std::string key, n = upper(name);
-    while (!n.empty()) key += feld_next(n, '-') + " ";
-    return key;
+// A part ends at "-" or a CR (a LF after the separator goes with it), as the list's fields do.
+// Appended to 'key': a sort key is the criterion's part and then this.
+void name_key_append(std::string& key, std::string_view name) {
+    const size_t n = name.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t e = i;
+        while (e < n && name[e] != '-' && name[e] != '\r') ++e;
+        for (size_t k = i; k < e; ++k) key += upper_char(name[k]);
+        key += ' ';
+        if (e == n) break;
+        i = e + 1;
+        if (i < n && name[i] == '\n') ++i;
+    }
 }
 
 // The list's choices a row is built for.
@@ -432,11 +442,11 @@ struct RowChoice {
 // when that is chosen.
 std::string sort_key_of(const RowChoice& ch, const std::string& part, const std::string& name) {
     std::string key;
-    if (ch.cr == c_name)
-        key = name_key_of(name);
-    else if (ch.cr != c_other)
-        key = part + name_key_of(name);
-    if (ch.oben) key = (ch.marked ? "* " : "\xB7 ") + key;
+    key.reserve(part.size() + name.size() + 8);
+    if (ch.oben) key = ch.marked ? "* " : "\xB7 ";
+    if (ch.cr == c_other) return key;
+    if (ch.cr != c_name) key += part;
+    name_key_append(key, name);
     return key;
 }
 
@@ -475,7 +485,8 @@ struct RowSource {
     uint32_t name_size;
 };
 
-std::string row_source(const RowChoice& ch, const WaypointRecord& w) {
+// Into 's' (a buffer the caller keeps, so that a long batch allocates it once).
+std::string_view row_source(const RowChoice& ch, const WaypointRecord& w, std::string& s) {
     const RowSource h{w.lat,
                       w.lon,
                       w.time,
@@ -491,9 +502,7 @@ std::string row_source(const RowChoice& ch, const WaypointRecord& w) {
                       static_cast<uint8_t>(ch.oben),
                       static_cast<uint8_t>(ch.marked),
                       static_cast<uint32_t>(w.name.size())};
-    std::string s;
-    s.reserve(sizeof h + w.name.size() + w.comment.size());
-    s.append(reinterpret_cast<const char*>(&h), sizeof h);
+    s.assign(reinterpret_cast<const char*>(&h), sizeof h);
     s += w.name;
     s += w.comment;
     return s;
@@ -555,7 +564,8 @@ void list_row(int32_t a, int16_t marked, bool replace) {
         // most rows of a long list are never shown.
         const std::string part = record_part(
             ch.cr, w, ch.cr == c_symbol && symbol_set != 0 ? symbol_long(w) : std::string());
-        rows.add_later(key_id, sort_key_of(ch, part, w.name), row_source(ch, w),
+        static std::string source;
+        rows.add_later(key_id, sort_key_of(ch, part, w.name), row_source(ch, w, source),
                        row_texts_from_source);
         header = crit_header(ch.cr);
     } else {

@@ -31,7 +31,7 @@ class WaypRows {
     // A row whose cells and tool tips are made by fill(data) when something first reads or
     // changes them; its sort key (column 8) is given now, so that it is placed at once. Lists
     // that do not keep rows pending make the texts here.
-    virtual void add_later(const std::string& key, std::string sort_key, std::string data,
+    virtual void add_later(const std::string& key, std::string sort_key, std::string_view data,
                            Fill fill) {
         Cells c;
         Tips t;

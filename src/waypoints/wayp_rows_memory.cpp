@@ -37,11 +37,11 @@ class MemRows : public WaypRows {
                 ends[i++] = static_cast<uint32_t>(texts.size());
             }
         }
-        void set_later(std::string sort_key, std::string data, Fill f) {
+        void set_later(std::string sort_key, std::string_view data, Fill f) {
             texts = std::move(sort_key);
             for (size_t i = 0; i < ends.size(); ++i)
                 ends[i] = i < 7 ? 0 : static_cast<uint32_t>(texts.size());
-            source = std::move(data);
+            source = data;
             fill = f;
         }
         void make_texts() const {
@@ -147,12 +147,12 @@ class MemRows : public WaypRows {
         r->set(cells, tips);
         push(std::move(r));
     }
-    void add_later(const std::string& key, std::string sort_key, std::string data,
+    void add_later(const std::string& key, std::string sort_key, std::string_view data,
                    Fill fill) override {
         auto r = std::make_unique<Row>();
         r->key = key;
         r->fold = fold_key(sort_key);
-        r->set_later(std::move(sort_key), std::move(data), fill);
+        r->set_later(std::move(sort_key), data, fill);
         push(std::move(r));
     }
     void remove_key(const std::string& key) override {

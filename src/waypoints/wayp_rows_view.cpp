@@ -45,10 +45,10 @@ class ViewRows : public WaypRows {
         for (int c = 0; c < 7 && c < lv_->ColumnCount(); ++c)
             if (!tips[c].empty()) it->SetToolTip(c, tips[c]);
     }
-    void add_later(const std::string& key, std::string sort_key, std::string data,
+    void add_later(const std::string& key, std::string sort_key, std::string_view data,
                    Fill fill) override {
         if (lv_->ColumnCount() != 8) {
-            WaypRows::add_later(key, std::move(sort_key), std::move(data), fill);
+            WaypRows::add_later(key, std::move(sort_key), data, fill);
             return;
         }
         lv_->AddPending(key, 7, sort_key, data, fill);

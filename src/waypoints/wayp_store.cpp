@@ -75,15 +75,17 @@ class ChainTable {
     void put(size_t h, store_index i) {
         const auto k = static_cast<size_t>(i);
         if (k >= next_.size()) {
-            next_.resize(k + 1, -1);
-            hash_.resize(k + 1, 0);
-            in_.resize(k + 1, false);
+            // Records come one at a time at the end: room for twice as many at once.
+            const size_t n = std::max<size_t>({k + 1, 2 * next_.size(), 64});
+            next_.resize(n, -1);
+            hash_.resize(n, 0);
+            in_.resize(n, 0);
         }
         take(i);
         if (2 * (count_ + 1) > head_.size()) grow();
         hash_[k] = h;
         link(i);
-        in_[k] = true;
+        in_[k] = 1;
         ++count_;
     }
     // Takes record i out (a record not in the table is left alone).
@@ -94,7 +96,7 @@ class ChainTable {
         while (*p != i) p = &next_[static_cast<size_t>(*p)];
         *p = next_[k];
         next_[k] = -1;
-        in_[k] = false;
+        in_[k] = 0;
         --count_;
     }
     // The first record up to 'last' in the bucket of h for which ok holds (ok tells the key's
@@ -129,7 +131,7 @@ class ChainTable {
     }
     std::vector<store_index> head_, next_;
     std::vector<size_t> hash_;
-    std::vector<bool> in_;
+    std::vector<uint8_t> in_;  // record k is in the table
     size_t count_ = 0;
 };
 

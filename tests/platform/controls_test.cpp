@@ -132,6 +132,40 @@ TEST(ComboBox, SortedInsertKeepsItemDataAndSelection) {
     EXPECT_THROW(cb.SetListIndex(0), std::out_of_range);
 }
 
+// The chosen text is kept between reads: every way the entry or its text can change shows in
+// the next read, also changes made past this layer and with the box's signals blocked.
+TEST(ComboBox, ChosenTextFollowsEveryChangeOfTheEntries) {
+    ComboBox cb(nullptr, "cb", 2);
+    for (const char* s : {"Name", "Comment", "Altitude"}) cb.AddItem(s);
+    cb.SetListIndex(1);
+    EXPECT_EQ(cb.Text(), "Comment");
+    cb.SetList(1, "Kommentar");  // the chosen entry's text, through this layer
+    EXPECT_EQ(cb.Text(), "Kommentar");
+    {
+        QSignalBlocker quiet(&cb);
+        cb.setItemText(1, "Remark");  // past it, the box quiet
+    }
+    EXPECT_EQ(cb.Text(), "Remark");
+    cb.AddItem("Date", 0);  // before the chosen entry: the choice follows it
+    EXPECT_EQ(cb.Text(), "Remark");
+    cb.setCurrentIndex(0);  // as the user's choice
+    EXPECT_EQ(cb.Text(), "Date");
+    cb.RemoveItem(0);  // the chosen entry goes
+    EXPECT_EQ(cb.Text(), "");
+    cb.SetListIndex(2);
+    EXPECT_EQ(cb.Text(), "Altitude");
+    cb.Clear();
+    cb.AddItem("Symbol");
+    cb.AddItem("Altitude");
+    cb.SetListIndex(1);  // the same entry number and text as before the clear
+    EXPECT_EQ(cb.Text(), "Altitude");
+    cb.SetList(1, "H\xF6he");
+    EXPECT_EQ(cb.Text(), "H\xF6he");
+    cb.SetStyle(0);  // an edit field: what is typed
+    cb.setEditText("typed");
+    EXPECT_EQ(cb.Text(), "typed");
+}
+
 TEST(ComboBox, UserChoiceRaisesClickEvenForTheSameEntry) {
     Window win;
     auto* cb = new ComboBox(win.get(), "cb", 2);

@@ -27,6 +27,18 @@ TEST_P(ListTest, NameKeyAndOrder) {
     EXPECT_EQ(list_row_to_wayp(0), 1);  // "AA " sorts before "AB C 1 "
     EXPECT_EQ(wayp_rows().header(0), res_text(1650));
     EXPECT_EQ(wayp_rows().header(7), "Sort");
+    // Each part between "-" and a blank, upper case as the list's text rules make it (here the
+    // code page's accented letters too).
+    const struct {
+        const char* name;
+        const char* key;
+    } cases[] = {{"b-", "B "}, {"-\xFC", " \xDC "}, {"c--d", "C  D "}, {"e", "E "}};
+    int32_t lat = 3000000;
+    for (const auto& c : cases) {
+        ins(wp(c.name, lat += 1000000, 0), -1);
+        end_batch(1);
+        EXPECT_EQ(cell(wayp_last, 7), c.key) << c.name;
+    }
 }
 
 TEST_P(ListTest, NearestCriteriaWithoutPartners) {
