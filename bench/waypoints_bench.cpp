@@ -138,24 +138,29 @@ double insert_floor() {
 
 // Times one batch of 100 000: 'before' fills the store first (untimed), 'prefix' and 'mode' make
 // the timed batch. With 'floor', each batch is set against the floor run just before it
-// (counters floor_ms and floor_ratio, processor time).
+// (counters floor_ms and floor_ratio, processor time; the page faults of each).
 void insert_run(benchmark::State& state, char before, char prefix, int16_t mode,
                 bool floor = false) {
     on_view = state.range(0) != 0;
-    double ours_ms = 0, floor_ms = 0, texts_made = 0;
+    double ours_ms = 0, floor_ms = 0, texts_made = 0, ours_faults = 0, floor_faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         reset();
         if (before) fill(before, -1);
-        if (floor) floor_ms += insert_floor();
+        if (floor) {
+            const double f0 = minor_faults();
+            floor_ms += insert_floor();
+            floor_faults += minor_faults() - f0;
+        }
         const bool painted = bench_paint(state);
         state.ResumeTiming();
         if (!painted) break;
-        const double t0 = thread_ms();
+        const double t0 = thread_ms(), f0 = minor_faults();
         const int64_t made = wayp_list_texts_made();
         fill(prefix, mode);
         read_first_rows();
         ours_ms += thread_ms() - t0;
+        ours_faults += minor_faults() - f0;
         texts_made += static_cast<double>(wayp_list_texts_made() - made);
     }
     state.counters["waypoints"] = wayp_last + 1;
@@ -163,6 +168,11 @@ void insert_run(benchmark::State& state, char before, char prefix, int16_t mode,
     if (floor && floor_ms > 0) {
         state.counters["floor_ms"] = floor_ms / static_cast<double>(state.iterations());
         state.counters["floor_ratio"] = ours_ms / floor_ms;
+        // Page faults per 1000 waypoints of each: how much of either is first touches of memory
+        // new to the process, which a virtual machine makes dear and which move the ratio.
+        const double per = 1000.0 / kCount / static_cast<double>(state.iterations());
+        state.counters["faults_per_1000"] = ours_faults * per;
+        state.counters["floor_faults_per_1000"] = floor_faults * per;
     }
 }
 
