@@ -1031,7 +1031,8 @@ std::string ComboBox::Text() const {
     // A list's chosen text is read once a row by long lists: kept while the entry and the
     // entries stay as they are. The model tells of every change of the entries, also those made
     // while the box's own signals are blocked; an edit field's text is read each time.
-    if (isEditable() || model() != watched_model_) return from_q(currentText());
+    if (isEditable() || !watched_model_ || model() != watched_model_)
+        return from_q(currentText());
     const int i = currentIndex();
     if (!text_known_ || i != text_index_ || model() != text_model_) {
         text_ = from_q(currentText());
@@ -1053,10 +1054,12 @@ void ComboBox::text_watch() {
     connect(m, &QAbstractItemModel::rowsMoved, this, forget);
     connect(m, &QAbstractItemModel::modelReset, this, forget);
     connect(m, &QAbstractItemModel::layoutChanged, this, forget);
-    connect(m, &QObject::destroyed, this, [this] {
-        text_known_ = false;
-        watched_model_ = nullptr;
-    });
+}
+
+ComboBox::~ComboBox() {
+    // The entries go with the base widget, after this object's members: nothing of theirs may
+    // call back here then.
+    if (watched_model_) watched_model_->disconnect(this);
 }
 void ComboBox::SetText(const std::string& s) {
     if (style_ == 0) {

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QPointer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -411,6 +412,7 @@ class ComboBox : public Ctl<QComboBox> {
     Q_OBJECT
   public:
     explicit ComboBox(QWidget* parent = nullptr, const char* name = nullptr, int style = 2);
+    ~ComboBox() override;
     int Style() const { return style_; }
     void SetStyle(int style);
     void AddItem(const std::string& text, int index = -1);
@@ -446,7 +448,7 @@ class ComboBox : public Ctl<QComboBox> {
     mutable int text_index_ = -1;
     mutable const QAbstractItemModel* text_model_ = nullptr;
     mutable bool text_known_ = false;
-    QAbstractItemModel* watched_model_ = nullptr;
+    QPointer<QAbstractItemModel> watched_model_;  // the entries whose changes forget text_
 };
 
 // ---- List box ----

@@ -68,6 +68,21 @@ class XSession {
         if (!wm_.waitForStarted(5000)) return false;
         return wait_for([&] { return xdo_ok({"get_desktop"}); }, 10000);
     }
+    // What the window manager and the X server are doing, for a message when it did not come up.
+    std::string wm_state() {
+        const auto said = [](QProcess& p) {
+            return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError())
+                .trimmed()
+                .toStdString();
+        };
+        std::string s = "display " + display_.toStdString() + "; openbox ";
+        s += wm_.state() == QProcess::Running
+                 ? "running"
+                 : "ended with " + std::to_string(wm_.exitCode());
+        s += " (said: " + said(wm_) + "); Xvfb ";
+        s += xvfb_.state() == QProcess::Running ? "running" : "ended";
+        return s + " (said: " + said(xvfb_) + ")";
+    }
 
     ~XSession() {
         for (QProcess* p : {&program_, &wm_, &xvfb_}) end(*p);
@@ -218,7 +233,7 @@ class WindowSystem : public ::testing::Test {
         if (!installed("Xvfb") || !x.x_start()) GTEST_SKIP() << "no X server could be started";
         for (const char* tool : {"openbox", "xdotool", "xwininfo", "xprop"})
             ASSERT_TRUE(installed(tool)) << tool << " is missing (scripts/setup.sh installs it)";
-        ASSERT_TRUE(x.wm_start()) << "openbox did not come up";
+        ASSERT_TRUE(x.wm_start()) << "openbox did not come up: " << x.wm_state();
         // The windows as the program shows them in English, for the places of their controls.
         lang_index = 0;
         f = form1();
