@@ -1034,10 +1034,9 @@ std::string ComboBox::Text() const {
     if (isEditable() || !watched_model_ || model() != watched_model_)
         return from_q(currentText());
     const int i = currentIndex();
-    if (!text_known_ || i != text_index_ || model() != text_model_) {
+    if (!text_known_ || i != text_index_) {
         text_ = from_q(currentText());
         text_index_ = i;
-        text_model_ = model();
         text_known_ = true;
     }
     return text_;

@@ -443,10 +443,9 @@ class ComboBox : public Ctl<QComboBox> {
     int style_ = 2;
     bool sorted_ = false;
     int new_index_ = -1;
-    // The chosen entry's text as last read, for entry text_index_ of text_model_.
+    // The chosen entry's text as last read, for entry text_index_ of watched_model_.
     mutable std::string text_;
     mutable int text_index_ = -1;
-    mutable const QAbstractItemModel* text_model_ = nullptr;
     mutable bool text_known_ = false;
     QPointer<QAbstractItemModel> watched_model_;  // the entries whose changes forget text_
 };

@@ -27,15 +27,23 @@ std::string feld_next(std::string& text, char sep) {
         text.erase(0, b);
     }
     if (text.empty()) return "";
+    std::string_view rest(text);
+    const std::string_view field = feld_take(rest, sep);
+    if (field.size() == text.size()) return std::exchange(text, std::string());
+    std::string out(field);
+    text.erase(0, text.size() - rest.size());
+    return out;
+}
+
+std::string_view feld_take(std::string_view& text, char sep) {
     // The field ends at the separator or a CR, whichever comes first; a LF after it goes too.
     const size_t n = text.size();
     size_t e = 0;
     while (e < n && text[e] != sep && text[e] != '\r') ++e;
-    if (e == n) return std::exchange(text, std::string());
-    std::string field(text, 0, e);
-    size_t cut = e + 1;
+    const std::string_view field = text.substr(0, e);
+    size_t cut = e < n ? e + 1 : n;
     if (cut < n && text[cut] == '\n') ++cut;
-    text.erase(0, cut);
+    text.remove_prefix(cut);
     return field;
 }
 

@@ -11,6 +11,9 @@
 // dropped too. A blank separator first trims leading and trailing blanks, so runs of blanks act
 // as one separator.
 std::string feld_next(std::string& text, char sep);
+// The same rule without copies (no trimming for a blank separator): the field as a view into
+// 'text', which then starts after it.
+std::string_view feld_take(std::string_view& text, char sep);
 int feld_anz(std::string text, char sep);
 std::string feld_nr(std::string text, char sep, int n);
 

@@ -412,20 +412,12 @@ CritColumn list_row_criterion(Crit cr, int32_t a, const WaypointRecord& w, const
     return k;
 }
 
-// The name key: the name in upper case, each part between "-" followed by a blank.
-// A part ends at "-" or a CR (a LF after the separator goes with it), as the list's fields do.
-// Appended to 'key': a sort key is the criterion's part and then this.
+// The name key: the name in upper case, each part between "-" followed by a blank. Appended to
+// 'key': a sort key is the criterion's part and then this.
 void name_key_append(std::string& key, std::string_view name) {
-    const size_t n = name.size();
-    size_t i = 0;
-    while (i < n) {
-        size_t e = i;
-        while (e < n && name[e] != '-' && name[e] != '\r') ++e;
-        for (size_t k = i; k < e; ++k) key += upper_char(name[k]);
+    while (!name.empty()) {
+        for (const char c : feld_take(name, '-')) key += upper_char(c);
         key += ' ';
-        if (e == n) break;
-        i = e + 1;
-        if (i < n && name[i] == '\n') ++i;
     }
 }
 
