@@ -177,10 +177,29 @@ NmeaEvent fix_ready(NmeaLive& st, int16_t alt) {
     return NmeaEvent::fix;
 }
 
-// The name of the sentence at the front of the slot, without taking it.
-std::string nmea_front_name(const std::string& slot) {
-    const size_t from = !slot.empty() && slot[0] == '$' ? 1 : 0;
-    return nmea_name(slot.substr(from, 5));
+// A GPRMC fix as read for the pairing: its decoded fields and its time of day in ms.
+struct RmcRead {
+    NmeaRmc rmc;
+    int32_t ms = -1;
+};
+
+RmcRead rmc_read(const std::string& sentence) {
+    return {nmea_rmc_decode(sentence), nmea_time_ms(feld_nr(sentence, ',', 2))};
+}
+
+// Whether a GPRMC is the fix of the last one taken from another talker: the same receiver time
+// to the millisecond, as a receiver sends it once for each talker ($GPRMC and $GNRMC). The same
+// talker sending its fix again is a receiver that repeats itself, which the stale count of the
+// loop judges.
+bool rmc_repeated(const NmeaLive& st, const std::string& sentence, const RmcRead& r) {
+    return r.rmc.kind == NmeaRmc::Kind::fix && r.ms >= 0 && r.rmc.time == st.taken_time &&
+           r.ms == st.taken_ms && sentence.compare(0, 2, st.taken_talker) != 0;
+}
+
+// The first sentence of the slot, without taking it.
+std::string nmea_front(const std::string& slot) {
+    std::string front = slot.substr(0, slot.find('$', 1));
+    return nmea_take(front);
 }
 
 }  // namespace
@@ -193,13 +212,21 @@ NmeaEvent nmea_live_give_up(NmeaLive& st) {
 NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
     st.rmc_taken = false;
     if (slot.empty()) return NmeaEvent::empty;
-    // The next fix is on its way: the waiting one has no GPGGA of its own.
-    if (st.waiting && nmea_front_name(slot) == "GPRMC") return nmea_live_give_up(st);
+    // The next fix is on its way: the waiting one has no GPGGA of its own. The waiting fix sent
+    // again by another talker is no next fix; it is taken and dropped below.
+    if (st.waiting) {
+        const std::string front = nmea_front(slot);
+        if (nmea_name(front) == "GPRMC" && !rmc_repeated(st, front, rmc_read(front)))
+            return nmea_live_give_up(st);
+    }
     const std::string s = nmea_take(slot);
     const std::string name = nmea_name(s);
     if (name == "GPGGA") {
-        st.gga_ms = nmea_time_ms(feld_nr(s, ',', 2));
-        st.gga_alt = nmea_gga_altitude(s);
+        const int32_t ms = nmea_time_ms(feld_nr(s, ',', 2));
+        const int16_t alt = nmea_gga_altitude(s);
+        // Another talker's GPGGA of the same time without an altitude keeps the one that came.
+        if (ms != st.gga_ms || alt != track_alt_none) st.gga_alt = alt;
+        st.gga_ms = ms;
         if (st.waiting) return fix_ready(st, st.gga_ms == st.rmc_ms ? st.gga_alt : track_alt_none);
         return NmeaEvent::taken;
     }
@@ -210,6 +237,15 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
         return NmeaEvent::datum_named;
     }
     if (name != "GPRMC") return NmeaEvent::taken;
+    RmcRead r = rmc_read(s);
+    // One fix per time, whichever talkers send it: only the first of them counts, also for
+    // the wait for a datum sentence.
+    if (rmc_repeated(st, s, r)) return NmeaEvent::taken;
+    if (r.rmc.kind == NmeaRmc::Kind::fix) {
+        st.taken_time = r.rmc.time;
+        st.taken_ms = r.ms;
+        st.taken_talker = s.substr(0, 2);
+    }
     if (st.datum < -2) {
         ++st.datum;
         return NmeaEvent::datum_skipped;
@@ -219,11 +255,10 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
         return NmeaEvent::datum_missing;
     }
     st.rmc_taken = true;
-    NmeaRmc r = nmea_rmc_decode(s);
-    if (r.kind == NmeaRmc::Kind::no_fix) return NmeaEvent::no_fix;
-    if (r.kind != NmeaRmc::Kind::fix) return NmeaEvent::incomplete;
-    st.rmc = std::move(r);
-    st.rmc_ms = nmea_time_ms(feld_nr(s, ',', 2));
+    if (r.rmc.kind == NmeaRmc::Kind::no_fix) return NmeaEvent::no_fix;
+    if (r.rmc.kind != NmeaRmc::Kind::fix) return NmeaEvent::incomplete;
+    st.rmc = std::move(r.rmc);
+    st.rmc_ms = r.ms;
     st.waiting = true;
     // The receiver sent the GPGGA first.
     if (st.gga_ms == st.rmc_ms) return fix_ready(st, st.gga_alt);

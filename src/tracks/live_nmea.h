@@ -8,9 +8,11 @@
 // ends at LF, with or without a CR before it (receivers and replayed logs send both), and each
 // sentence whose checksum holds enters the slot as "$...*hh" CR LF. The live loop then takes
 // them off the front with nmea_live_step, which pairs each GPRMC fix with the GPGGA of the same
-// time, whichever of the two the receiver sends first. Fields are counted from 1 with the
-// sentence name as field 1. Everything here is a pure function of its arguments (the loop keeps
-// the state in an NmeaLive of its own).
+// time, whichever of the two the receiver sends first. A receiver may send each fix once for
+// each of several talkers ($GPRMC and $GNRMC, $GPGGA and $GNGGA, in any order): it is one fix,
+// taken from the first GPRMC of its time, with the altitude of a GPGGA of its time. Fields are
+// counted from 1 with the sentence name as field 1. Everything here is a pure function of its
+// arguments (the loop keeps the state in an NmeaLive of its own).
 //
 // Times are receiver times (seconds since 1989-12-31 00:00 UTC). A two-digit year 80..99 means
 // 1980..1999 and 00..79 means 2000..2079, so that dates of 2030 and later stay in this century;
@@ -101,8 +103,14 @@ struct NmeaLive {
     // The fix handed out by the last NmeaEvent::fix, with the altitude of its own GPGGA.
     NmeaRmc fix;
     int16_t fix_alt = -32768;
+    // The receiver time, the time of day (ms) and the talker of the last GPRMC fix taken, also
+    // while waiting for the datum: a GPRMC of the same time from another talker is the same fix.
+    int32_t taken_time = 0;
+    int32_t taken_ms = -1;
+    std::string taken_talker;
     // The last step took a GPRMC that counts as a sentence of the receiver's (not one dropped
-    // while waiting for the datum): the loop's wait for data starts again from now.
+    // while waiting for the datum, nor the same fix from another talker): the loop's wait for
+    // data starts again from now.
     bool rmc_taken = false;
 };
 
@@ -110,7 +118,7 @@ struct NmeaLive {
 enum class NmeaEvent {
     empty,          // the slot is empty; a fix may still wait for its GPGGA (NmeaLive::waiting)
     taken,          // a sentence that asks nothing of the loop (a GPGGA, a datum that did not
-                    // change, any other sentence)
+                    // change, a fix sent again by another talker, any other sentence)
     datum_named,    // PGRMM named another datum (datum_name): the loop looks it up into datum
     datum_skipped,  // a GPRMC dropped while no PGRMM has come
     datum_missing,  // the GPRMC that ends the wait for a PGRMM: datum is now -1
@@ -122,8 +130,10 @@ enum class NmeaEvent {
 
 // Takes at most one sentence off the front of 'slot' and tells what it was. A GPRMC fix comes
 // out at once when the newest GPGGA has its time; otherwise it waits until the GPGGA of its time
-// comes (fix with that altitude), or a GPGGA of another time or the next GPRMC shows that none
-// will (fix without altitude; that GPRMC stays in the slot for the next step).
+// comes (fix with that altitude), or a GPGGA of another time or the GPRMC of the next fix shows
+// that none will (fix without altitude; that GPRMC stays in the slot for the next step). A
+// GPRMC fix of the time of the last one taken, from another talker, is taken and dropped; the
+// same talker sending it again is a receiver that repeats its fix (the loop's stale count).
 NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot);
 // Hands out the waiting fix without altitude, when its GPGGA did not come in time: fix, or
 // empty when no fix waits.

@@ -92,12 +92,12 @@ void live_frame_show(bool on) {
     panel_live_frame_show(on);
 }
 
-// A new track for the recording; the undo of a deletion belonged to the old one.
+// A new track for the recording, in place of the track and its file: the recording is saved
+// under a name the user gives, never over the file of the track it replaced. The undo of a
+// deletion belonged to the old track.
 void track_empty() {
-    track_clear();
+    track_empty_unfiled();
     track_undo_drop();
-    track_modified = 0;
-    track_set_point(0);
 }
 
 void arrow_hide() {

@@ -23,10 +23,7 @@ namespace {
 
 // The track emptied for the receiver's: no title, no file, the Edit Track frame closed.
 void track_empty_for_read() {
-    track_clear();
-    track_modified = 0;
-    track_new_labels("", res_text(3730));
-    track_set_point(0);
+    track_empty_unfiled();
     if (track_edit_on != 0 && zeich_pu_exists()) zeich_pu_form().schliess_pu_Click();
 }
 
@@ -47,6 +44,13 @@ void track_new_labels(const std::string& title, const std::string& file_label) {
     track_file_label = file_label;
     track_datei.clear();
     panel_track_labels(title, file_label);
+}
+
+void track_empty_unfiled() {
+    track_clear();
+    track_modified = 0;
+    track_new_labels("", res_text(3730));
+    track_set_point(0);
 }
 
 bool track_save_offer() {

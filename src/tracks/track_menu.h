@@ -17,6 +17,11 @@ bool track_save_offer();
 // too; the track has no file yet.
 void track_new_labels(const std::string& title, const std::string& file_label);
 
+// Empties the track for one that comes from the receiver (its track log or the live
+// position's recording): the new track belongs to no file and has no title yet, and the panel's
+// title box and file label say so; a save asks for a file name.
+void track_empty_unfiled();
+
 // Send the track to the receiver ("T_S"). (The read, Track_Garmin_lesen_Click, serves the main
 // window's receiver menu too and is declared with the services of the track subsystem.)
 void Track_Garmin_Speichern_Click();

@@ -5,7 +5,7 @@
 // Checked on every input: only whole sentences with a sound checksum enter the slot, the slot
 // and the unfinished line stay bounded, every step makes progress, a fix carries only the
 // altitude of the GPGGA of its own time, its receiver time is in range and its position on the
-// globe.
+// globe, and no fix is handed out again as another talker's GPRMC of its time.
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,7 +36,17 @@ void check_sentences(const std::string& good) {
     }
 }
 
-void check_fix(const NmeaLive& st, const GeoChoice& ch) {
+// The receiver time, time of day and talker of the fix handed out before, within one input.
+struct LastFix {
+    int32_t time = 0;
+    int32_t ms = -1;
+    std::string talker;
+};
+
+void check_fix(const NmeaLive& st, const GeoChoice& ch, LastFix& last) {
+    if (st.fix.time == last.time && st.rmc_ms == last.ms && st.taken_talker != last.talker)
+        fail("one fix handed out for two talkers");
+    last = {st.fix.time, st.rmc_ms, st.taken_talker};
     if (st.fix.kind != NmeaRmc::Kind::fix) fail("a fix that is none");
     if (st.fix.time < 1 || st.fix.time > 2147483646) fail("receiver time out of range");
     if (st.fix_alt != track_alt_none && (st.gga_ms != st.rmc_ms || st.gga_alt != st.fix_alt))
@@ -63,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GeoChoice ch;
     ch.datum = static_cast<int16_t>(datum_pick < static_cast<int>(datums.size()) ? datum_pick : 0);
     NmeaLive st;
+    LastFix last;
     std::string partial, slot;
     int steps = 0;
     for (size_t at = 0; at < stream.size(); at += read_size) {
@@ -79,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (slot.size() >= before && !(e == NmeaEvent::fix && waited && !st.waiting))
                 fail("a step took nothing");
             if (e == NmeaEvent::datum_named) st.datum = datum_index(st.datum_name);
-            if (e == NmeaEvent::fix) check_fix(st, ch);
+            if (e == NmeaEvent::fix) check_fix(st, ch, last);
         }
         if (give_up_every > 0 && ++steps % give_up_every == 0 &&
             nmea_live_give_up(st) == NmeaEvent::fix)
-            check_fix(st, ch);
+            check_fix(st, ch, last);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QThread>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,57 @@ TEST(GpsimStrictGarmin, AMissedAckBringsThePacketAgainAfterTheWait) {
     EXPECT_NE(third[0].data, second[0].data);
     sim.stop();
     EXPECT_NE(read_all(dump).find("LOST ACK Wpt_Data 2"), std::string::npos) << read_all(dump);
+}
+
+// The NMEA source sends the sentences it is told, in that order, for one fix at a time: a
+// receiver that gives its fix under several talkers. Each sentence carries a sound checksum and
+// the fix's time; a name it cannot send is refused.
+TEST(GpsimNmea, SendsEachFixUnderTheTalkersAndInTheOrderAsked) {
+    const std::vector<std::string> order = {"GNGGA", "GPRMC", "PGRMM", "GLGGA", "GNRMC"};
+    for (const char* spread : {"0", "3"}) {
+        SCOPED_TRACE(std::string("spread ") + spread);
+        SimProcess sim("nmea", fixture_path("live/walk.sim"),
+                       {"--interval", "40", "--sentences", "GNGGA,GPRMC,PGRMM,GLGGA,GNRMC",
+                        "--spread", spread});
+        ASSERT_TRUE(sim.ok()) << sim.error_text();
+        Line line(sim.pty());
+        ASSERT_TRUE(line.ok());
+        std::string text = line.read_for(600);
+        std::vector<std::string> lines;
+        for (size_t at = text.find('$'); at != std::string::npos;) {
+            const size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) break;
+            lines.push_back(text.substr(at, end - at));
+            at = text.find('$', end);
+        }
+        // From the first sentence of a fix on, whole fixes in the order asked.
+        size_t k = 0;
+        while (k < lines.size() && lines[k].substr(1, 5) != order[0]) ++k;
+        ASSERT_GE(lines.size(), k + 2 * order.size());
+        for (size_t fix = 0; k + order.size() <= lines.size(); k += order.size(), ++fix) {
+            const std::string time = lines[k].substr(7, 6);
+            for (size_t j = 0; j < order.size(); ++j) {
+                const std::string& l = lines[k + j];
+                SCOPED_TRACE(l);
+                EXPECT_EQ(l.substr(1, 5), order[j]);
+                unsigned x = 0;
+                const size_t star = l.find('*');
+                ASSERT_NE(star, std::string::npos);
+                for (size_t i = 1; i < star; ++i) x ^= static_cast<unsigned char>(l[i]);
+                char sum[3];
+                std::snprintf(sum, sizeof sum, "%02X", x);
+                EXPECT_EQ(l.substr(star + 1), sum);
+                if (order[j] != "PGRMM") {
+                    EXPECT_EQ(l.substr(7, 6), time);
+                }
+            }
+        }
+    }
+    QProcess p;
+    p.start(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"),
+            {"--device", "nmea", "--sentences", "GPRMC,PXRMC"});
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 2);
 }
 
 // An NMEA source whose terminal nobody reads fills it and waits to write; it still ends at once

@@ -3,6 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,6 +40,17 @@ inline std::string nmea_sentence(const std::string& body) {
     char sum[4];
     std::snprintf(sum, sizeof sum, "*%02X", x & 0xFF);
     return "$" + body + sum;
+}
+
+// Opens the menu and clicks the entry as a user does; false when it was not offered.
+inline bool menu_pick(QMenu* menu, QAction* entry) {
+    menu->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    const bool offered = entry->isEnabled() && entry->isVisible();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QApplication::processEvents();
+    if (menu->isVisible()) menu->hide();
+    return offered;
 }
 
 class LiveTest : public ::testing::Test {

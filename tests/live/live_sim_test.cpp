@@ -7,22 +7,30 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Form1.h"
+#include "app/services.h"
+#include "files/selfil.h"
+#include "files/services.h"
+#include "files/t_codec.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "geo/geo.h"
 #include "live_fixture.h"
+#include "mapwin/services.h"
 #include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/ini.h"
+#include "platform/modal.h"
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "pty.h"
@@ -117,6 +125,130 @@ TEST_F(LiveSim, ExitWhileRecordingEndsTheLoopWithTheTrackAsAnswered) {
     EXPECT_FALSE(garmin().PortOpen());
 }
 
+// Live position with recording on a track opened from a file, answered as a user does. No
+// starts a new track: it belongs to no file (the panel's title box is empty and its file label
+// names no file), and the save offered at File / Exit asks for a file name, so that the opened
+// file stays as it was. Yes appends: the track keeps its file, and the save writes the old
+// points and the recorded ones back to it. Choosing the interval while the position runs asks
+// the same question.
+struct OnFileCase {
+    const char* name;
+    int answer;
+    bool interval_while_running;
+};
+
+class LiveOnFile : public LiveSim, public ::testing::WithParamInterface<OnFileCase> {};
+
+TEST_P(LiveOnFile, ARecordingNeverOverwritesTheFileOfTheTrackItReplaced) {
+    const OnFileCase& c = GetParam();
+    const bool replaced = c.answer == id_no;
+    selfil_reset();
+    profile_name = "Standard";
+    zeich_akt_Click();
+    class zeich_st* f = zeich_st();
+    QApplication::processEvents();
+    // The track file: two points far from the walk.
+    const std::string path = prog_file("walk.t");
+    {
+        std::string t;
+        t_write_header(t, "Walk");
+        t_write_point(t, {semi(47.1), semi(10.5), 0, 0, "", 500});
+        t_write_point(t, {semi(47.2), semi(10.6), 0, 0, "", 510});
+        write_all(path, t);
+    }
+    track_file_pending = path;
+    ASSERT_TRUE(menu_pick(f->datei, f->Track_datei_lesen));
+    ASSERT_EQ(track_last, 1);
+    ASSERT_EQ(track_datei, path);
+    ASSERT_EQ(track_modified, 0);
+    ASSERT_EQ(f->track_titel->Text(), "Walk");
+    const std::string before = read_all(path);
+
+    SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "100"});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    f->rec_interv->SetListIndex(c.interval_while_running ? 0 : 1);
+    if (!c.interval_while_running) dialogs_expect_msg(c.answer);  // add, or a new track
+    const std::string saved = prog_file("recorded.t");
+    const int32_t kept = replaced ? 0 : 2;
+    bool exited = false, chooser = false;
+    std::string title_seen, label_seen, datei_seen;
+    int32_t at_exit = -1;
+    const int64_t t0 = mono_ms();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!live_position_on || exited) return;
+        if (mono_ms() - t0 > 30000) {
+            poll.stop();
+            pos_ok_Click();
+            return;
+        }
+        if (c.interval_while_running && rec_seconds == 0) {
+            if (live_marker_x == -100) return;  // no fix yet
+            dialogs_expect_msg(c.answer);
+            f->rec_interv->SetListIndex(1);
+            return;
+        }
+        if (track_last < kept + 2) return;
+        exited = true;
+        poll.stop();
+        title_seen = f->track_titel->Text();
+        label_seen = f->filnam->Caption();
+        datei_seen = track_datei;
+        at_exit = track_last;
+        dialogs_expect_msg(id_yes);  // "The track ... was changed. Save it?"
+        if (replaced)
+            modal_expect<class selfil>([&](class selfil& d) {
+                chooser = true;
+                d.filnam->lineEdit()->setText(QString::fromStdString(saved));
+                QTest::mouseClick(d.OK[0], Qt::LeftButton);
+            });
+        form1()->show();
+        menu_pick(form1()->Datei, form1()->Ende);
+    });
+    poll.start(20);
+    ASSERT_TRUE(menu_pick(f->gar, f->akt_pos));
+    ASSERT_TRUE(exited) << live_pos_text;
+    EXPECT_EQ(live_position_on, 0);
+    std::vector<std::string> asked;
+    for (const DialogQuestion& q : dialogs_take_log()) asked.push_back(q.prompt);
+    const std::vector<std::string> want = {res_text(1290, res_text(1291, "Garmin")),
+                                           res_text(1060, replaced ? "untitled" : "walk.t")};
+    EXPECT_EQ(asked, want);
+    EXPECT_EQ(chooser, replaced);
+    if (replaced) {
+        EXPECT_EQ(datei_seen, "");
+        EXPECT_EQ(title_seen, "");
+        EXPECT_EQ(label_seen, res_text(3730));
+        EXPECT_EQ(read_all(path), before) << "the opened file was written over";
+        const TDecoded t = t_decode(read_all(saved));
+        EXPECT_EQ(static_cast<int32_t>(t.points.size()), at_exit + 1);
+        EXPECT_EQ(track_datei, saved);
+    } else {
+        EXPECT_EQ(datei_seen, path);
+        EXPECT_EQ(title_seen, "Walk");
+        EXPECT_EQ(label_seen, res_text(1820, "walk.t"));
+        const TDecoded t = t_decode(read_all(path));
+        ASSERT_EQ(static_cast<int32_t>(t.points.size()), at_exit + 1);
+        EXPECT_EQ(t.points[0].lat, semi(47.1));
+        EXPECT_EQ(t.points[1].lat, semi(47.2));
+    }
+    // Every recorded point lies on the walk.
+    for (int32_t i = kept; i <= track_last; ++i)
+        EXPECT_NEAR(track_points[static_cast<size_t>(i)].lon, semi(11.5167), 300) << i;
+}
+
+const OnFileCase on_file_cases[] = {
+    {"NoAtTheStart", id_no, false},
+    {"NoWhenTheIntervalIsChosenWhileRunning", id_no, true},
+    {"YesAtTheStart", id_yes, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveOnFile, ::testing::ValuesIn(on_file_cases),
+                         [](const ::testing::TestParamInfo<OnFileCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
 TEST_F(LiveSim, NmeaFromTheReceiverIsFollowedAndRecorded) {
     SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "100"});
     ASSERT_TRUE(sim.ok()) << sim.error_text();
@@ -156,6 +288,40 @@ TEST_F(LiveSim, NmeaFromTheReceiverIsFollowedAndRecorded) {
     }
     EXPECT_EQ(track_modified, -1);
     EXPECT_NE(live_marker_x, -100);  // the mark was handed on (no map window: no place)
+}
+
+// A multi-system receiver sends each fix for GPS and for all its systems ($GPRMC and $GNRMC,
+// $GPGGA and $GNGGA): each fix is recorded once, with its altitude, whatever the order of the
+// sentences and whether they come in one read or one by one.
+TEST_F(LiveSim, AReceiverWithTwoTalkersRecordsEachFixOnceWithItsAltitude) {
+    struct Row {
+        const char* name;
+        const char* sentences;
+        const char* spread;  // ms between the sentences' writes; 0: all in one
+    } const rows[] = {
+        {"talker by talker", "GPRMC,GPGGA,GNRMC,GNGGA,PGRMM", "0"},
+        {"both RMC first", "GPRMC,GNRMC,GPGGA,GNGGA,PGRMM", "0"},
+        {"both GGA first", "PGRMM,GNGGA,GPGGA,GNRMC,GPRMC", "0"},
+        {"both RMC first, one by one", "GPRMC,GNRMC,GPGGA,GNGGA,PGRMM", "4"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        track_store_reset();
+        SimProcess sim("nmea", fixture_path("live/walk.sim"),
+                       {"--interval", "100", "--sentences", r.sentences, "--spread", r.spread});
+        ASSERT_TRUE(sim.ok()) << sim.error_text();
+        map_port(sim.pty());
+        clock_start_ms = mono_ms();
+        rec_interv_Click("2 s");
+        ASSERT_TRUE(run_until([] { return track_last >= 3; })) << live_pos_text;
+        for (int32_t i = 0; i <= track_last; ++i) {
+            const TrackPoint& p = track_points[static_cast<size_t>(i)];
+            EXPECT_EQ(p.alt, 520 + (p.time - 1083492000)) << i;
+            if (i > 0) {
+                EXPECT_NE(p.time, track_points[static_cast<size_t>(i - 1)].time) << i;
+            }
+        }
+    }
 }
 
 // A recording that starts a new track takes the undo of a deletion on the old track with it: the
@@ -324,35 +490,58 @@ TEST_F(LiveSim, NoSentencesForSevenSecondsShowNoPosition) {
 
 // A receiver's output replayed onto a pty one second at a time, every 100 ms; the loop's clock
 // moves on one second with each, so that the recording ticks and the time-outs follow the
-// replayed seconds and not the speed of the machine.
+// replayed seconds and not the speed of the machine. A second may also come in several writes,
+// one every 100 ms, the clock moving on by their share of the second with each.
 class LiveReplay : public LiveSim {
   protected:
-    static inline int ticks = 0;
-    static double tick_clock() { return 43200.0 + ticks; }
+    static inline double now = 0;
+    static double tick_clock() { return now; }
     // Writes seconds[k] at the k-th tick (an empty one is a second of silence), lets three more
     // seconds pass for the last fix and stops the loop.
     static void replay(const std::vector<std::string>& seconds) {
+        std::vector<std::vector<std::string>> writes;
+        for (const std::string& s : seconds)
+            writes.push_back(s.empty() ? std::vector<std::string>{} : std::vector<std::string>{s});
+        replay_writes(writes);
+    }
+    // The writes of each second in turn (none: a second of silence).
+    static void replay_writes(const std::vector<std::vector<std::string>>& seconds) {
         PtyPair pty;
         ASSERT_TRUE(pty.ok());
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty.slave);
         com_port = 1;
-        ticks = 0;
+        now = 43200.0;
         live_clock = tick_clock;
-        size_t k = 0;
+        size_t sec = 0, part = 0;
         QTimer feed;
         QObject::connect(&feed, &QTimer::timeout, [&] {
             if (!live_position_on || !garmin().PortOpen()) return;
-            if (k < seconds.size() && ::write(pty.master, seconds[k].data(), seconds[k].size()) < 0)
-                ADD_FAILURE() << "the pty takes no bytes";
-            ++ticks;
-            if (++k >= seconds.size() + 3) {
-                feed.stop();
-                pos_ok_Click();
+            if (stale_note_shown()) stale_noted = true;
+            const size_t parts =
+                sec < seconds.size() ? std::max<size_t>(seconds[sec].size(), 1) : 1;
+            if (sec < seconds.size() && part < seconds[sec].size()) {
+                const std::string& w = seconds[sec][part];
+                if (::write(pty.master, w.data(), w.size()) < 0)
+                    ADD_FAILURE() << "the pty takes no bytes";
+            }
+            now += 1.0 / static_cast<double>(parts);
+            if (++part >= parts) {
+                part = 0;
+                if (++sec >= seconds.size() + 3) {
+                    feed.stop();
+                    pos_ok_Click();
+                }
             }
         });
+        stale_noted = false;
         feed.start(100);
         akt_pos();
     }
+    // Whether the frame shows that the position does not change (the stale count's note).
+    static bool stale_note_shown() {
+        return live_pos_text.find("does not change") != std::string::npos;
+    }
+    static inline bool stale_noted = false;
     // The lines of the gpsbabel log grouped by second (a GPRMC begins each second).
     static std::vector<std::vector<std::string>> gpsbabel_seconds() {
         std::vector<std::vector<std::string>> out;
@@ -373,6 +562,11 @@ struct ReplayCase {
     bool gga_first;
     int gga_missing_from, gga_missing_to;  // seconds without a GPGGA
     const char* talker = "GP";  // the talker of every sentence: GN for a multi-system receiver
+    // A second talker that sends each GPRMC and GPGGA again, as a receiver does that gives its
+    // fix for GPS and for all its satellite systems.
+    const char* second_talker = nullptr;
+    bool rmc_together = false;  // both talkers' RMC, then both GGA (else talker by talker)
+    bool own_reads = false;     // each sentence in its own write
 };
 
 const ReplayCase replay_cases[] = {
@@ -382,6 +576,12 @@ const ReplayCase replay_cases[] = {
     {"GgaMissing", "\r\n", false, 8, 11},
     {"GgaFirstGgaMissing", "\n", true, 8, 11},
     {"SeveralSatelliteSystems", "\r\n", false, -1, -1, "GN"},
+    {"TwoTalkersEachRmcThenGga", "\r\n", false, -1, -1, "GP", "GN"},
+    {"TwoTalkersBothRmcFirst", "\r\n", false, -1, -1, "GP", "GN", true},
+    {"TwoTalkersBothGgaFirst", "\r\n", true, -1, -1, "GN", "GP", true},
+    {"TwoTalkersGgaMissing", "\r\n", false, 8, 11, "GP", "GN", true},
+    {"TwoTalkersEachInItsOwnRead", "\r\n", false, -1, -1, "GP", "GN", true, true},
+    {"TwoTalkersGgaFirstEachInItsOwnRead", "\n", true, -1, -1, "GN", "GP", false, true},
 };
 
 // A sentence of the log as another talker sends it, with its checksum.
@@ -396,21 +596,42 @@ TEST_P(Replay, EveryRecordedPointHasThePositionAndAltitudeOfItsSecond) {
     const ReplayCase& c = GetParam();
     std::vector<std::vector<std::string>> groups = gpsbabel_seconds();
     ASSERT_EQ(groups.size(), 20u);
-    std::vector<std::string> seconds;
+    std::vector<std::vector<std::string>> seconds;
     for (size_t sec = 0; sec < groups.size(); ++sec) {
         std::vector<std::string> g = groups[sec];
         ASSERT_EQ(g.size(), 3u);  // GPRMC, GPGGA, GPGSA
-        if (c.gga_first) std::swap(g[0], g[1]);
         const bool missing = static_cast<int>(sec) >= c.gga_missing_from &&
                              static_cast<int>(sec) <= c.gga_missing_to;
-        std::string out;
-        for (const std::string& l : g)
-            if (!(missing && l.rfind("$GPGGA", 0) == 0)) out += as_talker(l, c.talker) + c.line_end;
-        seconds.push_back(out);
+        const std::string rmc = g[0], gga = missing ? "" : g[1], gsa = g[2];
+        std::vector<const char*> talkers = {c.talker};
+        if (c.second_talker) talkers.push_back(c.second_talker);
+        // The lines of the second in the order this receiver sends them.
+        std::vector<std::string> lines;
+        auto both = [&](const std::string& l) {
+            for (const char* t : talkers)
+                if (!l.empty()) lines.push_back(as_talker(l, t));
+        };
+        const std::string& first = c.gga_first ? gga : rmc;
+        const std::string& second = c.gga_first ? rmc : gga;
+        if (c.rmc_together) {
+            both(first);
+            both(second);
+        } else {
+            for (const char* t : talkers)
+                for (const std::string& l : {first, second})
+                    if (!l.empty()) lines.push_back(as_talker(l, t));
+        }
+        lines.push_back(as_talker(gsa, c.talker));
+        std::vector<std::string> writes(1);
+        for (const std::string& l : lines) {
+            if (c.own_reads && !writes.back().empty()) writes.emplace_back();
+            writes.back() += l + c.line_end;
+        }
+        seconds.push_back(writes);
     }
     rec_interv_Click("2 s");
     dialogs_expect_msg(id_ok);  // the log names no datum: the list's datum is used
-    replay(seconds);
+    replay_writes(seconds);
     EXPECT_EQ(live_position_on, 0);
     // Three fixes go to the wait for a datum sentence; a point every other second of the rest.
     ASSERT_GE(track_last, 6) << live_pos_text;
@@ -420,6 +641,9 @@ TEST_P(Replay, EveryRecordedPointHasThePositionAndAltitudeOfItsSecond) {
         const int sec = p.time - 1083492000;  // 2024-05-01 10:00:00 UTC
         ASSERT_GE(sec, 3) << i;
         ASSERT_LT(sec, 20) << i;
+        if (i > 0) {
+            EXPECT_GT(p.time, track_points[static_cast<size_t>(i - 1)].time) << "second " << sec;
+        }
         const bool missing = sec >= c.gga_missing_from && sec <= c.gga_missing_to;
         missing_recorded = missing_recorded || missing;
         EXPECT_EQ(p.alt, missing ? track_alt_none : 520 + sec) << "second " << sec;
@@ -430,6 +654,8 @@ TEST_P(Replay, EveryRecordedPointHasThePositionAndAltitudeOfItsSecond) {
     if (c.gga_missing_from >= 0) {
         EXPECT_TRUE(missing_recorded);
     }
+    // A walk never stands still: no fix repeats the one before it.
+    EXPECT_FALSE(stale_noted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Replay, ::testing::ValuesIn(replay_cases),

@@ -3,6 +3,7 @@
 // stale count, heading arrow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -198,16 +199,34 @@ std::ostream& operator<<(std::ostream& o, const FixOut& f) {
     return o << "{" << f.time << ", " << f.alt << "}";
 }
 
-std::vector<FixOut> fixes_of(const std::vector<std::string>& bodies, NmeaLive st = {}) {
+// The body 'wait_over' stands for the loop's wait for a GPGGA running out where it stands.
+const std::string wait_over = "(the wait for the GPGGA ran out)";
+
+// The sentences all in one read, or each in a read of its own that the loop takes before the
+// next comes.
+enum class Reads { one, each };
+
+std::vector<FixOut> fixes_of(const std::vector<std::string>& bodies, NmeaLive st = {},
+                             Reads reads = Reads::one) {
     std::string slot;
-    for (const std::string& b : bodies) slot += nmea_sentence(b) + "\r\n";
     std::vector<FixOut> out;
-    for (;;) {
-        NmeaEvent e = nmea_live_step(st, slot);
-        if (e == NmeaEvent::empty) e = nmea_live_give_up(st);
-        if (e == NmeaEvent::empty) break;
-        if (e == NmeaEvent::fix) out.push_back({st.fix.time, st.fix_alt});
+    auto take = [&](bool give_up) {
+        for (;;) {
+            NmeaEvent e = nmea_live_step(st, slot);
+            if (e == NmeaEvent::empty && give_up) e = nmea_live_give_up(st);
+            if (e == NmeaEvent::empty) break;
+            if (e == NmeaEvent::fix) out.push_back({st.fix.time, st.fix_alt});
+        }
+    };
+    for (const std::string& b : bodies) {
+        if (b == wait_over) {
+            take(true);
+            continue;
+        }
+        slot += nmea_sentence(b) + "\r\n";
+        if (reads == Reads::each) take(false);
     }
+    take(true);
     return out;
 }
 
@@ -273,6 +292,51 @@ const PairCase pair_cases[] = {
      {{t0, 520}, {t0 + 1, 521}}},
     // A maker's own sentence ("P" and the maker) is no talker's RMC.
     {"ProprietaryIsNoTalker", {from("PX", rmc_at("100000"))}, {}},
+    // A multi-system receiver that sends each fix for GPS and for all systems.
+    {"TwoTalkersEachRmcThenGga",
+     {rmc_at("100000"), gga_at("100000", "520"), from("GN", rmc_at("100000")),
+      from("GN", gga_at("100000", "520")), rmc_at("100001"), gga_at("100001", "521"),
+      from("GN", rmc_at("100001")), from("GN", gga_at("100001", "521"))},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"TwoTalkersBothRmcFirst",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), gga_at("100000", "520"),
+      from("GN", gga_at("100000", "520")), rmc_at("100001"), from("GN", rmc_at("100001")),
+      gga_at("100001", "521"), from("GN", gga_at("100001", "521"))},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"TwoTalkersTimesWrittenWithOtherDecimals",
+     {rmc_at("100000.00"), from("GN", rmc_at("100000.000")), from("GN", gga_at("100000", "520"))},
+     {{t0, 520}}},
+    // Two fixes a second are two fixes, from one talker or from two.
+    {"TwoTalkersFiveFixesASecond",
+     {rmc_at("100000.0"), from("GN", rmc_at("100000.0")), gga_at("100000.0", "520"),
+      rmc_at("100000.2"), from("GN", rmc_at("100000.2")), gga_at("100000.2", "521")},
+     {{t0, 520}, {t0, 521}}},
+    // The same time of day on another date is another fix.
+    {"SameTimeAnotherDay",
+     {rmc_at("100000"), "GNRMC,100000,A,4807.038,N,01131.002,E,0.00,0.00,020524,,"},
+     {{t0, none}, {t0 + 86400, none}}},
+    // The GPGGA that came first keeps its altitude when the other talker's has none.
+    {"OtherTalkersGgaWithoutAltitude",
+     {gga_at("100000", "520"), from("GN", gga_at("100000", "")), rmc_at("100000"),
+      from("GN", rmc_at("100000"))},
+     {{t0, 520}}},
+    // The loop gave the fix up without altitude before its GPGGA came: the other talker's
+    // GPRMC of that time that comes later is no fix of its own.
+    {"OtherTalkerAfterTheWaitRanOut",
+     {rmc_at("100000"), wait_over, from("GN", rmc_at("100000")), gga_at("100000", "520"),
+      from("GN", gga_at("100000", "520")), rmc_at("100001"), gga_at("100001", "521")},
+     {{t0, none}, {t0 + 1, 521}}},
+    // A receiver that sends its last fix again under the same talker repeats itself: each is
+    // handed on, for the loop's count of fixes that do not move.
+    {"OneTalkerRepeatingItsFix",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), rmc_at("100000"),
+      from("GN", rmc_at("100000"))},
+     {{t0, none}, {t0, none}}},
+    // A talker without a fix beside one with a fix: the fix counts.
+    {"OneTalkerWithoutAFix",
+     {"GPRMC,100000,V,,,,,,,010524,,", from("GN", rmc_at("100000")),
+      from("GN", gga_at("100000", "520"))},
+     {{t0, 520}}},
 };
 
 class Pairing : public ::testing::TestWithParam<PairCase> {};
@@ -288,27 +352,65 @@ INSTANTIATE_TEST_SUITE_P(Table, Pairing, ::testing::ValuesIn(pair_cases),
                              return std::string(i.param.name);
                          });
 
+// A receiver that sends every fix as GPRMC, GNRMC, GPGGA and GNGGA, in each of the 24 orders of
+// the four (the same order every second), all in one read or each sentence in its own: one fix
+// a second, with the altitude of its second.
+TEST(NmeaTwoTalkers, OneFixPerTimeInEveryOrderOfTheFourSentences) {
+    const char* const times[] = {"100000", "100001", "100002"};
+    std::vector<int> order = {0, 1, 2, 3};
+    int orders = 0;
+    do {
+        for (Reads reads : {Reads::one, Reads::each}) {
+            std::vector<std::string> bodies;
+            std::string shown;
+            for (int sec = 0; sec < 3; ++sec) {
+                const std::string alt = std::to_string(520 + sec);
+                const std::string four[] = {rmc_at(times[sec]), from("GN", rmc_at(times[sec])),
+                                            gga_at(times[sec], alt.c_str()),
+                                            from("GN", gga_at(times[sec], alt.c_str()))};
+                for (int k : order) bodies.push_back(four[k]);
+            }
+            for (size_t k = 0; k < 4; ++k) shown += bodies[k].substr(0, 5) + " ";
+            SCOPED_TRACE(shown + (reads == Reads::one ? "in one read" : "each in its own read"));
+            NmeaLive st;
+            st.datum = -1;
+            const std::vector<FixOut> want = {{t0, 520}, {t0 + 1, 521}, {t0 + 2, 522}};
+            EXPECT_EQ(fixes_of(bodies, st, reads), want);
+        }
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 24);
+}
+
+// The wait for a datum sentence drops two fixes, not two sentences: a receiver that sends each
+// fix for two talkers waits as long as one that sends it once.
 TEST(NmeaLiveStep, WithoutADatumSentenceTwoFixesAreDroppedAndTheThirdEndsTheWait) {
-    NmeaLive st;
-    std::string slot;
-    for (const char* t : {"100000", "100001", "100002", "100003"})
-        slot += nmea_sentence(rmc_at(t)) + "\r\n" + nmea_sentence(gga_at(t, "520")) + "\r\n";
-    std::vector<NmeaEvent> events;
-    for (NmeaEvent e; (e = nmea_live_step(st, slot)) != NmeaEvent::empty;)
-        if (e != NmeaEvent::taken) events.push_back(e);
-    const std::vector<NmeaEvent> want = {NmeaEvent::datum_skipped, NmeaEvent::datum_skipped,
-                                         NmeaEvent::datum_missing, NmeaEvent::fix_waiting,
-                                         NmeaEvent::fix};
-    EXPECT_EQ(events, want);
-    EXPECT_EQ(st.datum, -1);
-    EXPECT_EQ(st.fix.time, t0 + 3);
-    EXPECT_EQ(st.fix_alt, 520);
-    // A datum sentence names the datum once per change.
-    slot = nmea_sentence("PGRMM,European 1950") + "\r\n" + nmea_sentence("PGRMM,European 1950") +
-           "\r\n";
-    EXPECT_EQ(nmea_live_step(st, slot), NmeaEvent::datum_named);
-    EXPECT_EQ(st.datum_name, "European 1950");
-    EXPECT_EQ(nmea_live_step(st, slot), NmeaEvent::taken);
+    const std::vector<std::vector<const char*>> talker_sets = {{"GP"}, {"GP", "GN"}};
+    for (const std::vector<const char*>& talkers : talker_sets) {
+        SCOPED_TRACE(talkers.size());
+        NmeaLive st;
+        std::string slot;
+        for (const char* t : {"100000", "100001", "100002", "100003"})
+            for (const char* talker : talkers)
+                slot += nmea_sentence(from(talker, rmc_at(t))) + "\r\n" +
+                        nmea_sentence(from(talker, gga_at(t, "520"))) + "\r\n";
+        std::vector<NmeaEvent> events;
+        for (NmeaEvent e; (e = nmea_live_step(st, slot)) != NmeaEvent::empty;)
+            if (e != NmeaEvent::taken) events.push_back(e);
+        const std::vector<NmeaEvent> want = {NmeaEvent::datum_skipped, NmeaEvent::datum_skipped,
+                                             NmeaEvent::datum_missing, NmeaEvent::fix_waiting,
+                                             NmeaEvent::fix};
+        EXPECT_EQ(events, want);
+        EXPECT_EQ(st.datum, -1);
+        EXPECT_EQ(st.fix.time, t0 + 3);
+        EXPECT_EQ(st.fix_alt, 520);
+        // A datum sentence names the datum once per change.
+        slot = nmea_sentence("PGRMM,European 1950") + "\r\n" +
+               nmea_sentence("PGRMM,European 1950") + "\r\n";
+        EXPECT_EQ(nmea_live_step(st, slot), NmeaEvent::datum_named);
+        EXPECT_EQ(st.datum_name, "European 1950");
+        EXPECT_EQ(nmea_live_step(st, slot), NmeaEvent::taken);
+    }
 }
 
 TEST(NmeaTime, MillisecondsOfTheDay) {

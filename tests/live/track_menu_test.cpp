@@ -52,16 +52,7 @@ class TrackMenu : public LiveTest {
         zeich_st_destroy();
         zeich_pu_destroy();
     }
-    // Opens the menu and clicks the entry; false when it was not offered.
-    static bool pick(QMenu* menu, QAction* entry) {
-        menu->popup(QPoint(10, 10));
-        QApplication::processEvents();
-        const bool offered = entry->isEnabled() && entry->isVisible();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-        QApplication::processEvents();
-        if (menu->isVisible()) menu->hide();
-        return offered;
-    }
+    static bool pick(QMenu* menu, QAction* entry) { return menu_pick(menu, entry); }
     std::string track_file(const std::string& name) {
         std::string t;
         t_write_header(t, "Walk");

@@ -114,8 +114,15 @@ class Device {
 
 std::unique_ptr<Device> make_garmin(Wire& w, const Fixture& f, std::vector<Fault>& faults);
 std::unique_ptr<Device> make_magellan(Wire& w, const Fixture& f, std::vector<Fault>& faults);
+// The NMEA source: every interval_ms the sentences named in 'sentences' ("GPRMC", "GNRMC",
+// "GPGGA", "GLGGA", ..., "PGRMM"), in that order; all in one write, or with spread_ms > 0 each
+// in its own write spread_ms apart.
 std::unique_ptr<Device> make_nmea(Wire& w, const Fixture& f, std::vector<Fault>& faults,
-                                  int interval_ms);
+                                  int interval_ms, const std::vector<std::string>& sentences,
+                                  int spread_ms);
+// Whether the NMEA source can send a sentence: PGRMM, or RMC or GGA under a talker (two
+// characters, a letter other than "P" and a letter or digit).
+bool nmea_sentence_known(const std::string& tag);
 
 // The first unused fault of a kind for a target ("*" matches every target); marks it used.
 Fault* fault_take(std::vector<Fault>& faults, const std::string& kind, const std::string& target);

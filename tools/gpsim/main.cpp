@@ -75,12 +75,17 @@ class PtyWire : public gpsim::Wire {
 const char* const usage_text =
     "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--strict] [--dump FILE]\n"
     "             [--fault KIND:TARGET[:ARG]]... [--interval MS] [--baud-pace N]\n"
+    "             [--sentences LIST] [--spread MS]\n"
     "\n"
     "Serves a simulated receiver on a pseudo terminal: prints \"PTY <slave path>\" on the first\n"
     "line, then answers a host on that terminal until standard input closes or a signal ends it.\n"
     "\n"
     "  --device      garmin (Garmin serial protocol, L001/L002), magellan ($PMGN sentences) or\n"
     "                nmea (GPRMC, GPGGA and PGRMM sentences every --interval ms, default 1000)\n"
+    "  --sentences   nmea: the sentences of each fix, in the order they go out, separated by\n"
+    "                \",\": RMC and GGA under any talker (GPRMC, GNRMC, GLGGA, ...) and PGRMM;\n"
+    "                default GPRMC,GPGGA,PGRMM\n"
+    "  --spread      nmea: each sentence in its own write, MS ms after the one before\n"
     "  --fixture     what the unit holds (format below); without it a unit with nothing stored\n"
     "  --strict      a unit that holds to the published protocols and nothing more. Garmin: while\n"
     "                it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's\n"
@@ -138,7 +143,8 @@ int main(int argc, char** argv) {
     bool strict = false;
     std::string device = "garmin", fixture_path, dump_path;
     std::vector<gpsim::Fault> faults;
-    int interval = 1000, baud = 0;
+    int interval = 1000, baud = 0, spread = 0;
+    std::vector<std::string> sentences = {"GPRMC", "GPGGA", "PGRMM"};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -150,7 +156,13 @@ int main(int argc, char** argv) {
             dump_path = next();
         else if (a == "--interval")
             interval = std::atoi(next().c_str());
-        else if (a == "--baud" || a == "--baud-pace")
+        else if (a == "--spread")
+            spread = std::atoi(next().c_str());
+        else if (a == "--sentences") {
+            sentences = gpsim::split(next(), ',');
+            for (const std::string& t : sentences)
+                if (!gpsim::nmea_sentence_known(t)) return usage(stderr, 2);
+        } else if (a == "--baud" || a == "--baud-pace")
             baud = std::atoi(next().c_str());
         else if (a == "--strict")
             strict = true;
@@ -214,7 +226,7 @@ int main(int argc, char** argv) {
     else if (device == "magellan")
         dev = gpsim::make_magellan(wire, fx, faults);
     else if (device == "nmea")
-        dev = gpsim::make_nmea(wire, fx, faults, interval);
+        dev = gpsim::make_nmea(wire, fx, faults, interval, sentences, spread);
     else
         return usage(stderr, 2);
 

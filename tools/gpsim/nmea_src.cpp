@@ -1,7 +1,13 @@
-// The NMEA 0183 source of gpsim: every interval a $GPRMC, a $GPGGA and a $PGRMM sentence for the
-// next point of the fixture's track (or its fixed position), with XOR checksums.
+// The NMEA 0183 source of gpsim: every interval the sentences of the next point of the fixture's
+// track (or its fixed position), with XOR checksums: by default $GPRMC, $GPGGA and $PGRMM. A
+// receiver that uses several satellite systems sends RMC and GGA under more than one talker
+// (GP for GPS, GN for the combined solution, GL, GA, BD, ...); the list of sentences names them
+// in the order they go out. Each set goes out in one write, or each sentence in its own write
+// some milliseconds apart (as a receiver at a low speed delivers them).
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "gpsim.h"
 
@@ -29,8 +35,14 @@ std::string ll(double v, bool lat) {
 
 class NmeaSource : public Device {
   public:
-    NmeaSource(Wire& w, const Fixture& f, std::vector<Fault>& faults, int interval)
-        : w_(w), fx_(f), faults_(faults), interval_(interval) {
+    NmeaSource(Wire& w, const Fixture& f, std::vector<Fault>& faults, int interval,
+               std::vector<std::string> sentences, int spread_ms)
+        : w_(w),
+          fx_(f),
+          faults_(faults),
+          interval_(interval),
+          sentences_(std::move(sentences)),
+          spread_ms_(spread_ms) {
         for (const Track& t : f.tracks)
             for (const TrkPt& p : t.points) pts_.push_back(p);
         if (pts_.empty()) {
@@ -65,19 +77,33 @@ class NmeaSource : public Device {
         std::snprintf(tm, sizeof tm, "%02d%02d%02d", h, mi, s);
         std::snprintf(dt, sizeof dt, "%02d%02d%02d", d, mo, y % 100);
         std::snprintf(alt, sizeof alt, "%.1f", p.alt == no_float ? 0.0 : p.alt);
-        std::string out = nmea("GPRMC," + std::string(tm) + ",A," + ll(p.lat, true) + "," +
-                                   ll(p.lon, false) + ",0.0,0.0," + dt + ",,",
-                               fault_take(faults_, "badsum", "GPRMC") != nullptr);
-        out += nmea("GPGGA," + std::string(tm) + "," + ll(p.lat, true) + "," + ll(p.lon, false) +
-                        ",1,08,1.0," + alt + ",M,0.0,M,,",
-                    fault_take(faults_, "badsum", "GPGGA") != nullptr);
-        out += nmea("PGRMM,WGS 84", fault_take(faults_, "badsum", "PGRMM") != nullptr);
+        const std::string at = ll(p.lat, true) + "," + ll(p.lon, false);
+        std::vector<std::string> out;
+        for (const std::string& tag : sentences_) {
+            std::string body;
+            if (tag == "PGRMM")
+                body = "PGRMM,WGS 84";
+            else if (tag.substr(2) == "RMC")
+                body = tag + "," + tm + ",A," + at + ",0.0,0.0," + dt + ",,";
+            else
+                body = tag + "," + tm + "," + at + ",1,08,1.0," + alt + ",M,0.0,M,,";
+            out.push_back(nmea(body, fault_take(faults_, "badsum", tag) != nullptr));
+        }
+        if (spread_ms_ > 0) {
+            for (size_t k = 0; k < out.size(); ++k) {
+                if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(spread_ms_));
+                w_.write(out[k]);
+            }
+            return;
+        }
+        std::string all;
+        for (const std::string& o : out) all += o;
         if (fault_take(faults_, "split", "*")) {
-            size_t cut = out.size() / 2;
-            w_.write(out.substr(0, cut));
-            w_.write(out.substr(cut));
+            size_t cut = all.size() / 2;
+            w_.write(all.substr(0, cut));
+            w_.write(all.substr(cut));
         } else {
-            w_.write(out);
+            w_.write(all);
         }
     }
 
@@ -85,6 +111,8 @@ class NmeaSource : public Device {
     const Fixture& fx_;
     std::vector<Fault>& faults_;
     int interval_;
+    std::vector<std::string> sentences_;
+    int spread_ms_;
     std::vector<TrkPt> pts_;
     size_t i_ = 0;
     int64_t next_ = 0;
@@ -92,9 +120,17 @@ class NmeaSource : public Device {
 
 }  // namespace
 
+bool nmea_sentence_known(const std::string& tag) {
+    if (tag == "PGRMM") return true;
+    if (tag.size() != 5 || (tag.substr(2) != "RMC" && tag.substr(2) != "GGA")) return false;
+    const char a = tag[0], b = tag[1];
+    return a >= 'A' && a <= 'Z' && a != 'P' && ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'));
+}
+
 std::unique_ptr<Device> make_nmea(Wire& w, const Fixture& f, std::vector<Fault>& faults,
-                                  int interval_ms) {
-    return std::make_unique<NmeaSource>(w, f, faults, interval_ms);
+                                  int interval_ms, const std::vector<std::string>& sentences,
+                                  int spread_ms) {
+    return std::make_unique<NmeaSource>(w, f, faults, interval_ms, sentences, spread_ms);
 }
 
 }  // namespace gpsim
