@@ -64,6 +64,9 @@ void cal_set_do(const CalPoint& p1, const CalPoint& p2, float& scale, int16_t ma
     if (mode <= 1) {
         wgs_to_xy_m(a, e1f, n1f, extent_min, extent_max);
         wgs_to_xy_m(b, e2f, n2f, extent_min, extent_max);
+        // A point the projection has no metres for (Mercator near a pole) fits nothing: its
+        // marker would be taken for a place billions of kilometres away.
+        if (e1f == no_xy || e2f == no_xy) throw Fault("Invalid procedure call or argument");
         e1 = e1f, n1 = n1f, e2 = e2f, n2 = n2f;
     } else if (mode == 2) {
         dist_dir_sphere(b, a, dist, bearing);

@@ -4,7 +4,9 @@
 // checksum digits, every sentence sent waits for the receiver's CSM.
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "files/file_op.h"
 #include "frame/lang.h"
@@ -209,7 +211,15 @@ std::string mag_alt_text(int16_t alt) {
 std::string mag_field_text(std::string text) {
     for (char& c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == ',' || c == '*' || c == '$' || u < 0x20 || u == 0x7F) c = '-';
+        if (c == ',' || c == '*' || c == '$' || u < 0x20 || u == 0x7F) {
+            c = '-';
+        } else if (u > 0x7F) {
+            // A sentence carries printable ASCII only: the letters of the receiver-safe rule
+            // become their one letter, every other character "-", so that the length stays.
+            char first = 0;
+            umlaut_ersatz(c, first);
+            c = first ? first : '-';
+        }
     }
     return text;
 }
@@ -218,17 +228,50 @@ std::string mag_wpl_name(const std::string& name) {
     return mag_field_text(trim_blanks(name));
 }
 
-std::string mag_wpl(const WaypointRecord& w) {
+MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim) {
+    // Names sent as they stand (no tag, nothing changed) are unique already, as full names are
+    // in the list: they keep theirs. The others take their turn in store order.
+    std::unordered_set<std::string> taken;
+    std::vector<size_t> later;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const WaypointRecord& w = list[i];
+        const bool tagged = !w.comment.empty() && w.comment[0] == '@';
+        if (!tagged && mag_wpl_name(w.name) == w.name)
+            taken.insert(w.name);
+        else
+            later.push_back(i);
+    }
+    MagNames names;
+    for (size_t i : later) {
+        const WaypointRecord& w = list[i];
+        std::string n = mag_wpl_name(w.name);
+        // Counted on as the list counts a name on, within the name's own length at least: a
+        // name the list holds longer than the receiver's length goes as it stands.
+        const size_t n_lim = std::max(lim, n.size());
+        while (taken.count(n) > 0) n = wayp_name_next(n, n_lim);
+        taken.insert(n);
+        names[wayp_full_name(w.name, w.comment)] = MagNameSent{n, n != w.name};
+    }
+    return names;
+}
+
+MagNameSent mag_name_sent(const MagNames& names, const std::string& full) {
+    const auto it = names.find(full);
+    if (it != names.end()) return it->second;
+    MagNameSent s;
+    s.name = mag_wpl_name(full);
+    s.changed = s.name != trim_blanks(full);
+    return s;
+}
+
+std::string mag_wpl(const WaypointRecord& w, const std::string& name) {
     std::string s = "WPL," + mag_position(w.lat, w.lon) + "," + mag_alt_text(w.altitude) + "," +
-                    mag_wpl_name(w.name) + "," + mag_field_text(name_garmin(w.comment, true));
+                    name + "," + mag_field_text(name_garmin(w.comment, true));
     if (w.symbol >= 0 && w.symbol < 24) s += "," + std::string(1, static_cast<char>('a' + w.symbol));
     return s;
 }
 
-std::vector<std::string> mag_rte(const std::string& points, int number) {
-    std::vector<std::string> names;
-    std::string rest = points;
-    while (!rest.empty()) names.push_back(mag_wpl_name(feld_next(rest, '$')));
+std::vector<std::string> mag_rte(const std::vector<std::string>& names, int number) {
     size_t n = (names.size() + 1) / 2;
     std::string num = format_num(number, "00");
     std::vector<std::string> r;
@@ -418,19 +461,25 @@ std::string mag_track_title(const std::string& first_text) {
 
 namespace {
 
-// The names the unit got changed in this "W_S" (old name, the name sent), each told once: the
+// The names the unit got changed in this "W_S" (full name, the name sent), each told once: the
 // route upload tells only route points that the waypoint upload before it did not.
 std::vector<std::pair<std::string, std::string>> names_told;
 
-// Notes a name sent in a confirmed sentence into 'note' when it went out changed and was not told
-// yet.
-void name_note(const std::string& name, std::vector<std::pair<std::string, std::string>>& note) {
-    const std::string sent = mag_wpl_name(name);
-    if (sent == trim_blanks(name)) return;
+// Notes a full name sent in a confirmed sentence into 'note' when it went out changed and was not
+// told yet.
+void name_note(const std::string& full, const MagNameSent& sent,
+               std::vector<std::pair<std::string, std::string>>& note) {
+    if (!sent.changed) return;
     for (const auto& t : names_told)
-        if (t.first == name) return;
-    names_told.emplace_back(name, sent);
-    note.emplace_back(name, sent);
+        if (t.first == full) return;
+    names_told.emplace_back(full, sent.name);
+    note.emplace_back(full, sent.name);
+}
+
+// The names the unit gets for the waypoints of the list, and for the route points through them.
+MagNames names_for_unit() {
+    return mag_names_sent(waypoints,
+                          name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1);
 }
 
 // Tells the user which names the unit got changed, after the exchange.
@@ -479,11 +528,14 @@ bool M_W_schreiben() {
         op_result(res_text(2870));
     } else {
         BusyCursor busy;
+        const MagNames names = names_for_unit();
         for (int32_t k : rows) {
             op_progress_ring(static_cast<double>(sent + 1) / c);
-            const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-            if (mag_send_confirmed(mag_wpl(w)).empty()) break;
-            name_note(w.name, changed);
+            const std::string full = wayp_full_name(k);
+            const MagNameSent name = mag_name_sent(names, full);
+            if (mag_send_confirmed(mag_wpl(waypoints[static_cast<size_t>(k)], name.name)).empty())
+                break;
+            name_note(full, name, changed);
             ++sent;
             if (abort_requested || sent >= c) break;
         }
@@ -542,22 +594,30 @@ void M_R_Schreiben(bool waypoints_whole) {
         result = res_text(2800);
     } else {
         BusyCursor busy;
+        const MagNames unit_names = names_for_unit();
         int number = selwp_choice.gar_v - 1, k = 0;
         bool stop = false;
         for (int i = 0; i <= route_last && !stop; ++i) {
             const RouteRecord& r = routes[static_cast<size_t>(i)];
             if (!chosen(i) || r.points.empty()) continue;
             ++number;
-            // The sentences carry two points each, in the order of the point list.
-            std::vector<std::string> names;
-            for (std::string rest = r.points; !rest.empty();) names.push_back(feld_next(rest, '$'));
+            // The sentences carry two points each, in the order of the point list, by the names
+            // their waypoints went to the unit as.
+            std::vector<std::string> points;
+            std::vector<MagNameSent> names;
+            for (std::string rest = r.points; !rest.empty();) {
+                points.push_back(feld_next(rest, '$'));
+                names.push_back(mag_name_sent(unit_names, points.back()));
+            }
+            std::vector<std::string> sent_names;
+            for (const MagNameSent& n : names) sent_names.push_back(n.name);
             size_t l = 0;
-            for (const std::string& s : mag_rte(r.points, number)) {
+            for (const std::string& s : mag_rte(sent_names, number)) {
                 op_progress_ring(static_cast<double>(k + 1) / total);
                 const bool confirmed = !mag_send_confirmed(s).empty();
                 if (confirmed)
                     for (size_t j = 2 * l; j < 2 * l + 2 && j < names.size(); ++j)
-                        name_note(names[j], changed);
+                        name_note(points[j], names[j], changed);
                 if (!confirmed || abort_requested) {
                     stop = true;
                     break;

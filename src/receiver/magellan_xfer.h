@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tracks/track_store.h"
@@ -44,16 +45,38 @@ bool mag_trk_read(const std::string& line, TrackPoint& p, std::string& time_text
                   std::string& rest);
 // "ddmm.mmm,N,dddmm.mmm,E" of a position.
 std::string mag_position(int32_t lat, int32_t lon);
-// A text as it can stand in a sentence field: "," (which ends a field), "*" (which begins the
-// checksum), "$" (which begins a sentence) and control characters (CR and LF end the line) become
-// "-", so that the length stays and the unit keeps the rest of the sentence as sent.
+// A text as it can stand in a sentence field, which carries printable ASCII only: "," (which ends
+// a field), "*" (which begins the checksum), "$" (which begins a sentence) and control characters
+// (CR and LF end the line) become "-"; of the characters beyond ASCII, Ä Ö Ü ß Å Ø Æ (either case)
+// become one letter (A O U S A O A) and every other one "-". The length stays, and the unit keeps
+// the rest of the sentence as sent.
 std::string mag_field_text(std::string text);
-// A waypoint's name as its WPL sentence and the RTE sentences of its routes carry it: trimmed, in
-// field text.
+// A waypoint's name in field text, trimmed: what its WPL sentence carries unless another name of
+// the list goes so already (mag_names_sent).
 std::string mag_wpl_name(const std::string& name);
-std::string mag_wpl(const WaypointRecord& w);
-// The RTE bodies of a route's point list, two points a sentence, as route 'number'.
-std::vector<std::string> mag_rte(const std::string& points, int number);
+
+// What a waypoint (by its full name) goes to the unit as: the name sent, and whether that differs
+// from the waypoint's own name (the user is told).
+struct MagNameSent {
+    std::string name;
+    bool changed = false;
+};
+using MagNames = std::unordered_map<std::string, MagNameSent>;
+// The names a Magellan unit gets for the waypoints of 'list', by full name: each waypoint's name
+// in field text (mag_wpl_name; a name tag stays in the comment). A unit keeps one waypoint per
+// name, so a name that would go twice (one changed to field text, or the bare name of a tagged
+// waypoint) is counted on as the list makes names unique (wayp_name_next, within lim characters
+// or the name's own length). Names that go as they stand keep theirs; the others take
+// their turn in store order. Holds only the full names sent otherwise than mag_wpl_name makes
+// them.
+MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim);
+// The name sent for a waypoint or route point of that full name (a name no waypoint of the list
+// has goes as mag_wpl_name makes it).
+MagNameSent mag_name_sent(const MagNames& names, const std::string& full);
+// The WPL body of a waypoint sent under 'name'.
+std::string mag_wpl(const WaypointRecord& w, const std::string& name);
+// The RTE bodies of a route whose points go by 'names', two points a sentence, as route 'number'.
+std::vector<std::string> mag_rte(const std::vector<std::string>& names, int number);
 std::string mag_trk(const TrackPoint& p);
 // Gives the points of a track download their receiver times: each entry is a point index and
 // its time of day in seconds, in the order received, on 'date' (a day number) and the days after

@@ -364,9 +364,14 @@ void xy_to_wgs(float x, float y, Position& pos, int16_t mode) {
             return;
         }
         }
-        // A longitude beyond 180 degrees lies across the meridian: it is the longitude there.
-        pos.lat = semicircles_of(lat);
-        pos.lon = lon_wrap(static_cast<int64_t>(round_even(lon / semicircle_rad)));
+        // A longitude beyond 180 degrees lies across the meridian: it is the longitude there,
+        // wrapped before it is counted, since a place far off the drawing lies many turns round
+        // (more than 64 bits count in semicircles).
+        const int32_t lat_sc = semicircles_of(lat);
+        const double lon_sc = lon / semicircle_rad;
+        if (!std::isfinite(lon_sc)) throw OverflowFault();
+        pos.lat = lat_sc;
+        pos.lon = lon_wrap(static_cast<int64_t>(round_even(lon_wrap(lon_sc))));
     } catch (const std::exception& e) {
         if (pass_fault_tell()) msg_box(std::string(e.what()) + " in xy_to_wgs", mb_critical);
     }

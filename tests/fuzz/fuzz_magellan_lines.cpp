@@ -82,7 +82,7 @@ void one(int kind, const std::string& line) {
         r.altitude = w.altitude;
         r.symbol = w.symbol;
         WaypointInput back;
-        if (!mag_wpl_read("$PMGN" + mag_wpl(r) + "*00", back)) {
+        if (!mag_wpl_read("$PMGN" + mag_wpl(r, r.name) + "*00", back)) {
             std::fprintf(stderr, "our WPL line is not read back\n");
             std::abort();
         }

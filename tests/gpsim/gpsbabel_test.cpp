@@ -288,8 +288,9 @@ TEST(GpsbabelMagellan, UploadArrivesAsSent) {
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }
 
-// A real host sends names with characters that cannot stand in a field changed as well; the
-// strict unit keeps each waypoint whole.
+// A real host sends names with characters that cannot stand in a field changed as well, and
+// characters beyond ASCII too (a sentence is printable ASCII); the strict unit keeps each
+// waypoint whole.
 TEST(GpsbabelMagellan, NamesThatCannotStandInAFieldArriveChanged) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
     std::string dump = prog_dir() + "/dump.txt";
@@ -304,8 +305,10 @@ TEST(GpsbabelMagellan, NamesThatCannotStandInAFieldArriveChanged) {
     sim.stop();
     Data want = read_gpx(fx("upload_names.gpx")), got = read_fixture(dump);
     expect_points(want.wpts, got.wpts, 1e-5, false, "uploaded waypoints");
-    for (const Pt& p : got.wpts)
+    for (const Pt& p : got.wpts) {
         EXPECT_EQ(p.name.find_first_of(",*$"), std::string::npos) << p.name;
+        for (const char c : p.name) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << p.name;
+    }
     const std::string d = read_all(dump);
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }

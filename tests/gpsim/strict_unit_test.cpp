@@ -389,7 +389,7 @@ TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) 
 // A sentence whose checksum holds but which breaks the sentence rules is refused: no
 // confirmation, nothing kept, and the dump says why. A field that holds "," splits into two (the
 // unit would read the comment as the icon), "*" begins the checksum too early, "$" a new
-// sentence, and a control character has no place in a sentence.
+// sentence, and a control character or a byte beyond ASCII has no place in a sentence.
 TEST(GpsimStrictMagellan, ASentenceThatBreaksTheRulesIsRefused) {
     const std::string dump = prog_dir() + "/dump.txt";
     SimProcess sim("magellan", fixture_path("receiver/garmin_d108.sim"), {}, dump);
@@ -412,6 +412,9 @@ TEST(GpsimStrictMagellan, ASentenceThatBreaksTheRulesIsRefused) {
         {at + "P*1,,a", "\"*\" in a field"},
         {at + "A$B,,a", "\"$\" in a field"},
         {at + "TAB\tX,,a", "control character 09 in a field"},
+        // A sentence is printable ASCII: a byte of another code page (cp1252 Ñ) is no character.
+        {at + "CAMP\xD1N,,a", "byte beyond ASCII D1 in a field"},
+        {at + "CAMP-N,NOTE\xC4,a", "byte beyond ASCII C4 in a field"},
         {"PMGNTRK,4830.000,N,01115.000,E,520,M,,A,NAME,010524,X", "11 fields, TRK has 8 to 10"},
     };
     line.send(sentence("PMGNCMD,HANDON"));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "mapwin_fixture.h"
+#include "platform/dialogs.h"
 #include "render/wgs_to_xy.h"
 
 namespace {
@@ -153,6 +154,32 @@ TEST(CalSet, NegativeMapIndexLeavesTheCornersAndANorthUpPairHasNoRotation) {
     EXPECT_GT(scale, 0);
     EXPECT_NEAR(map_list[0].rotation, 0, 0.01);
     EXPECT_EQ(map_list[0].corner_ll, (Position{1, 2}));
+}
+
+// A reference point Mercator has no metres for (beyond its latitude limit, near the pole) fits
+// nothing: the fit is refused with a message and the map keeps its corners, instead of placing
+// them from the point's marker as if it lay billions of kilometres away. The calibration a
+// reader takes: a picture of 551 667 194 x 956 964 896 pixels, points at x = 1.9e9 and -2.0e9.
+TEST(CalSet, APointMercatorCannotPlaceIsRefusedWithAMessage) {
+    layout_munich(1);
+    cal_stretch = 0;
+    MapRecord& m = map_list[0];
+    m.width = 551667194;
+    m.height = 956964896;
+    m.corner_ll = {1, 2};
+    m.corner_ur = {3, 4};
+    const Position far_north = deg_pos(90, 0), equator = deg_pos(0, 0);
+    for (int16_t map_index : {0, -1}) {
+        dialogs_expect_msg(id_ok);
+        float scale = 5;
+        cal_set(CalPoint{1.9e9, 0, far_north.lat, far_north.lon, "N"},
+                CalPoint{-2.0e9, 0, equator.lat, equator.lon, "E"}, scale, map_index);
+        const std::vector<DialogQuestion> asked = dialogs_take_log();
+        ASSERT_EQ(asked.size(), 1u) << map_index;
+        EXPECT_EQ(asked[0].prompt, "Invalid procedure call or argument in cal_set");
+        EXPECT_EQ(m.corner_ll, (Position{1, 2}));
+        EXPECT_EQ(m.corner_ur, (Position{3, 4}));
+    }
 }
 
 }  // namespace

@@ -21,19 +21,114 @@ TEST(MagellanSentences, WaypointLinesAsWritten) {
     w.lon = semi_dm(11, 31.0);
     w.altitude = 520;
     w.symbol = 2;
-    EXPECT_EQ(mag_wpl(w), "WPL,4807.038,N,01131.000,E,520,M,HOME,HAUS,c");
+    EXPECT_EQ(mag_wpl(w, w.name), "WPL,4807.038,N,01131.000,E,520,M,HOME,HAUS,c");
     w.altitude = -32768;
     w.symbol = 24;  // beyond the icon letters: the sentence ends with the comment
-    EXPECT_EQ(mag_wpl(w), "WPL,4807.038,N,01131.000,E,,,HOME,HAUS");
+    EXPECT_EQ(mag_wpl(w, w.name), "WPL,4807.038,N,01131.000,E,,,HOME,HAUS");
     EXPECT_EQ(mag_position(-semi_dm(8, 30), -semi_dm(0, 30)), "0830.000,S,00030.000,W");
     // Minutes that round up to 60 carry into the degrees.
     EXPECT_EQ(mag_position(semi_dm(9, 59.99995), 0), "1000.000,N,00000.000,E");
 }
 
 TEST(MagellanSentences, RoutesGoTwoPointsASentence) {
-    EXPECT_EQ(mag_rte("A$B$C$D$E$", 3),
+    EXPECT_EQ(mag_rte({"A", "B", "C", "D", "E"}, 3),
               (std::vector<std::string>{"RTE,3,1,c,03,A,B", "RTE,3,2,c,03,C,D", "RTE,3,3,c,03,E"}));
-    EXPECT_EQ(mag_rte("A$", 3), std::vector<std::string>{"RTE,1,1,c,03,A"});
+    EXPECT_EQ(mag_rte({"A"}, 3), std::vector<std::string>{"RTE,1,1,c,03,A"});
+}
+
+// A sentence carries printable ASCII only: what cannot stand in a field becomes "-", the letters
+// of the receiver-safe rule their one letter, in either case; the length stays.
+TEST(MagellanSentences, FieldTextIsPrintableAscii) {
+    const struct {
+        const char* text;
+        const char* sent;
+    } cases[] = {
+        {"CAMP\xD1N", "CAMP-N"},                      // Ñ
+        {"\xC4\xD6\xDC\xDF\xC5\xD8\xC6", "AOUSAOA"},  // Ä Ö Ü ß Å Ø Æ
+        {"B\xE4r \xF8st", "BAr Ost"},                 // ä ø: one upper-case letter
+        {"caf\xE9 \x80\xA0\xFF", "caf- ---"},         // é, the euro sign, NBSP, ÿ
+        {"A,B*C$D\tE\x7F", "A-B-C-D-E-"},
+        {"Plain name 1", "Plain name 1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mag_field_text(c.text), c.sent) << c.text;
+        for (const char ch : mag_field_text(c.text)) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << c.text;
+    }
+}
+
+// The unit keeps one waypoint per name: a name changed for the sentence (or a tagged waypoint's
+// bare name) that another waypoint of the list goes by is counted on as the list counts names,
+// within the receiver's name length; names that go as they stand keep theirs, whatever the
+// order, and a route point goes by its waypoint's name.
+TEST(MagellanSentences, NamesThatWouldGoTwiceAreCountedOn) {
+    struct Wpt {
+        const char* name;
+        const char* comment;
+    };
+    struct Sent {
+        const char* full;
+        const char* name;
+        bool changed;
+    };
+    const struct {
+        const char* what;
+        std::vector<Wpt> list;
+        size_t lim;
+        std::vector<Sent> sent;
+    } cases[] = {
+        {"changed into another's name",
+         {{"A,B", ""}, {"A-B", ""}},
+         10,
+         {{"A,B", "A-B2", true}, {"A-B", "A-B", false}}},
+        {"the other one first",
+         {{"A-B", ""}, {"A,B", ""}},
+         10,
+         {{"A,B", "A-B2", true}, {"A-B", "A-B", false}}},
+        {"two changed into one",
+         {{"A,B", ""}, {"A*B", ""}},
+         10,
+         {{"A,B", "A-B", true}, {"A*B", "A-B2", true}}},
+        {"the count taken too",
+         {{"A,B", ""}, {"A-B", ""}, {"A-B2", ""}},
+         10,
+         {{"A,B", "A-B3", true}, {"A-B2", "A-B2", false}}},
+        {"beyond ASCII",
+         {{"CAMP\xD1N", ""}, {"CAMP-N", ""}},
+         10,
+         {{"CAMP\xD1N", "CAMP-N2", true}, {"CAMP-N", "CAMP-N", false}}},
+        {"a number counted up", {{"P*1", ""}, {"P-1", ""}}, 10, {{"P*1", "P-2", true}}},
+        {"within the name length", {{"A,B", ""}, {"A-B", ""}}, 3, {{"A,B", "A-2", true}}},
+        {"a name longer than the length",
+         {{"LONG,NAME", ""}, {"LONG-NAME", ""}},
+         6,
+         {{"LONG,NAME", "LONG-NAM2", true}}},
+        {"tagged twins",
+         {{"HUT", "@AB tag"}, {"HUT", "@XY other"}, {"HUT", ""}},
+         10,
+         {{"HUT@AB ", "HUT2", true}, {"HUT@XY ", "HUT3", true}, {"HUT", "HUT", false}}},
+        {"a tag alone", {{"HUT", "@AB tag"}}, 10, {{"HUT@AB ", "HUT", false}}},
+        {"no name changed",
+         {{"HOME", ""}, {"WORK", "Office"}},
+         10,
+         {{"HOME", "HOME", false}, {"WORK", "WORK", false}}},
+        // A route point no waypoint has goes as the sentence can carry it.
+        {"a route point without waypoint", {{"HOME", ""}}, 10, {{"GONE,1", "GONE-1", true}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<WaypointRecord> list;
+        for (const Wpt& w : c.list) {
+            WaypointRecord r;
+            r.name = w.name;
+            r.comment = w.comment;
+            list.push_back(r);
+        }
+        const MagNames names = mag_names_sent(list, c.lim);
+        for (const Sent& s : c.sent) {
+            const MagNameSent got = mag_name_sent(names, s.full);
+            EXPECT_EQ(got.name, s.name) << c.what << ": " << s.full;
+            EXPECT_EQ(got.changed, s.changed) << c.what << ": " << s.full;
+        }
+    }
 }
 
 TEST(MagellanSentences, TrackPointsWithAndWithoutAltitude) {

@@ -553,6 +553,69 @@ TEST_F(MagXfer, RoundTripsWithGpsbabel) {
     EXPECT_NEAR(it->ele, 520, 1e-3);
 }
 
+// A unit keeps one waypoint per name. Names that would reach it twice once changed for the
+// sentence ("A,B" and "A-B"; "CAMPÑN", whose Ñ no sentence carries, and "CAMP-N"; two tagged
+// waypoints HUT) are counted on as the list counts names, the route goes by the names the unit
+// got, the user is told once, and gpsbabel finds every waypoint sent on the unit at its place.
+TEST_F(MagXfer, NamesThatWouldReachTheUnitTwiceAreCountedOn) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    const struct {
+        const char* name;
+        const char* comment;
+        double lat, lon;
+        const char* sent;
+    } list[] = {
+        {"A,B", "", 48.5, 11.25, "A-B2"},         {"A-B", "", 48.25, 11.5, "A-B"},
+        {"CAMP\xD1N", "", 47.5, 10.5, "CAMP-N2"}, {"CAMP-N", "", 47.25, 10.75, "CAMP-N"},
+        {"HUT", "@AB tag", 47.0, 11.0, "HUT"},    {"HUT", "@XY other", 46.9, 11.1, "HUT2"},
+    };
+    for (const auto& w : list) add(w.name, w.lat, w.lon, -32768, 0, w.comment);
+    ASSERT_EQ(wayp_last, 5);
+    route_ensure(0);
+    routes[0].name = route_name16("HUTS");
+    routes[0].points = "A,B$CAMP\xD1N$HUT@XY $A-B$";
+    selwp_choice.ausw_w = true;
+    selwp_choice.ausw_r = true;
+    dialogs_expect_msg(id_ok);
+    op_request("W_S");
+    EXPECT_EQ(op2()->anz_text(), res_text(2965, "6"));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    for (const char* told :
+         {"\r\nA,B  ->  A-B2", "\r\nCAMP\xD1N  ->  CAMP-N2", "\r\nHUT@XY   ->  HUT2"})
+        EXPECT_NE(asked[0].prompt.find(told), std::string::npos) << told << "\n" << asked[0].prompt;
+    EXPECT_EQ(asked[0].prompt.find("HUT@AB"), std::string::npos) << asked[0].prompt;
+    garmin().set_PortOpen(false);
+    // What the unit holds, as another host reads it back.
+    if (QFile::exists("/usr/bin/gpsbabel")) {
+        const std::string out = prog_dir() + "/back.gpx";
+        ASSERT_EQ(run_gpsbabel({"-w", "-i", "magellan", "-f", QString::fromStdString(sim.pty()),
+                                "-o", "gpx", "-F", QString::fromStdString(out)}),
+                  0);
+        const std::vector<GpxWpt> back = gpx_waypoints(out);
+        for (const auto& w : list) {
+            const auto it = std::find_if(back.begin(), back.end(),
+                                         [&](const GpxWpt& g) { return g.name == w.sent; });
+            ASSERT_NE(it, back.end()) << w.sent;
+            EXPECT_NEAR(it->lat, w.lat, 1.0 / 120000) << w.sent;
+            EXPECT_NEAR(it->lon, w.lon, 1.0 / 120000) << w.sent;
+        }
+    }
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    for (const auto& w : list) {
+        char line[64];
+        std::snprintf(line, sizeof line, "WPT %s|%.6f|%.6f|", w.sent, w.lat, w.lon);
+        EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
+    }
+    for (const char* rte : {"RTE 2,1,c,01,A-B2,CAMP-N2", "RTE 2,2,c,01,HUT2,A-B"})
+        EXPECT_NE(d.find(rte), std::string::npos) << rte << "\n" << d;
+}
+
 }  // namespace
 
 // ---- Golden wire logs ----

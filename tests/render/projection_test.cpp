@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "render_fixture.h"
+#include "geo/lon_wrap.h"
 #include "platform/dialogs.h"
 #include "render/wgs_to_xy.h"
+#include "render_fixture.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
 
@@ -159,6 +161,53 @@ TEST(XyToWgs, ModeMinusTwoInvertsTheMetres) {
     xy_to_wgs(x, y, back, -2);
     EXPECT_NEAR(back.lat, p.lat, 2);
     EXPECT_NEAR(back.lon, p.lon, 2);
+}
+
+// A place far off the drawing (a map corner of a calibration whose picture lies billions of
+// pixels from its points) lies many turns round the globe: its longitude is the one there,
+// wrapped before it is counted in semicircles, in Mercator and on the sphere; a place at no
+// finite distance is a fault told, with no position.
+TEST(XyToWgs, ALongitudeManyTurnsAwayIsWrappedBeforeItIsCounted) {
+    for (int16_t mode : {1, 2}) {
+        layout_standard(mode);
+        // What Mercator and the sphere make of x metres east of the extent's west edge, in long
+        // double: the radians there, and the semicircles they come to once wrapped.
+        const long double pi = 3.141592653589793238462643383279502884L;
+        const long double sc = pi / 2147483648.0L, r = 6378137.0L;
+        const long double phi_min = extent_min.lat * sc, phi_max = extent_max.lat * sc;
+        for (const float x : {6.5e16f, -7e16f, 1e18f, -3.3e18f}) {
+            SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(x));
+            long double lon = 0;
+            if (mode == 1) {
+                lon = extent_min.lon * sc + x / std::cos((phi_min + phi_max) / 2) / r;
+            } else {
+                const long double west =
+                    (static_cast<long double>(extent_min.lon) - extent_max.lon) / 2 * sc;
+                lon = (west * std::cos(phi_min) * r + x) / std::cos(phi_min) / r +
+                      (static_cast<long double>(extent_min.lon) + extent_max.lon) / 2 * sc;
+            }
+            ASSERT_GT(std::fabs(lon), 1.4e10L);  // beyond what 64 bits count in semicircles
+            long double turns = std::fmod(lon, 2 * pi);
+            if (turns >= pi) turns -= 2 * pi;
+            if (turns < -pi) turns += 2 * pi;
+            const double want = static_cast<double>(turns / sc);
+            Position p;
+            xy_to_wgs(x, 0, p, -2);
+            // The longitude holds to the last bits of its double only: a few of them, counted in
+            // semicircles.
+            const double tol = 4 * static_cast<double>(std::fabs(lon) / sc) *
+                               std::numeric_limits<double>::epsilon();
+            EXPECT_NEAR(lon_diff(p.lon, static_cast<int32_t>(std::lround(want))), 0, tol)
+                << p.lon << " " << want;
+        }
+        Position p{1, 2};
+        dialogs_expect_msg(id_ok);
+        xy_to_wgs(std::numeric_limits<float>::infinity(), 0, p, -2);
+        const std::vector<DialogQuestion> asked = dialogs_take_log();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].prompt, "Overflow in xy_to_wgs");
+        EXPECT_EQ(p, (Position{1, 2}));
+    }
 }
 
 // The conic over an extent on or near the equator, where the cone is nearly flat (radii of

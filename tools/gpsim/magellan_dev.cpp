@@ -6,9 +6,10 @@
 // the host's acknowledgement. A lenient unit (the default) sends a sentence again when no
 // acknowledgement came within 2 s; a strict one sends it again at once when the acknowledgement
 // names another checksum (the host received it damaged), and waits for the host otherwise. A
-// strict unit refuses a host's sentence that breaks the sentence rules (a control character, "$"
-// or "*" inside it, a waypoint or track sentence with fields beyond its own): it confirms nothing
-// of it, and the dump says REFUSED and why; a lenient one reads it field by field as it comes.
+// strict unit refuses a host's sentence that breaks the sentence rules (a byte outside printable
+// ASCII, "$" or "*" inside it, a waypoint or track sentence with fields beyond its own): it
+// confirms nothing of it, and the dump says REFUSED and why; a lenient one reads it field by field
+// as it comes. Either keeps one waypoint per name: a name it holds is replaced.
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -118,16 +119,18 @@ class MagellanDevice : public Device {
     }
 
     // Why a sentence (its text between "$" and the checksum's "*") breaks the rules of NMEA 0183
-    // sentences as the unit reads them; "" when it does not. A field holds no control character
-    // (CR LF end the sentence), no "$" (which begins one) and no "*" (which begins the checksum:
-    // the unit would take what follows it for the checksum); a waypoint sentence has its nine
-    // fields and the icon, a track sentence at most the name and date after its status.
+    // sentences as the unit reads them; "" when it does not. A sentence is printable ASCII
+    // (0x20 to 0x7E): a field holds no control character (CR LF end the sentence), no byte beyond
+    // ASCII, no "$" (which begins one) and no "*" (which begins the checksum: the unit would take
+    // what follows it for the checksum); a waypoint sentence has its nine fields and the icon, a
+    // track sentence at most the name and date after its status.
     static std::string malformed(const std::string& body, const std::vector<std::string>& v) {
         for (char c : body) {
             const auto u = static_cast<unsigned char>(c);
-            if (u < 0x20 || u == 0x7F) {
-                char b[48];
-                std::snprintf(b, sizeof b, "control character %02X in a field", u);
+            if (u < 0x20 || u >= 0x7F) {
+                char b[56];
+                std::snprintf(b, sizeof b, "%s %02X in a field",
+                              u >= 0x80 ? "byte beyond ASCII" : "control character", u);
                 return b;
             }
             if (c == '$') return "\"$\" in a field";
