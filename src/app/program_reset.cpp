@@ -86,6 +86,7 @@ void program_state_reset() {
 
     garmin_link_reset();
     garmin_wpt_reset();
+    garmin_upload_names_reset();
     nmea_receive_on = 0;
     pc_clock_done = 0;
     file_op_reset();

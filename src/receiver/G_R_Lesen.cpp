@@ -295,6 +295,9 @@ std::string link_data(std::string t) {
 
 void send_routes() {
     op_face_clear();
+    // The route points go under the names the waypoint upload before them gave; without one
+    // the names start afresh.
+    if (!selwp_choice.ausw_w) garmin_upload_names_reset();
     // Below the waypoint result of the same operation.
     std::string ident = xfer_ident(selwp_choice.ausw_w);
     if (ident.empty()) {
@@ -329,7 +332,11 @@ void send_routes() {
         while (!rest.empty()) {
             std::string name = feld_next(rest, '$');
             bool found = false;
-            for (int32_t k = 0; k <= wayp_last && !found; ++k) found = wayp_full_name(k) == name;
+            for (int32_t k = 0; k <= wayp_last && !found; ++k)
+                if (wayp_full_name(k) == name) {
+                    found = true;
+                    garmin_upload_name_reserve(k, garmin_protocols[3][2]);
+                }
             if (!found) {
                 msg_box(res_text(2770, name, std::to_string(i + 1)), mb_critical);
                 return;
@@ -340,21 +347,20 @@ void send_routes() {
         msg_box(res_text(2780, lead_blank(chosen), receiver_brand) + "\r\n" + res_text(2760),
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         return;
-    std::string r = garmin_comm(pid_records,
-                                std::string{static_cast<char>(count % 256),
-                                            static_cast<char>((count / 256) % 256)},
-                                pid_ack, 0);
+    std::string r;
+    const bool opened = garmin_upload_open(count, r);
     int number = selwp_choice.gar_v;
     xfer_status(res_text(2790, ident, std::to_string(chosen)));
     op_progress_ring(0);
     std::string result;
-    if (count == 0) {
+    if (count == 0 || !opened) {
         // Ended also when the unit did not acknowledge the Records packet: it may have taken it.
         garmin_upload_end(cmd_transfer_rte);
-        result = res_text(2800);
+        result = res_text(count == 0 ? 2800 : 2979);
     } else {
         BusyCursor busy;
         int k = 0, i = -1;
+        int acked = 0;  // packets the unit acknowledged
         std::string points, texts;
         bool sent_all = false;
         for (;;) {
@@ -381,20 +387,23 @@ void send_routes() {
                                 header_data(garmin_protocols[3][1],
                                             number == limit_routes ? 0 : number, rt.name),
                                 pid_ack, -1);
+                if (reply_id(r) == pid_ack) ++acked;
                 ++number;
             } else {
                 std::string name = feld_next(points, '$');
                 int32_t w = -1;
                 for (int32_t j = 0; j <= wayp_last && w < 0; ++j)
                     if (wayp_full_name(j) == name) w = j;
-                r = garmin_comm(pid_rte_wpt,
-                                garmin_wpt_encode(waypoints[static_cast<size_t>(w)],
-                                                  garmin_protocols[3][2], true),
+                WaypointRecord point = waypoints[static_cast<size_t>(w)];
+                point.name = garmin_upload_name(w, garmin_protocols[3][2]);
+                r = garmin_comm(pid_rte_wpt, garmin_wpt_encode(point, garmin_protocols[3][2], true),
                                 pid_ack, -1);
+                if (reply_id(r) == pid_ack) ++acked;
                 if (!points.empty() && garmin_protocols[3][3] == 210 && proto == 201 &&
                     reply_id(r) == pid_ack) {
                     ++k;
                     r = garmin_comm(pid_rte_link, link_data(feld_next(texts, '$')), pid_ack, -1);
+                    if (reply_id(r) == pid_ack) ++acked;
                 }
             }
             ++k;
@@ -403,10 +412,14 @@ void send_routes() {
         if (!sent_all && k == count && reply_id(r) == pid_ack) sent_all = true;
         // Sent means acknowledged: every packet and the Xfer_Cmplt that ends the upload.
         const bool ended = garmin_upload_end(cmd_transfer_rte);
-        result =
-            sent_all && k == count ? res_text(2810, std::to_string(with_points)) : res_text(2730);
-        if (!ended) result = xfer_result_unconfirmed(result);
+        const bool whole = sent_all && k == count;
+        result = whole ? res_text(2810, std::to_string(with_points)) : res_text(2730);
+        if (!ended)
+            result = xfer_result_unconfirmed(result);
+        else if (!whole)
+            result = garmin_result_cut_short(result, acked);
     }
+    garmin_upload_names_show();
     if (selwp_choice.ausw_w)
         op_result_second_line(result);
     else

@@ -317,16 +317,14 @@ void send_track() {
         headers ? track_header_names() : std::vector<std::pair<int32_t, std::string>>{};
     // The Records count counts every packet that follows it: the points and their headers.
     const int32_t count = n + static_cast<int32_t>(names.size());
-    std::string r = garmin_comm(
-        pid_records,
-        std::string{static_cast<char>(count % 256), static_cast<char>((count / 256) % 256)},
-        pid_ack, 0);
+    std::string r;
+    const bool opened = garmin_upload_open(count, r);
     xfer_status(res_text(2860, ident, std::to_string(n)));
     op_progress_ring(0);
-    if (n == 0) {
+    if (n == 0 || !opened) {
         // Ended also when the unit did not acknowledge the Records packet: it may have taken it.
         garmin_upload_end(cmd_transfer_trk);
-        op_result(res_text(2870));
+        op_result(res_text(n == 0 ? 2870 : 2979));
         return;
     }
     BusyCursor busy;
@@ -334,6 +332,7 @@ void send_track() {
     bool header_refused = false;
     size_t next_header = 0;
     int32_t i = 0;
+    int acked = 0;  // packets the unit acknowledged
     for (; i <= track_last && reply_id(r) == pid_ack; ++i) {
         op_progress_ring(static_cast<double>(i + 1) / n);
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
@@ -345,8 +344,10 @@ void send_track() {
                 header_refused = true;
                 break;
             }
+            ++acked;
         }
         r = garmin_comm(pid_trk, point_data(p, d301), pid_ack, -1);
+        if (reply_id(r) == pid_ack) ++acked;
         if (r.empty() || abort_requested) {
             ++i;
             break;
@@ -356,7 +357,10 @@ void send_track() {
     const bool ended = garmin_upload_end(cmd_transfer_trk);
     bool all = !header_refused && i == n && reply_id(r) == pid_ack;
     const std::string result = all ? res_text(2830, std::to_string(n)) : res_text(2730);
-    op_result(ended ? result : xfer_result_unconfirmed(result));
+    if (!ended)
+        op_result(xfer_result_unconfirmed(result));
+    else
+        op_result(all ? result : garmin_result_cut_short(result, acked));
 }
 
 }  // namespace

@@ -24,12 +24,22 @@
 namespace {
 
 std::vector<std::string> packets, prx_packets;
+// The names of the upload under way ("W_S": proximity waypoints, waypoints, route points).
+GarminUploadNames upload_names;
+// How many of upload_names.changed() were told to the user already.
+size_t names_told = 0;
 
 constexpr int pid_prx_wpt = 19;
 constexpr int pid_wpt = 35;
 constexpr int cmd_abort_transfer = 0;
 constexpr int cmd_transfer_prx = 3;
 constexpr int cmd_transfer_wpt = 7;
+
+// A result text and a sentence that follows it.
+std::string sentence_append(const std::string& result, const std::string& more) {
+    const bool closed = !result.empty() && (result.back() == '.' || result.back() == ')');
+    return result + (closed ? " " : ". ") + more;
+}
 
 int reply_id(const std::string& r) {
     return r.size() >= 2 ? static_cast<uint8_t>(r[1]) : -1;
@@ -131,6 +141,13 @@ void read_waypoints() {
         xfer_routes_after_waypoints();
 }
 
+// The record of waypoint k as a record of 'dtype' carries it: under the name of the upload.
+std::string wpt_record(int32_t k, int dtype) {
+    WaypointRecord w = waypoints[k];
+    w.name = upload_names.name(k, w.name, garmin_wpt_name_width(dtype));
+    return garmin_wpt_encode(w, dtype, false);
+}
+
 void send_waypoints() {
     op_face_clear();
     std::string ident = xfer_ident();
@@ -144,6 +161,14 @@ void send_waypoints() {
     // The count before: the unit begins to send its list; the count is all we want of it.
     int before = std::max(0, garmin_list_count(cmd_transfer_wpt));
     std::vector<int32_t> rows = rows_to_send();
+    // The names that fit their records go as they are; a cut name yields to them.
+    const size_t wpt_width = garmin_wpt_name_width(garmin_protocols[2][1]);
+    const size_t prx_width = garmin_wpt_name_width(garmin_protocols[5][1]);
+    for (int32_t k : rows) {
+        upload_names.reserve(k, waypoints[k].name, wpt_width);
+        if (garmin_protocols[5][0] == 400 && waypoints[k].proximity > 0)
+            upload_names.reserve(k, waypoints[k].name, prx_width);
+    }
     BusyCursor busy;
     std::string r;
     // What the unit did not acknowledge of the proximity upload, said after the result.
@@ -166,12 +191,11 @@ void send_waypoints() {
                 msg_box(res_text(2880), mb_critical);
             } else {
                 garmin_list_close(r, garmin_records_count(r));
-                r = garmin_comm(pid_records, count_bytes(m), pid_ack, 0);
-                if (r.empty()) {
+                if (!garmin_upload_open(m, r)) {
                     // The unit may have taken the Records packet all the same: the upload it
                     // announced ends, or the unit takes no other command.
                     garmin_upload_end(cmd_transfer_prx);
-                    op_result(res_text(1110));
+                    op_result(res_text(2979));
                     return;
                 }
                 xfer_status(res_text(2930, ident, std::to_string(m)));
@@ -180,8 +204,7 @@ void send_waypoints() {
                 for (int k = 0; k < m; ++k) {
                     if (reply_id(r) != pid_ack) break;
                     op_progress_ring(static_cast<double>(k + 1) / m);
-                    r = garmin_comm(pid_prx_wpt,
-                                    garmin_wpt_encode(waypoints[prx[k]], garmin_protocols[5][1], false),
+                    r = garmin_comm(pid_prx_wpt, wpt_record(prx[k], garmin_protocols[5][1]),
                                     pid_ack, -1);
                     if (reply_id(r) == pid_ack) ++taken;
                     if (abort_requested) break;
@@ -205,10 +228,9 @@ void send_waypoints() {
         msg_box(res_text(2950, std::to_string(n), receiver_brand) + "\r\n" + res_text(2760),
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         n = 0;
-    r = garmin_comm(pid_records, count_bytes(n), pid_ack, 0);
-    if (r.empty()) {
+    if (!garmin_upload_open(n, r)) {
         garmin_upload_end(cmd_transfer_wpt);
-        result(res_text(1110));
+        result(res_text(2979));
         return;
     }
     xfer_status(res_text(2960, ident, std::to_string(n)));
@@ -224,8 +246,7 @@ void send_waypoints() {
     for (int32_t k : rows) {
         if (reply_id(r) != pid_ack) break;
         op_progress_ring(static_cast<double>(taken + 1) / n);
-        r = garmin_comm(pid_wpt, garmin_wpt_encode(waypoints[k], garmin_protocols[2][1], false),
-                        pid_ack, -1);
+        r = garmin_comm(pid_wpt, wpt_record(k, garmin_protocols[2][1]), pid_ack, -1);
         if (reply_id(r) == pid_ack) ++taken;
         if (r.empty() || taken >= n || abort_requested) break;
     }
@@ -237,7 +258,7 @@ void send_waypoints() {
         return;
     }
     if (taken != n) {
-        result(res_text(2970, std::to_string(taken)));
+        result(garmin_result_cut_short(res_text(2970, std::to_string(taken)), taken));
         return;
     }
     int after = garmin_list_count(cmd_transfer_wpt);
@@ -250,9 +271,43 @@ void send_waypoints() {
 
 }  // namespace
 
+bool garmin_upload_open(int count, std::string& reply) {
+    reply = garmin_comm(pid_records, count_bytes(count), pid_ack, -1);
+    return reply_id(reply) == pid_ack;
+}
+
+std::string garmin_result_cut_short(const std::string& result, int taken) {
+    return sentence_append(result, res_text(2974, std::to_string(taken)));
+}
+
+std::string garmin_upload_name(int32_t k, int dtype) {
+    return upload_names.name(k, waypoints[k].name, garmin_wpt_name_width(dtype));
+}
+
+void garmin_upload_names_reset() {
+    upload_names.clear();
+    names_told = 0;
+}
+
+void garmin_upload_name_reserve(int32_t k, int dtype) {
+    upload_names.reserve(k, waypoints[k].name, garmin_wpt_name_width(dtype));
+}
+
+void garmin_upload_names_show() {
+    const auto& changed = upload_names.changed();
+    if (changed.size() <= names_told) return;
+    constexpr size_t listed = 20;
+    std::string list;
+    size_t i = names_told;
+    for (; i < changed.size() && i < names_told + listed; ++i)
+        list += "\r\n" + changed[i].first + "  ->  " + changed[i].second;
+    if (i < changed.size()) list += "\r\n" + res_text(2968, std::to_string(changed.size() - i));
+    names_told = changed.size();
+    msg_box(res_text(2969, list), mb_exclamation);
+}
+
 std::string xfer_result_unconfirmed(const std::string& result) {
-    const bool closed = !result.empty() && (result.back() == '.' || result.back() == ')');
-    return result + (closed ? " " : ". ") + res_text(2977);
+    return sentence_append(result, res_text(2977));
 }
 
 bool garmin_upload_end(int command) {
@@ -430,8 +485,14 @@ void G_W_lesen() {
 
 bool G_W_schreiben() {
     bool routes_may_follow = true;
+    // A new upload: the route points that follow go under the names given here.
+    garmin_upload_names_reset();
     garmin_xfer_run(
-        " write waypoints command", "G_W_schreiben", send_waypoints,
+        " write waypoints command", "G_W_schreiben",
+        [] {
+            send_waypoints();
+            garmin_upload_names_show();
+        },
         [&routes_may_follow] {
             routes_may_follow = false;  // until the unit confirmed them all
             routes_may_follow = M_W_schreiben();

@@ -123,14 +123,19 @@ void line_mode(int& step) {
 
 void packet_mode(const std::string& input, int& step) {
     GarminAssembler::Result r = garmin_assembler.feed(input, garmin_skip_ack != 0);
-    step = garmin_assembler.step();
-    garmin().RThreshold = r.threshold;
-    if (r.kind == GarminAssembler::Kind::damaged) {
+    // A damaged frame goes alone: what came behind it in the same read is looked at at once,
+    // since no further receive event may come for it (the reply is all there).
+    while (r.kind == GarminAssembler::Kind::damaged) {
         ++comm_damaged;
         log_event(" Error");
         send_nak_on_damage();
         comm_received.clear();
-    } else if (r.kind == GarminAssembler::Kind::packet) {
+        if (garmin_assembler.pending().empty()) break;
+        r = garmin_assembler.feed("", garmin_skip_ack != 0);
+    }
+    step = garmin_assembler.step();
+    garmin().RThreshold = r.threshold;
+    if (r.kind == GarminAssembler::Kind::packet) {
         comm_received = std::move(r.packet);
         if (log_on) {
             log_empty();
@@ -283,6 +288,13 @@ SerialPort& comm_port_ready(const char* settings) {
     if (!port.PortOpen()) {
         port.Settings = settings;
         port.set_PortOpen(true);
+        // A port opened afresh starts clean: what a unit sent before the port was closed (half a
+        // packet of a unit unplugged in the middle of it, a line of another protocol) belongs to
+        // no reply on it and would be joined to the first one.
+        comm_buffer.clear();
+        garmin_assembler.clear();
+        comm_received.clear();
+        comm_rejected.clear();
     }
     return port;
 }
@@ -360,6 +372,18 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
         int last_id = 0;
         bool asked = false;
         bool product_wait = exp == pid_protocol_array || exp == pid_product_data;
+        // Our packet waits for the unit's ACK of it (an upload's packet, its end): a time-out
+        // sends it again. Otherwise the unit owes us a packet of its own, which our NAK asks for
+        // again.
+        const bool acked_packet = exp == pid_ack && pid != pid_ack && pid != pid_nak;
+        auto resend = [&] {
+            port.Output(frame);
+            if (log_on) {
+                log_empty();
+                log_event(" transmit resend");
+                log_hex(frame);
+            }
+        };
         int end_id = product_wait ? pid_product_data : pid_xfer_cmplt;
         for (;;) {
             if (last_id == exp || (exp == wait_any && last_id > 0) || last_id == end_id ||
@@ -390,12 +414,7 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                         comm_received.clear();
                         last_id = 0;
                         port.RThreshold = 1;
-                        port.Output(frame);
-                        if (log_on) {
-                            log_empty();
-                            log_event(" transmit resend");
-                            log_hex(frame);
-                        }
+                        resend();
                     } else {
                         // Refused again and again: the refusal is the answer.
                         comm_last_error.clear();
@@ -440,13 +459,20 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                 // The unit sends its packet again whole: what began of it is dropped.
                 garmin_assembler.clear();
                 (void)port.Input();
-                comm_reply_after_nak = true;
                 first_byte = last_byte = -1;
                 port.RThreshold = 1;
-                port.Output(hex_bytes(nak_hex));
-                if (log_on) {
-                    log_empty();
-                    log_event(" transmit nak");
+                if (acked_packet) {
+                    // No ACK came for our packet: it was lost, or the unit's ACK was. A sender
+                    // that gets no ACK sends its packet again; a unit that took it already
+                    // knows the repeat and acknowledges it again.
+                    resend();
+                } else {
+                    comm_reply_after_nak = true;
+                    port.Output(hex_bytes(nak_hex));
+                    if (log_on) {
+                        log_empty();
+                        log_event(" transmit nak");
+                    }
                 }
             } else {
                 if (ask == -1) {

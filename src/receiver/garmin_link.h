@@ -49,7 +49,8 @@ constexpr int wait_none = -2;
 // The wait: the reply is looked at before the clock, and a time-out is decided only when
 // nothing arrived (not while bytes come in or a packet is half in). On a time-out inside a
 // transfer (ask -1) the user may allow retries; a retry is a NAK, on which the unit sends its
-// last packet again. Requests outside a transfer (ask 0) give up after their second.
+// last packet again, or, when our packet waits for the unit's ACK (expected id 6), our packet
+// sent again. Requests outside a transfer (ask 0) give up after their second.
 std::string garmin_comm(int id, const std::string& data, int expected, int ask);
 std::string garmin_comm(int id, int number, int expected, int ask);
 // How the last reply of garmin_comm came: milliseconds from our request to its first byte, and
@@ -82,7 +83,8 @@ void garmin_link_reset();
 void comm_wait_pass(int ms = 10);
 class SerialPort;
 // The port of com_port with the receive handler installed, opened with 'settings' when closed
-// (an open port keeps the settings it was opened with). Throws SerialFault.
+// (an open port keeps the settings it was opened with; a port opened here starts with empty
+// receive buffers). Throws SerialFault.
 SerialPort& comm_port_ready(const char* settings);
 // Marks a request in progress; 'first' is false for a request started while another waits.
 struct CommBusy {

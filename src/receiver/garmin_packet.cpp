@@ -15,20 +15,34 @@ uint8_t ub(char c) {
     return static_cast<uint8_t>(c);
 }
 
-// Position just behind the first unstuffed DLE ETX from position 1 on, or npos while the frame
-// is still incomplete. A doubled DLE is data, whatever follows it, so a frame cut right behind a
-// stuffed "10 10 03" is not taken for complete.
-size_t frame_end(const std::string& s) {
+// Where the frame at the front of 's' ends. 'end' is the position just behind its first unstuffed
+// DLE ETX (from position 1 on), or npos while the frame is still incomplete. A doubled DLE is data,
+// whatever follows it, so a frame cut right behind a stuffed "10 10 03" is not taken for complete.
+// Inside a frame a DLE is always doubled or ends the frame: a DLE followed by anything else begins
+// another frame, and the one in front of it was cut off (a unit that went away in the middle of
+// a packet, bytes lost on the line); 'broken' then says so and 'end' is where the next one begins.
+struct FrameEnd {
+    size_t end = std::string::npos;
+    bool broken = false;
+};
+FrameEnd frame_end(const std::string& s) {
     for (size_t i = 1; i < s.size(); ++i) {
         if (s[i] != DLE) continue;
-        if (i + 1 >= s.size()) return std::string::npos;
+        if (i + 1 >= s.size()) return {};
         if (s[i + 1] == DLE) {
             ++i;
             continue;
         }
-        if (s[i + 1] == ETX) return i + 2;
+        if (s[i + 1] == ETX) return {i + 2, false};
+        return {i, true};
     }
-    return std::string::npos;
+    return {};
+}
+
+bool checksum_ok(const std::string& pk, size_t n) {
+    unsigned sum = 0;
+    for (size_t i = 1; i + 2 < n; ++i) sum += ub(pk[i]);
+    return sum % 256 == 0;
 }
 
 }  // namespace
@@ -56,7 +70,15 @@ GarminAssembler::Result GarminAssembler::feed(const std::string& chunk, bool ski
             std::max(1, static_cast<int>(ub(buf_[2]) + 6) - static_cast<int>(buf_.size()));
     step_ = 23;
     if (buf_.size() < 6 || buf_[0] != DLE) return r;
-    size_t end = frame_end(buf_);
+    const FrameEnd fe = frame_end(buf_);
+    if (fe.broken) {
+        // Only the cut-off frame goes: the frame behind it may be the whole reply.
+        buf_.erase(0, fe.end);
+        step_ = 33;
+        r.kind = Kind::damaged;
+        return r;
+    }
+    const size_t end = fe.end;
     if (end == std::string::npos) {
         // Longer than any stuffed frame can be: no frame starts before the last max_frame
         // bytes, so only a DLE within them can still begin one.
@@ -74,18 +96,22 @@ GarminAssembler::Result GarminAssembler::feed(const std::string& chunk, bool ski
         pk += buf_[i];
         if (buf_[i] == DLE && i + 1 < end - 2 && buf_[i + 1] == DLE) ++i;
     }
-    buf_.clear();
     step_ = 29;
     size_t n = ub(pk[2]) + 6u;
+    // A damaged frame costs that frame only: whatever arrived behind it in the same read (the
+    // unit's next packet, the ACK of our request) is looked at next. Behind a whole packet
+    // nothing is kept: a unit sends one packet and then waits for our acknowledgement.
+    if (pk.size() != n || !checksum_ok(pk, n))
+        buf_.erase(0, end);
+    else
+        buf_.clear();
     if (pk.size() != n) {
         step_ = 33;
         r.kind = Kind::damaged;
         return r;
     }
     step_ = 44;
-    unsigned sum = 0;
-    for (size_t i = 1; i + 2 < n; ++i) sum += ub(pk[i]);
-    if (sum % 256 != 0) {
+    if (!checksum_ok(pk, n)) {
         step_ = 48;
         r.kind = Kind::damaged;
         return r;

@@ -24,8 +24,10 @@ class GarminAssembler {
 
     // Appends a chunk and delivers at most one item. skip_ack: a leading ACK packet (when at
     // least 8 bytes wait) is dropped, as the ACK of our request is not the reply we wait for.
-    // Whatever follows a complete frame in the buffer is discarded: a receiver sends one packet
-    // and then waits for our acknowledgement.
+    // Whatever follows a whole packet in the buffer is discarded: a receiver sends one packet
+    // and then waits for our acknowledgement. A damaged frame (too short, a wrong checksum, or
+    // cut off by the start of another frame) is dropped alone: the bytes behind it stay, and a
+    // feed of "" looks at them.
     Result feed(const std::string& chunk, bool skip_ack);
     void clear() { buf_.clear(); }
     const std::string& pending() const { return buf_; }

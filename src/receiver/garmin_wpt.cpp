@@ -266,6 +266,40 @@ bool garmin_wpt_fits(int dtype, std::string_view data) {
     return garmin_record_fits(data, garmin_wpt_min_size(dtype), texts);
 }
 
+size_t garmin_wpt_name_width(int dtype) {
+    for (const Field& x : layout_of(garmin_wpt_known(dtype) ? dtype : 100))
+        if (x.f == F::ident) return x.k == K::chars ? x.width : 0;
+    return 0;
+}
+
+void GarminUploadNames::reserve(int32_t id, const std::string& name, size_t width) {
+    const std::string whole = trim_blanks(name);
+    if (width == 0 || whole.size() <= width) owner_.emplace(whole, id);
+}
+
+std::string GarminUploadNames::name(int32_t id, const std::string& name, size_t width) {
+    const std::string whole = trim_blanks(name);
+    if (width == 0 || whole.size() <= width) return whole;
+    const auto key = std::make_pair(id, width);
+    if (auto it = given_.find(key); it != given_.end()) return it->second;
+    std::string s = trim_blanks(whole.substr(0, width));
+    for (;;) {
+        auto o = owner_.find(s);
+        if (o == owner_.end() || o->second == id) break;
+        s = wayp_name_next(s, width);
+    }
+    owner_[s] = id;
+    given_[key] = s;
+    changed_.emplace_back(whole, s);
+    return s;
+}
+
+void GarminUploadNames::clear() {
+    owner_.clear();
+    given_.clear();
+    changed_.clear();
+}
+
 size_t garmin_wpt_min_size(int dtype) {
     size_t n = 0;
     for (const Field& x : layout_of(dtype)) n += width_of(x);

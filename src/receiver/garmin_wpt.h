@@ -13,8 +13,11 @@
 // D-type or an unknown symbol code.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "waypoints/wayp_store.h"
 
@@ -35,6 +38,32 @@ struct GarminWptFields {
 
 // True for the D-types the tables know.
 bool garmin_wpt_known(int dtype);
+// How many characters of a name the D-type's name field holds; 0 for a NUL-ended name of any
+// length (D105, D106, D108, D109). A type the tables do not know is written as D100: 6.
+size_t garmin_wpt_name_width(int dtype);
+
+// The names of the records sent together to a unit (the proximity waypoints, waypoints and
+// route points of one upload). A name longer than the name field of its record's D-type is cut;
+// a cut name that another waypoint of the same upload goes under is counted up (wayp_name_next,
+// as the waypoint list makes cut names unique) until it is free, so that the unit keeps each
+// waypoint apart and no record of one lands on another. Names that fit go unchanged, and a cut
+// name yields to every name reserved before. A waypoint keeps the name it got for a width.
+class GarminUploadNames {
+  public:
+    // Makes a name that fits 'width' known as waypoint 'id''s before any name is cut.
+    void reserve(int32_t id, const std::string& name, size_t width);
+    // The name waypoint 'id' (stored name 'name') goes under in a record of that width.
+    std::string name(int32_t id, const std::string& name, size_t width);
+    // Stored name -> name sent, for every name that went out changed, in the order given.
+    const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
+    void clear();
+
+  private:
+    std::map<std::string, int32_t> owner_;
+    std::map<std::pair<int32_t, size_t>, std::string> given_;
+    std::vector<std::pair<std::string, std::string>> changed_;
+};
+
 // Size of the fixed part of a D-type's record: a record shorter than this is damaged.
 size_t garmin_wpt_min_size(int dtype);
 // Reads the fields of 'data' by the table of 'dtype'. False when the data end inside a fixed

@@ -54,6 +54,30 @@ void garmin_list_close(const std::string& records, int count);
 // packet of that list, which is then closed; -1 when no whole Records packet came.
 int garmin_list_count(int command);
 
+// Starts an upload of 'count' packets with its Records packet ('reply' the unit's answer). The
+// Records packet waits for its ACK as every packet of the upload does, asking on a time-out: when
+// the ACK is lost it goes again, and a unit that took it already acknowledges the repeat. True
+// when the unit acknowledged it; otherwise nothing of the upload went out (text 2979 says so),
+// and the upload still ends with garmin_upload_end.
+bool garmin_upload_open(int count, std::string& reply);
+// The name waypoint k goes under in a record of 'dtype' of the upload under way: cut to the
+// type's name field and unique among the names of the upload (GarminUploadNames), the same name
+// for its waypoint, proximity and route point records. The waypoint upload starts the upload's
+// names afresh.
+std::string garmin_upload_name(int32_t k, int dtype);
+// Forgets the names of the last upload: the waypoint upload does so as it starts, a route upload
+// without a waypoint upload before it too.
+void garmin_upload_names_reset();
+// Makes waypoint k's name known to the upload under way before any name is cut, when it fits a
+// record of 'dtype' (a cut name yields to it).
+void garmin_upload_name_reserve(int32_t k, int dtype);
+// Tells the user the names that went to the unit changed since the last time it was told (text
+// 2969), once the unit is no longer sending.
+void garmin_upload_names_show();
+// The result of an upload that stopped after 'taken' records the unit acknowledged, and whose
+// end the unit acknowledged: what it may have kept (text 2974).
+std::string garmin_result_cut_short(const std::string& result, int taken);
+
 // Ends an upload of ours the published way: Xfer_Cmplt with the transfer's command (A010
 // numbering), which the unit acknowledges; a unit keeps an upload only when it ends so. Every
 // upload that sent its Records packet ends so, also one of 0 records and one cut short. True

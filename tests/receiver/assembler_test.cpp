@@ -43,6 +43,23 @@ const Case cases[] = {
     {"SecondPacketBehindACompleteOneIsDiscarded",
      {{"10 23 02 41 42 58 10 03 10 23 02 41 42 58 10 03", false, "10 23 02 41 42 58 10 03"},
       {"", false, ""}}},
+    // A damaged frame costs itself only: a whole reply behind it in the same read is delivered
+    // by the next look ("" fed), not lost with it.
+    {"AGoodFrameBehindABadChecksumInTheSameReadIsKept",
+     {{"10 23 02 41 42 59 10 03 10 23 02 41 42 58 10 03", false, "NAK"},
+      {"", false, "10 23 02 41 42 58 10 03"}}},
+    {"AGoodFrameBehindAShortFrameInTheSameReadIsKept",
+     {{"10 23 03 41 42 57 10 03 10 06 02 23 00 D5 10 03", false, "NAK"},
+      {"", false, "10 06 02 23 00 D5 10 03"}}},
+    // Half a packet (a unit unplugged in the middle of it) and then another unit's whole reply:
+    // a DLE that is neither doubled nor followed by ETX begins the next frame.
+    {"HalfAPacketBeforeAWholeOneIsDroppedAlone",
+     {{"10 23 02 41", false, ""},
+      {"10 23 02 41 42 58 10 03", false, "NAK"},
+      {"", false, "10 23 02 41 42 58 10 03"}}},
+    {"AnAckBehindADamagedFrameIsSkippedWhenAnotherReplyIsAwaited",
+     {{"10 23 02 41 42 59 10 03 10 06 02 FE 00 FA 10 03 10 23 02 41 42 58 10 03", true, "NAK"},
+      {"", true, "10 23 02 41 42 58 10 03"}}},
     {"AfterDamageTheNextFrameIsTakenAfresh",
      {{"10 23 02 41 42 59 10 03", false, "NAK"},
       {"10 23 02 41 42 58 10 03", false, "10 23 02 41 42 58 10 03"}}},

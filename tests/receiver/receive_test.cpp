@@ -40,6 +40,23 @@ TEST_F(ReceiveTest, AckAndDataInOneInput) {
     EXPECT_EQ(comm_received, ack);
 }
 
+// The unit's reply came in the same read behind a damaged frame (half a packet of a unit that
+// went away, a frame hit by the line): it is delivered by that one receive event, as no other
+// event comes for it; the damaged frame is counted and answered with a NAK.
+TEST_F(ReceiveTest, AReplyBehindADamagedFrameInTheSameReadIsDelivered) {
+    const std::string data = garmin_frame(255, B({73, 0, 94, 1, 'X', 0}));
+    std::string bad = data;
+    bad[bad.size() - 3] ^= 1;  // the checksum
+    const std::string half = data.substr(0, 5);
+    for (const std::string& front : {bad, half, bad + half}) {
+        garmin_link_reset();
+        garmin_skip_ack = -1;
+        Garmin_OnComm(front + ack + data);
+        EXPECT_EQ(comm_received, data) << hex_dump(front);
+        EXPECT_GE(comm_damaged, 1);
+    }
+}
+
 TEST_F(ReceiveTest, ShortAckAloneIsDelivered) {
     std::string ack7 = garmin_frame(6, B({254}));
     ASSERT_EQ(ack7.size(), 7u);

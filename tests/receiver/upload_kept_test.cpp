@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UploadEndNotAcknowledged, ::testing::ValuesIn(un
 
 // Every upload that sent its Records packet ends with Xfer_Cmplt, also when the unit did not
 // acknowledge the Records packet: it may have taken it, and then takes no other command until the
-// upload it was announced ends.
+// upload it was announced ends. The Records packet waits for its ACK as every packet of an upload
+// does: the user is asked whether to retry (here: No), and the result says that nothing went out.
 struct RecordsCase {
     const char* name;
     void (*fill)(SimXfer& t);
@@ -191,13 +192,13 @@ const RecordsCase records_cases[] = {
          static_cast<RecordsUnanswered&>(t).add("HOME", 48.5, 11.25, 520, 0);
          selwp_choice.ausw_w = true;
      },
-     [] { G_W_schreiben(); }, "END 7", 1110},
+     [] { G_W_schreiben(); }, "END 7", 2979},
     {"proximity",
      [](SimXfer& t) {
          static_cast<RecordsUnanswered&>(t).add("WORK", 48.25, 11.5, 0, 5);
          selwp_choice.ausw_w = true;
      },
-     [] { G_W_schreiben(); }, "END 3", 1110},
+     [] { G_W_schreiben(); }, "END 3", 2979},
     {"no_route_chosen",
      [](SimXfer&) {
          selwp_choice.ausw_w = false;
@@ -213,10 +214,139 @@ TEST_P(RecordsUnanswered, TheUploadEndsWithXferCmpltAllTheSame) {
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     GetParam().fill(*this);
+    dialogs_expect_msg(id_no);  // no retry after the time-out
     GetParam().run();
     EXPECT_EQ(op2()->anz_text(), res_text(GetParam().result));
     sim.stop();
     EXPECT_NE(dump().find(GetParam().end), std::string::npos) << dump();
+}
+
+// The unit took the Records packet, but its ACK was lost on the line: the Records packet goes
+// again after the time-out (the user allowed retries), the unit knows the repeat and acknowledges
+// it, and the upload goes on; the unit keeps it whole. Before, the host ended the upload at once
+// and the unit kept nothing.
+struct LostRecordsAck {
+    const char* name;
+    void (*fill)(SimXfer& t);
+    void (*run)();
+    const char* kept;  // the unit's dump line of what it kept
+    const char* fault;
+};
+
+void PrintTo(const LostRecordsAck& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordsAckLost : public SimXfer, public ::testing::WithParamInterface<LostRecordsAck> {
+  public:
+    using SimXfer::add;
+    using SimXfer::two_waypoints_and_a_route;
+};
+
+const LostRecordsAck lost_records_acks[] = {
+    {"waypoints",
+     [](SimXfer& t) {
+         static_cast<RecordsAckLost&>(t).add("HOME", 48.5, 11.25, 520, 0);
+         selwp_choice.ausw_w = true;
+     },
+     [] { G_W_schreiben(); }, "KEPT waypoints: 1 data packets", "noack:Records:1"},
+    {"proximity",
+     [](SimXfer& t) {
+         static_cast<RecordsAckLost&>(t).add("WORK", 48.25, 11.5, 0, 5);
+         selwp_choice.ausw_w = true;
+     },
+     [] { G_W_schreiben(); }, "KEPT proximity waypoints: 1 data packets", "noack:Records:1"},
+    {"waypoints_after_proximity",
+     [](SimXfer& t) {
+         static_cast<RecordsAckLost&>(t).add("WORK", 48.25, 11.5, 0, 5);
+         selwp_choice.ausw_w = true;
+     },
+     [] { G_W_schreiben(); }, "KEPT waypoints: 1 data packets", "noack:Records:2"},
+    {"routes",
+     [](SimXfer& t) {
+         static_cast<RecordsAckLost&>(t).two_waypoints_and_a_route();
+         selwp_choice.ausw_w = false;
+     },
+     [] { G_R_Schreiben(true); }, "KEPT routes: 4 data packets", "noack:Records:1"},
+    {"track",
+     [](SimXfer&) {
+         for (int i = 0; i < 2; ++i) {
+             TrackPoint p;
+             p.lat = semi(48.5 + i * 0.001);
+             p.lon = semi(11.25);
+             p.section = i == 0;
+             p.text = i == 0 ? "WALK" : "";
+             track_append(p);
+         }
+     },
+     G_T_schreiben, "KEPT track: 3 data packets", "noack:Records:1"},
+};
+
+TEST_P(RecordsAckLost, TheRecordsPacketGoesAgainAndTheUploadIsKept) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", GetParam().fault}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    GetParam().fill(*this);
+    dialogs_expect_msg(id_yes);  // retry after the time-out
+    GetParam().run();
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt, res_text(1530, "Garmin"));
+    const std::string result = op2()->anz_text();
+    EXPECT_EQ(result.find(res_text(2730)), std::string::npos) << result;
+    EXPECT_EQ(result.find(res_text(2979)), std::string::npos) << result;
+    EXPECT_EQ(result.find(res_text(1110)), std::string::npos) << result;
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_NE(d.find("LOST OUR ACK Records"), std::string::npos) << d;
+    EXPECT_NE(d.find("REPEAT Records"), std::string::npos) << d;
+    EXPECT_NE(d.find(GetParam().kept), std::string::npos) << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    EXPECT_EQ(d.find("NOT KEPT"), std::string::npos) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RecordsAckLost, ::testing::ValuesIn(lost_records_acks),
+                         [](const ::testing::TestParamInfo<LostRecordsAck>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// A Records packet the unit never acknowledges, sent again up to three times: the upload ends
+// with Xfer_Cmplt, the unit keeps nothing, and the result says that nothing went out (not that
+// no receiver answers, nor that the transfer ended early).
+TEST_F(SimXfer, ARecordsPacketNeverAcknowledgedIsToldAsNothingSent) {
+    struct Kind {
+        void (*run)();
+        bool waypoints;
+    };
+    for (const Kind& k : {Kind{[] { G_W_schreiben(); }, true}, Kind{G_T_schreiben, false}}) {
+        SCOPED_TRACE(k.waypoints ? "waypoints" : "track");
+        reset();
+        wayp_store_reset();
+        track_store_reset();
+        op2()->set_anz("");
+        std::vector<std::string> args;
+        for (int i = 0; i < 4; ++i) args.insert(args.end(), {"--fault", "silence:27"});
+        SimProcess sim("garmin", fx("garmin_d108.sim"), args, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        add("HOME", 48.5, 11.25, 520, 0);
+        selwp_choice.ausw_w = true;
+        TrackPoint p;
+        p.lat = semi(48.5);
+        p.lon = semi(11.25);
+        p.section = 1;
+        p.text = "WALK";
+        track_append(p);
+        dialogs_expect_msg(id_yes);
+        k.run();
+        EXPECT_EQ(op2()->anz_text(), res_text(2979));
+        garmin().set_PortOpen(false);
+        sim.stop();
+        const std::string d = dump();
+        EXPECT_EQ(d.find("KEPT " + std::string(k.waypoints ? "waypoints" : "track")),
+                  std::string::npos)
+            << d;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RecordsUnanswered, ::testing::ValuesIn(records_cases),

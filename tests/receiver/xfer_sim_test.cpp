@@ -155,7 +155,8 @@ TEST_F(SimXfer, RefusedWaypointEndsTheUploadWithTheNumberTaken) {
     add("WORK", 48.25, 11.5, 0, 0);
     dialogs_expect_msg(id_no);  // no retry after the time-out
     G_W_schreiben();
-    EXPECT_EQ(op2()->anz_text(), res_text(2970, "0"));
+    // The unit acknowledged the end: what it may have kept is said too.
+    EXPECT_EQ(op2()->anz_text(), garmin_result_cut_short(res_text(2970, "0"), 0));
 }
 
 TEST_F(SimXfer, RouteDownloadMatchesPointsAndKeepsLinks) {
@@ -298,7 +299,7 @@ TEST_F(SimXfer, RefusedTrackHeaderEndsTheUploadAsAnError) {
     track_append(p);
     track_append(TrackPoint{});
     G_T_schreiben();
-    EXPECT_EQ(op2()->anz_text(), res_text(2730));
+    EXPECT_EQ(op2()->anz_text(), garmin_result_cut_short(res_text(2730), 0));
     sim.stop();
     EXPECT_EQ(dump().find("TPT "), std::string::npos);
 }

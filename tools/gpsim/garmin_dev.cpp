@@ -628,6 +628,10 @@ class GarminDevice : public Device {
 
     void tick() override {
         int64_t now = w_.now_ms();
+        if (hang_up_at_ >= 0 && now >= hang_up_at_) {
+            hang_up_at_ = -1;
+            w_.hang_up();
+        }
         while (!delayed_.empty() && delayed_.front().first <= now) {
             Pkt p = delayed_.front().second;
             delayed_.pop_front();
@@ -768,6 +772,18 @@ class GarminDevice : public Device {
             w_.dump("UNACKED " + std::to_string(last_id_));
             awaiting_ = false;
         }
+        // The host sends its packet again when our ACK of it was lost: the same packet as the
+        // one taken last, after the host's wait for the ACK (a host sends its next packet at once
+        // on our ACK), is that packet once more. It is acknowledged again and not taken twice:
+        // a waypoint, route point or track point stored twice, or a Records packet that opens
+        // the upload anew, is what the host never sent.
+        if (is_upload_packet(id) && id == taken_.id && p.data == taken_.data &&
+            w_.now_ms() - taken_at_ >= repeat_after_ms) {
+            w_.dump("REPEAT " + name_of(id));
+            send_now(pid_.ack, std::string{static_cast<char>(id), 0});
+            taken_at_ = w_.now_ms();
+            return;
+        }
         if (fault_take(faults_, "nak", tid)) {
             send_now(pid_.nak, std::string{static_cast<char>(id), 0});
             return;
@@ -789,12 +805,54 @@ class GarminDevice : public Device {
             awaiting_ = false;
             not_kept("a request came before its Xfer_Cmplt");
         }
-        send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
+        taken_ = p;
+        taken_at_ = w_.now_ms();
+        if (ack_of_host_lost(p.id))
+            w_.dump("LOST OUR ACK " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]));
+        else
+            send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
         handle(p);
         pump();
     }
 
-    void send_now(int id, const std::string& data) { w_.write(frame(id, data, false)); }
+    // The packets of a host's upload, which the host sends again when our ACK is lost.
+    bool is_upload_packet(int id) const { return id == pid_.records || !upload_kind(id).empty(); }
+
+    // A noack fault: the unit takes the host's packet, but its ACK never reaches the host.
+    bool ack_of_host_lost(int id) {
+        ++taken_count_[id];
+        for (Fault& f : faults_) {
+            if (f.used || f.kind != "noack" || !names_packet(f.target, id)) continue;
+            if (taken_count_[id] != std::max(1, f.arg)) continue;
+            f.used = true;
+            return true;
+        }
+        return false;
+    }
+
+    // An unplug fault: the unit's packet goes out half, and the unit is pulled off the line a
+    // moment later (time for the host to read the half packet), answering nothing meanwhile.
+    bool unplugged(int id, const std::string& bytes) {
+        const int n = ++out_count_[id];
+        for (Fault& f : faults_) {
+            if (f.used || f.kind != "unplug" || !names_packet(f.target, id)) continue;
+            if (n != std::max(1, f.arg)) continue;
+            f.used = true;
+            w_.write(bytes.substr(0, bytes.size() / 2));
+            w_.dump("UNPLUGGED " + name_of(id) + " " + std::to_string(n));
+            off_ = true;
+            awaiting_ = false;
+            q_.clear();
+            hang_up_at_ = w_.now_ms() + 400;
+            return true;
+        }
+        return false;
+    }
+
+    void send_now(int id, const std::string& data) {
+        const std::string f = frame(id, data, false);
+        if (!unplugged(id, f)) w_.write(f);
+    }
 
     void queue(int id, const std::string& data) { q_.push_back({id, data}); }
 
@@ -812,6 +870,7 @@ class GarminDevice : public Device {
         sent_at_ = w_.now_ms();
         resends_ = 0;
         last_bad_ = frame(p.id, p.data, true);
+        if (unplugged(p.id, good)) return;
         // badsum:ID:N damages this packet N times in a row (its first N-1 sends again too).
         if (Fault* f = fault_take(faults_, "badsum", tid)) {
             w_.write(last_bad_);
@@ -1206,6 +1265,13 @@ class GarminDevice : public Device {
     bool track_open_ = false;
     Upload up_;
     std::map<int, int> sent_count_;  // packets sent by id (resends not counted)
+    std::map<int, int> out_count_;   // packets sent by id, ACKs too (resends not counted)
+    std::map<int, int> taken_count_;  // the host's packets taken, by id
+    Pkt taken_{-1, ""};               // the host's packet taken last
+    int64_t taken_at_ = 0;            // when it was taken or its repeat acknowledged
+    int64_t hang_up_at_ = -1;
+    // A packet of the host that comes again this long after we took it is its resend.
+    static constexpr int64_t repeat_after_ms = 500;
     std::vector<Fault>& faults_;
     Caps caps_;
     Pids pid_;

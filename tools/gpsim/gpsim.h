@@ -81,10 +81,10 @@ std::string garmin_time_text(uint32_t t);
 int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
-// One fault: kind (silence, badsum, split, double, nak, delay, resend, lostack, miscount, badack)
-// on an id, a packet name or a sentence tag; ARG: milliseconds (split, delay), the packets let
-// pass first (silence), which packet of that name (lostack, from 1), records more or fewer
-// (miscount), sends in a row (badsum).
+// One fault: kind (silence, badsum, split, double, nak, delay, resend, lostack, miscount, badack,
+// noack, unplug) on an id, a packet name or a sentence tag; ARG: milliseconds (split, delay), the
+// packets let pass first (silence), which packet of that name (lostack, noack, unplug, from 1),
+// records more or fewer (miscount), sends in a row (badsum).
 struct Fault {
     std::string kind, target;
     int arg = 0;
@@ -99,6 +99,8 @@ class Wire {
     // Appends a line to the dump file (flushed at once).
     virtual void dump(const std::string& line) = 0;
     virtual int64_t now_ms() = 0;
+    // The unit is pulled off the line: the run ends and the terminal hangs up.
+    virtual void hang_up() {}
 };
 
 class Device {

@@ -66,6 +66,7 @@ class PtyWire : public gpsim::Wire {
         std::fputc('\n', dumpf);
         std::fflush(dumpf);
     }
+    void hang_up() override { stop_flag = 1; }
     int64_t now_ms() override {
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -115,6 +116,11 @@ const char* const usage_text =
     "      lostack   the unit misses the host's ACK of its ARGth packet of that name (Garmin:\n"
     "                Wpt_Data, Records, Trk_Data, ... or the id; ARG from 1) and sends the\n"
     "                packet again after its wait\n"
+    "      noack     Garmin: the unit takes the host's ARGth packet of that name (Records,\n"
+    "                Wpt_Data, ... or the id; ARG from 1) but its ACK is lost on the line; the\n"
+    "                same packet coming again (the host's resend) is acknowledged as a repeat\n"
+    "      unplug    Garmin: the unit's ARGth packet of that name (ACKs counted too; ARG from 1)\n"
+    "                goes out half, and 400 ms later the unit is pulled off the line\n"
     "      miscount  Garmin: the next Records packet announces ARG more records than follow\n"
     "                (target Records; ARG may be negative)\n"
     "      badack    Magellan: the unit confirms the host's sentence with another checksum, as if\n"
