@@ -1,5 +1,6 @@
 #include "files/foreign_read.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,24 +152,29 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                        const ForeignWaypLoop& how, const ForeignLineRule& rule) {
     BusyFlag busy(wayp_list_busy);
     RouteBuild route;
+    std::unordered_map<std::string, std::string> stored_as;  // full name in the file -> stored
     const bool whole = record_loop(op, lines, how.first, rule, [&](ForeignRecord& r, size_t line) {
         Position p;
         if (r.kind != ForeignRecord::Kind::point) {
-            route.step(op, r.route, r.route_text.value_or(std::string()), line);
+            std::string text = r.route_text.value_or(std::string());
+            if (const auto it = stored_as.find(text); it != stored_as.end()) text = it->second;
+            route.step(op, r.route, text, line);
         } else if (record_position(op, r, line, p)) {
             ++op.wcount;
             op.without(line, r.bad);
             r.wayp.lat = p.lat;
             r.wayp.lon = p.lon;
+            const std::string in_file =
+                wayp_name_listed(wayp_full_name(trim_blanks(r.wayp.name), r.wayp.comment));
             if (how.noting)
                 op.waypoint_noting(r.wayp);
             else
                 op.waypoint(r.wayp);
             // A point given with its waypoint is that waypoint as the insert left it (under
             // its own full name, a comment tag included, or the name it was stored under).
-            route.step(op, r.route,
-                       r.route_text ? *r.route_text : wayp_full_name(r.wayp.name, r.wayp.comment),
-                       line);
+            const std::string stored = wayp_full_name(r.wayp.name, r.wayp.comment);
+            if (how.names_follow && stored != in_file) stored_as[in_file] = stored;
+            route.step(op, r.route, r.route_text ? *r.route_text : stored, line);
         }
     });
     if (!whole) return;

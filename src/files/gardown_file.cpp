@@ -134,7 +134,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
     const std::unordered_set<std::string> points = route_point_names(lines);
     // The route lines name their points by full name: a waypoint the insert stores under
     // another one (its name cut to the receiver's length, or made unique) is noted for them.
-    const ForeignWaypLoop how{.noting = true, .cut_route_dropped = true};
+    const ForeignWaypLoop how{.names_follow = true, .cut_route_dropped = true};
     foreign_read_wayp(op, lines, how, [&points](std::string_view l) {
         const std::string_view mark = mark_of(l);
         const std::string body = body_of(l);
