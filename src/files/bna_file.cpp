@@ -178,6 +178,7 @@ void bna_wayp_read_branch(WaypReadOp& op) {
             while (in.coord_next()) in.take();
         } else {
             ++op.rcount;
+            const size_t head_line = in.line();
             FileRoute r;
             std::string rname = route_name16(f.size() > 1 ? f[1] : std::string());
             r.name(rname);
@@ -194,7 +195,7 @@ void bna_wayp_read_branch(WaypReadOp& op) {
                     wayp_unique_name(name, comment, -1);
                     WaypointInput w = foreign_wayp(name, "", p, 0);
                     op.waypoint(w);
-                    entry = trim_blanks(w.name);
+                    entry = wayp_full_name(w.name, w.comment);
                 }
                 r.add(entry);
                 if (!op.tick(in.pos())) {
@@ -202,6 +203,8 @@ void bna_wayp_read_branch(WaypReadOp& op) {
                     break;
                 }
             }
+            // The route table keeps no route without points from here: the head is named.
+            if (!r.has_points()) op.issues.skipped(head_line, FileField::route_empty);
             r.hand_over(op);
         }
         if (!stop && !op.tick(in.pos())) stop = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,44 +94,58 @@ NameSet& read_names() {
     return s;
 }
 
+// The entry of a route point as the route keeps it: the full name of a waypoint of 'names'
+// (after the renames of this operation; a waypoint without a name has ""), none when it names
+// none. A full name may end in a
+// blank (a comment tag such as "@AB "), so the entry is taken exactly first; only when that
+// names no waypoint is it taken as older files and other hands write it: trimmed, and with
+// the blank of " @" removed.
+std::string route_entry_trimmed(const std::string& e) {
+    std::string t = trim_blanks(e);
+    for (size_t p; (p = t.find(" @")) != std::string::npos;) t.erase(p, 1);
+    return t;
+}
+
+std::optional<std::string> route_entry(
+    const std::string& e, const std::unordered_set<std::string>& names,
+    const std::unordered_map<std::string, std::string>& renamed) {
+    auto kept = [&](const std::string& n) -> std::optional<std::string> {
+        const auto it = renamed.find(n);
+        const std::string& full = it != renamed.end() ? it->second : n;
+        if (names.count(full) == 0) return std::nullopt;
+        return full;
+    };
+    if (std::optional<std::string> full = kept(e)) return full;
+    const std::string t = route_entry_trimmed(e);
+    return t == e ? std::nullopt : kept(t);
+}
+
 void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& names,
                        bool keep_empty = false) {
     if (r.points.empty() && !keep_empty) return;
-    std::string list = r.points;
-    if (!op_names_old.empty()) {
-        std::unordered_map<std::string, std::string> ren;
-        std::string o = op_names_old, n = op_names_new;
-        while (!o.empty()) {
-            std::string a = feld_next(o, '$');
-            std::string b = feld_next(n, '$');
-            ren.emplace(a, b);
-        }
-        std::string rebuilt;
-        std::string rest = list;
-        while (!rest.empty()) {
-            std::string e = trim_blanks(feld_next(rest, '$'));
-            auto it = ren.find(e);
-            rebuilt += (it != ren.end() ? it->second : e) + "$";
-        }
-        list = rebuilt;
+    std::unordered_map<std::string, std::string> renamed;
+    for (std::string o = op_names_old, n = op_names_new; !o.empty();) {
+        std::string a = feld_next(o, '$');
+        std::string b = feld_next(n, '$');
+        renamed.emplace(a, b);
     }
-    for (size_t p; (p = list.find(" @")) != std::string::npos;) list.erase(p, 1);
     route_ensure(route_last + 1);  // also the new route_last
     // A point whose waypoint is missing leaves the route with its leg entries, so that every
     // other point keeps its own speed, correction and text; entries beyond the last point stay
     // at the end.
     std::string kept, missing;
-    std::string rest = list;
+    std::string rest = r.points;
     std::string* legs[3] = {&r.speeds, &r.corrections, &r.texts};
     std::string legs_rest[3] = {r.speeds, r.corrections, r.texts};
     std::string legs_kept[3];
     while (!rest.empty()) {
-        std::string e = trim_blanks(feld_next(rest, '$'));
-        const bool keep = names.count(e) != 0;
+        const std::string e = feld_next(rest, '$');
+        const std::optional<std::string> full = route_entry(e, names, renamed);
+        const bool keep = full.has_value();
         if (keep)
-            kept += e + "$";
+            kept += *full + "$";
         else
-            missing += e + " ";
+            missing += route_entry_trimmed(e) + " ";
         for (int k = 0; k < 3; ++k) {
             if (legs_rest[k].empty()) continue;
             std::string entry = feld_next(legs_rest[k], '$');

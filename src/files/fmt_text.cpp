@@ -90,7 +90,10 @@ bool FileRoute::named() const {
 
 void FileRoute::add(const std::string& point) {
     if (count_ >= limit_route_points) return;
-    r_.points += wayp_name_listed(trim_blanks(point)) + "$";
+    // A full name may end in a blank (the comment tag "@AB "): only the blanks in front go.
+    // The hand-over takes a point that names no waypoint so trimmed as well.
+    const size_t b = point.find_first_not_of(' ');
+    r_.points += wayp_name_listed(b == std::string::npos ? std::string() : point.substr(b)) + "$";
     ++count_;
 }
 

@@ -45,7 +45,7 @@ class FileRoute {
     void reset_name() { r_.name = std::string(16, ' '); }
     bool named() const;
     bool has_points() const { return count_ > 0; }
-    void add(const std::string& point);  // the trimmed name and "$"
+    void add(const std::string& point);  // the name without blanks in front, and "$"
     // Route hand-over (colour 0: the next automatic one); the point list is empty afterwards.
     void hand_over(WaypReadOp& op);
 

@@ -1,5 +1,6 @@
 #include "files/foreign_read.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,10 +71,11 @@ class RouteBuild {
             case RouteStep::begin:
             case RouteStep::begin_closed:
                 ++op.rcount;
-                route_.hand_over(op);
+                hand_over(op);
                 route_.name(text);
                 open_ = s == RouteStep::begin;
                 head_ = line;
+                empty_head_ = open_ ? line : 0;
                 break;
             case RouteStep::join:
                 route_.add(text);
@@ -89,23 +91,32 @@ class RouteBuild {
                 break;
         }
     }
-    void hand_over(WaypReadOp& op) { route_.hand_over(op); }
+    // The route table keeps no route without points from these formats: a route the file
+    // holds without any is named in the read's report at its head line.
+    void hand_over(WaypReadOp& op) {
+        if (empty_head_ != 0 && !route_.has_points())
+            op.issues.skipped(empty_head_, FileField::route_empty);
+        empty_head_ = 0;
+        route_.hand_over(op);
+    }
     bool open() const { return open_; }
     size_t head() const { return head_; }
     void drop() {
         route_ = FileRoute();
         open_ = false;
+        empty_head_ = 0;
     }
 
   private:
     void close(WaypReadOp& op) {
-        route_.hand_over(op);
+        hand_over(op);
         route_.reset_name();
         open_ = false;
     }
     FileRoute route_;
     bool open_ = false;
-    size_t head_ = 0;  // the line of the route head (1-based)
+    size_t head_ = 0;        // the line of the route head (1-based)
+    size_t empty_head_ = 0;  // the head of the route being assembled, until it is handed over
 };
 // The loop over the lines from 'first' on: the record of each line, the cut-off check, the
 // record taken (take(record, line number)) and the tick. False when the rule stopped the read
@@ -141,20 +152,29 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                        const ForeignWaypLoop& how, const ForeignLineRule& rule) {
     BusyFlag busy(wayp_list_busy);
     RouteBuild route;
+    std::unordered_map<std::string, std::string> stored_as;  // full name in the file -> stored
     const bool whole = record_loop(op, lines, how.first, rule, [&](ForeignRecord& r, size_t line) {
         Position p;
         if (r.kind != ForeignRecord::Kind::point) {
-            route.step(op, r.route, r.route_text.value_or(std::string()), line);
+            std::string text = r.route_text.value_or(std::string());
+            if (const auto it = stored_as.find(text); it != stored_as.end()) text = it->second;
+            route.step(op, r.route, text, line);
         } else if (record_position(op, r, line, p)) {
             ++op.wcount;
             op.without(line, r.bad);
             r.wayp.lat = p.lat;
             r.wayp.lon = p.lon;
+            const std::string in_file =
+                wayp_name_listed(wayp_full_name(trim_blanks(r.wayp.name), r.wayp.comment));
             if (how.noting)
                 op.waypoint_noting(r.wayp);
             else
                 op.waypoint(r.wayp);
-            route.step(op, r.route, r.route_text ? *r.route_text : r.wayp.name, line);
+            // A point given with its waypoint is that waypoint as the insert left it (under
+            // its own full name, a comment tag included, or the name it was stored under).
+            const std::string stored = wayp_full_name(r.wayp.name, r.wayp.comment);
+            if (how.names_follow && stored != in_file) stored_as[in_file] = stored;
+            route.step(op, r.route, r.route_text ? *r.route_text : stored, line);
         }
     });
     if (!whole) return;

@@ -81,6 +81,10 @@ struct ForeignWaypLoop {
     size_t first = 0;  // the first line of records (0-based)
     // The hand-over notes renamed waypoints for the routes that follow (wayp_insert_noting).
     bool noting = false;
+    // A route point line that names its waypoint by full name follows a waypoint of this read
+    // that the insert stored under another full name (its name cut to the receiver's length,
+    // or made unique); the points given with their waypoint stay as stored.
+    bool names_follow = false;
     // A route still open when a cut file ends (its last line without line end) is left out and
     // named at its head; an open route is handed over before the batch ends.
     bool cut_route_dropped = false;

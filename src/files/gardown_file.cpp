@@ -56,7 +56,28 @@ std::string_view mark_of(std::string_view line) {
 std::string body_of(std::string_view line) {
     return std::string(line.size() > 3 ? line.substr(3) : std::string_view());
 }
+
+// The point names of the file's route lines.
+std::unordered_set<std::string> route_point_names(const std::vector<TxtLine>& lines) {
+    std::unordered_set<std::string> names;
+    for (const TxtLine& l : lines) {
+        if (mark_of(l.text) != "WR ") continue;
+        std::string rest = body_of(l.text);
+        names.insert(foreign_name_in(feld_next(rest, ' ')));
+    }
+    return names;
+}
 }  // namespace
+
+std::string gardown_comment_in(const std::string& name, const std::string& comment,
+                               const std::unordered_set<std::string>& points) {
+    if (comment.empty() || comment[0] != '-') return comment;
+    std::string tagged = "@" + comment.substr(1);
+    if (points.count(wayp_full_name(name, tagged))) return tagged;
+    if (tagged.size() >= 4) return comment;
+    tagged.resize(4, ' ');  // the blanks that ended the tag were trimmed off
+    return points.count(wayp_full_name(name, tagged)) ? tagged : comment;
+}
 
 std::string gardown_pos(const PosTexts& pos) {
     return pair(pos.y) + pair(pos.x);
@@ -109,7 +130,12 @@ std::string gardown_route_name(const std::string& body) {
 
 void gardown_wayp_read_branch(WaypReadOp& op) {
     op_progress_text("");
-    foreign_read_wayp(op, txt_lines(op.bytes), {.cut_route_dropped = true}, [](std::string_view l) {
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    const std::unordered_set<std::string> points = route_point_names(lines);
+    // The route lines name their points by full name: a waypoint the insert stores under
+    // another one (its name cut to the receiver's length, or made unique) is noted for them.
+    const ForeignWaypLoop how{.names_follow = true, .cut_route_dropped = true};
+    foreign_read_wayp(op, lines, how, [&points](std::string_view l) {
         const std::string_view mark = mark_of(l);
         const std::string body = body_of(l);
         if (mark == "D  ") {
@@ -125,7 +151,8 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         } else if (mark == "W  ") {
             const GardownFields f = gardown_wayp_fields(body);
             ForeignRecord rec =
-                foreign_wayp_point(f.name, f.rest, f.lat, f.lon, f.time, f.complete, f.bad);
+                foreign_wayp_point(f.name, gardown_comment_in(f.name, f.rest, points), f.lat, f.lon,
+                                   f.time, f.complete, f.bad);
             rec.route = RouteStep::join_open;
             return rec;
         } else if (mark == "WR ") {

@@ -12,7 +12,8 @@
 // "hh:mm:ss" and the four-digit year; a time of 0 is written as the epoch «Dec 31 00:00:00 1989»
 // and reads back as 0. The comment holds the first 16 characters of a waypoint's comment. A blank
 // in a waypoint or route point name would end the name field: it is written as a no-break blank
-// (0xA0) and read back as a blank.
+// (0xA0) and read back as a blank. A comment's leading "@" is written as "-" and read back as
+// "@" where a route line of the file names the waypoint with that tag.
 //
 // A route head opens a route that collects the route points and the waypoints that follow until
 // its end line. A route whose end line is missing ends at the next route head or at the end of
@@ -21,6 +22,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "files/foreign_text.h"
 #include "files/read_issues.h"
@@ -51,6 +53,12 @@ GardownFields gardown_wayp_fields(const std::string& body);
 GardownFields gardown_point_fields(const std::string& body);
 // A route head's body: the name after the number, cut or padded to 16 characters.
 std::string gardown_route_name(const std::string& body);
+// The comment of a waypoint line as read. A comment tag ("@" and three characters) completes a
+// waypoint's full name, by which the route lines name it; the waypoint line writes its "@" as
+// "-". A comment beginning with "-" is given back its "@" when a route line of the file
+// ('points') names the waypoint by that full name, so that its routes find it again.
+std::string gardown_comment_in(const std::string& name, const std::string& comment,
+                               const std::unordered_set<std::string>& points);
 
 void gardown_wayp_read_branch(WaypReadOp& op);
 void gardown_wayp_write_branch(WaypWriteOp& op);

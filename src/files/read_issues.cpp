@@ -27,6 +27,8 @@ int field_text(FileField f) {
             return 2553;
         case FileField::unread:
             return 2554;
+        case FileField::route_empty:
+            return 1641;
     }
     return 2545;
 }

@@ -21,7 +21,8 @@
 // 'cut': the last line of the file, without its line end, lacks a field its record needs (the
 // file was cut off there). 'layout': the line is not one of the format (another program's
 // layout, whose fields would land in the wrong places). 'unread': the line comes after the
-// line that ends the file for its format (a blank line in an OziExplorer file).
+// line that ends the file for its format (a blank line in an OziExplorer file). 'route_empty':
+// the line heads a route without points, which the route table does not take from that format.
 enum class FileField : uint8_t {
     position,
     altitude,
@@ -31,7 +32,8 @@ enum class FileField : uint8_t {
     flag,
     cut,
     layout,
-    unread
+    unread,
+    route_empty
 };
 
 // A set of FileField bits.

@@ -167,10 +167,13 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
     bool have_prev = false;
     Position first, prev;
     while (!names.empty()) {
-        std::string e = trim_blanks(feld_next(names, '$'));
+        // A full name may end in a blank (the comment tag "@AB "): the entry as it stands
+        // first, trimmed as other hands may have left it only when that names no waypoint.
+        const std::string e = feld_next(names, '$');
         std::string speed_e = feld_next(speeds, '$');
         std::string korr_e = feld_next(korr, '$');
         auto it = by_name.find(e);
+        if (it == by_name.end()) it = by_name.find(trim_blanks(e));
         if (it == by_name.end()) continue;
         const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
         Position p{w.lat, w.lon};
@@ -325,7 +328,8 @@ void txt_wayp_read_branch(WaypReadOp& op) {
                 }
             }
             r.colour = 0;
-            op.route(r);
+            // The writer writes a route without points too: it comes back as it was saved.
+            op.route(r, true);
         } else {
             // A row: name, comment, the coordinates (with the zone), time and symbol, each
             // followed by the separator, then the altitude when there is one.

@@ -58,7 +58,6 @@ void wpplus_wayp_read_branch(WaypReadOp& op) {
         // A route point left out leaves the route open for its next point; a waypoint closes it.
         ForeignRecord rec = point_of(r);
         rec.route = r.kind == "RP" ? RouteStep::join : RouteStep::end;
-        if (r.kind == "RP") rec.route_text = r.name;
         return rec;
     });
 }

@@ -110,13 +110,14 @@ TEST_F(Gardown, WaypointsAndRoutesWrittenReadBackWithEveryField) {
         EXPECT_EQ(waypoints[i].time, before[i].time);
     }
     EXPECT_EQ(waypoints[0].comment, "GARDEN GATE");
-    EXPECT_EQ(waypoints[1].comment, "-TAG rest");
+    // The route line names the waypoint with its tag: the comment gets its "@" back, and the
+    // point its waypoint.
+    EXPECT_EQ(waypoints[1].comment, "@TAG rest");
     ASSERT_EQ(route_last, 1);
     EXPECT_EQ(trim_blanks(routes[0].name), "TOUR");
-    // The tag went with the comment's "@": the point names no waypoint now and is dropped.
-    EXPECT_EQ(routes[0].points, "HOME$");
+    EXPECT_EQ(routes[0].points, "HOME$SW@TAG$");
     EXPECT_EQ(routes[1].points, "THIRD$HOME$");
-    EXPECT_EQ(asked(), std::vector<std::string>{res_text(1640, "TOUR", "SW@TAG ")});
+    EXPECT_EQ(asked(), std::vector<std::string>{});
 }
 
 TEST_F(Gardown, RouteLettersAloneWriteTheWaypointsTheRoutesUse) {
@@ -216,4 +217,22 @@ TEST_F(Gardown, EachReaderPassesOverTheOthersLines) {
     EXPECT_EQ(track_last, 1);
     open_w();
     EXPECT_EQ(wayp_last, 0);
+}
+
+// A waypoint line writes a comment tag's "@" as "-"; the route lines name the waypoint by its
+// full name with the tag. Reading gives the "@" back only where a route line names the waypoint
+// so, and a tag whose blank the trimmed comment lost gets it back.
+TEST(GardownLines, ACommentTagComesBackWhereARouteNamesItsWaypoint) {
+    const std::unordered_set<std::string> points = {"HUT@AB ", "CABIN@ABC", "SHED@X  "};
+    struct {
+        const char* name;
+        const char* comment;
+        const char* want;
+    } rows[] = {
+        {"HUT", "-AB tag", "@AB tag"},  {"CABIN", "-ABCtag", "@ABCtag"}, {"SHED", "-X", "@X  "},
+        {"HUT", "-ABCtag", "-ABCtag"},  // no route names HUT@ABC
+        {"MILL", "-AB tag", "-AB tag"}, {"HUT", "AB tag", "AB tag"},     {"HUT", "", ""},
+    };
+    for (auto& r : rows)
+        EXPECT_EQ(gardown_comment_in(r.name, r.comment, points), r.want) << r.name << r.comment;
 }

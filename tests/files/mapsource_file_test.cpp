@@ -303,8 +303,12 @@ TEST_F(MapsourceFile, BreaksSectionsAndUnnamedRoutesOfAHandMadeFile) {
               "Trackpoint\tN1.1 E1.0\t2002-06-01 19:59:59 (UTC+2)\r\n"
               "\r\n"
               "Trackpoint\tN1.2 E1.0\t2002-06-02 03:59:59 (UTC+2)\r\n");
+    dialogs_expect_msg(id_ok);
     open(path, "Mapsource");
-    expect_no_questions();
+    // The route EMPTY has no points, which the route table does not take from this format.
+    const std::vector<DialogQuestion> told = dialogs_take_log();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].prompt, res_text(2541, "ms.txt", res_text(2542, "8", res_text(1641))));
     EXPECT_EQ(waypoints[0].altitude, -32768);  // feet are dropped
     ASSERT_EQ(route_last, 1);
     EXPECT_EQ(routes[0].points, "A$");  // points before any "Route" line

@@ -311,8 +311,11 @@ TEST_F(OziFile, RouteFilesCloseRoutesAndKeepTheirLimit) {
               "10,MORE,47.6,8.0,0,0\r\n\r\n");  // and the lines left are named
     dialogs_expect_msg(id_ok);
     open(rte, "OziExplorer");
+    // The route EMPTY has no points, which the route table does not take from this format.
     EXPECT_EQ(dialogs_take_log().at(0).prompt,
-              res_text(2541, "r.rte", res_text(2539, "15", "16", res_text(2554))));
+              res_text(2541, "r.rte",
+                       res_text(2542, "11", res_text(1641)) + ", " +
+                           res_text(2539, "15", "16", res_text(2554))));
     EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
     ASSERT_EQ(route_last, 2);
     // A blank name becomes "_", which the route tidying then numbers.

@@ -46,3 +46,39 @@ TEST_F(FileTest, AMissingRoutePointTakesItsLegEntriesAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full name ends in a blank when the comment tag has one as its fourth character ("@AB tag"
+// gives "HUT@AB "): the hand-over takes such an entry as it stands. An entry that names no
+// waypoint as it stands is taken as other hands write it (trimmed, " @" closed up).
+TEST_F(FileTest, RoutePointsKeepTheBlankThatEndsAFullName) {
+    add("HUT", 48.1, 11.5, "@AB tag");
+    add("HUT", 48.2, 11.6, "@ABCtag");
+    add("CABIN", 48.3, 11.7);
+    struct Case {
+        const char* points;
+        const char* want;
+    } cases[] = {
+        {"HUT@AB $HUT@ABC$CABIN$", "HUT@AB $HUT@ABC$CABIN$"},
+        {"HUT@ABC $ CABIN $", "HUT@ABC$CABIN$"},  // trimmed only where that names a waypoint
+        {"HUT @ABC$", "HUT@ABC$"},
+        {"HUT@AB$", ""},  // the blank belongs to the name: no waypoint is "HUT@AB"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        RouteRecord r;
+        r.name = route_name16("TOUR");
+        r.points = c.points;
+        if (*c.want == '\0') dialogs_expect_msg(id_ok);
+        route_append_checked(r);
+        const std::vector<DialogQuestion> told = dialogs_take_log();
+        EXPECT_EQ(routes[static_cast<size_t>(route_last)].points, c.want);
+        if (*c.want == '\0') {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].prompt, res_text(1640, "TOUR", "HUT@AB "));
+        }
+    }
+}
+
+}  // namespace

@@ -54,8 +54,12 @@ TEST(WpplusCodec, DatesReadInTheirTwoDigitYearWindow) {
 }
 
 TEST_F(WpplusFile, TheExampleRecordsReadToWaypointsAndRoutes) {
+    dialogs_expect_msg(id_ok);
     open(fixture("routes.txt"), "Waypoint+");
-    expect_no_questions();
+    // The last head has no points, which the route table does not take from this format.
+    const std::vector<DialogQuestion> told = dialogs_take_log();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].prompt, res_text(2541, "routes.txt", res_text(2542, "9", res_text(1641))));
     EXPECT_EQ(store_names(), (std::vector<std::string>{"HOME", "A", "B"}));
     EXPECT_NEAR(waypoints[0].lat, semi(48.12345), 120);
     EXPECT_NEAR(waypoints[0].lon, semi(8.12345), 120);

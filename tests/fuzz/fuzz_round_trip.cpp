@@ -7,7 +7,8 @@
 //  - the own text file holds names and comments made fit for their field and receiver-safe,
 //    the positions as the list's position format writes them (the writer names the rows it
 //    cannot write so that they read back at their place; those are left out of the
-//    comparison), times, symbols and altitudes, and the points of every route that has some.
+//    comparison), times, symbols and altitudes, and every route with its points (a route
+//    without points, or none of whose points names a waypoint, comes back without points).
 // Two waypoints the text file cannot tell apart (names the filter makes equal) are kept apart
 // by the reader under counted-up names: the duplicate question is answered "keep both" for the
 // whole batch, as a user who keeps everything would.
@@ -142,8 +143,8 @@ void same_as_text(const Snapshot& a, int pf, char sep) {
     // every waypoint came back.
     for (int32_t j : to)
         if (j < 0) return;
-    // The routes that have points, in their order, each point at its waypoint's place; a route
-    // keeps as many points as the receiver holds, as every file reader does.
+    // Every route, in its order, each point at its waypoint's place; a route keeps as many
+    // points as the receiver holds, as every file reader does.
     int32_t k = 0;
     for (const RouteRecord& x : a.r) {
         std::vector<size_t> want;
@@ -152,7 +153,6 @@ void same_as_text(const Snapshot& a, int pf, char sep) {
             if (it == by_full.end()) continue;
             if (static_cast<int32_t>(want.size()) < limit_route_points) want.push_back(it->second);
         }
-        if (want.empty()) continue;
         if (k > route_last) fail("text: route " + x.name + " did not come back");
         const RouteRecord& y = routes[static_cast<size_t>(k++)];
         const std::vector<std::string> got = dlist_split(y.points);
