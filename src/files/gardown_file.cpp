@@ -56,6 +56,13 @@ std::string_view mark_of(std::string_view line) {
 std::string body_of(std::string_view line) {
     return std::string(line.size() > 3 ? line.substr(3) : std::string_view());
 }
+
+// Whether a line has one of the marks of the format (either reader passes over the other's).
+bool known_mark(std::string_view mark) {
+    for (const char* m : {"D  ", "W  ", "R  ", "WR ", "E  ", "T  "})
+        if (mark == m) return true;
+    return false;
+}
 }  // namespace
 
 std::string gardown_pos(const PosTexts& pos) {
@@ -109,8 +116,11 @@ std::string gardown_route_name(const std::string& body) {
 
 void gardown_wayp_read_branch(WaypReadOp& op) {
     op_progress_text("");
-    foreign_read_wayp(op, txt_lines(op.bytes), {.cut_route_dropped = true}, [](std::string_view l) {
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    bool met = false;
+    foreign_read_wayp(op, lines, {.cut_route_dropped = true}, [&met](std::string_view l) {
         const std::string_view mark = mark_of(l);
+        met = met || known_mark(mark);
         const std::string body = body_of(l);
         if (mark == "D  ") {
             fmt_datum_read(1, body, "100");
@@ -134,6 +144,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         }
         return foreign_kind(ForeignRecord::Kind::line);
     });
+    foreign_no_format_line(lines, met);
 }
 
 void gardown_wayp_write_branch(WaypWriteOp& op) {
@@ -159,8 +170,11 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
 
 void gardown_track_read_branch(TrackReadOp& op) {
     op_progress_text("");
-    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::clear, [](std::string_view l) {
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    bool met = false;
+    foreign_read_track(op, lines, 0, ForeignGap::clear, [&met](std::string_view l) {
         const std::string_view mark = mark_of(l);
+        met = met || known_mark(mark);
         if (mark == "D  ") {
             fmt_datum_read(1, body_of(l), "100");
         } else if (mark == "T  ") {
@@ -171,6 +185,7 @@ void gardown_track_read_branch(TrackReadOp& op) {
         }
         return foreign_kind(ForeignRecord::Kind::line);
     });
+    foreign_no_format_line(lines, met);
 }
 
 void gardown_track_write_branch(TrackWriteOp& op) {
