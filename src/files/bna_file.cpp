@@ -94,6 +94,13 @@ int posform_now() {
     return main_box_index(MainBox::posform);
 }
 
+// A line of white space only carries nothing: Tabs count as blanks do (an editor leaves them as
+// readily).
+constexpr std::string_view white = " \t\v\f";
+bool white_only(std::string_view s) {
+    return s.find_first_not_of(white) == std::string_view::npos;
+}
+
 // The lines of a file read one after the other.
 struct LineCursor {
     std::vector<TxtLine> lines;
@@ -110,13 +117,11 @@ struct LineCursor {
         while (next < lines.size() && blank_at(next)) ++next;
         return coord_at(next);
     }
-    bool blank_at(size_t i) const {
-        return lines[i].text.find_first_not_of(' ') == std::string_view::npos;
-    }
+    bool blank_at(size_t i) const { return white_only(lines[i].text); }
     bool coord_at(size_t i) const {
         if (i >= lines.size()) return false;
         std::string_view s = lines[i].text;
-        size_t b = s.find_first_not_of(' ');
+        size_t b = s.find_first_not_of(white);
         return b != std::string_view::npos && s[b] != '"';
     }
     // Whether the end of the file comes before the 'count' coordinate lines of a record whose
@@ -158,7 +163,7 @@ void bna_wayp_read_branch(WaypReadOp& op) {
     bool stop = false;
     while (!in.done() && !stop) {
         std::string head = in.take();
-        if (trim_blanks(head).empty()) continue;
+        if (white_only(head)) continue;
         std::vector<std::string> f = bna_head_fields(head);
         bool point = false;
         int32_t count = bna_head_count(f, point);
@@ -245,7 +250,7 @@ void bna_track_read_branch(TrackReadOp& op) {
     std::string zone;
     while (!in.done()) {
         std::string head = in.take();
-        if (trim_blanks(head).empty()) continue;
+        if (white_only(head)) continue;
         bool point = false;
         int32_t count = bna_head_count(bna_head_fields(head), point);
         bool first = true, stop = false;

@@ -8,6 +8,7 @@
 #include "files/fmt_text.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
+#include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/system.h"
 #include "waypoints/wayp_list.h"
@@ -207,4 +208,13 @@ void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size
         if (stored) stored(r);
     });
     if (whole) op_result(res_text(2410, res_count(op.count, 2535, 2536)));
+}
+
+void foreign_no_format_line(const std::vector<TxtLine>& lines, bool met) {
+    if (met) return;
+    for (const TxtLine& l : lines)
+        if (!trim_blanks(l.text).empty()) {
+            msg_box(res_text(2430), mb_critical);
+            return;
+        }
 }

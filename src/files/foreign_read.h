@@ -102,3 +102,8 @@ enum class ForeignGap : uint8_t { none, keep, clear };
 void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size_t first,
                         ForeignGap gap, const ForeignLineRule& rule,
                         const std::function<void(const ForeignRecord&)>& stored = {});
+
+// After a read that met no line of its format ('met' false): a file that holds text all the
+// same (another program's file, or UTF-16 text, whose every second byte is a NUL) is told as
+// not of the format (2430), as the readers that check a head line tell it.
+void foreign_no_format_line(const std::vector<TxtLine>& lines, bool met);

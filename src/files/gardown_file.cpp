@@ -67,6 +67,13 @@ std::unordered_set<std::string> route_point_names(const std::vector<TxtLine>& li
     }
     return names;
 }
+
+// Whether a line has one of the marks of the format (either reader passes over the other's).
+bool known_mark(std::string_view mark) {
+    for (const char* m : {"D  ", "W  ", "R  ", "WR ", "E  ", "T  "})
+        if (mark == m) return true;
+    return false;
+}
 }  // namespace
 
 std::string gardown_comment_in(const std::string& name, const std::string& comment,
@@ -135,8 +142,10 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
     // The route lines name their points by full name: a waypoint the insert stores under
     // another one (its name cut to the receiver's length, or made unique) is noted for them.
     const ForeignWaypLoop how{.names_follow = true, .cut_route_dropped = true};
-    foreign_read_wayp(op, lines, how, [&points](std::string_view l) {
+    bool met = false;
+    foreign_read_wayp(op, lines, how, [&points, &met](std::string_view l) {
         const std::string_view mark = mark_of(l);
+        met = met || known_mark(mark);
         const std::string body = body_of(l);
         if (mark == "D  ") {
             fmt_datum_read(1, body, "100");
@@ -161,6 +170,7 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         }
         return foreign_kind(ForeignRecord::Kind::line);
     });
+    foreign_no_format_line(lines, met);
 }
 
 void gardown_wayp_write_branch(WaypWriteOp& op) {
@@ -186,8 +196,11 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
 
 void gardown_track_read_branch(TrackReadOp& op) {
     op_progress_text("");
-    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::clear, [](std::string_view l) {
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    bool met = false;
+    foreign_read_track(op, lines, 0, ForeignGap::clear, [&met](std::string_view l) {
         const std::string_view mark = mark_of(l);
+        met = met || known_mark(mark);
         if (mark == "D  ") {
             fmt_datum_read(1, body_of(l), "100");
         } else if (mark == "T  ") {
@@ -198,6 +211,7 @@ void gardown_track_read_branch(TrackReadOp& op) {
         }
         return foreign_kind(ForeignRecord::Kind::line);
     });
+    foreign_no_format_line(lines, met);
 }
 
 void gardown_track_write_branch(TrackWriteOp& op) {

@@ -103,7 +103,20 @@ GarlinkRecord garlink_point_fields(const std::string& line) {
     return r;
 }
 
+bool garlink_coord_form(const std::string& text, const char* letters) {
+    return text.find('\xb0') != std::string::npos &&
+           upper(text).find_first_of(letters) != std::string::npos;
+}
+
 namespace {
+// A record at the position texts of a line, refused (the line named) when they are not of the
+// layout.
+ForeignRecord point_record(const GarlinkRecord& r, FileFieldBits bad) {
+    ForeignRecord rec = foreign_point(r.lat, r.lon, r.complete, bad);
+    rec.in_form = garlink_coord_form(r.lat, "NS") && garlink_coord_form(r.lon, "EW");
+    return rec;
+}
+
 // The head line: when it names "Lat/Lon" or the user reads on all the same, the datum it names
 // is chosen; false when the user stops (the read ends early).
 bool begin_read(const std::vector<TxtLine>& lines, bool& stopped_early) {
@@ -125,7 +138,11 @@ void garlink_wayp_read_branch(WaypReadOp& op) {
     foreign_read_wayp(op, lines, {.first = 1}, [](std::string_view l) {
         if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
         const GarlinkRecord r = garlink_wayp_fields(std::string(l));
-        return foreign_wayp_point(r.name, r.comment, r.lat, r.lon, r.time, r.complete, r.bad);
+        ForeignRecord rec = point_record(r, r.bad);
+        rec.wayp.name = r.name;
+        rec.wayp.comment = r.comment;
+        rec.wayp.time = r.time;
+        return rec;
     });
     op_result(res_text(2560, res_count(op.wcount, 2531, 2532)));
 }
@@ -147,8 +164,7 @@ void garlink_track_read_branch(TrackReadOp& op) {
         if (trim_blanks(l).empty()) return foreign_kind(ForeignRecord::Kind::pass);
         const GarlinkRecord r = garlink_point_fields(std::string(l));
         // A point whose time columns do not hold a time of day is kept without a time.
-        ForeignRecord rec = foreign_point(r.lat, r.lon, r.complete,
-                                          r.time_ok ? 0 : file_field_bit(FileField::time));
+        ForeignRecord rec = point_record(r, r.time_ok ? 0 : file_field_bit(FileField::time));
         rec.track.time = r.time;
         return rec;
     });

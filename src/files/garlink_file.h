@@ -34,6 +34,11 @@ std::string garlink_point_line(const PosTexts& pos, int32_t time);
 // nullopt when year, month or day is no number.
 std::optional<int32_t> garlink_date(const std::string& date);
 
+// Whether a position text is one of the layout: it holds the degree sign and a hemisphere letter
+// of 'letters' ("NS", "EW"). A column of digits alone («000000000000») is no position, though
+// it reads as a number of degrees.
+bool garlink_coord_form(const std::string& text, const char* letters);
+
 struct GarlinkRecord {
     std::string name, lat, lon, comment;
     int32_t time = 0;

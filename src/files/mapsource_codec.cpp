@@ -27,12 +27,20 @@ void mapsource_position(const std::string& field, int grid, std::string& lat, st
 }
 
 int16_t mapsource_alt(const std::string& field, FileFieldBits& bad) {
-    std::string f = trim_blanks(field);
-    const size_t m = f.find(" m");
-    if (m == std::string::npos) return -32768;
-    const std::optional<double> v = file_number(f.substr(0, m), bad, FileField::altitude);
+    const std::string f = trim_blanks(field);
+    if (f.empty()) return -32768;
+    // The number and its unit: metres, or feet where the file was written with statute units.
+    const size_t blank = f.rfind(' ');
+    const std::string unit = blank == std::string::npos ? std::string() : f.substr(blank + 1);
+    const double metres = unit == "m" ? 1.0 : unit == "ft" ? 0.3048 : 0.0;
+    if (metres == 0) {
+        bad |= file_field_bit(FileField::altitude);
+        return -32768;
+    }
+    const std::optional<double> v = file_number(f.substr(0, blank), bad, FileField::altitude);
     if (!v) return -32768;
-    return file_field_or(bad, FileField::altitude, int16_t{-32768}, [&v] { return cint(*v); });
+    return file_field_or(bad, FileField::altitude, int16_t{-32768},
+                         [&] { return cint(*v * metres); });
 }
 
 std::string mapsource_date_order(const std::vector<TxtLine>& lines) {

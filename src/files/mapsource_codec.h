@@ -19,8 +19,10 @@ int mapsource_grid(const std::string& line1);
 // blanks: one, two or three per coordinate).
 void mapsource_position(const std::string& field, int grid, std::string& lat, std::string& lon);
 
-// Altitude field: whole metres when it is given in metres (" m"), else none (-32768). Metres
-// beyond the 16-bit range give none as well, with the field marked in 'bad'.
+// Altitude field: whole metres of a number given in metres ("520 m") or feet ("1706 ft", as
+// files written with statute units hold it); none (-32768) for an empty field. A field in
+// another unit or without one, or beyond the 16-bit range, gives none as well, with the field
+// marked in 'bad'.
 int16_t mapsource_alt(const std::string& field, FileFieldBits& bad);
 
 // The order of day, month and year in which the file writes its dates ("dmy", "mdy", "ymd"):

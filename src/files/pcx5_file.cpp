@@ -131,6 +131,13 @@ void names_unique(std::vector<std::string>& tokens) {
     }
 }
 
+// Whether a line's record type is one of the format (either reader passes over the other's).
+bool known_type(const std::string& type) {
+    for (const char* t : {"H", "I", "M", "U", "W", "R", "T"})
+        if (type == t) return true;
+    return false;
+}
+
 std::string lat_token(int32_t lat, int32_t lon, std::string& lon_token) {
     std::string zone, t1, t2;
     pos_to_text(Position{lat, lon}, zone, t1, t2, 0, 1);
@@ -141,9 +148,12 @@ std::string lat_token(int32_t lat, int32_t lon, std::string& lon_token) {
 
 void pcx5_wayp_read_branch(WaypReadOp& op) {
     Pcx5Forms forms;
-    foreign_read_wayp(op, txt_lines(op.bytes), {}, [&forms](std::string_view l) {
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    bool met = false;
+    foreign_read_wayp(op, lines, {}, [&forms, &met](std::string_view l) {
         std::string rest(l);
         const std::string type = feld_next(rest, ' ');
+        met = met || known_type(type);
         if (forms.record(type, rest)) return foreign_kind(ForeignRecord::Kind::line);
         if (type == "R") {
             feld_next(rest, ' ');
@@ -165,6 +175,7 @@ void pcx5_wayp_read_branch(WaypReadOp& op) {
         rec.route = RouteStep::join_open;
         return rec;
     });
+    if (!op.stopped_early) foreign_no_format_line(lines, met);
 }
 
 void pcx5_wayp_write_branch(WaypWriteOp& op) {
@@ -210,9 +221,11 @@ void pcx5_track_read_branch(TrackReadOp& op) {
     Pcx5Forms forms;
     // Every line other than a point begins a new segment: its first point stored gets a break.
     bool new_segment = true;
-    auto rule = [&forms, &new_segment](std::string_view l) {
+    bool met = false;
+    auto rule = [&forms, &new_segment, &met](std::string_view l) {
         std::string rest(l);
         const std::string type = feld_next(rest, ' ');
+        met = met || known_type(type);
         if (forms.record(type, rest)) return foreign_kind(ForeignRecord::Kind::pass);
         if (type != "T") {
             new_segment = true;
@@ -226,8 +239,10 @@ void pcx5_track_read_branch(TrackReadOp& op) {
         rec.track.pause = new_segment;
         return rec;
     };
-    foreign_read_track(op, txt_lines(op.bytes), 0, ForeignGap::none, rule,
+    const std::vector<TxtLine> lines = txt_lines(op.bytes);
+    foreign_read_track(op, lines, 0, ForeignGap::none, rule,
                        [&new_segment](const ForeignRecord&) { new_segment = false; });
+    if (!op.stopped_early) foreign_no_format_line(lines, met);
 }
 
 void pcx5_track_write_branch(TrackWriteOp& op) {

@@ -402,12 +402,27 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
     }
 }
 
+namespace {
+// A point row written without coordinates (a position outside the grid of the file's format,
+// such as a polar point of a UTM file): blank coordinate columns, then a time and a flag.
+bool blank_point_row(std::string rest, int pf, char sep) {
+    const TxtCoords c = txt_cut_coords(rest, pf, sep);
+    if (!trim_blanks(c.east).empty() || !trim_blanks(c.north).empty()) return false;
+    const std::string time = feld_next(rest, sep), flag = feld_next(rest, sep);
+    return file_number_form(time) && file_number_form(flag);
+}
+}  // namespace
+
 void txt_track_read_branch(TrackReadOp& op) {
     std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!head_read(op, lines, "Track")) return;
     int pf = current_posform();
     op_progress_text("");
     char sep = 0;
+    // The break and section of point rows skipped for their position go on to the next point
+    // stored, so that the track keeps its sections where it was cut.
+    bool carried_pause = false;
+    int32_t carried_section = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string rest(lines[i].text);
         if (!sep && !(sep = txt_detect_sep(rest))) continue;
@@ -415,25 +430,34 @@ void txt_track_read_branch(TrackReadOp& op) {
         feld_next(probe, sep);
         feld_next(probe, sep);
         std::string third = feld_next(probe, sep);
-        if (third.size() < 2 || third[1] < '0' || third[1] > '9') continue;
+        if ((third.size() < 2 || third[1] < '0' || third[1] > '9') &&
+            !blank_point_row(rest, pf, sep))
+            continue;
         // A row: the coordinates (with the zone), time, flag, each followed by the separator,
         // the text, then the altitude when there is one.
         const bool complete =
             std::count(rest.begin(), rest.end(), sep) >= (txt_zone_format(pf) ? 5 : 4);
         TxtCoords c = txt_cut_coords(rest, pf, sep);
+        if (op.cut_off(lines[i], i + 1, complete)) {
+            if (!op.tick(lines[i].end)) break;
+            continue;
+        }
+        FileFieldBits bad = 0;
+        std::string time = feld_next(rest, sep), flag_text = feld_next(rest, sep);
+        int32_t flag = file_field_or(bad, FileField::flag, 0, [&] { return txt_int(flag_text); });
         Position pos;
-        if (op.cut_off(lines[i], i + 1, complete) ||
-            !op.position(c.zone, c.east, c.north, i + 1, pos)) {
+        if (!op.position(c.zone, c.east, c.north, i + 1, pos)) {
+            carried_pause = carried_pause || flag % 2 != 0;
+            if (flag / 2 != 0) carried_section = flag / 2;
             if (!op.tick(lines[i].end)) break;
             continue;
         }
         TrackIn p;
-        FileFieldBits bad = 0;
-        std::string time = feld_next(rest, sep), flag_text = feld_next(rest, sep);
         p.time = file_field_or(bad, FileField::time, 0, [&] { return txt_track_time(time); });
-        int32_t flag = file_field_or(bad, FileField::flag, 0, [&] { return txt_int(flag_text); });
-        p.pause = flag % 2 != 0;
-        p.section = flag / 2;
+        p.pause = flag % 2 != 0 || carried_pause;
+        p.section = flag / 2 != 0 ? flag / 2 : carried_section;
+        carried_pause = false;
+        carried_section = 0;
         p.text = trim_blanks(feld_next(rest, sep));
         p.alt =
             file_field_or(bad, FileField::altitude, int16_t{-32768}, [&] { return txt_alt(rest); });

@@ -285,8 +285,11 @@ char locale_decimal() {
     QLocale now;
     if (dec == 0 || !(now == *last)) {
         *last = now;
-        QString d = now.decimalPoint();
-        dec = d.isEmpty() ? '.' : from_q_char(d[0]);
+        // Numbers go into cp1252 texts, files among them, which our readers take with "." or
+        // ",": a sign the code page cannot hold (U+066B of the Arabic and Persian locales)
+        // would be a "?" in every number, so those locales take ".".
+        const QString d = now.decimalPoint();
+        dec = d == QStringLiteral(",") ? ',' : '.';
     }
     return dec;
 }

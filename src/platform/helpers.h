@@ -59,7 +59,9 @@ std::string dist_format(double d);  // "0.000" below 1, "0.00" below 10, "0.0" b
 // IEEE single in 4 little-endian bytes -> altitude, -32768 when outside -32767 .. 32767.
 int16_t to_int16_or_missing(std::string_view bytes4);
 std::string amp_escape(const std::string& text);
-// Decimal separator of the user's locale, for numbers shown (never for numbers stored).
+// Decimal separator of the user's locale, for numbers shown (never for numbers stored): ","
+// where the locale writes one, else "." (also for a sign cp1252 cannot hold, such as U+066B of
+// the Arabic and Persian locales), so that every text holds a sign our readers take.
 char locale_decimal();
 // A number text written with "." made to show the locale's decimal separator.
 std::string localise(std::string s);

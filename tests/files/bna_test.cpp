@@ -146,27 +146,35 @@ TEST_F(Bna, AWaypointRecordCutShortIsNamedAndTheNextRecordRead) {
     EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "C"}));
 }
 
-// Blank lines between a head and its coordinate lines carry nothing: the records read whole and
-// no line is named (before: the blank line was taken as the coordinate line and named as a line
-// without position, and the coordinate line after it was read as a head).
+// Lines of white space between a head and its coordinate lines carry nothing, Tabs as blanks:
+// the records read whole and no line is named (before: the blank line was taken as the
+// coordinate line and named as a line without position, and the coordinate line after it was
+// read as a head; a line of a Tab still was, which lost two points, made a waypoint named ""
+// and a route of it alone).
 TEST_F(Bna, BlankLinesInsideARecordArePassedOver) {
-    const std::string text =
-        "\"A\",\"a\",1\r\n\r\n001.00000,01.00000\r\n"
-        "\"Route 1 \",\"TOUR\",-2 \r\n  \r\n001.00000,01.00000\r\n\r\n\r\n"
-        "002.00000,02.00000\r\n\r\n\"B\",\"\",1\r\n\r\n003.00000,03.00000\r\n";
-    write_all(path, text);
-    open_w();
-    EXPECT_TRUE(asked().empty());
-    EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "TOUR", "B"}));
-    ASSERT_EQ(route_last, 0);
-    EXPECT_EQ(routes[0].points, "A$TOUR$");
-    open_t();
-    EXPECT_TRUE(asked().empty());
-    ASSERT_EQ(track_last, 3);
-    const std::vector<int16_t> pauses{track_points[0].pause, track_points[1].pause,
-                                      track_points[2].pause, track_points[3].pause};
-    EXPECT_EQ(pauses, (std::vector<int16_t>{-1, -1, 0, -1}));
-    EXPECT_NEAR(track_points[3].lat, semi(3), 120);
+    for (const std::string w : {"", "  ", "\t", " \t \t", "\f"}) {
+        SCOPED_TRACE(testing::PrintToString(w));
+        clear_list();
+        track_clear();
+        const std::string text = "\"A\",\"a\",1\r\n" + w +
+                                 "\r\n001.00000,01.00000\r\n"
+                                 "\"Route 1 \",\"TOUR\",-2 \r\n  \r\n001.00000,01.00000\r\n" +
+                                 w + "\r\n" + w + "\r\n002.00000,02.00000\r\n\r\n\"B\",\"\",1\r\n" +
+                                 w + "\r\n003.00000,03.00000\r\n" + w + "\r\n";
+        write_all(path, text);
+        open_w();
+        EXPECT_TRUE(asked().empty());
+        EXPECT_EQ(store_names(), (std::vector<std::string>{"A", "TOUR", "B"}));
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(routes[0].points, "A$TOUR$");
+        open_t();
+        EXPECT_TRUE(asked().empty());
+        ASSERT_EQ(track_last, 3);
+        const std::vector<int16_t> pauses{track_points[0].pause, track_points[1].pause,
+                                          track_points[2].pause, track_points[3].pause};
+        EXPECT_EQ(pauses, (std::vector<int16_t>{-1, -1, 0, -1}));
+        EXPECT_NEAR(track_points[3].lat, semi(3), 120);
+    }
 }
 
 // A NUL in a route's name (it ends the name where the name is shown, and the writers save it as

@@ -144,7 +144,8 @@ TEST_F(Fugawi, TheVersionAnswerChoosesTheFormsAndIsKept) {
 TEST_F(Fugawi, AFileOfVersionTwoReadsBackWithItsTimesInEveryLocale) {
     const int32_t times[] = {rtime(2002, 6, 15, 14, 30, 5), rtime(2041, 1, 2, 3, 4, 5),
                              rtime(1989, 12, 31, 0, 0, 1)};
-    for (const char* locale : {"C", "en_US", "en_GB", "fr_FR", "de_DE", "ja_JP", "cs_CZ"}) {
+    for (const char* locale :
+         {"C", "en_US", "en_GB", "fr_FR", "de_DE", "ja_JP", "cs_CZ", "ar_EG", "fa_IR"}) {
         SCOPED_TRACE(locale);
         LocaleScope loc(locale);
         track_clear();

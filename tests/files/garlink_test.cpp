@@ -160,3 +160,61 @@ TEST_F(Garlink, ATrackWrittenReadsBackInFixedColumns) {
     }
     EXPECT_EQ(track_points[1].pause, -1);  // 304 s after the first
 }
+
+// A position text of the layout holds its degree sign and its hemisphere letter: a column of
+// digits alone reads as a number of degrees (0 for «000000000000»), a text without its letter
+// has no hemisphere; both are no position.
+TEST(GarlinkLines, APositionHoldsItsDegreeSignAndHemisphereLetter) {
+    struct {
+        const char* text;
+        const char* letters;
+        bool form;
+    } rows[] = {{"051\xb0"
+                 "30.123'N",
+                 "NS", true},
+                {"005\xb0"
+                 "04.000'S",
+                 "NS", true},
+                {"007\xb0"
+                 "12.345'E",
+                 "EW", true},
+                {"007\xb0"
+                 "12.345'w",
+                 "EW", true},
+                {"000000000000", "EW", false},
+                {"000000000000", "NS", false},
+                {"007\xb0"
+                 "12.345'",
+                 "EW", false},
+                {"00712.345E", "EW", false},
+                {"051\xb0"
+                 "30.123'N",
+                 "EW", false},
+                {"", "NS", false}};
+    for (auto& r : rows)
+        EXPECT_EQ(garlink_coord_form(r.text, r.letters), r.form) << r.text << " " << r.letters;
+}
+
+// The lines whose position columns are not of the layout are refused and named; the others
+// are read (before: "000000000000" was stored as 0 degrees without a word).
+TEST_F(Garlink, PositionColumnsOfDigitsAloneAreRefusedAndNamed) {
+    const std::string dir = fixture_path("files/foreign/");
+    path = dir + "garlink_digits.swp";
+    dialogs_expect_msg(id_ok);
+    open_w();
+    EXPECT_EQ(asked(), std::vector<std::string>{res_text(
+                           2541, "garlink_digits.swp", res_text(2539, "3", "5", res_text(2545)))});
+    EXPECT_EQ(store_names(), (std::vector<std::string>{"HOME", "AWAY"}));
+    EXPECT_NEAR(waypoints[1].lon, semi(-(30.5 / 60)), 200);
+    path = dir + "garlink_digits.twp";
+    dialogs_expect_msg(id_ok);
+    open_t();
+    EXPECT_EQ(asked(), std::vector<std::string>{res_text(
+                           2541, "garlink_digits.twp", res_text(2539, "3", "4", res_text(2545)))});
+    ASSERT_EQ(track_last, 1);
+    for (int i = 0; i <= 1; ++i) {  // the first line and the last
+        const TrackPoint& t = track_points[static_cast<size_t>(i)];
+        EXPECT_NEAR(t.lat, semi(51 + (30.123 + 0.003 * i) / 60), 400);
+        EXPECT_NEAR(t.lon, semi(7 + (12.345 + 0.003 * i) / 60), 400);
+    }
+}

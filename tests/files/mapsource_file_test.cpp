@@ -60,8 +60,11 @@ TEST(MapsourceCodec, GridsPositionsAndAltitudes) {
         const char* field;
         int16_t alt;
         bool bad;
-    } alts[] = {{"520 m", 520, false}, {" -5 m ", -5, false},     {"1706 ft", -32768, false},
-                {"", -32768, false},   {"99999 m", -32768, true}, {"1e300 m", -32768, true}};
+    } alts[] = {{"520 m", 520, false},       {" -5 m ", -5, false},     {"1706 ft", 520, false},
+                {"-39 ft", -12, false},      {"16 ft", 5, false},       {"99999 ft", 30480, false},
+                {"", -32768, false},         {"99999 m", -32768, true}, {"1e300 m", -32768, true},
+                {"200000 ft", -32768, true}, {"16", -32768, true},      {"16 yd", -32768, true},
+                {"16ft", -32768, true},      {"ft", -32768, true}};
     for (auto& a : alts) {
         FileFieldBits bad = 0;
         EXPECT_EQ(mapsource_alt(a.field, bad), a.alt) << a.field;
@@ -105,50 +108,63 @@ TEST(MapsourceCodec, AZoneSuffixOrTheListZoneGivesUtc) {
               0);  // beyond a receiver time
 }
 
+// The same waypoints and track written in metres and in statute units ("-o garmin_txt,dist=s"):
+// the feet of the second are read as feet (before: every altitude of it was dropped without a
+// word).
 TEST_F(MapsourceFile, GpsbabelWaypointsAndTrackReadUnderABritishLocale) {
     LocaleScope loc("en_GB");
-    form1()->posform->SetListIndex(3);
-    open(fixture("dm_gb.txt"), "Mapsource");
-    expect_no_questions();
-    EXPECT_EQ(form1()->posform->ListIndex(), 3);  // the list keeps its format
-    EXPECT_EQ(store_names(), (std::vector<std::string>{"EDGE", "MID", "SOUTH", "WP1"}));
     struct {
-        double lat, lon;
-        int16_t alt;
-        const char* comment;
-    } want[] = {{0.00001, 179.99999, -12, "near"},
-                {48.6, 11.7, -32768, ""},
-                {-33.5, -70.25, -32768, ""},
-                {48.505, 11.505, -32768, ""}};
-    for (size_t i = 0; i < 4; ++i) {
-        const WaypointRecord& w = waypoints[i];
-        SCOPED_TRACE(w.name);
-        EXPECT_NEAR(w.lat, semi(want[i].lat), 120);  // 1e-5 degrees
-        EXPECT_NEAR(w.lon, semi(want[i].lon), 120);
-        EXPECT_EQ(w.altitude, want[i].alt);
-        EXPECT_EQ(w.comment, want[i].comment);
-        EXPECT_EQ(w.time, 0);
-    }
-    open_track(fixture("dm_gb.txt"), "Mapsource");
-    expect_no_questions();
-    ASSERT_EQ(track_last, 4);
-    struct {
-        double lat, lon;
-        int32_t time;
-        int16_t alt;
-    } pts[] = {{47, 8, rx_time(2005, 6, 1, 10, 0, 0), 400},
-               {47.0005, 8.0005, rx_time(2005, 6, 1, 10, 0, 10), 402},
-               {47.001, 8.001, rx_time(2005, 6, 1, 10, 0, 21), -32768},
-               {47.1, -8.1, rx_time(2005, 6, 1, 12, 0, 0), -5},
-               {-47.1, -8.2, rx_time(2005, 6, 1, 12, 30, 0), 1000}};
-    for (size_t i = 0; i < 5; ++i) {
-        const TrackPoint& t = track_points[i];
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(t.lat, semi(pts[i].lat), 120);
-        EXPECT_NEAR(t.lon, semi(pts[i].lon), 120);
-        EXPECT_EQ(t.time, pts[i].time);
-        EXPECT_EQ(t.alt, pts[i].alt);
-        EXPECT_EQ(t.pause, i == 0 ? -1 : 0);
+        const char* file;
+        int16_t edge_alt;      // -12 m, or -39 ft
+        int16_t point_alt[5];  // 400, 401.5, none, -5, 1000 m, or the feet gpsbabel wrote
+    } files[] = {{"dm_gb.txt", -12, {400, 402, -32768, -5, 1000}},
+                 {"statute_gb.txt", -12, {400, 401, -32768, -5, 1000}}};
+    for (auto& file : files) {
+        SCOPED_TRACE(file.file);
+        clear_list();
+        track_clear();
+        form1()->posform->SetListIndex(3);
+        open(fixture(file.file), "Mapsource");
+        expect_no_questions();
+        EXPECT_EQ(form1()->posform->ListIndex(), 3);  // the list keeps its format
+        EXPECT_EQ(store_names(), (std::vector<std::string>{"EDGE", "MID", "SOUTH", "WP1"}));
+        struct {
+            double lat, lon;
+            int16_t alt;
+            const char* comment;
+        } want[] = {{0.00001, 179.99999, file.edge_alt, "near"},
+                    {48.6, 11.7, -32768, ""},
+                    {-33.5, -70.25, -32768, ""},
+                    {48.505, 11.505, -32768, ""}};
+        for (size_t i = 0; i < 4; ++i) {
+            const WaypointRecord& w = waypoints[i];
+            SCOPED_TRACE(w.name);
+            EXPECT_NEAR(w.lat, semi(want[i].lat), 120);  // 1e-5 degrees
+            EXPECT_NEAR(w.lon, semi(want[i].lon), 120);
+            EXPECT_EQ(w.altitude, want[i].alt);
+            EXPECT_EQ(w.comment, want[i].comment);
+            EXPECT_EQ(w.time, 0);
+        }
+        open_track(fixture(file.file), "Mapsource");
+        expect_no_questions();
+        ASSERT_EQ(track_last, 4);
+        struct {
+            double lat, lon;
+            int32_t time;
+        } pts[] = {{47, 8, rx_time(2005, 6, 1, 10, 0, 0)},
+                   {47.0005, 8.0005, rx_time(2005, 6, 1, 10, 0, 10)},
+                   {47.001, 8.001, rx_time(2005, 6, 1, 10, 0, 21)},
+                   {47.1, -8.1, rx_time(2005, 6, 1, 12, 0, 0)},
+                   {-47.1, -8.2, rx_time(2005, 6, 1, 12, 30, 0)}};
+        for (size_t i = 0; i < 5; ++i) {
+            const TrackPoint& t = track_points[i];
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(t.lat, semi(pts[i].lat), 120);
+            EXPECT_NEAR(t.lon, semi(pts[i].lon), 120);
+            EXPECT_EQ(t.time, pts[i].time);
+            EXPECT_EQ(t.alt, file.point_alt[i]);
+            EXPECT_EQ(t.pause, i == 0 ? -1 : 0);
+        }
     }
 }
 
@@ -309,7 +325,7 @@ TEST_F(MapsourceFile, BreaksSectionsAndUnnamedRoutesOfAHandMadeFile) {
     const std::vector<DialogQuestion> told = dialogs_take_log();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].prompt, res_text(2541, "ms.txt", res_text(2542, "8", res_text(1641))));
-    EXPECT_EQ(waypoints[0].altitude, -32768);  // feet are dropped
+    EXPECT_EQ(waypoints[0].altitude, 520);  // 1706 ft
     ASSERT_EQ(route_last, 1);
     EXPECT_EQ(routes[0].points, "A$");  // points before any "Route" line
     EXPECT_EQ(routes[1].points, "B$");  // the route without a name, closed by the next one

@@ -4,6 +4,7 @@
 // and the fields. Files written by gpsbabel that used to end the read or land at 0/0.
 #include "files/read_issues.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -389,6 +390,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "B 4.9e-324 011\xb0"
                 "30.000'E 03.01.05 12:34 x\r\n",
                 1, "s3"},
+        // A Garlink position column of digits alone has neither degree sign nor hemisphere
+        // letter (before: it was stored as 0 degrees without a word), nor has a text without
+        // its letter.
+        BadLine{"GarlinkDigitsAlone", "Garlink", false,
+                "Description:Lat/Lon,,WGS-84\r\n"
+                "A 048\xb0"
+                "06.000'N 011\xb0"
+                "30.000'E 03.01.05 12:34 x\r\n"
+                "B 048\xb0"
+                "06.000'N 000000000000 03.01.05 12:34 x\r\n"
+                "C 048\xb0"
+                "06.000'N 011\xb0"
+                "30.000' 03.01.05 12:34 x\r\n",
+                1, "s3-4"},
+        BadLine{"GarlinkTrackDigitsAlone", "Garlink", true,
+                "Description:Lat/Lon,,WGS-84\r\n"
+                "048\xb0"
+                "06.000'N 000000000000 03.01.05 12:34:00 \r\n"
+                "000000000000 011\xb0"
+                "30.000'E 03.01.05 12:34:30 \r\n"
+                "048\xb0"
+                "12.000'N 011\xb0"
+                "36.000'E 03.01.05 12:35:00 \r\n",
+                1, "s2-3"},
         BadLine{"GardownWord", "Gardown", false,
                 "D  100   WGS 84\r\n"
                 "W  A N48 06.0000 E011 30.0000     Jan 05 12:34:56 2003 x\r\n"
@@ -590,4 +615,56 @@ TEST_F(ReadIssues, AFugawiWaypointFileOfGpsbabelStoresNoDescriptionAsAPosition) 
     EXPECT_EQ(wayp_last, -1);
     EXPECT_EQ(report, report_of(res_text(2539, std::to_string(first + 1), std::to_string(first + 7),
                                          res_text(2553))));
+}
+
+// A UTF-16 file (a NUL after every character) read as PCX5 or Gardown holds no line of the
+// format: it is told as not of the format, as the readers that check a head line tell it
+// (before: nothing was stored and nothing said). The same files in the code page read whole
+// and without a word, and so does a file that holds lines of the format beside others.
+TEST_F(ReadIssues, AUtf16FileReadAsPcx5OrGardownIsToldAsNotOfTheFormat) {
+    struct {
+        const char* file;
+        const char* format;
+        bool track;
+        bool told;
+    } rows[] = {
+        {"pcx5/utf16.wpt", "PCX5", false, true},
+        {"pcx5/utf16.trk", "PCX5", true, true},
+        {"foreign/gardown_utf16.gd", "Gardown", false, true},
+        {"foreign/gardown_track_utf16.gd", "Gardown", true, true},
+        {"foreign/gardown_utf16.gd", "Gardown", true, true},
+        {"pcx5/example.wpt", "PCX5", false, false},
+        {"pcx5/example.trk", "PCX5", true, false},
+        {"foreign/gardown_waypoints.gd", "Gardown", false, false},
+        {"foreign/gardown_track.gd", "Gardown", true, false},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(std::string(r.file) + (r.track ? " as track" : ""));
+        clear_list();
+        track_clear();
+        const std::string file = fixture_path(std::string("files/") + r.file);
+        // The files in the code page may tell of their own lines (a route point of no waypoint).
+        for (int i = 0; i < (r.told ? 1 : 3); ++i) dialogs_expect_msg(id_ok);
+        if (r.track)
+            open_track(file, r.format);
+        else
+            open(file, r.format);
+        std::vector<std::string> prompts;
+        for (const DialogQuestion& q : dialogs_take_log()) prompts.push_back(q.prompt);
+        dialogs_reset();
+        if (r.told) {
+            EXPECT_EQ(prompts, std::vector<std::string>{res_text(2430)});
+            EXPECT_EQ(wayp_last, -1);
+            EXPECT_EQ(track_last, -1);
+        } else {
+            EXPECT_EQ(std::count(prompts.begin(), prompts.end(), res_text(2430)), 0);
+            EXPECT_GE(r.track ? track_last : wayp_last, 0);
+        }
+    }
+    // Lines of another kind beside those of the format are passed over as before.
+    EXPECT_EQ(read("Gardown", false,
+                   "Comment by hand\r\n"
+                   "W  A N48 06.0000 E011 30.0000     Jan 05 12:34:56 2003 x\r\n"),
+              "");
+    EXPECT_EQ(wayp_last, 0);
 }

@@ -449,3 +449,53 @@ TEST_F(TxtFile, PositionsTheListsGridCannotGiveBackAreNamedWhenWriting) {
         EXPECT_NEAR(w.lon, semi(c.spots[0].lon), 200);
     }
 }
+
+// A point beyond the grids' reach (88 degrees north or south, near the pole) is written
+// without coordinates (and named when writing). Reading names its row and gives its break and
+// section to the next point stored (before: the row was passed over without a word, and the
+// section that began there was lost). The file of tests/fixtures/files/txt was written so.
+TEST_F(TxtFile, TrackRowsWithoutPositionAreNamedAndTheirFlagGoesOn) {
+    form1()->posform->SetListIndex(3);
+    add_point(47.0, 8.0, 1000, 400, -1, 1);
+    add_point(89.0, 8.0, 1010, -32768, -1, 2);  // beyond the grid: a section begins
+    add_point(88.5, 8.0, 1020);
+    add_point(47.1, 8.1, 1030, 410);
+    add_point(47.2, 8.2, 1040);
+    add_point(-89.0, 8.2, 1050, -32768, 0, 5);
+    add_point(-88.5, 8.3, 1060, -32768, -1, 0);
+    add_point(47.3, 8.3, 1070);
+    dialogs_expect_msg(id_ok);
+    ASSERT_EQ(save_track(), "OK");
+    std::vector<std::string> prompts;
+    for (const DialogQuestion& q : dialogs_take_log()) prompts.push_back(q.prompt);
+    EXPECT_EQ(prompts, std::vector<std::string>{
+                           res_text(2556, form1()->posform->Text(), res_count(4, 2535, 2536))});
+    const std::string fixture = fixture_path("files/txt/utm_polar.txt");
+    for (const std::string& file : {path, fixture}) {
+        SCOPED_TRACE(file);
+        track_clear();
+        form1()->posform->SetListIndex(0);
+        dialogs_expect_msg(id_ok);
+        open_track(file);
+        prompts.clear();
+        for (const DialogQuestion& q : dialogs_take_log()) prompts.push_back(q.prompt);
+        EXPECT_EQ(
+            prompts,
+            (std::vector<std::string>{res_text(2541, datei_name(file),
+                                               res_text(2539, "4", "5", res_text(2545)) + ", " +
+                                                   res_text(2539, "8", "9", res_text(2545)))}));
+        EXPECT_EQ(form1()->posform->ListIndex(), 3);
+        ASSERT_EQ(track_last, 3);
+        std::vector<int16_t> pauses, sections, alts;
+        for (size_t i = 0; i <= 3; ++i) {
+            pauses.push_back(track_points[i].pause);
+            sections.push_back(track_points[i].section);
+            alts.push_back(track_points[i].alt);
+        }
+        EXPECT_EQ(pauses, (std::vector<int16_t>{-1, -1, 0, -1}));
+        EXPECT_EQ(sections, (std::vector<int16_t>{1, 2, 0, 5}));
+        EXPECT_EQ(alts, (std::vector<int16_t>{400, 410, -32768, -32768}));
+        EXPECT_EQ(track_points[1].time, 1030);
+        EXPECT_NEAR(track_points[3].lat, semi(47.3), 200);
+    }
+}
