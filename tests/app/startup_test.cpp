@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/Form1.h"
 #include "app/layout.h"
@@ -22,6 +24,7 @@
 #include "app/op_dispatch.h"
 #include "app/sellang.h"
 #include "app/shutdown.h"
+#include "files/services.h"
 #include "frame/help.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -435,6 +438,35 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
     single_instance_stop();
+}
+
+// A file handed over while an operation runs whose last stretch lets no events run for longer
+// than the hand-over waits between its tries is opened once the operation is over.
+TEST(Startup, AFileHandedOverBeforeALongStretchWithoutEventsIsOpened) {
+    wayp_file_pending.clear();
+    Form1* f = form1();
+    f->show();
+    startup_finished = true;
+    const std::string wp = prog_dir() + "/b.wp";
+    write_all(wp, read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
+    std::vector<std::string> opened;
+    {
+        OpFake fake("W_O", [&](const std::string&) {
+            opened.push_back(wayp_file_pending.empty() ? wayp_datei : wayp_file_pending);
+            if (opened.size() > 1) return;
+            handover_received(wp);
+            do_events_for(20);
+            // The operation's last stretch: no events for 0.7 s.
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        });
+        op_request("W_O");
+        const int64_t end = mono_ms() + 10000;
+        while (opened.size() < 2 && mono_ms() < end) do_events_for(20);
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], wp);
+    op2()->OK_Click();
+    f->hide();
 }
 
 TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
