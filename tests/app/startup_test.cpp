@@ -14,9 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "app/Form1.h"
 #include "app/layout.h"
@@ -440,9 +438,11 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     single_instance_stop();
 }
 
-// A file handed over while an operation runs whose last stretch lets no events run for longer
-// than the hand-over waits between its tries is opened once the operation is over.
-TEST(Startup, AFileHandedOverBeforeALongStretchWithoutEventsIsOpened) {
+// A file handed over in the moment the operation window hides itself at the end of an operation
+// (the hand-over waited for the operation; its try came with the events of the closing, after a
+// last stretch without events) is opened once the operation is over, and opened after the
+// requester of the operation has taken its result.
+TEST(Startup, AFileHandedOverAsTheOperationEndsIsOpened) {
     wayp_file_pending.clear();
     Form1* f = form1();
     f->show();
@@ -450,19 +450,30 @@ TEST(Startup, AFileHandedOverBeforeALongStretchWithoutEventsIsOpened) {
     const std::string wp = prog_dir() + "/b.wp";
     write_all(wp, read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
     std::vector<std::string> opened;
+    struct AtHide : QObject {
+        std::string file;
+        bool fired = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && !fired) {
+                fired = true;
+                handover_received(file);
+            }
+            return false;
+        }
+    } at_hide;
+    at_hide.file = wp;
     {
         OpFake fake("W_O", [&](const std::string&) {
             opened.push_back(wayp_file_pending.empty() ? wayp_datei : wayp_file_pending);
-            if (opened.size() > 1) return;
-            handover_received(wp);
-            do_events_for(20);
-            // The operation's last stretch: no events for 0.7 s.
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
         });
+        op()->installEventFilter(&at_hide);
         op_request("W_O");
+        op()->removeEventFilter(&at_hide);
+        EXPECT_EQ(opened.size(), 1u);  // not inside the first operation's run
         const int64_t end = mono_ms() + 10000;
         while (opened.size() < 2 && mono_ms() < end) do_events_for(20);
     }
+    ASSERT_TRUE(at_hide.fired);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], wp);
     op2()->OK_Click();
