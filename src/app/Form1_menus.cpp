@@ -114,6 +114,7 @@ void Track_Datei_lesen_Click() {
         track_datei = datei_pfad_name(datei_pfad(datei_wahl), "");
         track_file_label = res_text(1820, "");
         track_modified = -1;
+        selfil_recent_forget('T', datei_wahl);
     }
 }
 
@@ -225,6 +226,7 @@ void Wayp_Datei_lesen_Click() {
             wayp_datei = datei_pfad(datei_wahl) + "/";
             form1()->filnam->SetCaption("");
             wayp_modified = -1;
+            selfil_recent_forget('W', datei_wahl);
         }
         if (map_window_state > 0) zeich_zeichnen(0);
     } catch (const std::exception& e) {

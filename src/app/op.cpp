@@ -284,6 +284,9 @@ op2::op2(QWidget* parent) : QDialog(parent) {
     setWindowFlags(fixed_dialog_flags());
     setWindowTitle("Pelmora");
     setModal(false);
+    // The result shows beside the work: the keys stay with the window the user works in (F7
+    // saves at once after a read), and a key closes the result once the user has clicked it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(design_font());
     setFixedSize(tw_to_px(4968), tw_to_px(432));
     set_ctl_back_color(this, fore_blue_bgr);

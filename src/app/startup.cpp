@@ -229,8 +229,14 @@ void handover_received(const std::string& text) {
         return;
     }
     Form1* f = form1();
+    if (modal_busy()) {
+        // An operation or a dialog is running, or still returning from its run: the file opens
+        // once every run has ended (the requester of an operation has then taken its result).
+        modal_when_idle([text] { handover_received(text); });
+        return;
+    }
     if (QApplication::activeModalWidget()) {
-        // An operation or a dialog is running: the file opens once it has ended.
+        // A modal window of Qt's own: tried again a moment later.
         QTimer::singleShot(500, f, [text] { handover_received(text); });
         return;
     }

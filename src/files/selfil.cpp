@@ -618,18 +618,33 @@ void selfil::sel_recent_load() {
     }
 }
 
+namespace {
+void recent_write(char kind, const SelRecent& recent) {
+    for (size_t n = 0; n < 8; ++n) {
+        std::string k = "Last_" + std::string(1, kind) + std::to_string(n);
+        if (!recent[n].empty())
+            ini_main_write(k, recent[n]);
+        else if (!ini_lesen("Main", k).empty())
+            ini_main_write(k, std::nullopt);
+    }
+}
+}  // namespace
+
 void selfil::sel_recent_store(const std::string& p) {
     std::string key = sel_art == 'K' ? feld_nr(filform->Text(), ' ', 2) : format_key();
     sel_recent = ::sel_recent_store(sel_recent, p, key, sel_art == 'K',
                                     [](const std::string& f) { return file_exists(f); });
-    std::string kind(1, sel_art);
+    recent_write(sel_art, sel_recent);
+}
+
+void selfil_recent_forget(char kind, const std::string& path) {
+    SelRecent recent{};
     for (size_t n = 0; n < 8; ++n) {
-        std::string k = "Last_" + kind + std::to_string(n);
-        if (!sel_recent[n].empty())
-            ini_main_write(k, sel_recent[n]);
-        else if (!ini_lesen("Main", k).empty())
-            ini_main_write(k, std::nullopt);
+        recent[n] = ini_lesen("Main", "Last_" + std::string(1, kind) + std::to_string(n));
+        if (recent[n].empty()) break;
     }
+    const SelRecent kept = sel_recent_forget(recent, path);
+    if (kept != recent) recent_write(kind, kept);
 }
 
 class selfil* selfil() {

@@ -85,6 +85,9 @@ class selfil* selfil();
 // Activates the chooser for the mode in its akt and shows it modally (unless Quick confirms at
 // once).
 void selfil_run();
+// Takes 'path' out of the recent files of kind 'W', 'T' or 'K' ([Main] "Last_" kind 0..7): a
+// file read in part, because it is damaged, is not proposed as the one to open again.
+void selfil_recent_forget(char kind, const std::string& path);
 // Whether route i is selected in Routen_m (a route without a line there is not chosen).
 bool selfil_route_chosen(int i);
 // [Main] user_form, read once per run ("none" when empty); tests reset it.

@@ -202,6 +202,14 @@ SelRecent sel_recent_store(SelRecent recent, const std::string& path, const std:
     return packed;
 }
 
+SelRecent sel_recent_forget(const SelRecent& recent, const std::string& path) {
+    SelRecent out{};
+    size_t k = 0;
+    for (const std::string& e : recent)
+        if (!e.empty() && !equal_nocase(feld_nr(e, '|', 1), path)) out[k++] = e;
+    return out;
+}
+
 SelRecent sel_recent_folders_once(SelRecent recent) {
     SelRecent out{};
     size_t k = 0;

@@ -54,6 +54,9 @@ using SelRecent = std::array<std::string, 8>;
 // out). The result has no gaps.
 SelRecent sel_recent_store(SelRecent recent, const std::string& path, const std::string& key,
                            bool map_mode, const std::function<bool(const std::string&)>& exists);
+// Without the entries of 'path' (compared in upper case), the rest moved up: a file that could
+// not be read is not proposed again.
+SelRecent sel_recent_forget(const SelRecent& recent, const std::string& path);
 // Map folder mode: each folder once (later entries with a folder already listed move up).
 SelRecent sel_recent_folders_once(SelRecent recent);
 // A path shortened from the left to fit 'fits' (whole folders dropped, "..." in front).

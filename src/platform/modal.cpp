@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -116,6 +117,7 @@ struct Step {
 };
 struct Runner {
     std::vector<const QDialog*> running;  // windows inside modal_run, the innermost last
+    std::vector<std::function<void()>> when_idle;  // waits for the end of every modal run
     bool test = false;
     std::function<void(const std::string&)> fail;
     std::deque<Step> steps;
@@ -223,9 +225,63 @@ void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds 
 }
 }  // namespace
 
-bool modal_running(const QDialog* d) {
+namespace {
+bool inside_run(const QDialog* d) {
     const auto& run = runner().running;
     return d && std::find(run.begin(), run.end(), d) != run.end();
+}
+
+// The requests that waited for every modal run to end, once none runs: queued, so that they run
+// after the caller of the last run has taken its result, from the event loop.
+void idle_flush_soon() {
+    if (runner().when_idle.empty() || !runner().running.empty() || !qApp) return;
+    QTimer::singleShot(0, qApp, [] {
+        if (!runner().running.empty()) return;  // a new run began meanwhile: its end flushes
+        std::vector<std::function<void()>> due;
+        due.swap(runner().when_idle);
+        for (auto& f : due) f();
+    });
+}
+
+// The loop of a window run again while its earlier run is still closing: that run's exec()
+// lies below on the stack and returns only after this one, and Qt refuses a second exec() of
+// the window. The loop ends as exec() ends, with the window's hiding.
+int run_again(QDialog* d) {
+    class EndsWithHide : public QObject {
+      public:
+        explicit EndsWithHide(QEventLoop& l) : loop_(l) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Hide && !static_cast<QWidget*>(o)->isVisible()) loop_.quit();
+            return false;
+        }
+
+      private:
+        QEventLoop& loop_;
+    };
+    QEventLoop loop;
+    EndsWithHide ends(loop);
+    QPointer<QDialog> guard(d);
+    d->installEventFilter(&ends);
+    QObject::connect(d, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (d->isVisible()) loop.exec(QEventLoop::DialogExec);
+    if (!guard) return QDialog::Rejected;
+    d->removeEventFilter(&ends);
+    return d->result();
+}
+}  // namespace
+
+bool modal_running(const QDialog* d) {
+    // A window that has hidden itself ends its run: its loop serves nothing more.
+    return inside_run(d) && d->isVisible();
+}
+
+bool modal_busy() {
+    return !runner().running.empty();
+}
+
+void modal_when_idle(std::function<void()> request) {
+    runner().when_idle.push_back(std::move(request));
+    idle_flush_soon();
 }
 
 bool modal_raise_if_running(QDialog* d) {
@@ -242,6 +298,9 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     // Running it again would nest a second loop into the window's own: Qt refuses that at once,
     // after the caller's preparation has already replaced what the open window shows.
     if (modal_raise_if_running(d)) return QDialog::Rejected;
+    // The window hid itself, but its earlier run has not returned yet (a request that came with
+    // the events of its closing): this run takes a loop of its own.
+    const bool closing = inside_run(d);
     std::shared_ptr<Step> step;
     const std::string name = window_name(d);
     if (r.test) {
@@ -275,6 +334,7 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
             auto& run = runner().running;
             auto it = std::find(run.rbegin(), run.rend(), d);
             if (it != run.rend()) run.erase(std::next(it).base());
+            idle_flush_soon();
         }
     } leave{d};
     auto sh = std::make_shared<Showing>();
@@ -301,7 +361,7 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     int result = QDialog::Rejected;
     if (guard && d->isVisible()) {
         sh->shown = true;
-        result = d->exec();
+        result = closing ? run_again(d) : d->exec();
     } else if (guard) {
         result = d->result();
         if (step && step->script && ends == ModalEnds::ByUser)
@@ -330,6 +390,7 @@ size_t modal_pending() {
 void modal_reset() {
     runner().steps.clear();
     runner().log.clear();
+    runner().when_idle.clear();
 }
 
 std::vector<std::string> modal_take_log() {

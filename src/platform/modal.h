@@ -47,13 +47,21 @@ enum class ModalEnds {
 // Shows the dialog modally and returns its result (QDialog::Accepted / Rejected / done(n)).
 // A window that already runs (asked for again from an event its own run delivers: a timer, a
 // receiver's data, a long operation's event run) is not run a second time: it comes to the
-// front as it is and the call returns Rejected, as a cancel.
+// front as it is and the call returns Rejected, as a cancel. A window that has hidden itself
+// is not running, even while its run is still returning (a request that came with the events
+// of its closing): it runs again at once.
 int modal_run(QDialog* d, ModalEnds ends = ModalEnds::ByUser, QWidget* owner = nullptr);
-// True while d runs in modal_run. Openers that fill a window before its run ask this first, so
-// that the record a running window shows is never replaced under it.
+// True while d runs in modal_run and is shown. Openers that fill a window before its run ask
+// this first, so that the record a running window shows is never replaced under it.
 bool modal_running(const QDialog* d);
 // modal_running, and the running window brought to the front.
 bool modal_raise_if_running(QDialog* d);
+// True while any window is inside modal_run (closing ones too).
+bool modal_busy();
+// Runs 'request' from the event loop once no window is inside modal_run any more: a request
+// from outside (a file handed over by a second start) waits for the operation or question that
+// runs, without a timer that wakes the program while it waits.
+void modal_when_idle(std::function<void()> request);
 
 // ---- Tests ----
 // Test mode: windows take their scripts; 'fail' is called with a message on every fault (the

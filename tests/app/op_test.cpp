@@ -18,6 +18,7 @@
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "test_support.h"
@@ -123,6 +124,35 @@ TEST(OpWindow, RequestsFromInsideARunningOperation) {
     EXPECT_EQ(flag_after_second_draw, -2);
     EXPECT_EQ(last_op_kind, 3);
     EXPECT_EQ(op()->running_code(), "");
+    last_op_kind = 0;
+}
+
+// A request that comes while the operation window hides itself at the end of an operation, its
+// modal run not yet returned (a timer due after a long stretch without events, a key that waited),
+// runs: the closing window is not a running one.
+TEST(OpWindow, ARequestArrivingAsTheWindowClosesIsServed) {
+    std::vector<std::string> ran;
+    OpFake sor("SOR", [&](const std::string&) { ran.push_back("SOR"); });
+    OpFake zei("ZEI", [&](const std::string&) { ran.push_back("ZEI"); });
+    // The request comes in the moment op is hidden, before its run returns.
+    struct AtHide : QObject {
+        bool fired = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && !fired) {
+                fired = true;
+                op_request("ZEI0");
+            }
+            return false;
+        }
+    } at_hide;
+    op()->installEventFilter(&at_hide);
+    op_request("SOR");
+    op()->removeEventFilter(&at_hide);
+    ASSERT_TRUE(at_hide.fired);
+    EXPECT_EQ(ran, (std::vector<std::string>{"SOR", "ZEI"}));
+    EXPECT_FALSE(op()->isVisible());
+    EXPECT_FALSE(modal_running(op()));
+    EXPECT_EQ(last_op_kind, 3);
     last_op_kind = 0;
 }
 

@@ -22,6 +22,7 @@
 #include "app/op_dispatch.h"
 #include "app/sellang.h"
 #include "app/shutdown.h"
+#include "files/services.h"
 #include "frame/help.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -435,6 +436,48 @@ TEST(Startup, FirstStartOnAnEmptyProgramFolder) {
     form1_design = DesignLayout();
     f->setMinimumSize(0, 0);
     single_instance_stop();
+}
+
+// A file handed over in the moment the operation window hides itself at the end of an operation
+// (the hand-over waited for the operation; its try came with the events of the closing, after a
+// last stretch without events) is opened once the operation is over, and opened after the
+// requester of the operation has taken its result.
+TEST(Startup, AFileHandedOverAsTheOperationEndsIsOpened) {
+    wayp_file_pending.clear();
+    Form1* f = form1();
+    f->show();
+    startup_finished = true;
+    const std::string wp = prog_dir() + "/b.wp";
+    write_all(wp, read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
+    std::vector<std::string> opened;
+    struct AtHide : QObject {
+        std::string file;
+        bool fired = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && !fired) {
+                fired = true;
+                handover_received(file);
+            }
+            return false;
+        }
+    } at_hide;
+    at_hide.file = wp;
+    {
+        OpFake fake("W_O", [&](const std::string&) {
+            opened.push_back(wayp_file_pending.empty() ? wayp_datei : wayp_file_pending);
+        });
+        op()->installEventFilter(&at_hide);
+        op_request("W_O");
+        op()->removeEventFilter(&at_hide);
+        EXPECT_EQ(opened.size(), 1u);  // not inside the first operation's run
+        const int64_t end = mono_ms() + 10000;
+        while (opened.size() < 2 && mono_ms() < end) do_events_for(20);
+    }
+    ASSERT_TRUE(at_hide.fired);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], wp);
+    op2()->OK_Click();
+    f->hide();
 }
 
 TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {

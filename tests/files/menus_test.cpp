@@ -13,6 +13,9 @@
 #include "files/t_codec.h"
 #include "files_fixture.h"
 #include "mapwin/services.h"
+#include "frame/settings.h"
+#include "platform/helpers.h"
+#include "platform/ini.h"
 #include "platform/modal.h"
 #include "tracks/track_store.h"
 
@@ -137,6 +140,8 @@ TEST_F(Menus, ADamagedFileIsReadInPartAndBelongsToNoFile) {
         EXPECT_EQ(wayp_datei, home.path() + "/");
         EXPECT_EQ(form1()->filnam->Caption(), "");
         EXPECT_EQ(wayp_modified, -1);
+        // The chooser does not propose the damaged file as the one to open again.
+        EXPECT_NE(feld_nr(ini_get(ini_path(), "Main", "Last_W0"), '|', 1), cut);
         // Saving asks where to write, with no name proposed.
         modal_expect<class selfil>([](class selfil& d) {
             EXPECT_EQ(d.filnam->Text(), "");
@@ -164,6 +169,7 @@ TEST_F(Menus, ADamagedTrackFileIsReadInPartAndBelongsToNoFile) {
     EXPECT_EQ(op_result_text(), res_text(2410, res_count(1, 2535, 2536)));
     EXPECT_EQ(track_datei, home.path() + "/");
     EXPECT_EQ(track_modified, -1);
+    EXPECT_NE(feld_nr(ini_get(ini_path(), "Main", "Last_T0"), '|', 1), cut);
     EXPECT_EQ(read_all(cut), read_all(fixture_path("files/t_cut.t")));
 }
 
