@@ -11,6 +11,7 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
+#include "geo/services.h"
 #include "mapwin/services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -276,6 +277,8 @@ void dotyes_Click() {
     grid_dot_km = grid_dot_km ? 0 : -1;
     tick(settings_menus().dotyes, grid_dot_km != 0);
     prof_schreiben();
+    geo_options_sync();
+    wayp_list_follow_settings();
 }
 
 void pc_Click() {
@@ -307,8 +310,6 @@ void zeit_s_caption() {
 }
 
 void Zeit_LZ_Click(int index) {
-    // The list keeps the times it shows until it is listed again.
-    wayp_list_texts_now();
     if (index >= 0 && index <= 4) {
         list_zone = zone_presets[index];
     } else {
@@ -316,6 +317,8 @@ void Zeit_LZ_Click(int index) {
         if (!z.empty()) list_zone = z;
     }
     zeit_ls_caption();
+    // Every row shows its time in the new zone, also those already shown.
+    wayp_list_follow_settings();
     time_zone_offset(today_utc(), true);
     wayp_modified = -1;
 }
