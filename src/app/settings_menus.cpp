@@ -13,6 +13,7 @@
 #include "frame/zeit.h"
 #include "geo/services.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -176,6 +177,12 @@ void settings_menus_refresh() {
     if (s.gar) s.gar->setTitle(to_q("&" + receiver_brand));
     if (s.gar_off) s.gar_off->setEnabled(transfer_protocol == 0);
     if (s.pc) s.pc->setEnabled(transfer_protocol == 0);
+    // The drawing panel's receiver menu follows the same choice (a hidden panel too, so that
+    // it is right when shown again by any way).
+    if (class zeich_st* p = zeich_st_if_created()) {
+        p->gar->setTitle(to_q("&" + receiver_brand));
+        p->gar_off->setEnabled(transfer_protocol == 0);
+    }
     for (int i = 1; i <= 8; ++i) tick(s.menu_com[i], i == com_port);
     zeit_s_caption();
 }
