@@ -275,7 +275,8 @@ void Form1::changeEvent(QEvent* e) {
     if (e->type() == QEvent::LanguageChange) {
         // The list's headings follow the language (a re-sort through the sort criteria refill
         // happens only while a criterion is chosen), then the captions that carry a setting.
-        if (wayp_last >= 0 && wayp_list_headers_stale()) wayp_sort();
+        if (wayp_last >= 0 && (wayp_list_headers_stale() || wayp_list_settings_stale()))
+            wayp_sort();
         settings_menus_refresh();
         zeit_ls_caption();
     }

@@ -47,8 +47,11 @@ void run_ZBE(const std::string& p) {
     ZbeParams z = op_zbe_params(p);
     mark_bereich(z.mode, z.first, z.last);
 }
+// A transfer identifies the receiver first, which may bring another symbol set than the rows
+// of the list show: they follow it.
 void run_W_L(const std::string&) {
     G_W_lesen();
+    wayp_list_follow_settings();
 }
 void run_W_S(const std::string&) {
     if (!selwp_choice.ausw_w && !selwp_choice.ausw_r) {
@@ -57,18 +60,23 @@ void run_W_S(const std::string&) {
     }
     const bool routes_may_follow = G_W_schreiben();
     G_R_Schreiben(routes_may_follow);
+    wayp_list_follow_settings();
 }
 void run_R_L(const std::string&) {
     G_R_Lesen();
+    wayp_list_follow_settings();
 }
 void run_T_L(const std::string&) {
     G_T_Lesen();
+    wayp_list_follow_settings();
 }
 void run_T_S(const std::string&) {
     G_T_schreiben();
+    wayp_list_follow_settings();
 }
 void run_COM(const std::string&) {
     garmin_port_search();
+    wayp_list_follow_settings();
 }
 void run_T_R(const std::string& p) {
     std::string params = p;

@@ -11,7 +11,9 @@
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "frame/zeit.h"
+#include "geo/services.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -175,6 +177,12 @@ void settings_menus_refresh() {
     if (s.gar) s.gar->setTitle(to_q("&" + receiver_brand));
     if (s.gar_off) s.gar_off->setEnabled(transfer_protocol == 0);
     if (s.pc) s.pc->setEnabled(transfer_protocol == 0);
+    // The drawing panel's receiver menu follows the same choice (a hidden panel too, so that
+    // it is right when shown again by any way).
+    if (class zeich_st* p = zeich_st_if_created()) {
+        p->gar->setTitle(to_q("&" + receiver_brand));
+        p->gar_off->setEnabled(transfer_protocol == 0);
+    }
     for (int i = 1; i <= 8; ++i) tick(s.menu_com[i], i == com_port);
     zeit_s_caption();
 }
@@ -276,6 +284,8 @@ void dotyes_Click() {
     grid_dot_km = grid_dot_km ? 0 : -1;
     tick(settings_menus().dotyes, grid_dot_km != 0);
     prof_schreiben();
+    geo_options_sync();
+    wayp_list_follow_settings();
 }
 
 void pc_Click() {
@@ -307,8 +317,6 @@ void zeit_s_caption() {
 }
 
 void Zeit_LZ_Click(int index) {
-    // The list keeps the times it shows until it is listed again.
-    wayp_list_texts_now();
     if (index >= 0 && index <= 4) {
         list_zone = zone_presets[index];
     } else {
@@ -316,6 +324,8 @@ void Zeit_LZ_Click(int index) {
         if (!z.empty()) list_zone = z;
     }
     zeit_ls_caption();
+    // Every row shows its time in the new zone, also those already shown.
+    wayp_list_follow_settings();
     time_zone_offset(today_utc(), true);
     wayp_modified = -1;
 }

@@ -383,10 +383,11 @@ namespace {
 // After a read: the rows made while the reader had the file's position format or datum chosen
 // show positions in that choice. Once the choice is back to what the list shows, such rows
 // (and, when the read left another choice in place, the rows that were there before) are made
-// again from their waypoints.
+// again from their waypoints. So are all rows when the file changed another setting they show
+// (the time zone of an own file).
 void rows_follow_choice(const WaypReadOp& ctx, const ListChoice& before) {
     ListChoice now = ListChoice::now();
-    bool stale = (!ctx.list_was_empty && now != before) ||
+    bool stale = wayp_list_settings_stale() || (!ctx.list_was_empty && now != before) ||
                  (ctx.rows_added && (ctx.rows_mixed || ListChoice{ctx.rows_posform, ctx.rows_datum,
                                                                   ctx.rows_zone} != now));
     if (!stale || wayp_last < 0) return;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 #include "frame/comlog.h"
@@ -18,6 +19,7 @@
 #include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
 #include "mapwin/zeich_mouse.h"
+#include "mapwin/zeich_place.h"
 #include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
@@ -224,6 +226,14 @@ int16_t zeich::WindowState() const {
     return 0;
 }
 
+double map_window_long_default(double screen_w_tw, double screen_h_tw, double panel_tw) {
+    // Room for the frames of both windows beside their client areas.
+    constexpr double frames_tw = 240;
+    const double beside = screen_w_tw - panel_tw - frames_tw;
+    const double long_side = std::min(screen_h_tw, screen_w_tw);
+    return beside >= screen_w_tw / 3 ? std::min(long_side, beside) : long_side;
+}
+
 void zeich::Form_Load() {
     lang_set_form(this);
     hover_waypoint = -1;
@@ -240,7 +250,17 @@ void zeich::Form_Load() {
         set_tw_left(this, left);
         set_tw_top(this, top);
     }
-    if (sw / 6 > long_side) long_side = sh;
+    if (key.empty()) {
+        // Its default place: the top left of the screen, beside the drawing panel.
+        const QRect avail = QApplication::primaryScreen()->availableGeometry();
+        move(avail.topLeft());
+    }
+    if (sw / 6 > long_side) {
+        class zeich_st* panel = zeich_st_if_created();
+        const double panel_tw =
+            px_to_tw(panel ? panel->frameGeometry().width() : tw_to_px(zeich_st_width_tw));
+        long_side = map_window_long_default(sw, sh, panel_tw);
+    }
     if (long_side > sw) long_side = sw;
     map_window_long = static_cast<float>(long_side);
     map_window_short = static_cast<float>(long_side * 0.707);

@@ -16,6 +16,7 @@
 #include "frame/settings.h"
 #include "mapwin/cal_panel.h"
 #include "mapwin/services.h"
+#include "mapwin/zeich_place.h"
 #include "mapwin/zeich_st_internal.h"
 #include "mapwin/zeich_view.h"
 #include "platform/dialogs.h"
@@ -53,7 +54,7 @@ Frame* option_frame(QWidget* parent, const char* name) {
 
 // ---- Design places (client area twips) ----
 namespace zeich_st_layout {
-const double client_width = 5520;
+const double client_width = zeich_st_width_tw;
 const double client_height = 7080;
 const double rahmen1_left = 60, rahmen1_top = 640, rahmen1_width = 5400, rahmen1_height = 3960;
 const double rahmen4_top = 4660, rahmen4_height = 1740;

@@ -317,7 +317,12 @@ void zeich_massstab(DrawPass& pass) {
     if (!fixed) sheet_x = sheet_y = 0;
     if (!overview) return;
     // Centring: the content moves right by about half the free width and up by half the free
-    // height.
+    // height. It moves the extent's longitudes and latitudes, which near a pole turn the
+    // content about the pole rather than move it: there the extent stays where it is.
+    constexpr double near_pole = 80.0 / 180.0 * 2147483648.0;
+    if (std::max(std::fabs(static_cast<double>(extent_min.lat)),
+                 std::fabs(static_cast<double>(extent_max.lat))) > near_pole)
+        return;
     float x5 = 0, y5 = 0;
     wgs_to_xy(extent_max, x5, y5, -1);
     Position q;

@@ -44,6 +44,22 @@ struct HeaderMemory {
 HeaderMemory hm;
 int64_t texts_made = 0;  // rows added for later whose texts were made
 
+// The settings a row's texts are written in beside what its row source carries: the position
+// choice (format, datum, grid zone, grid values in km), the list's time zone, the units, the
+// language and the symbol set. Rows made under other settings than the list's first row are
+// stale: the list must be listed again so that every row shows the same.
+struct RowSettings {
+    int posform = 0, zone = 0, geo_posform = 0, datum = 0, geo_zone = 0, grid_dot_km = 0;
+    int dist_unit = 0, alt_unit = 0, lang = 0, symbol_set = 0;
+    std::string list_zone;
+    bool operator==(const RowSettings&) const = default;
+};
+struct Listed {
+    RowSettings in;      // the settings of the list's first row
+    bool mixed = false;  // a row was made under other settings since
+};
+Listed listed;
+
 enum Crit {
     c_name,
     c_comment,
@@ -136,6 +152,21 @@ int zone_index() {
 }
 int sort_oben() {
     return on_form1() ? main_marked_on_top() : wayp_choice.sort_oben;
+}
+
+RowSettings row_settings_now() {
+    return {posform_index(), zone_index(),        geo_cur.posform, geo_cur.datum,
+            geo_cur.zone,    geo_cur.grid_dot_km, dist_unit,       alt_unit,
+            lang_index,      symbol_set,          list_zone};
+}
+
+// A row is about to be made under the settings of now.
+void listed_note(const WaypRows& rows) {
+    if (rows.count() == 0) {
+        listed = Listed{row_settings_now(), false};
+    } else if (!listed.mixed && row_settings_now() != listed.in) {
+        listed.mixed = true;
+    }
 }
 
 void set_headers_names_only() {
@@ -255,6 +286,15 @@ void wayp_list_texts_now() {
 
 bool wayp_list_headers_stale() {
     return hm.built && !hm.names_only && hm.lang != lang_index;
+}
+
+bool wayp_list_settings_stale() {
+    if (wayp_last < 0 || !rows_ptr || rows_ptr->count() == 0 || hm.names_only) return false;
+    return listed.mixed || row_settings_now() != listed.in;
+}
+
+void wayp_list_follow_settings() {
+    if (wayp_list_settings_stale()) wayp_sort();
 }
 
 namespace {
@@ -546,6 +586,7 @@ void list_row(int32_t a, int16_t marked, bool replace) {
         list_row_name_only(rows, w, key_id, replace);
         return;
     }
+    listed_note(rows);
     const std::string sort_text = wayp_sort_text();
     const bool rebuild = list_headers_changed(sort_text);
     const RowChoice ch{criterion(sort_text), hm.posform, symbol_set, hm.sort_oben != 0,
@@ -738,4 +779,5 @@ void wayp_list_state_reset() {
     wayp_recount_time = 0;
     sort_route_choice.clear();
     wayp_choice = WaypListChoice{"", 0, "??????", ""};
+    listed = Listed{};
 }

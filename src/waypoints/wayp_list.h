@@ -159,6 +159,13 @@ void wayp_list_texts_now();
 // The column headings were made in another language than the current one (the list must be
 // listed again to follow a language change).
 bool wayp_list_headers_stale();
+// Rows were made under other settings than now's, or under several (a setting their texts
+// show changed: position format, datum, grid zone, grid values in km, list time zone, units,
+// language, symbol set).
+bool wayp_list_settings_stale();
+// Lists the rows again when they are stale, so that every row shows the settings of now;
+// called wherever such a setting changes.
+void wayp_list_follow_settings();
 
 // After OK of the receiver properties: the sort criteria refilled (re-sorted once, and again when
 // the symbol set changed) and the symbol, altitude and name columns sized for the receiver.

@@ -1,6 +1,6 @@
 // The main window's menu keys after an operation window has come and gone: the list is emptied
 // through Edit > New list picked with the mouse, then keys are pressed on the main window. A new
-// list belongs to no file: its first save asks for one.
+// list belongs to no file: its first save asks for one. No menu gives an access key to two entries.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,16 +8,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <map>
+#include <set>
 
 #include "app/Form1.h"
 #include "app/startup.h"
 #include "files/services.h"
 #include "frame/settings.h"
+#include "mapwin/zeich.h"
+#include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/modal.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
+#include "routes/Routen.h"
 #include "test_support.h"
 #include "waypoints/wayp_store.h"
 
@@ -40,6 +45,16 @@ class MenuKeys : public ::testing::Test {
     void TearDown() override {
         f->hide();
         single_instance_stop();
+    }
+
+    // The language menu's entry "English" picked.
+    void to_english() {
+        QAction* english = nullptr;
+        for (QAction* a : f->m_lang->actions())
+            if (a->text().remove('&') == "English") english = a;
+        ASSERT_NE(english, nullptr);
+        english->trigger();
+        QApplication::processEvents();
     }
 
     // Edit > New list, picked with the mouse in the menu bar and in the menu.
@@ -129,14 +144,7 @@ TEST_F(MenuKeys, SaveAfterANewListAsksForAFileAndLeavesTheOldFile) {
 TEST_F(MenuKeys, EachMenuOpensWithItsAccessKeyAlsoWhereAButtonHasTheSameKey) {
     for (const char* language : {"German", "English"}) {
         SCOPED_TRACE(language);
-        if (std::string(language) == "English") {
-            QAction* english = nullptr;
-            for (QAction* a : f->m_lang->actions())
-                if (a->text().remove('&') == "English") english = a;
-            ASSERT_NE(english, nullptr);
-            english->trigger();
-            QApplication::processEvents();
-        }
+        if (std::string(language) == "English") ASSERT_NO_FATAL_FAILURE(to_english());
         ASSERT_EQ(QKeySequence::mnemonic(f->bbb->title()),
                   QKeySequence::mnemonic(f->Edit_w[0]->text()));
         for (QAction* a : f->menuBar()->actions()) {
@@ -154,6 +162,45 @@ TEST_F(MenuKeys, EachMenuOpensWithItsAccessKeyAlsoWhereAButtonHasTheSameKey) {
                 QApplication::processEvents();
             }
         }
+    }
+}
+
+// Every menu and menu bar of every window gives each access key to one of its entries only, in
+// German and in English: with two entries on one key, the key selects the first and the second
+// only on a second press (German "&Aktuelle Position" and "Empfänger &ausschalten" in the
+// drawing panel's receiver menu, so Alt+G, A did not start the live position).
+TEST_F(MenuKeys, NoMenuOfAnyWindowGivesAnAccessKeyToTwoEntries) {
+    // The windows with menus, created as the user opens them.
+    zeich_st();
+    zeich_win();
+    Routen_get();
+    for (const char* language : {"German", "English"}) {
+        SCOPED_TRACE(language);
+        if (std::string(language) == "English") ASSERT_NO_FATAL_FAILURE(to_english());
+        std::set<QWidget*> menus;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu*>(top) || qobject_cast<QMenuBar*>(top)) menus.insert(top);
+            for (QMenuBar* b : top->findChildren<QMenuBar*>()) menus.insert(b);
+            for (QMenu* m : top->findChildren<QMenu*>()) menus.insert(m);
+        }
+        ASSERT_GT(menus.size(), 10u);
+        int walked = 0;
+        for (QWidget* m : menus) {
+            std::map<QString, QStringList> entries;
+            for (QAction* a : m->actions()) {
+                if (a->isSeparator() || !a->isVisible()) continue;
+                const QKeySequence key = QKeySequence::mnemonic(a->text());
+                if (!key.isEmpty()) entries[key.toString()].append(a->text());
+            }
+            ++walked;
+            const QString where =
+                m->window()->objectName() + " " +
+                (qobject_cast<QMenu*>(m) ? static_cast<QMenu*>(m)->title() : QString("menu bar"));
+            for (const auto& [key, texts] : entries)
+                EXPECT_EQ(texts.size(), 1) << where.toStdString() << ": " << key.toStdString()
+                                           << " on " << texts.join(", ").toStdString();
+        }
+        EXPECT_GT(walked, 10);
     }
 }
 

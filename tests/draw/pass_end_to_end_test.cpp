@@ -188,3 +188,42 @@ TEST_F(DrawTest, AConeOverAQuarterOfTheGlobeIsDrawnWithoutAFaultAndEnds) {
     }
 }
 
+// A track close to the North Pole in the cone, drawn as an overview, lies between the margin
+// lines of the map area (before, the overview's centring turned the extent about the pole, and
+// the track reached over the top margin line to the drawing's edge).
+TEST_F(DrawTest, ATrackNearThePoleLiesBetweenTheMarginLines) {
+    struct Case {
+        const char* what;
+        double lat0, lat1, lon0, lon1;
+    };
+    for (const Case& c :
+         {Case{"northwards along a meridian", 88.5, 89.85, 10, 10},
+          Case{"north-east", 88.5, 89.85, 10, 40}, Case{"along a parallel", 88.5, 88.5, -20, 30},
+          Case{"southwards to 88.5 N", 89.85, 88.5, 120, 100}}) {
+        SCOPED_TRACE(c.what);
+        track_store_reset();
+        PassWindow win;
+        karte_proj = 0;
+        TrackPoint p;
+        for (int k = 0; k <= 30; ++k) {
+            const Position q =
+                deg(c.lat0 + (c.lat1 - c.lat0) * k / 30.0, c.lon0 + (c.lon1 - c.lon0) * k / 30.0);
+            p.lat = q.lat;
+            p.lon = q.lon;
+            track_append(p);
+        }
+        dialogs_take_log();
+        zeich_zeichnen_do(0);
+        dialogs_take_log();
+        ASSERT_EQ(drawing_busy, 0);
+        ASSERT_GT(drawing_scale, 0);
+        const float top = drawing_height_mm - margin_bottom - area_height;
+        const float bottom = drawing_height_mm - margin_bottom;
+        for (int32_t k = 0; k <= track_last; ++k) {
+            float x = 0, y = 0;
+            track_point_xy(k, x, y);
+            EXPECT_GE(y, top - 0.5f) << "point " << k << " above the top margin line";
+            EXPECT_LE(y, bottom + 0.5f) << "point " << k << " below the bottom margin line";
+        }
+    }
+}

@@ -15,6 +15,7 @@
 
 #include "files/services.h"
 #include "fmt_fixture.h"
+#include "frame/zeit.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 
@@ -446,6 +447,57 @@ INSTANTIATE_TEST_SUITE_P(Readers, ImportRows,
                          [](const ::testing::TestParamInfo<ImportCase>& i) {
                              return std::string(i.param.name);
                          });
+
+namespace {
+class OwnFileZone : public FmtFile {
+  protected:
+    void TearDown() override {
+        list_zone = "+0";
+        time_zone_cache_reset();
+        FmtFile::TearDown();
+    }
+    Folder out;
+};
+}  // namespace
+
+// An own file read into a list that holds waypoints brings its time zone: every row shows its
+// time in that zone, the rows shown before the read as well as those first shown after it
+// (before, a row shown before kept 10:00 while the next one showed 20:00).
+TEST_F(OwnFileZone, EveryRowShowsItsTimeInTheZoneTheFileBrings) {
+    const int32_t ten = rx_time(2024, 5, 1, 10, 0, 17);
+    const std::string path = out.file("east.wp");
+    list_zone = "+10";
+    WaypointInput e = wp("EAST", semi(-33.5), semi(151.25));
+    e.time = ten;
+    ins(e, -1);
+    end_batch(1);
+    wayp_datei = path;
+    wayp_format = "Waypoints";
+    ASSERT_TRUE(Wayp_Datei_Speichern(0));
+    expect_no_questions();
+    clear_list();
+    list_zone = "+0";
+    for (int i = 0; i < 20; ++i) {
+        WaypointInput w = wp("W" + std::to_string(100 + i), semi(47 + i * 0.01), semi(8));
+        w.time = ten;
+        ins(w, -1);
+    }
+    end_batch(1);
+    WaypRows& rows = wayp_rows();
+    const std::string utc = zeit_text(ten, false);
+    ASSERT_EQ(rows.tip(0, 6), utc);  // the first row is shown in zone +0
+    open(path);
+    expect_no_questions();
+    ASSERT_EQ(list_zone, "+10");
+    ASSERT_EQ(wayp_last, 20);
+    const std::string east = zeit_text(ten, false);
+    ASSERT_NE(east, utc);
+    for (int r = 0; r < rows.count(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows.tip(r, 6), east);
+        EXPECT_EQ(rows.cell(r, 6), zeit_text(ten, true));
+    }
+}
 
 // The waypoint file and the route file of an OziExplorer export belong together: every
 // temporary is written first and the two renamed only when both are whole. When the route file

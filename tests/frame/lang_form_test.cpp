@@ -95,21 +95,21 @@ TEST_F(LangFormTest, TagsSetCaptionsAndToolTips) {
     EXPECT_EQ(f.w.windowTitle(), "Zeitzone");
     EXPECT_EQ(f.frame->title(), QString::fromUtf8("Höhe"));
     EXPECT_EQ(f.frame->toolTip(), "Entfernung");
-    EXPECT_EQ(f.check->text(), "&Hintergrund blau");
+    EXPECT_EQ(f.check->text(), "Hintergrund b&lau");
     EXPECT_EQ(f.check->toolTip(), "");
     EXPECT_EQ(f.edit->toolTip(), q(2230));  // a text box's tag is its tool tip
     EXPECT_EQ(f.edit->text(), "");
     EXPECT_EQ(f.button->text(), "Geschwindigkeit");
     EXPECT_EQ(f.label->text(), "Name");
     EXPECT_EQ(f.menu->title(), "&Backup-Dateien");
-    EXPECT_EQ(f.action->text(), "&Gitterwerte mit Punkt (km)");
+    EXPECT_EQ(f.action->text(), "Gitter&werte mit Punkt (km)");
     EXPECT_EQ(f.action->toolTip(), QString::fromUtf8("Wegpunktdatei öffnen"));
 
     lang_index = 0;
     lang_set_form(&f.w);
     EXPECT_EQ(f.w.windowTitle(), "Time zone");
     EXPECT_EQ(f.frame->title(), "Altitude");
-    EXPECT_EQ(f.check->text(), "&Blue background");
+    EXPECT_EQ(f.check->text(), "B&lue background");
     EXPECT_EQ(f.button->text(), "Speed");
     EXPECT_EQ(f.menu->title(), "&Backup files");
     EXPECT_EQ(f.action->toolTip(), "Open waypoint file");
@@ -126,13 +126,13 @@ TEST_F(LangFormTest, MenuSwitchRelabelsEveryWindow) {
     m_lang_sel()[1]->trigger();
     EXPECT_EQ(a.button->text(), "Geschwindigkeit");
     EXPECT_EQ(b.label->text(), "Name");
-    EXPECT_EQ(b.check->text(), "&Hintergrund blau");
+    EXPECT_EQ(b.check->text(), "Hintergrund b&lau");
     EXPECT_EQ(a.w.refills, 1);
     EXPECT_EQ(b.w.refills, 1);
     EXPECT_EQ(ini_get(ini_path(), "Main", "Lang3", ""), "1");
     m_lang_sel()[0]->trigger();
     EXPECT_EQ(a.button->text(), "Speed");
-    EXPECT_EQ(b.check->text(), "&Blue background");
+    EXPECT_EQ(b.check->text(), "B&lue background");
     EXPECT_TRUE(m_lang_sel()[0]->isChecked());
     EXPECT_FALSE(m_lang_sel()[1]->isChecked());
     lang_menu_attach(nullptr, nullptr);

@@ -133,7 +133,7 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
 
     // German everywhere, including entries the options code tags.
     EXPECT_EQ(f->Datei->title(), "&Datei");
-    EXPECT_EQ(f->back_b->text(), "&Hintergrund blau");
+    EXPECT_EQ(f->back_b->text(), "Hintergrund b&lau");
     EXPECT_EQ(f->einh[2]->text(), "&Nautische Meile");
     EXPECT_TRUE(m_lang_sel()[1]->isChecked());
     EXPECT_EQ(f->m_lang_sel, m_lang_sel());
@@ -163,7 +163,7 @@ TEST(StartLanguage, EmptyFolderAsksThenEveryCaptionFollowsTheLanguage) {
     m_lang_sel()[0]->trigger();
     EXPECT_EQ(lang_index, 0);
     EXPECT_EQ(f->Datei->title(), "&File");
-    EXPECT_EQ(f->back_b->text(), "&Blue background");
+    EXPECT_EQ(f->back_b->text(), "B&lue background");
     EXPECT_EQ(f->einh[2]->text(), "&Nautical miles");
     // The first sort may have created the operation window among the children: more, never fewer.
     EXPECT_GE(expect_captions_in_current_language(f), german);

@@ -14,6 +14,7 @@
 #include "app/Form1_menus.h"
 #include "app/op.h"
 #include "frame/lang.h"
+#include "frame/settings.h"
 #include "mapwin/zeich.h"
 #include "mapwin/zeich_st.h"
 #include "mapwin_fixture.h"
@@ -87,6 +88,9 @@ class ManyOnTheMap : public ManyWaypoints {
             b->SetValue(0);
         panel->zeigen_w->SetValue(1);
         panel->Massstab_akt[2]->SetValue(true);
+        // The map window 800 pixels long, as on a screen 800 pixels high without a stored place:
+        // a pixel of the drawing is the precision these tests allow.
+        ini_schreiben("Main", "pos_map", "0 0 12000");
         z = zeich_win();
         // A click on the panel's Draw button.
         QTest::mouseClick(panel->OK[0], Qt::LeftButton);

@@ -44,6 +44,9 @@ class MapView : public testing::Test {
         wayp_rows_attach(wayp_rows_memory());
         test_waypoint_add("BRIDGE", deg_pos(48.05, 11.45));
         test_waypoint_add("TOWER", deg_pos(48.15, 11.65));
+        // The map window 800 pixels long, as on a screen 800 pixels high without a stored place:
+        // a pixel of the drawing is the precision these tests allow.
+        ini_schreiben("Main", "pos_map", "0 0 12000");
         zeich_akt_Click();
         f = zeich_st();
         QApplication::processEvents();

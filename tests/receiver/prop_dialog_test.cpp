@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
+#include "mapwin/services.h"
+#include "mapwin/zeich_st.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
@@ -138,6 +141,30 @@ TEST_F(PropDialog, ProtocolListsFollowEachOtherWhileVisible) {
     EXPECT_EQ(receiver_brand, "Garmin");
     EXPECT_FALSE(d.prox->isHidden());
     d.Command1->Press();
+}
+
+// The drawing panel's receiver menu follows the protocol choice as the main window's does: its
+// caption names the brand and its switch-off entry serves a Garmin only (before, the panel kept
+// "Magellan" and a disabled entry until it was opened again from the main window).
+TEST_F(PropDialog, ThePanelsReceiverMenuFollowsTheProtocolChoice) {
+    transfer_protocol = 1;
+    receiver_brand = "Magellan";
+    zeich_akt_Click();
+    class zeich_st* p = zeich_st();
+    ASSERT_EQ(p->gar->title(), "&Magellan");
+    ASSERT_FALSE(p->gar_off->isEnabled());
+    Garmin_prop d;
+    d.fill();
+    d.show();
+    for (const int protocol : {0, 2, 0}) {
+        SCOPED_TRACE(protocol);
+        d.f_wp->SetListIndex(protocol);
+        EXPECT_EQ(p->gar->title().toStdString(), "&" + receiver_brand);
+        EXPECT_EQ(p->gar_off->isEnabled(), protocol == 0);
+    }
+    d.Command1->Press();
+    p->hide();
+    drawing_panel_open = 0;
 }
 
 TEST_F(PropDialog, OkWarnsAboutUserChangedCapabilitiesAndSaves) {

@@ -1,11 +1,14 @@
 // Rows of the main list added in a batch get their texts when first read: every reader gets the
 // texts the row had been built with at once, also after the waypoints were deleted and
-// renumbered, the reference point moved or the units and time zone changed.
+// renumbered; a change of a setting the texts show lists every row again.
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QTest>
+#include <tuple>
 
 #include "app/settings_menus.h"
+#include "frame/lang.h"
+#include "geo/services.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -17,7 +20,7 @@
 
 namespace {
 
-class ListTextsTest : public WaypRowsTest {
+class ListTextsBase : public WaypTest {
   protected:
     void TearDown() override {
         alt_unit = 0;
@@ -25,7 +28,7 @@ class ListTextsTest : public WaypRowsTest {
         list_zone = "+0";
         home_zone = "+0";
         form1()->hide();
-        WaypRowsTest::TearDown();
+        WaypTest::TearDown();
     }
     // Waypoints that differ in every column: names, comments, altitudes, symbols, times and
     // proximities, around the reference point at the first.
@@ -65,6 +68,14 @@ class ListTextsTest : public WaypRowsTest {
         symbol_set = 1;
         altitude_column_on = 1;
         receiver_proximity = 1;
+    }
+};
+
+class ListTextsTest : public ListTextsBase, public ::testing::WithParamInterface<RowsKind> {
+  protected:
+    void SetUp() override {
+        ListTextsBase::SetUp();
+        attach_rows(GetParam());
     }
 };
 
@@ -169,9 +180,10 @@ TEST_P(ListTextsTest, RelistAfterReferencePointAndUnitChange) {
     EXPECT_EQ(feet, texts_built_now());
 }
 
-// A time zone choice does not list the rows again: rows not yet read keep the times of the zone
-// they were listed in, also while the home zone's message borrows the list zone.
-TEST_P(ListTextsTest, ZoneChoiceKeepsTheListedTimes) {
+// The list time zone menu lists the rows again: every row, read before the choice or not, shows
+// its time in the new zone; while the home zone's message borrows the list zone, the rows keep
+// the list's.
+TEST_P(ListTextsTest, ZoneChoiceShowsEveryRowInTheNewZone) {
     list_zone = "+0";
     fill(10);
     const std::string listed = zeit_text(waypoints[1].time, false);
@@ -186,13 +198,82 @@ TEST_P(ListTextsTest, ZoneChoiceKeepsTheListedTimes) {
     Zeit_LZ_Click(4);
     dialogs_take_log();
     ASSERT_NE(zeit_text(waypoints[1].time, false), listed);
-    for (int k = 2; k < 10; ++k) {
+    for (int k = 1; k < 10; ++k) {
         const int rk = wayp_rows().row_of_key("I" + std::to_string(k));
-        list_zone = "+0";
-        const std::string want = zeit_text(waypoints[k].time, false);
-        list_zone = zone_presets[4];
-        EXPECT_EQ(wayp_rows().tip(rk, 6), want);
+        EXPECT_EQ(wayp_rows().tip(rk, 6), zeit_text(waypoints[k].time, false)) << k;
     }
 }
+
+// A setting that a row's texts show, changed the way the user changes it: every row shows the
+// new setting, whether it was read before the change or first after it, as a row built anew
+// shows it.
+struct SettingChange {
+    const char* name;
+    void (*before)();  // what the list is set to before its rows are made
+    void (*change)();
+    int field;  // a text of the first rows that the change alters (cells 0..7, then tool tips)
+};
+
+class RowsFollowSettings
+    : public ListTextsBase,
+      public ::testing::WithParamInterface<std::tuple<SettingChange, RowsKind>> {
+  protected:
+    void SetUp() override {
+        ListTextsBase::SetUp();
+        attach_rows(std::get<1>(GetParam()));
+    }
+    void TearDown() override {
+        if (lang_index != 0) m_lang_sel_Click(0);
+        grid_dot_km = -1;
+        geo_options_sync();
+        geo_cur.posform = 0;
+        ListTextsBase::TearDown();
+    }
+};
+
+const SettingChange kSettingChanges[] = {
+    {"ListZoneMenu", [] {},
+     [] {
+         dialogs_expect_msg(id_ok);
+         Zeit_LZ_Click(4);
+         dialogs_take_log();
+     },
+     8 + 6},
+    {"GridValuesMenu",
+     [] {
+         grid_dot_km = -1;  // UTM in kilometres with a point, then in metres
+         geo_options_sync();
+         geo_cur.posform = 3;
+     },
+     [] { dotyes_Click(); }, 5},
+    {"LanguageMenu", [] { form1(); }, [] { m_lang_sel_Click(1); }, 8 + 6},
+    {"AltitudeUnitMenu", [] {}, [] { einh_alt_Click(1); }, 8 + 2},
+};
+
+TEST_P(RowsFollowSettings, RowsReadBeforeAndAfterTheChangeAgree) {
+    const SettingChange& c = std::get<0>(GetParam());
+    c.before();
+    fill(20);
+    WaypRows& rows = wayp_rows();
+    // Half of the rows shown before the change (every other one, the first among them).
+    for (int r = 0; r < rows.count(); r += 2) rows.cell(r, 0);
+    const auto before = texts();
+    c.change();
+    const auto after = texts();
+    int changed = 0;
+    for (size_t k = 0; k < 4; ++k)
+        changed +=
+            after[k][static_cast<size_t>(c.field)] != before[k][static_cast<size_t>(c.field)];
+    EXPECT_GT(changed, 0) << "the change shows in no row";
+    EXPECT_EQ(after, texts_built_now());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, RowsFollowSettings,
+                         ::testing::Combine(::testing::ValuesIn(kSettingChanges),
+                                            ::testing::Values(RowsKind::memory, RowsKind::view)),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::get<1>(i.param) == RowsKind::view ? "View" : "Memory");
+                         });
 
 }  // namespace
