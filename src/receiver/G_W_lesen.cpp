@@ -144,7 +144,7 @@ void read_waypoints() {
 // The record of waypoint k as a record of 'dtype' carries it: under the name of the upload.
 std::string wpt_record(int32_t k, int dtype) {
     WaypointRecord w = waypoints[k];
-    w.name = upload_names.name(k, w.name, garmin_wpt_name_width(dtype));
+    w.name = upload_names.name(k, w.name, garmin_wpt_name_width(dtype), w.comment);
     return garmin_wpt_encode(w, dtype, false);
 }
 
@@ -161,13 +161,15 @@ void send_waypoints() {
     // The count before: the unit begins to send its list; the count is all we want of it.
     int before = std::max(0, garmin_list_count(cmd_transfer_wpt));
     std::vector<int32_t> rows = rows_to_send();
-    // The names that fit their records go as they are; a cut name yields to them.
+    // The untagged names that fit their records go as they are; a cut or tagged name yields to
+    // them.
     const size_t wpt_width = garmin_wpt_name_width(garmin_protocols[2][1]);
     const size_t prx_width = garmin_wpt_name_width(garmin_protocols[5][1]);
     for (int32_t k : rows) {
-        upload_names.reserve(k, waypoints[k].name, wpt_width);
-        if (garmin_protocols[5][0] == 400 && waypoints[k].proximity > 0)
-            upload_names.reserve(k, waypoints[k].name, prx_width);
+        const WaypointRecord& w = waypoints[k];
+        upload_names.reserve(k, w.name, wpt_width, w.comment);
+        if (garmin_protocols[5][0] == 400 && w.proximity > 0)
+            upload_names.reserve(k, w.name, prx_width, w.comment);
     }
     BusyCursor busy;
     std::string r;
@@ -281,7 +283,8 @@ std::string garmin_result_cut_short(const std::string& result, int taken) {
 }
 
 std::string garmin_upload_name(int32_t k, int dtype) {
-    return upload_names.name(k, waypoints[k].name, garmin_wpt_name_width(dtype));
+    const WaypointRecord& w = waypoints[k];
+    return upload_names.name(k, w.name, garmin_wpt_name_width(dtype), w.comment);
 }
 
 void garmin_upload_names_reset() {
@@ -290,7 +293,8 @@ void garmin_upload_names_reset() {
 }
 
 void garmin_upload_name_reserve(int32_t k, int dtype) {
-    upload_names.reserve(k, waypoints[k].name, garmin_wpt_name_width(dtype));
+    const WaypointRecord& w = waypoints[k];
+    upload_names.reserve(k, w.name, garmin_wpt_name_width(dtype), w.comment);
 }
 
 void garmin_upload_names_show() {

@@ -272,25 +272,39 @@ size_t garmin_wpt_name_width(int dtype) {
     return 0;
 }
 
-void GarminUploadNames::reserve(int32_t id, const std::string& name, size_t width) {
+namespace {
+bool name_tagged(const std::string& comment) {
+    return !comment.empty() && comment[0] == '@';
+}
+}  // namespace
+
+void GarminUploadNames::reserve(int32_t id, const std::string& name, size_t width,
+                                const std::string& comment) {
     const std::string whole = trim_blanks(name);
-    if (width == 0 || whole.size() <= width) owner_.emplace(whole, id);
+    if (!name_tagged(comment) && (width == 0 || whole.size() <= width)) owner_.emplace(whole, id);
 }
 
-std::string GarminUploadNames::name(int32_t id, const std::string& name, size_t width) {
+std::string GarminUploadNames::name(int32_t id, const std::string& name, size_t width,
+                                    const std::string& comment) {
     const std::string whole = trim_blanks(name);
-    if (width == 0 || whole.size() <= width) return whole;
+    const bool fits = width == 0 || whole.size() <= width;
+    if (fits && !name_tagged(comment)) {
+        // Served first by reserve; one reserved too late yields as a tagged name does.
+        auto o = owner_.emplace(whole, id).first;
+        if (o->second == id) return whole;
+    }
     const auto key = std::make_pair(id, width);
     if (auto it = given_.find(key); it != given_.end()) return it->second;
-    std::string s = trim_blanks(whole.substr(0, width));
+    std::string s = fits ? whole : trim_blanks(whole.substr(0, width));
+    const size_t lim = width == 0 ? std::string::npos : width;
     for (;;) {
         auto o = owner_.find(s);
         if (o == owner_.end() || o->second == id) break;
-        s = wayp_name_next(s, width);
+        s = wayp_name_next(s, lim);
     }
     owner_[s] = id;
     given_[key] = s;
-    changed_.emplace_back(whole, s);
+    if (s != whole) changed_.emplace_back(trim_blanks(wayp_full_name(name, comment)), s);
     return s;
 }
 

@@ -43,18 +43,25 @@ bool garmin_wpt_known(int dtype);
 size_t garmin_wpt_name_width(int dtype);
 
 // The names of the records sent together to a unit (the proximity waypoints, waypoints and
-// route points of one upload). A name longer than the name field of its record's D-type is cut;
-// a cut name that another waypoint of the same upload goes under is counted up (wayp_name_next,
-// as the waypoint list makes cut names unique) until it is free, so that the unit keeps each
-// waypoint apart and no record of one lands on another. Names that fit go unchanged, and a cut
-// name yields to every name reserved before. A waypoint keeps the name it got for a width.
+// route points of one upload). A unit keeps one waypoint per name, so the name each waypoint goes
+// under is unique among them. A name longer than the name field of its record's D-type is cut;
+// a waypoint with a name tag (a comment beginning with "@") goes under its bare name, which
+// another waypoint of the same full name but another tag goes under too. Such a name, when
+// another waypoint of the upload goes under it already, is counted up (wayp_name_next, as the
+// waypoint list makes names unique) until it is free. Untagged names that fit go unchanged and
+// are served first; a cut or tagged name yields to every name reserved before. A waypoint keeps
+// the name it got for a width, and every name that went out changed is noted by full name.
 class GarminUploadNames {
   public:
-    // Makes a name that fits 'width' known as waypoint 'id''s before any name is cut.
-    void reserve(int32_t id, const std::string& name, size_t width);
-    // The name waypoint 'id' (stored name 'name') goes under in a record of that width.
-    std::string name(int32_t id, const std::string& name, size_t width);
-    // Stored name -> name sent, for every name that went out changed, in the order given.
+    // Makes an untagged name that fits 'width' known as waypoint 'id''s before any name is cut
+    // or counted up ('comment' the waypoint's comment, whose "@" tag completes its full name).
+    void reserve(int32_t id, const std::string& name, size_t width,
+                 const std::string& comment = "");
+    // The name waypoint 'id' (stored name 'name', comment 'comment') goes under in a record of
+    // that width.
+    std::string name(int32_t id, const std::string& name, size_t width,
+                     const std::string& comment = "");
+    // Full name -> name sent, for every name that went out changed, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
     void clear();
 

@@ -60,10 +60,10 @@ int garmin_list_count(int command);
 // when the unit acknowledged it; otherwise nothing of the upload went out (text 2979 says so),
 // and the upload still ends with garmin_upload_end.
 bool garmin_upload_open(int count, std::string& reply);
-// The name waypoint k goes under in a record of 'dtype' of the upload under way: cut to the
-// type's name field and unique among the names of the upload (GarminUploadNames), the same name
-// for its waypoint, proximity and route point records. The waypoint upload starts the upload's
-// names afresh.
+// The name waypoint k goes under in a record of 'dtype' of the upload under way: its bare name
+// (without the tag of its full name) cut to the type's name field, unique among the names of the
+// upload (GarminUploadNames), the same name for its waypoint, proximity and route point records.
+// The waypoint upload starts the upload's names afresh.
 std::string garmin_upload_name(int32_t k, int dtype);
 // Forgets the names of the last upload: the waypoint upload does so as it starts, a route upload
 // without a waypoint upload before it too.
