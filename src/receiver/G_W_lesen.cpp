@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_wpt.h"
@@ -154,7 +155,7 @@ void send_waypoints() {
     if (garmin_protocols[5][0] == 400) {
         std::vector<int32_t> prx;
         for (int32_t k : rows)
-            if (waypoints[k].proximity > 0) prx.push_back(k);
+            if (waypoints[uidx(k)].proximity > 0) prx.push_back(k);
         int m = static_cast<int>(prx.size());
         if (m > limit_proximity &&
             msg_box(res_text(2920, std::to_string(m)) + "\r\n" + res_text(2760),
@@ -181,7 +182,8 @@ void send_waypoints() {
                     if (reply_id(r) != pid_ack) break;
                     op_progress_ring(static_cast<double>(k + 1) / m);
                     r = garmin_comm(pid_prx_wpt,
-                                    garmin_wpt_encode(waypoints[prx[k]], garmin_protocols[5][1], false),
+                                    garmin_wpt_encode(waypoints[uidx(prx[uidx(k)])],
+                                                      garmin_protocols[5][1], false),
                                     pid_ack, -1);
                     if (reply_id(r) == pid_ack) ++taken;
                     if (abort_requested) break;
@@ -224,7 +226,8 @@ void send_waypoints() {
     for (int32_t k : rows) {
         if (reply_id(r) != pid_ack) break;
         op_progress_ring(static_cast<double>(taken + 1) / n);
-        r = garmin_comm(pid_wpt, garmin_wpt_encode(waypoints[k], garmin_protocols[2][1], false),
+        r = garmin_comm(pid_wpt,
+                        garmin_wpt_encode(waypoints[uidx(k)], garmin_protocols[2][1], false),
                         pid_ack, -1);
         if (reply_id(r) == pid_ack) ++taken;
         if (r.empty() || taken >= n || abort_requested) break;
