@@ -4,7 +4,7 @@
 //
 // A benchmark that cannot measure fails the program (exit code 1) and says why: the build's data
 // files missing, a message the program showed on the way out, or a benchmark that gave up with
-// SkipWithError.
+// SkipWithError, whatever the output format (bench_run.h).
 //
 // Maths are timed in the state the program does them in: after Qt has painted. Qt's raster
 // paint leaves the upper halves of the vector registers in use (platform/vec_state.h), and maths
@@ -27,6 +27,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_run.h"
 #include "frame/lang.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
@@ -34,19 +35,6 @@
 #include "platform/system.h"
 #include "platform/vec_state.h"
 #include "render/label_place.h"
-
-// The console report, counting the benchmarks that gave up.
-class BenchErrorCount : public benchmark::ConsoleReporter {
-  public:
-    // Colours on a terminal only, as the library's own report does.
-    BenchErrorCount() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
-    int errors = 0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.error_occurred) ++errors;
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 // The messages the program showed (nobody sees a message box here), then the end.
 [[noreturn]] inline void bench_fail_with_messages() {
@@ -178,21 +166,7 @@ inline int bench_app_main(int argc, char** argv) {
     datums = {datum_record_make("WGS 84", 0, 0, 0, 0, 0)};
     datum_wgs84 = 0;
     geo_cur.datum = 0;
-    // Another output format asked for on the command line keeps the library's reporter.
-    bool own_format = false;
-    for (int i = 1; i < argc; ++i)
-        own_format = own_format || std::strncmp(argv[i], "--benchmark_format", 18) == 0;
-    benchmark::Initialize(&argc, argv);
-    BenchErrorCount report;
-    if (own_format)
-        benchmark::RunSpecifiedBenchmarks();
-    else
-        benchmark::RunSpecifiedBenchmarks(&report);
-    benchmark::Shutdown();
+    const int errors = bench_run(&argc, argv);
     remove_home();
-    if (report.errors > 0) {
-        std::fprintf(stderr, "bench: %d benchmark(s) could not measure\n", report.errors);
-        return 1;
-    }
-    return 0;
+    return errors > 0 ? 1 : 0;
 }

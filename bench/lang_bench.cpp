@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_run.h"
 #include "frame/lang.h"
 #include "platform/ini.h"
 #include "platform/system.h"
@@ -52,7 +53,5 @@ BENCHMARK(BM_language_switch);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench_run(&argc, argv) > 0 ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "platform/listview.h"
 #include "platform/twips.h"
 
@@ -167,8 +168,5 @@ BENCHMARK(BM_ClickAfterScatteredMarks)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_run(&argc, argv) > 0 ? 1 : 0;
 }

@@ -282,22 +282,46 @@ void BM_view_change(benchmark::State& state, Proj proj, Content what, Change cha
     }
 }
 
-// The pass again with the view unchanged: every point from its cache (checked: no cached
-// position changes).
+// The y of every cached drawing position moved by one step of the float: a projection writes
+// the exact value over it, a pass that takes the point from its cache leaves it. Points the pass
+// left without a position (culled beyond an edge: draw_x 0) and points without a projection value
+// keep theirs. Returns the positions so marked, of every track point, then of every waypoint.
+std::vector<std::pair<float, float>> mark_cached_positions_y() {
+    std::vector<std::pair<float, float>> marked;
+    auto mark = [&](float x, float& y) {
+        if (x != 0 && x != no_xy) y = std::nextafter(y, HUGE_VALF);
+        marked.emplace_back(x, y);
+    };
+    for (auto& p : track_points) mark(p.draw_x, p.draw_y);
+    for (store_index i = 0; i <= wayp_last; ++i)
+        mark(waypoints[static_cast<size_t>(i)].draw_x, waypoints[static_cast<size_t>(i)].draw_y);
+    return marked;
+}
+
+// The drawing positions computed since mark_cached_positions_y: a marked y written over, or a
+// point without a position that got one.
+int64_t positions_computed(const std::vector<std::pair<float, float>>& marked) {
+    int64_t n = 0;
+    size_t k = 0;
+    auto computed = [&](float x, float y) { return std::make_pair(x, y) != marked[k++]; };
+    for (const auto& p : track_points) n += computed(p.draw_x, p.draw_y);
+    for (store_index i = 0; i <= wayp_last; ++i)
+        n += computed(waypoints[static_cast<size_t>(i)].draw_x,
+                      waypoints[static_cast<size_t>(i)].draw_y);
+    return n;
+}
+
+// The pass again with the view unchanged: every point from its cache (checked: the pass computes
+// no drawing position).
 void BM_repaint(benchmark::State& state, Proj proj, Content what) {
     set_up(proj, what);
     zoom(true);  // a view of zoom mode, which the repaint keeps
     zeich_zeichnen_do(0);
-    std::vector<float> before;
-    for (int32_t i = 0; i <= track_last; ++i)
-        before.push_back(track_points[static_cast<size_t>(i)].draw_x);
+    const std::vector<std::pair<float, float>> marked = mark_cached_positions_y();
     for (auto _ : state) zeich_zeichnen_do(0);
-    for (int32_t i = 0; i <= track_last; ++i)
-        if (track_points[static_cast<size_t>(i)].draw_x != before[static_cast<size_t>(i)] ||
-            before[static_cast<size_t>(i)] == 0) {
-            state.SkipWithError("the repaint computed drawing positions again");
-            break;
-        }
+    if (const int64_t n = positions_computed(marked); n != 0)
+        state.SkipWithError(
+            ("the repaint computed " + std::to_string(n) + " drawing positions again").c_str());
     counters(state);
 }
 

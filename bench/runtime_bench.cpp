@@ -1,6 +1,7 @@
 // Number reading and formatting run for every field of every file line; keep them cheap.
 #include <benchmark/benchmark.h>
 
+#include "bench_run.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 
@@ -24,4 +25,6 @@ static void BM_feld_next_line(benchmark::State& st) {
 }
 BENCHMARK(BM_feld_next_line);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench_run(&argc, argv) > 0 ? 1 : 0;
+}

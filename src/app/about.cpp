@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "platform/uidx.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ about::about(QWidget* parent) : QDialog(parent) {
             l->setWordWrap(i == 5);
             l->setAlignment(Qt::AlignCenter);
             if (layout[i].tag) l->SetCaption(res_text(layout[i].tag));
-            Vers[i] = l;
+            Vers[uidx(i)] = l;
         }
         QFont big = font();
         big.setPointSizeF(9.6);
@@ -128,11 +129,11 @@ void about::Form_Activate() {
     try {
         Bild->move((width() - Bild->width()) / 2, Bild->y());
         Vers[0]->SetCaption("Pelmora " + res_text(60, "205a"));
-        for (int i = 1; i <= 6; ++i) Vers[i]->hide();
+        for (int i = 1; i <= 6; ++i) Vers[uidx(i)]->hide();
         for (int i = 1; i <= 6; ++i) {
             do_events_for(300);
             if (!self || !isVisible()) return;
-            Vers[i]->show();
+            Vers[uidx(i)]->show();
             if (i == 4) Bild->show();
         }
         if (!OK->isVisible()) {

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 
@@ -59,7 +60,7 @@ void mapsource_wayp_read_branch(WaypReadOp& op) {
     if (grid < 0) return;
     foreign_read_wayp(op, lines, {.first = 2, .noting = true}, [grid](std::string_view l) {
         std::string rest(l);
-        const size_t fields = std::count(rest.begin(), rest.end(), '\t') + 1;
+        const size_t fields = uidx(std::count(rest.begin(), rest.end(), '\t') + 1);
         const std::string kind = feld_next(rest, '\t');
         if (kind == "Route") return foreign_route_line(RouteStep::begin, feld_next(rest, '\t'));
         if (kind == "Route Waypoint")
@@ -91,7 +92,7 @@ void mapsource_track_read_branch(TrackReadOp& op) {
     int32_t last_time = 0;
     auto rule = [&](std::string_view l) {
         std::string rest(l);
-        const size_t fields = std::count(rest.begin(), rest.end(), '\t') + 1;
+        const size_t fields = uidx(std::count(rest.begin(), rest.end(), '\t') + 1);
         if (feld_next(rest, '\t') != "Trackpoint") {
             after_point = false;
             return foreign_kind(ForeignRecord::Kind::pass);

@@ -19,6 +19,7 @@
 #include "platform/ini.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_list.h"
 
@@ -70,7 +71,7 @@ void ozi_wayp_read_branch(WaypReadOp& op) {
         std::string rest(l);
         if (trim_blanks(rest).empty()) return foreign_kind(ForeignRecord::Kind::stop);
         // A waypoint line holds 15 fields, a route's W line 16, an R line 3.
-        const size_t fields = std::count(rest.begin(), rest.end(), ',') + 1;
+        const size_t fields = uidx(std::count(rest.begin(), rest.end(), ',') + 1);
         const std::string kind = feld_next(rest, ',');
         const bool complete = fields >= (kind == "W" ? 16u : kind == "R" ? 3u : 15u);
         if (kind == "R") {
@@ -151,7 +152,7 @@ void ozi_track_read_branch(TrackReadOp& op) {
         if (trim_blanks(line).empty()) return foreign_kind(ForeignRecord::Kind::stop);
         const OziTrackLine f = ozi_track_fields(line, metres);
         // A point line holds 5 fields, a text line 4.
-        const size_t fields = std::count(line.begin(), line.end(), ',') + 1;
+        const size_t fields = uidx(std::count(line.begin(), line.end(), ',') + 1);
         const bool complete = fields >= (f.text_line ? 4u : 5u);
         if (f.text_line) {
             pending = f.text;

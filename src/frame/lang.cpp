@@ -35,6 +35,7 @@
 #include "platform/sys_error.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "waypoints/services.h"
 
 int16_t lang_index = 0;
@@ -228,11 +229,11 @@ void lang_load() {
         lang_last_number = static_cast<int16_t>(r.number);
         if (r.number >= static_cast<int>(lang_texts.size()))
             lang_texts.resize(static_cast<size_t>(r.number + lang_table_step) + 1);
-        if (!lang_texts[r.number].empty())
+        if (!lang_texts[uidx(r.number)].empty())
             msg_box("Double text at " + std::to_string(r.number), mb_ok | mb_critical);
         std::string t = feld_nr(r.line, '\t', field);
         if (t.empty()) t = feld_nr(r.line, '\t', 1);
-        lang_texts[r.number] = t;
+        lang_texts[uidx(r.number)] = t;
     }
     // A damaged tail (a last record cut short) keeps the complete records before it; the damage
     // is reported once for this load, and the load counts as done so it is not read again.
@@ -301,7 +302,8 @@ std::string res_text(int n, const std::string& a, const std::string& b, const st
     std::string s;
     try {
         if (!lang_loaded || lang_index != lang_loaded_index) lang_load();
-        if (n <= lang_last_number && static_cast<size_t>(n) < lang_texts.size()) s = lang_texts[n];
+        if (n <= lang_last_number && static_cast<size_t>(n) < lang_texts.size())
+            s = lang_texts[uidx(n)];
     } catch (const std::exception&) {
         return missing_text(n);
     }

@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "receiver/services.h"
 #include "waypoints/services.h"
 
@@ -478,7 +479,7 @@ void prof_loesch_Click() {
     std::vector<std::string> names = prof_names();
     int k = -1;
     for (int i = 0; i <= n; ++i)
-        if (names[i] == profile_name) {
+        if (names[uidx(i)] == profile_name) {
             k = i;
             break;
         }
@@ -486,9 +487,9 @@ void prof_loesch_Click() {
     std::string old = profile_name;
     std::string now;
     if (k == n) {
-        now = names[n - 1];
+        now = names[uidx(n - 1)];
     } else {
-        now = names[n];
+        now = names[uidx(n)];
         if (!ini_schreiben("Main", "Pr_" + std::to_string(k), now)) return;
     }
     ini_schreiben("Main", "Pr_act", now);

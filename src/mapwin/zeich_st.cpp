@@ -413,9 +413,9 @@ void zeich_st::build_menus() {
     karte_kalibrieren = entry(kart, "karte_kalibrieren", "6060");
     for (int i = 0; i < 2; ++i)
         connect(karte_oeffnen[static_cast<size_t>(i)], &QAction::triggered, this,
-                owned_by(this, [this, i] { karte_oeffnen_Click(i); }));
+                owned_by(this, [i] { karte_oeffnen_Click(i); }));
     connect(karte_kalibrieren, &QAction::triggered, this,
-            owned_by(this, [this] { karte_kalibrieren_Click(); }));
+            owned_by(this, [] { karte_kalibrieren_Click(); }));
 
     opt = menu_add(bar, "opt", "6440", res_text(6440));
     font_s = entry(opt, "font_s", "670");

@@ -361,12 +361,12 @@ void zeich_st::wire_frame() {
                 [this, i] { hilf_Click(static_cast<int>(i)); });
     // The track commands' choosers, questions and operations belong to the panel.
     connect(Track_datei_lesen, &QAction::triggered, this,
-            owned_by(this, [this] { Track_Datei_lesen_Click(); }));
+            owned_by(this, [] { Track_Datei_lesen_Click(); }));
     for (int16_t i = 0; i < 2; ++i)
         connect(Track_Datei_speich[static_cast<size_t>(i)], &QAction::triggered, this,
-                owned_by(this, [this, i] { track_datei_speichern(i); }));
+                owned_by(this, [i] { track_datei_speichern(i); }));
     connect(Track_Garmin_lesen, &QAction::triggered, this,
-            owned_by(this, [this] { Track_Garmin_lesen_Click(); }));
+            owned_by(this, [] { Track_Garmin_lesen_Click(); }));
     connect(tr_split, &QAction::triggered, this, [this] {
         split_at_pauses = split_at_pauses ? 0 : -1;
         tr_split->setChecked(split_at_pauses != 0);

@@ -17,6 +17,7 @@
 #include "platform/ini.h"
 #include "platform/sys_error.h"
 #include "platform/system.h"
+#include "platform/uidx.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ std::string serial_port_device(int n) {
     std::string v = ini_get(prog_file("pelmora.ini"), "Main", "COM" + std::to_string(n));
     if (!v.empty()) return v;
     auto found = serial_devices_found();
-    return static_cast<size_t>(n) <= found.size() ? found[n - 1] : "";
+    return static_cast<size_t>(n) <= found.size() ? found[uidx(n - 1)] : "";
 }
 
 std::vector<std::string> serial_port_list() {
@@ -207,7 +208,7 @@ void SerialPort::set_PortOpen(bool open) {
     cfmakeraw(&tio);
     tio.c_cflag &= ~(CSTOPB | PARENB | CSIZE | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     cfsetispeed(&tio, speed_code(speed));

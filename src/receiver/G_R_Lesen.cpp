@@ -12,6 +12,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_wpt.h"
@@ -49,18 +50,18 @@ std::string match_point(WaypointInput& w, int32_t limit) {
     int32_t k = wayp_find_name(w.name, w.comment, -1, limit);
     if (k < 0) {
         wayp_insert_noting(w, -3);
-    } else if (!same_cell(waypoints[k].lat, waypoints[k].lon, w.lat, w.lon)) {
+    } else if (!same_cell(waypoints[uidx(k)].lat, waypoints[uidx(k)].lon, w.lat, w.lon)) {
         int32_t at = -1;
         for (int32_t j = 0; j <= limit && j <= wayp_last; ++j)
-            if (j != k && same_cell(waypoints[j].lat, waypoints[j].lon, w.lat, w.lon)) {
+            if (j != k && same_cell(waypoints[uidx(j)].lat, waypoints[uidx(j)].lon, w.lat, w.lon)) {
                 at = j;
                 break;
             }
         if (at >= 0) {
-            w.name = waypoints[at].name;
-            w.comment = waypoints[at].comment;
+            w.name = waypoints[uidx(at)].name;
+            w.comment = waypoints[uidx(at)].comment;
         } else if (!w.comment.empty() && w.comment[0] == '@') {
-            WaypointRecord& r = waypoints[k];
+            WaypointRecord& r = waypoints[uidx(k)];
             r.lat = w.lat;
             r.lon = w.lon;
             r.comment = w.comment;

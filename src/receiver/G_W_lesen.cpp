@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_wpt.h"
@@ -143,7 +144,7 @@ void read_waypoints() {
 
 // The record of waypoint k as a record of 'dtype' carries it: under the name of the upload.
 std::string wpt_record(int32_t k, int dtype) {
-    WaypointRecord w = waypoints[k];
+    WaypointRecord w = waypoints[uidx(k)];
     w.name = upload_names.name(k, w.name, garmin_wpt_name_width(dtype), w.comment);
     return garmin_wpt_encode(w, dtype, false);
 }
@@ -181,7 +182,7 @@ void send_waypoints() {
     if (garmin_protocols[5][0] == 400) {
         std::vector<int32_t> prx;
         for (int32_t k : rows)
-            if (waypoints[k].proximity > 0) prx.push_back(k);
+            if (waypoints[uidx(k)].proximity > 0) prx.push_back(k);
         int m = static_cast<int>(prx.size());
         if (m > limit_proximity &&
             msg_box(res_text(2920, std::to_string(m)) + "\r\n" + res_text(2760),
@@ -206,7 +207,7 @@ void send_waypoints() {
                 for (int k = 0; k < m; ++k) {
                     if (reply_id(r) != pid_ack) break;
                     op_progress_ring(static_cast<double>(k + 1) / m);
-                    r = garmin_comm(pid_prx_wpt, wpt_record(prx[k], garmin_protocols[5][1]),
+                    r = garmin_comm(pid_prx_wpt, wpt_record(prx[uidx(k)], garmin_protocols[5][1]),
                                     pid_ack, -1);
                     if (reply_id(r) == pid_ack) ++taken;
                     if (abort_requested) break;

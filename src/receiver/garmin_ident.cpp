@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/modal.h"
+#include "platform/uidx.h"
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_link.h"
 #include "receiver/magellan_link.h"
@@ -97,7 +98,7 @@ void derive_capabilities() {
                                                                               : 0;
     if (!is_one_of(w, {105, 106, 108, 109}) && name_length_max > 6) {
         for (int32_t i = 0; i <= wayp_last; ++i)
-            if (waypoints[i].name.size() > 6) {
+            if (waypoints[uidx(i)].name.size() > 6) {
                 msg_box(res_text(2037), mb_ok);
                 break;
             }

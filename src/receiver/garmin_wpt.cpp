@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "receiver/garmin_link.h"
 #include "receiver/packet_codec.h"
 #include "waypoints/symbols.h"
@@ -489,7 +490,7 @@ WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* dama
                 if (colour <= 15) comment += std::string(colour_markers + colour * 3, 3);
             }
             if (f.wpt_class >= 0x40 && f.wpt_class <= 0x46) {
-                comment = "@" + std::string(1, class_letters(108)[f.wpt_class - 0x40]) +
+                comment = "@" + std::string(1, class_letters(108)[uidx(f.wpt_class - 0x40)]) +
                           fit(f.country, 2) + " " + comment;
                 if (comment.size() < 6) {
                     if (f.state != "  ") comment += fit(f.state, 2) + " ";
@@ -509,7 +510,7 @@ WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* dama
             w.time = wpdat("", "");
             comment = f.comment;
             if (f.wpt_class != 4 && f.wpt_class < 7)
-                comment = "@" + std::string(1, class_letters(150)[f.wpt_class]) +
+                comment = "@" + std::string(1, class_letters(150)[uidx(f.wpt_class)]) +
                           fit(f.country, 2) + " " + comment;
             w.altitude = static_cast<int16_t>(f.altitude16);
             break;
@@ -523,7 +524,7 @@ WaypointInput garmin_wpt_decode(const std::string& packet, int dtype, bool* dama
             if (dtype >= 151 && dtype <= 155) {
                 std::string letters = class_letters(dtype);
                 std::string letter = f.wpt_class < static_cast<int>(letters.size())
-                                         ? letters.substr(f.wpt_class, 1)
+                                         ? letters.substr(uidx(f.wpt_class), 1)
                                          : "";
                 if (!trim_blanks(letter).empty()) {
                     std::string city = trim_blanks(cut_nul(f.city));

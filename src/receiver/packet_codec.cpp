@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/runtime.h"
+#include "platform/uidx.h"
 
 namespace {
 uint8_t b(std::string_view s, size_t i) {
@@ -19,15 +20,15 @@ int16_t get_int16(std::string_view s) {
 
 int32_t get_int32(std::string_view s) {
     if (s.size() < 4) throw Fault("Subscript out of range");
-    uint32_t u =
-        b(s, 0) | (b(s, 1) << 8) | (b(s, 2) << 16) | (static_cast<uint32_t>(b(s, 3)) << 24);
+    uint32_t u = static_cast<uint32_t>(b(s, 0) | (b(s, 1) << 8) | (b(s, 2) << 16)) |
+                 (static_cast<uint32_t>(b(s, 3)) << 24);
     return static_cast<int32_t>(u);
 }
 
 std::string long_bytes(int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
     std::string r(4, '\0');
-    for (int i = 0; i < 4; ++i) r[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) r[uidx(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
     return r;
 }
 
@@ -38,8 +39,8 @@ std::string int16_bytes(int16_t v) {
 
 float bytes_single(std::string_view s) {
     if (s.size() < 4) return 0;
-    uint32_t u =
-        b(s, 0) | (b(s, 1) << 8) | (b(s, 2) << 16) | (static_cast<uint32_t>(b(s, 3)) << 24);
+    uint32_t u = static_cast<uint32_t>(b(s, 0) | (b(s, 1) << 8) | (b(s, 2) << 16)) |
+                 (static_cast<uint32_t>(b(s, 3)) << 24);
     float f = std::bit_cast<float>(u);
     return std::isfinite(f) ? f : 0.0f;
 }
@@ -47,7 +48,7 @@ float bytes_single(std::string_view s) {
 std::string single_bytes(float v) {
     uint32_t u = std::bit_cast<uint32_t>(v);
     std::string r(4, '\0');
-    for (int i = 0; i < 4; ++i) r[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) r[uidx(i)] = static_cast<char>((u >> (8 * i)) & 0xFF);
     return r;
 }
 

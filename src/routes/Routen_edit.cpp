@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "render/services.h"
 #include "routes/Routen.h"
 #include "routes/route_ops.h"
@@ -45,7 +46,7 @@ store_index first_waypoint(const std::string& full) {
 
 // The name given to a route still named as a new route once it has points.
 void name_new_route() {
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     if (trim_blanks(r.name) != trim_blanks(res_text(1700))) return;
     r.name = route_name16("<" + res_text(1650) + format_num(route_current + 1, "00") + "?>");
     route_menu();
@@ -107,7 +108,7 @@ void m_w_einf_Click() {
         erase_route();
         const size_t b = names.size();
         route_ensure(route_current);
-        RouteRecord& r = routes[route_current];
+        RouteRecord& r = routes[uidx(route_current)];
         RoutePoints l = route_lists_of(r);
         const size_t J = static_cast<size_t>(
             std::clamp<store_index>(route_point_current, 0, static_cast<store_index>(l.points())));
@@ -173,7 +174,7 @@ void m_w_mark_Click() {
     try {
         WaypRows& rows = wayp_rows();
         rows.unselect_all();
-        const std::vector<std::string> names = dlist_split(routes.at(route_current).points);
+        const std::vector<std::string> names = dlist_split(routes.at(uidx(route_current)).points);
         auto first = first_waypoints();
         const int n = route_table_rows();
         for (int row = 0; row < n; ++row) {
@@ -196,7 +197,7 @@ void m_w_markw_Click() {
     try {
         Routen& f = Routen_get();
         WaypRows& rows = wayp_rows();
-        const std::vector<std::string> names = dlist_split(routes.at(route_current).points);
+        const std::vector<std::string> names = dlist_split(routes.at(uidx(route_current)).points);
         auto first = first_waypoints();
         bool first_marked = true;
         for (int row = 0; row < f.W_Liste2->Count(); ++row) {
@@ -227,7 +228,7 @@ void m_w_markw_Click() {
 void m_w_open_Click() {
     if (WAYPOINT_running()) return;
     try {
-        const std::vector<std::string> names = dlist_split(routes.at(route_current).points);
+        const std::vector<std::string> names = dlist_split(routes.at(uidx(route_current)).points);
         if (route_point_current < 0 || static_cast<size_t>(route_point_current) >= names.size() ||
             names[static_cast<size_t>(route_point_current)].empty()) {
             QApplication::beep();

@@ -12,6 +12,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "routes/Routen.h"
 #include "routes/services.h"
 #include "routes/services.h"
@@ -62,7 +63,7 @@ std::string leg_field_text(int which, int state, const std::string& value) {
 void route_farbe_opt() {
     if (route_current < 0) return;
     route_ensure(route_current);
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     if (r.colour < 1) r.colour = route_default_colour(route_current);
     Routen* f = Routen_if_created();
     if (!f || r.colour < 1 || r.colour > 6) return;
@@ -73,7 +74,7 @@ void route_farbe_opt() {
 void Farbe_Click(int c) {
     if (route_current < 0) return;
     route_ensure(route_current);
-    routes[route_current].colour = static_cast<int16_t>(c);
+    routes[uidx(route_current)].colour = static_cast<int16_t>(c);
     route_farbe_opt();
     route_farben_zeich();
     Routen& f = Routen_get();
@@ -100,7 +101,7 @@ void leg_change(int which) {
     TextBox* fields[3] = {f.speed_feld, f.korr_feld, f.anw};
     wayp_modified = -1;
     const std::string entry = leg_entry_of(which, fields[which]->Text());
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     std::vector<std::string> old = dlist_split(leg_list(r, which));
     // One entry per table row, the final row's preset included. A table that stopped at a
     // point without waypoint still keeps an entry for every point of the route.
@@ -143,12 +144,12 @@ void nam_Change() {
     const std::string text = f.nam->Text();
     if (text.size() > 16) QApplication::beep();
     route_ensure(route_current);
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     r.name = route_name16(text);
     bool same = false;
     if (route_names_unique)
         for (store_index i = 0; i <= route_last; ++i)
-            if (i != route_current && routes[i].name.compare(0, 13, r.name, 0, 13) == 0)
+            if (i != route_current && routes[uidx(i)].name.compare(0, 13, r.name, 0, 13) == 0)
                 same = true;
     f.warn->setVisible(route_names_unique && same);
     const int caret = f.nam->SelStart();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "mapwin/services.h"
+#include "platform/uidx.h"
 #include "render/services.h"
 #include "routes/Routen.h"
 #include "routes/services.h"
@@ -121,7 +122,7 @@ void Routen::W_Liste2_MouseUp(double x, double y) {
     }
     if (map_window_state != 0) route_zeichnen(0, -1);
     if (b == route_mark_to + 1 && b < rows - 1) ++b;
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     RoutePoints l = route_lists_of(r);
     const size_t from = static_cast<size_t>(route_mark_from),
                  to = static_cast<size_t>(route_mark_to);

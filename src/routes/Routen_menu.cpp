@@ -14,6 +14,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "routes/Routen.h"
 #include "routes/selrou.h"
 #include "routes/services.h"
@@ -55,7 +56,7 @@ void route_menu() {
             tag = "R-";
         } else {
             caption = res_text(3260) + " " + format_num(d + 1, "00") + ": " +
-                      trim_blanks(routes[d].name);
+                      trim_blanks(routes[uidx(d)].name);
             tag = "R" + std::to_string(d);
             a->setChecked(d == route_current);
         }
@@ -80,7 +81,8 @@ void route_menu() {
 void route_liste_zeich() {
     if (drawing_panel_open != -1) return;
     std::vector<std::string> names;
-    for (store_index i = 0; i <= route_last; ++i) names.push_back(trim_blanks(routes[i].name));
+    for (store_index i = 0; i <= route_last; ++i)
+        names.push_back(trim_blanks(routes[uidx(i)].name));
     panel_routes_fill(names, route_current);
     route_farben_zeich();
 }
@@ -90,7 +92,7 @@ void route_farben_zeich() {
     const int top = panel_route_top();
     for (int i = 0; i < 5; ++i) {
         const store_index r = top + i;
-        panel_route_swatch(i, route_farbe(r <= route_last && r >= 0 ? routes[r].colour : 0));
+        panel_route_swatch(i, route_farbe(r <= route_last && r >= 0 ? routes[uidx(r)].colour : 0));
     }
 }
 
@@ -123,8 +125,8 @@ void m_rlist_Click(int index) {
             } else if (rest == "N") {
                 ++route_last;
                 routes.resize(static_cast<size_t>(route_last) + 1);
-                routes[route_last] = RouteRecord{};
-                routes[route_last].name = route_name16(res_text(1700));
+                routes[uidx(route_last)] = RouteRecord{};
+                routes[uidx(route_last)].name = route_name16(res_text(1700));
                 route_current = route_last;
                 route_menu();
             } else {
@@ -141,8 +143,8 @@ void m_rlist_Click(int index) {
             }
         if (route_current > 0 && route_current - 1 <= route_last) {
             route_ensure(route_current);
-            RouteRecord& r = routes[route_current];
-            const RouteRecord& prev = routes[route_current - 1];
+            RouteRecord& r = routes[uidx(route_current)];
+            const RouteRecord& prev = routes[uidx(route_current - 1)];
             if (r.points.empty()) {
                 std::vector<std::string> ps = dlist_split(prev.speeds),
                                          pc = dlist_split(prev.corrections);
@@ -163,8 +165,9 @@ void m_r_kop_Click() {
         if (route_current < 0 || route_current > route_last) return;
         ++route_last;
         routes.resize(static_cast<size_t>(route_last) + 1);
-        routes[route_last] = routes[route_current];
-        routes[route_last].name = route_name16(res_text(3320, format_num(route_last + 1, "00")));
+        routes[uidx(route_last)] = routes[uidx(route_current)];
+        routes[uidx(route_last)].name =
+            route_name16(res_text(3320, format_num(route_last + 1, "00")));
         wayp_modified = -1;
         route_current = route_last;
         route_menu();
@@ -197,17 +200,18 @@ void m_r_loesch_Click() {
 
 void m_r_sort_Click() {
     try {
-        const std::string current =
-            route_current >= 0 && route_current <= route_last ? routes[route_current].name : "";
+        const std::string current = route_current >= 0 && route_current <= route_last
+                                        ? routes[uidx(route_current)].name
+                                        : "";
         for (store_index c = 1; c <= route_last; ++c)
-            for (store_index j = c; j > 0 && routes[j].name < routes[j - 1].name; --j)
-                std::swap(routes[j], routes[j - 1]);
+            for (store_index j = c; j > 0 && routes[uidx(j)].name < routes[uidx(j - 1)].name; --j)
+                std::swap(routes[uidx(j)], routes[uidx(j - 1)]);
         wayp_modified = -1;
         route_menu();
         route_liste_zeich();
         Route_set_W_Liste(-1);
         for (store_index i = 0; i <= route_last; ++i)
-            if (routes[i].name == current) {
+            if (routes[uidx(i)].name == current) {
                 route_current = i;
                 break;
             }

@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "platform/uidx.h"
 #include "routes/Routen.h"
 #include "routes/services.h"
 #include "waypoints/wayp_store.h"
@@ -281,10 +282,10 @@ void Route_set_W_Liste(int16_t mode) {
         if (route_current < 0) route_current = 0;
         if (route_current > route_last) {
             route_ensure(route_current);
-            routes[route_current].name = route_name16(res_text(1700));
-            routes[route_current].points.clear();
+            routes[uidx(route_current)].name = route_name16(res_text(1700));
+            routes[uidx(route_current)].points.clear();
         }
-        RouteRecord& r = routes[route_current];
+        RouteRecord& r = routes[uidx(route_current)];
         f.Rahmen1->SetCaption(res_text(2651, format_num(route_current + 1, "00")));
         {
             const int16_t saved = wayp_modified;
@@ -341,7 +342,7 @@ void Route_set_W_Liste(int16_t mode) {
         f.next[1]->setEnabled(route_current < route_last);
         auto tip = [](store_index i) {
             return res_text(3260) + " " + format_num(i + 1, "00") + ": " +
-                   trim_blanks(routes[i].name);
+                   trim_blanks(routes[uidx(i)].name);
         };
         f.next[0]->setToolTip(route_current > 0 ? to_q(tip(route_current - 1)) : QString());
         f.next[1]->setToolTip(route_current < route_last ? to_q(tip(route_current + 1))

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "frame/settings.h"
+#include "platform/uidx.h"
 #include "routes/Routen.h"
 #include "waypoints/wayp_store.h"
 
@@ -43,7 +44,7 @@ void route_sel_reorder() {
         l = std::min(l, n - 3);
         if (l < f + 1) return;
     }
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     RoutePoints lists = route_lists_of(r);
     if (static_cast<int>(lists.points()) < l + 2) return;
     std::unordered_map<std::string, store_index> first;

@@ -6,6 +6,7 @@
 #include "frame/lang.h"
 #include "app/services.h"
 #include "mapwin/services.h"
+#include "platform/uidx.h"
 #include "render/services.h"
 #include "routes/Routen.h"
 #include "frame/op_state.h"
@@ -181,7 +182,7 @@ void route_pruef() {
     std::vector<std::string> reversed(static_cast<size_t>(std::max(route_last + 1, 0)));
     std::vector<char> reversed_made(reversed.size(), 0);
     for (int i = 0; i <= route_last; ++i) {
-        RouteRecord& r = routes[i];
+        RouteRecord& r = routes[uidx(i)];
         if (r.name.empty() || r.name[0] == '\0') r.name = std::string(16, ' ');
         r.name = route_name16(r.name);
         for (char& c : r.name)
@@ -193,14 +194,14 @@ void route_pruef() {
         tidy_leg_list(r.corrections);
         tidy_leg_list(r.texts);
         for (int j = 0; j < i; ++j) {
-            RouteRecord& o = routes[j];
+            RouteRecord& o = routes[uidx(j)];
             if (o.points.empty()) continue;
             bool repeat = route_repeats(r, o);
-            if (!repeat && !reversed_shown && !reversed_made[j]) {
-                reversed[j] = dollar_liste(o.points);
-                reversed_made[j] = 1;
+            if (!repeat && !reversed_shown && !reversed_made[uidx(j)]) {
+                reversed[uidx(j)] = dollar_liste(o.points);
+                reversed_made[uidx(j)] = 1;
             }
-            if (!repeat && !reversed_shown && r.points == reversed[j]) {
+            if (!repeat && !reversed_shown && r.points == reversed[uidx(j)]) {
                 reversed_shown = true;
                 msg_box(res_text(1740, trim_blanks(o.name), trim_blanks(r.name)),
                         mb_ok | mb_information);
@@ -217,7 +218,8 @@ void route_pruef() {
         if (r.points.empty() && !trim_blanks(r.name).empty()) empty_named = true;
     }
     for (int i = route_last; i >= 0; --i) {
-        if (trim_blanks(routes[i].points).empty() && trim_blanks(routes[i].name).empty()) {
+        if (trim_blanks(routes[uidx(i)].points).empty() &&
+            trim_blanks(routes[uidx(i)].name).empty()) {
             routes.erase(routes.begin() + i);
             --route_last;
         }
@@ -228,7 +230,7 @@ void route_pruef() {
 }
 
 void route_remove_points(store_index ri, const std::string& full) {
-    RouteRecord& r = routes[ri];
+    RouteRecord& r = routes[uidx(ri)];
     std::string p = r.points, s = r.speeds, c = r.corrections, t = r.texts;
     std::string np, ns, nc, nt;
     while (!p.empty()) {
@@ -247,7 +249,7 @@ void route_remove_points(store_index ri, const std::string& full) {
 }
 
 int route_rename_points(store_index ri, const std::string& old_full, const std::string& new_full) {
-    RouteRecord& r = routes[ri];
+    RouteRecord& r = routes[uidx(ri)];
     std::string p = r.points, out;
     int n = 0;
     while (!p.empty()) {
@@ -270,11 +272,12 @@ void route_einfuegen(int16_t mode) {
         return;
     if (route_current < 0) route_current = 0;
     route_ensure(route_current);
-    if (static_cast<int>(dlist_split(routes[route_current].points).size()) >= limit_route_points &&
+    if (static_cast<int>(dlist_split(routes[uidx(route_current)].points).size()) >=
+            limit_route_points &&
         msg_box(res_text(1730), mb_ok_cancel | mb_critical) != id_ok)
         return;
     if (map_window_state != 0) route_zeichnen(0, -1);
-    RouteRecord& r = routes[route_current];
+    RouteRecord& r = routes[uidx(route_current)];
     RoutePoints old = route_lists_of(r);
     // The table keeps the current point inside the route; a caller without the window open may
     // come with another route's row, which then means the end.
@@ -319,13 +322,13 @@ void route_einfuegen(int16_t mode) {
     if (names.size() >= 2)
         route_table_mark_only(static_cast<store_index>(at),
                               static_cast<store_index>(at + names.size() - 1));
-    if (trim_blanks(routes[route_current].name) == trim_blanks(res_text(1700))) {
-        routes[route_current].name =
+    if (trim_blanks(routes[uidx(route_current)].name) == trim_blanks(res_text(1700))) {
+        routes[uidx(route_current)].name =
             route_name16("<" + res_text(1650) + format_num(route_current + 1, "00") + "?>");
         route_menu();
         Route_set_W_Liste(-1);
     }
-    if (routes[route_current].colour < 1) route_farbe_opt();
+    if (routes[uidx(route_current)].colour < 1) route_farbe_opt();
     if (mode == 1 && wayp_marked_count > 1) route_sel_reorder();
     wayp_modified = -1;
     if (map_window_state != 0) route_zeichnen(1, -1);

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
 #include "platform/runtime.h"
+#include "platform/uidx.h"
 #include "routes/Routen.h"
 #include "tracks/loesch.h"
 #include "tracks/track_menu.h"
@@ -33,7 +34,7 @@ void m_w_track_Click() {
         track_undo_drop();
         track_range_from = 0;
         track_range_to = 0;
-        const RouteRecord& r = routes[route_current];
+        const RouteRecord& r = routes[uidx(route_current)];
         const std::vector<std::string> names = dlist_split(r.points), speeds = dlist_split(r.speeds);
         std::unordered_map<std::string, store_index> by_name;
         for (store_index k = wayp_last; k >= 0; --k) by_name[wayp_full_name(k)] = k;

@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
 
@@ -100,9 +101,9 @@ void selrou::fill(const std::vector<bool>& sel) {
     routen_m->BeginUpdate();
     routen_m->Clear();
     for (store_index i = 0; i <= route_last; ++i) {
-        ListItem* it = routen_m->Add("R" + std::to_string(i),
-                                     res_text(3260) + " " + format_num(i + 1, "00") + ": " +
-                                         trim_blanks(routes[i].name));
+        ListItem* it =
+            routen_m->Add("R" + std::to_string(i), res_text(3260) + " " + format_num(i + 1, "00") +
+                                                       ": " + trim_blanks(routes[uidx(i)].name));
         it->SetSelected(static_cast<size_t>(i) < sel.size() && sel[static_cast<size_t>(i)]);
     }
     if (!picking(*this)) routen_m->Add("E", "");

@@ -8,6 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
 
@@ -156,8 +157,8 @@ void selwp::Form_Activate() {
     if (remembered.empty()) remembered.push_back(true);
     Routen_m->Clear();
     for (store_index i = 0; i <= route_last; ++i) {
-        if (routes[i].points.empty()) break;
-        Routen_m->AddItem(trim_blanks(routes[i].name));
+        if (routes[uidx(i)].points.empty()) break;
+        Routen_m->AddItem(trim_blanks(routes[uidx(i)].name));
         const bool sel = route_window_open ? i == route_current
                                            : static_cast<size_t>(i) < remembered.size() &&
                                                  remembered[static_cast<size_t>(i)];

@@ -16,6 +16,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "waypoints/symbols.h"
 #include "waypoints/wayp_delete.h"
@@ -702,7 +703,7 @@ void WAYPOINT::nearest_waypoints() {
             if (n == wayp_current && edit_state < 2) continue;
             float d = 0;
             int16_t dir = 0;
-            get_dist_dir(Position{waypoints[n].lat, waypoints[n].lon}, p, d, dir);
+            get_dist_dir(Position{waypoints[uidx(n)].lat, waypoints[uidx(n)].lon}, p, d, dir);
             for (int i = 0; i < 3; ++i) {
                 if (nearest_dist[i] > d) {
                     for (int j = 2; j > i; --j) {
@@ -712,7 +713,7 @@ void WAYPOINT::nearest_waypoints() {
                         nearest_index[j] = nearest_index[j - 1];
                     }
                     nearest_dist[i] = d;
-                    nearest_names[i] = waypoints[n].name;
+                    nearest_names[i] = waypoints[uidx(n)].name;
                     nearest_full_names[i] = wayp_full_name(n);
                     nearest_index[i] = n;
                     break;
@@ -766,8 +767,8 @@ void WAYPOINT::naechst_Click(int k) {
     for (store_index i = 0; i <= wayp_last; ++i)
         if (wayp_full_name(i) == f) {
             wayp_dlg_ref.name = f;
-            wayp_dlg_ref.lat = waypoints[i].lat;
-            wayp_dlg_ref.lon = waypoints[i].lon;
+            wayp_dlg_ref.lat = waypoints[uidx(i)].lat;
+            wayp_dlg_ref.lon = waypoints[uidx(i)].lon;
         }
     lon->setFocus();
     do_events();
@@ -809,7 +810,7 @@ void WAYPOINT::show_position(const Position& p) {
 }
 
 void WAYPOINT::load_waypoint(int w) {
-    const WaypointRecord& rec = waypoints[w];
+    const WaypointRecord& rec = waypoints[uidx(w)];
     set_text(nam, trim_blanks(rec.name));
     set_text(kom, trim_blanks(rec.comment));
     int16_t saved = edit_state;
@@ -893,7 +894,7 @@ void WAYPOINT::nam_change() {
     if (text(kom).empty()) {
         nam_overflow_ = true;
         set_text(kom, t);
-        set_text(nam, t.substr(0, name_length_max));
+        set_text(nam, t.substr(0, uidx(name_length_max)));
         nam_overflow_ = false;
         do_events();
         kom->setFocus();
@@ -985,7 +986,7 @@ void WAYPOINT::OK_Click() {
         name = trim_blanks(text(nam));
         if (static_cast<int>(name.size()) > name_length_max) {
             msg_box(res_text(2035, str_int(name_length_max)), mb_exclamation);
-            name = name.substr(0, name_length_max);
+            name = name.substr(0, uidx(name_length_max));
         }
         if (name.empty()) {
             msg_box(res_text(1650) + "?", mb_critical);
@@ -1064,7 +1065,7 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
             in.lat = p.lat;
             in.lon = p.lon;
             in.altitude = altitude;
-            int16_t ans = wayp_dup_dialog(waypoints[dup], in, wayp_current);
+            int16_t ans = wayp_dup_dialog(waypoints[uidx(dup)], in, wayp_current);
             if (ans == 0) {
                 if (wayp_current > wayp_last) wayp_current = dup;
                 return true;
@@ -1082,8 +1083,8 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
         std::string old_full;
         if (is_new) {
             wayp_last = wayp_current;
-            waypoints.resize(wayp_last + 1);
-            waypoints[wayp_last] = WaypointRecord();
+            waypoints.resize(uidx(wayp_last + 1));
+            waypoints[uidx(wayp_last)] = WaypointRecord();
             old_full = wayp_full_name(name, comment);
             stored_new = wayp_current;
         } else {
@@ -1092,7 +1093,7 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
             int r = rows.row_of_key("I" + std::to_string(wayp_current));
             if (r >= 0) rows.remove_row(r);
         }
-        WaypointRecord& rec = waypoints[wayp_current];
+        WaypointRecord& rec = waypoints[uidx(wayp_current)];
         rec.name = name;
         rec.comment = comment;
         // Without the receiver's proximity capability the dialog shows no proximity: a stored
@@ -1153,7 +1154,7 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
             route_einfuegen(0);
         if (!is_new && (symbol_set > 0 || receiver_proximity)) offer_to_marked();
         if (dup >= 0) {
-            waypoints[dup].name = "$";
+            waypoints[uidx(dup)].name = "$";
             wayp_loesch(dup);
             // The deletion moved the new waypoint from the end into the freed slot.
             if (stored_new > wayp_last) stored_new = dup;
@@ -1168,7 +1169,7 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
 // Offers the symbol, display mode and proximity just stored to the other marked waypoints; each
 // question is asked once and its answer applies to every marked row.
 void WAYPOINT::offer_to_marked() {
-    const WaypointRecord cur = waypoints[wayp_current];
+    const WaypointRecord cur = waypoints[uidx(wayp_current)];
     int ans[3] = {0, 0, 0};  // symbol, display mode, proximity: 0 not asked, 6 yes, 7 no
     bool any_yes = false;
     auto ask = [&](int k, const std::string& q) {
@@ -1180,7 +1181,7 @@ void WAYPOINT::offer_to_marked() {
         if (!rows.selected(r)) continue;
         int h = list_row_to_wayp(r);
         if (h == wayp_current || h < 0 || h > wayp_last) continue;
-        WaypointRecord& w = waypoints[h];
+        WaypointRecord& w = waypoints[uidx(h)];
         if (symbol_set != 0) {
             if (w.symbol != cur.symbol && symbol_changed &&
                 ask(0, res_text(4340, symb_ext_text(cur.symbol, 1)))) {

@@ -17,6 +17,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "routes/services.h"
 #include "tracks/services.h"
@@ -197,23 +198,23 @@ void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
     WaypRows& rows = wayp_rows();
     std::string old = rows.cell(row, 0);
     std::string nn = name_garmin(upper(new_text), false);
-    if (static_cast<int>(nn.size()) > name_length_max) nn = nn.substr(0, name_length_max);
+    if (static_cast<int>(nn.size()) > name_length_max) nn = nn.substr(0, uidx(name_length_max));
     new_text = nn;
     if (nn == old || nn.empty()) {
         cancel = 1;
         return;
     }
     int a = list_row_to_wayp(row);
-    std::string comment = waypoints[a].comment;
+    std::string comment = waypoints[uidx(a)].comment;
     wayp_unique_name(nn, comment, a);
     new_text = nn;
     // The reference point goes by name: renaming its waypoint renames it in the box too.
-    if (ref_point.name == waypoints[a].name && ref_point.lat == waypoints[a].lat &&
-        ref_point.lon == waypoints[a].lon) {
+    if (ref_point.name == waypoints[uidx(a)].name && ref_point.lat == waypoints[uidx(a)].lat &&
+        ref_point.lon == waypoints[uidx(a)].lon) {
         ref_point.name = nn;
         wayp_set_refp_text(nn);
     }
-    waypoints[a].name = nn;
+    waypoints[uidx(a)].name = nn;
     wayp_modified = -1;
     wayp_index_invalidate();
     std::string full = wayp_full_name(a), note;
@@ -251,7 +252,7 @@ void sort_Click() {
         if (route_last >= 0)
             sort_route_choice = selrou_choose(res_text(3840), "S");
         else
-            sort_route_choice = std::string(std::max(route_last + 1, 0) + 1, '0');
+            sort_route_choice = std::string(uidx(std::max(route_last + 1, 0) + 1), '0');
     }
     sort_hold = 0;
     wayp_sort();
@@ -275,7 +276,7 @@ void sort_oben_Click() {
 
 void refp_GotFocus() {
     if (wayp_check_current() != 0) return;
-    const WaypointRecord& w = waypoints[wayp_current];
+    const WaypointRecord& w = waypoints[uidx(wayp_current)];
     if (w.name != ref_point.name || w.lon != ref_point.lon || w.lat != ref_point.lat) {
         wayp_set_refp_text(w.name);
         ref_point.name = w.name;

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/twips.h"
+#include "platform/uidx.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 #include "waypoints/wdialog_rules.h"
@@ -103,8 +104,8 @@ void such::OK_Click() {
     int n = rows.count();
     for (int r = 0; r < n; ++r) {
         int w = list_row_to_wayp(r);
-        bool found =
-            such_match(waypoints[w].name, waypoints[w].comment, s, at_start, in_names, in_comments);
+        bool found = such_match(waypoints[uidx(w)].name, waypoints[uidx(w)].comment, s, at_start,
+                                in_names, in_comments);
         if (!add)
             rows.set_selected(r, found);
         else if (found)

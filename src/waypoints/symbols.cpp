@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
@@ -51,7 +52,7 @@ int hex_value(const std::string& s) {
 void grow(int slot) {
     if (slot > st.max_slot) {
         st.max_slot = static_cast<int16_t>(slot);
-        st.table.resize(slot + 1);
+        st.table.resize(uidx(slot + 1));
     }
 }
 
@@ -73,7 +74,7 @@ void read_file(const std::string& path) {
         int slot = static_cast<int>(slot_value);
         int code = colon == std::string::npos ? slot : hex_value(first.substr(colon + 1));
         grow(slot);
-        SymbolEntry& e = st.table[slot];
+        SymbolEntry& e = st.table[uidx(slot)];
         e.list_pos = static_cast<int16_t>(st.list.size());
         st.list.push_back(static_cast<int16_t>(slot));
         e.code = static_cast<int16_t>(code);
@@ -88,12 +89,12 @@ void read_file(const std::string& path) {
             st.short_width = static_cast<int16_t>(e.short_name.size());
     }
     for (int s = 0; s <= st.max_slot; ++s) {
-        SymbolEntry& e = st.table[s];
+        SymbolEntry& e = st.table[uidx(s)];
         if (trim_blanks(e.short_name).empty() && e.text.empty()) e.list_pos = -1;
     }
     for (auto& e : st.table)
         if (static_cast<int>(e.short_name.size()) < st.short_width)
-            e.short_name.append(st.short_width - e.short_name.size(), ' ');
+            e.short_name.append(uidx(st.short_width) - e.short_name.size(), ' ');
 }
 
 void load() {
@@ -143,7 +144,7 @@ std::string symb_ext_text(int value, int16_t mode) {
                 report_fault_text("Subscript out of range", "symb_ext");
                 return "";
             }
-            const SymbolEntry& e = st.table[value];
+            const SymbolEntry& e = st.table[uidx(value)];
             return mode == 0 ? e.short_name : e.short_name + " " + e.text;
         }
         case 11: {
@@ -152,7 +153,7 @@ std::string symb_ext_text(int value, int16_t mode) {
                 report_fault_text("Subscript out of range", "symb_ext");
                 return "";
             }
-            const SymbolEntry& e = st.table[st.list[value]];
+            const SymbolEntry& e = st.table[uidx(st.list[uidx(value)])];
             return e.short_name + " " + e.text;
         }
         case 4:
@@ -172,17 +173,18 @@ int16_t symb_ext_num(int value, int16_t mode) {
                 report_fault_text("Subscript out of range", "symb_ext");
                 return 0;
             }
-            return mode == 2 ? st.table[value].code : st.table[value].list_pos;
+            return mode == 2 ? st.table[uidx(value)].code : st.table[uidx(value)].list_pos;
         case 31:
             if (value > static_cast<int>(st.list.size()) - 1) return -1;
             if (value < 0) {
                 report_fault_text("Subscript out of range", "symb_ext");
                 return 0;
             }
-            return st.list[value];
+            return st.list[uidx(value)];
         case 32:
             for (int s = 0; s <= st.max_slot; ++s)
-                if (st.table[s].list_pos >= 0 && st.table[s].code == static_cast<int16_t>(value))
+                if (st.table[uidx(s)].list_pos >= 0 &&
+                    st.table[uidx(s)].code == static_cast<int16_t>(value))
                     return static_cast<int16_t>(s);
             return -1;
         default:
@@ -195,7 +197,7 @@ int16_t symb_ext_add(int code, const std::string& name) {
     if (st.file_name.empty()) return -1;
     int slot = -1;
     for (int s = 0; s <= st.max_slot; ++s)
-        if (st.table[s].list_pos == -1) {
+        if (st.table[uidx(s)].list_pos == -1) {
             slot = s;
             break;
         }
@@ -205,12 +207,12 @@ int16_t symb_ext_add(int code, const std::string& name) {
         slot = st.max_slot;
     }
     std::string safe = file_safe_name(name);
-    SymbolEntry& e = st.table[slot];
+    SymbolEntry& e = st.table[uidx(slot)];
     e.list_pos = static_cast<int16_t>(st.list.size());
     st.list.push_back(static_cast<int16_t>(slot));
     e.short_name = "??";
     if (static_cast<int>(e.short_name.size()) < st.short_width)
-        e.short_name.append(st.short_width - e.short_name.size(), ' ');
+        e.short_name.append(uidx(st.short_width) - e.short_name.size(), ' ');
     e.text = "<" + safe + ">";
     e.code = static_cast<int16_t>(code);
     char hex[8];
@@ -264,7 +266,7 @@ void wayp_symb_liste(ComboBox* symb, OptionButton* const* Symbmode, int index) {
         }
     }
     if (index < 0 || index > wayp_last) return;
-    const WaypointRecord& r = waypoints[index];
+    const WaypointRecord& r = waypoints[uidx(index)];
     if (symb) {
         int p = symb_ext_num(r.symbol, 3);
         symb->SetListIndex(p >= 0 && p < symb->ListCount() ? p : -1);

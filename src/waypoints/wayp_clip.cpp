@@ -8,6 +8,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "waypoints/wayp_list.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::string clip_text(const std::string& head, const std::string& body) {
 }
 
 std::string wayp_to_clip_line(store_index index) {
-    const WaypointRecord& w = waypoints[index];
+    const WaypointRecord& w = waypoints[uidx(index)];
     return w.name + "\t" + trim_blanks(w.comment) + "\t" + std::to_string(w.lat) + "\t" +
            std::to_string(w.lon) + "\t" + std::to_string(w.time) + "\t" +
            std::to_string(w.proximity) + "\t" + std::to_string(w.altitude) + "\t" +

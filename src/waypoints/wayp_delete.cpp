@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "render/services.h"
 #include "routes/route_store.h"
 #include "waypoints/services.h"
@@ -44,10 +45,10 @@ std::string wayp_loesch_text(int32_t index) {
                 text += " ...";
                 break;
             }
-            text += " " + waypoints[list_row_to_wayp(r)].name;
+            text += " " + waypoints[uidx(list_row_to_wayp(r))].name;
         }
     } else if (index <= wayp_last) {
-        text = waypoints[index].name;
+        text = waypoints[uidx(index)].name;
     }
     return text;
 }
@@ -82,7 +83,7 @@ void wayp_loesch(int32_t& index) {
         for (int32_t w : gone) {
             std::string full = wayp_full_name(w);
             for (int k = 0; k <= route_last; ++k)
-                if (route_list_has(routes[k].points, full))
+                if (route_list_has(routes[uidx(k)].points, full))
                     route_text += " " + std::to_string(k + 1);
         }
         if (!route_text.empty() && index != -2 &&
@@ -107,7 +108,7 @@ void wayp_loesch(int32_t& index) {
         for (int32_t w : gone) {
             std::string full = wayp_full_name(w);
             for (int k = 0; k <= route_last; ++k)
-                if (route_list_has(routes[k].points, full)) route_remove_points(k, full);
+                if (route_list_has(routes[uidx(k)].points, full)) route_remove_points(k, full);
             rows.remove_key("I" + std::to_string(w));
             waypoints[static_cast<size_t>(w)].deleted = true;
             if (first_hole < 0 || w < first_hole) first_hole = w;
@@ -130,7 +131,7 @@ void wayp_loesch(int32_t& index) {
         busy.reset();
         wayp_modified = -1;
         if (wayp_last >= 0)
-            waypoints.resize(wayp_last + 1);
+            waypoints.resize(uidx(wayp_last + 1));
         else
             waypoints.clear();
         wayp_index_invalidate();
@@ -200,7 +201,7 @@ bool names_shorten(int16_t mode, bool cancelable) {
             cancelled = true;
             break;
         }
-        WaypointRecord& w = waypoints[i];
+        WaypointRecord& w = waypoints[uidx(i)];
         if (w.name.size() <= lim) continue;
         if (count == 0 && mode != -1)
             msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),

@@ -8,6 +8,7 @@
 #include "platform/modal.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "waypoints/WAYPOINT.h"
 #include "waypoints/symbols.h"
@@ -112,7 +113,7 @@ void neu_mitt_Click() {
         WaypRows& rows = wayp_rows();
         for (int r = 0; r < rows.count(); ++r) {
             if (!rows.selected(r)) continue;
-            const WaypointRecord& w = waypoints[list_row_to_wayp(r)];
+            const WaypointRecord& w = waypoints[uidx(list_row_to_wayp(r))];
             marked.push_back({w.lat, w.lon, w.time, w.altitude});
         }
         MeanResult m = wayp_mean(marked, [](int32_t la, int32_t lo, int32_t la0, int32_t lo0) {
@@ -151,7 +152,7 @@ void neu_mitt_Click() {
         // waypoint this dialog stored; an old one kept in its place keeps its own time.
         if (WAYPOINT::text(d.lat) == n && WAYPOINT::text(d.lon) == e && stored >= 0 &&
             stored <= wayp_last)
-            waypoints[stored].time = m.time;
+            waypoints[uidx(stored)].time = m.time;
     } catch (const std::exception& e) {
         report_fault(e, "neu_mitt_click");
     }

@@ -15,6 +15,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "tracks/track_store.h"
 #include "waypoints/symbols.h"
@@ -112,8 +113,8 @@ std::string fixed(double x, int int_digits, int dec, const char* tail = "") {
     static const double pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     double r = std::fabs(x) * pow10[dec];
     if (!(r < 1e15))
-        return format_num(
-            x, std::string(int_digits, '0') + (dec ? "." : "") + std::string(dec, '0') + tail);
+        return format_num(x, std::string(uidx(int_digits), '0') + (dec ? "." : "") +
+                                 std::string(uidx(dec), '0') + tail);
     double fl = std::floor(r);
     double frac = r - fl;
     // A value that prints as an exact half in 15 digits counts as a half.
@@ -127,7 +128,7 @@ std::string fixed(double x, int int_digits, int dec, const char* tail = "") {
     } while (t > 0);
     while (n < int_digits + dec) digits[n++] = '0';
     std::string out;
-    out.reserve(n + 4);
+    out.reserve(uidx(n + 4));
     if (x < 0 && v != 0) out.push_back('-');
     for (int i = n - 1; i >= 0; --i) {
         out.push_back(digits[i]);
@@ -178,12 +179,13 @@ void set_headers_names_only() {
 
 double nearest_other(int a) {
     double best = 1e9;
-    const WaypointRecord& w = waypoints[a];
+    const WaypointRecord& w = waypoints[uidx(a)];
     for (int i = 0; i <= wayp_last; ++i) {
         if (i == a) continue;
         float d;
         int16_t b;
-        get_dist_dir(Position{waypoints[i].lat, waypoints[i].lon}, Position{w.lat, w.lon}, d, b);
+        get_dist_dir(Position{waypoints[uidx(i)].lat, waypoints[uidx(i)].lon},
+                     Position{w.lat, w.lon}, d, b);
         if (d < best) best = d;
     }
     return best == 1e9 ? 0 : best;
@@ -191,12 +193,12 @@ double nearest_other(int a) {
 
 double nearest_leg(int a) {
     double best = 10000;
-    const WaypointRecord& w = waypoints[a];
+    const WaypointRecord& w = waypoints[uidx(a)];
     int32_t plat = 0, plon = 0;
     for (int r = 0; r <= route_last; ++r) {
-        if (static_cast<int>(sort_route_choice.size()) <= r || sort_route_choice[r] != '1')
+        if (static_cast<int>(sort_route_choice.size()) <= r || sort_route_choice[uidx(r)] != '1')
             continue;
-        std::string list = routes[r].points;
+        std::string list = routes[uidx(r)].points;
         int k = 0;
         while (!list.empty()) {
             std::string e = feld_next(list, '$');
@@ -209,12 +211,13 @@ double nearest_leg(int a) {
                 }
             if (found < 0) continue;
             if (k > 1) {
-                double d = leg_abstand(Position{waypoints[found].lat, waypoints[found].lon},
-                                       Position{plat, plon}, Position{w.lat, w.lon});
+                double d =
+                    leg_abstand(Position{waypoints[uidx(found)].lat, waypoints[uidx(found)].lon},
+                                Position{plat, plon}, Position{w.lat, w.lon});
                 if (d < best) best = d;
             }
-            plat = waypoints[found].lat;
-            plon = waypoints[found].lon;
+            plat = waypoints[uidx(found)].lat;
+            plon = waypoints[uidx(found)].lon;
         }
     }
     return best == 10000 ? 0 : best;
@@ -222,7 +225,7 @@ double nearest_leg(int a) {
 
 double nearest_track(int a) {
     double best = 10000;
-    const WaypointRecord& w = waypoints[a];
+    const WaypointRecord& w = waypoints[uidx(a)];
     for (int32_t i = 0; i <= track_last; ++i) {
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
         float d;
@@ -238,7 +241,7 @@ double nearest_track(int a) {
 std::string route_numbers(int a) {
     std::string entry = "$" + wayp_full_name(a) + "$", s;
     for (int r = 0; r <= route_last; ++r)
-        if (("$" + routes[r].points).find(entry) != std::string::npos) {
+        if (("$" + routes[uidx(r)].points).find(entry) != std::string::npos) {
             if (!s.empty()) s += ",";
             s += std::to_string(r + 1);
         }
@@ -580,7 +583,7 @@ void list_headers_set(WaypRows& rows, const std::string& crit_header) {
 
 void list_row(int32_t a, int16_t marked, bool replace) {
     WaypRows& rows = wayp_rows();
-    const WaypointRecord& w = waypoints[a];
+    const WaypointRecord& w = waypoints[uidx(a)];
     const std::string key_id = "I" + std::to_string(a);
     if (sort_hold == 1) {
         list_row_name_only(rows, w, key_id, replace);
@@ -657,11 +660,11 @@ void wayp_sort_do() {
         WaypRows& rows = wayp_rows();
         text(res_text(2180));
         do_events();
-        std::vector<char> mark(wayp_last + 1, 0);
+        std::vector<char> mark(uidx(wayp_last + 1), 0);
         for (int r = 0; r < rows.count(); ++r)
             if (rows.selected(r)) {
                 int w = list_row_to_wayp(r);
-                if (w >= 0 && w <= wayp_last) mark[w] = 1;
+                if (w >= 0 && w <= wayp_last) mark[uidx(w)] = 1;
             }
         do_events();
         if (!abort_requested) {
@@ -677,7 +680,7 @@ void wayp_sort_do() {
         int64_t last_step = -1;
         for (int i = 0; i <= wayp_last; ++i) {
             if (abort_requested) sort_hold = 1;
-            wayp_list_row(i, mark[i]);
+            wayp_list_row(i, mark[uidx(i)]);
             int64_t now = mono_ms();
             if (i == wayp_last || last_step < 0 || now - last_step >= 1000) {
                 last_step = now;
@@ -695,7 +698,7 @@ void wayp_sort_do() {
         if (!abort_requested && sort_hold != 1) {
             for (int r = 0; r < rows.count(); ++r) {
                 int w = list_row_to_wayp(r);
-                if (w >= 0 && w <= wayp_last && mark[w]) rows.set_selected(r, true);
+                if (w >= 0 && w <= wayp_last && mark[uidx(w)]) rows.set_selected(r, true);
             }
         }
         if (wayp_current >= 0 && wayp_current <= wayp_last) {
@@ -765,7 +768,7 @@ void wayp_anz() {
 
 void wayp_dist_all() {
     for (int i = 0; i <= wayp_last; ++i) {
-        WaypointRecord& w = waypoints[i];
+        WaypointRecord& w = waypoints[uidx(i)];
         get_dist_dir(Position{w.lat, w.lon}, Position{ref_point.lat, ref_point.lon}, w.ref_distance,
                      w.ref_bearing);
     }

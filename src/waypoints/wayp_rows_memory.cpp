@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/key_index.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "waypoints/wayp_list.h"
 
 namespace {
@@ -116,7 +117,7 @@ class MemRows : public WaypRows {
     Row& at(int row) const {
         order();
         if (row < 0 || row >= static_cast<int>(rows_.size())) throw std::out_of_range("row");
-        return *rows_[row];
+        return *rows_[uidx(row)];
     }
 
     void push(std::unique_ptr<Row> r) {
@@ -220,9 +221,9 @@ class MemRows : public WaypRows {
     void set_headers(const std::vector<std::string>& texts) override {
         for (size_t i = 0; i < headers_.size(); ++i) headers_[i] = i < texts.size() ? texts[i] : "";
     }
-    std::string header(int col) const override { return headers_.at(col); }
-    int column_width(int col) const override { return widths_.at(col); }
-    void set_column_width(int col, int twips) override { widths_.at(col) = twips; }
+    std::string header(int col) const override { return headers_.at(uidx(col)); }
+    int column_width(int col) const override { return widths_.at(uidx(col)); }
+    void set_column_width(int col, int twips) override { widths_.at(uidx(col)) = twips; }
     void rekey(const std::string& from, const std::string& to) override {
         index_places();
         Row* f = pos_.find(from);

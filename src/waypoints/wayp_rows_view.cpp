@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/listview.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "waypoints/wayp_delete.h"
 #include "waypoints/wayp_list.h"
 
@@ -41,9 +42,9 @@ class ViewRows : public WaypRows {
     void add(const std::string& key, Cells cells, Tips tips) override {
         ListItem* it = lv_->Add(key, cells[0]);
         for (int c = 1; c < 8 && c < lv_->ColumnCount(); ++c)
-            if (!cells[c].empty()) it->SetSubItem(c, cells[c]);
+            if (!cells[uidx(c)].empty()) it->SetSubItem(c, cells[uidx(c)]);
         for (int c = 0; c < 7 && c < lv_->ColumnCount(); ++c)
-            if (!tips[c].empty()) it->SetToolTip(c, tips[c]);
+            if (!tips[uidx(c)].empty()) it->SetToolTip(c, tips[uidx(c)]);
     }
     void add_later(const std::string& key, std::string sort_key, std::string_view data,
                    Fill fill) override {
@@ -94,7 +95,7 @@ class ViewRows : public WaypRows {
     }
     void set_headers(const std::vector<std::string>& texts) override {
         for (int c = 0; c < lv_->ColumnCount(); ++c)
-            lv_->SetColumnText(c, c < static_cast<int>(texts.size()) ? texts[c] : "");
+            lv_->SetColumnText(c, c < static_cast<int>(texts.size()) ? texts[uidx(c)] : "");
     }
     std::string header(int col) const override { return lv_->ColumnText(col); }
     int column_width(int col) const override { return static_cast<int>(lv_->ColumnWidth(col)); }

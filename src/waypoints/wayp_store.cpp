@@ -20,6 +20,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 #include "routes/route_store.h"
 #include "waypoints/einfueg_q.h"
 #include "waypoints/symbols.h"
@@ -145,7 +146,7 @@ struct StoreIndex {
     ChainTable by_name, by_cell;
 
     void add(store_index i) {
-        const WaypointRecord& r = waypoints[i];
+        const WaypointRecord& r = waypoints[uidx(i)];
         by_name.put(wayp_full_name_hash(r), i);
         by_cell.put(cell_hash(r.lat, r.lon), i);
     }
@@ -197,10 +198,10 @@ void rows_hold() {
 store_index find_cell(int32_t lat, int32_t lon, store_index last) {
     if (idx.active)
         return idx.by_cell.find_first(cell_hash(lat, lon), last, [&](store_index i) {
-            return same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon);
+            return same_cell(waypoints[uidx(i)].lat, waypoints[uidx(i)].lon, lat, lon);
         });
     for (store_index i = 0; i <= last && i <= wayp_last; ++i)
-        if (same_cell(waypoints[i].lat, waypoints[i].lon, lat, lon)) return i;
+        if (same_cell(waypoints[uidx(i)].lat, waypoints[uidx(i)].lon, lat, lon)) return i;
     return -1;
 }
 
@@ -210,7 +211,7 @@ std::string cut(const std::string& s, size_t n) {
 
 // Stores the input at index i.
 void store_record(store_index i, const WaypointInput& in) {
-    WaypointRecord& r = waypoints[i];
+    WaypointRecord& r = waypoints[uidx(i)];
     r.name = trim_blanks(in.name);
     r.comment = in.comment;
     r.lat = in.lat;
@@ -314,7 +315,7 @@ size_t wayp_full_name_hash(std::string_view full) {
 }
 
 std::string wayp_full_name(store_index index) {
-    const WaypointRecord& r = waypoints[index];
+    const WaypointRecord& r = waypoints[uidx(index)];
     return wayp_full_name(r.name, r.comment);
 }
 
@@ -324,10 +325,11 @@ store_index wayp_find_name(const std::string& name, const std::string& comment, 
     if (last > wayp_last) last = wayp_last;
     if (idx.active)
         return idx.by_name.find_first(wayp_full_name_hash(full), last, [&](store_index i) {
-            return i != skip && wayp_full_name_is(waypoints[i], full);
+            return i != skip && wayp_full_name_is(waypoints[uidx(i)], full);
         });
     for (store_index i = 0; i <= last; ++i)
-        if (i != skip && !waypoints[i].deleted && wayp_full_name_is(waypoints[i], full)) return i;
+        if (i != skip && !waypoints[uidx(i)].deleted && wayp_full_name_is(waypoints[uidx(i)], full))
+            return i;
     return -1;
 }
 
@@ -392,7 +394,7 @@ std::string comment_alt_text(const std::string& comment, int16_t altitude) {
 }
 
 std::string wayp_comment_text(store_index index) {
-    return comment_alt_text(waypoints[index].comment, waypoints[index].altitude);
+    return comment_alt_text(waypoints[uidx(index)].comment, waypoints[uidx(index)].altitude);
 }
 
 void wayp_index_invalidate() {
@@ -405,7 +407,7 @@ void wayp_index_build() {
 
 void wayp_rename(store_index index, const std::string& name) {
     if (idx.active) idx.remove(index);
-    waypoints[index].name = name;
+    waypoints[uidx(index)].name = name;
     if (idx.active) idx.add(index);
 }
 
@@ -554,7 +556,7 @@ void insert_append(const WaypointInput& in, bool mark) {
         wayp_set_refp_text(in.name);
         ref_point = RefPointRecord{in.name, in.lat, in.lon};
     }
-    waypoints.resize(n + 1);
+    waypoints.resize(uidx(n + 1));
     store_record(n, in);
     wayp_last = n;
     idx.add(n);
@@ -567,7 +569,7 @@ void insert_append(const WaypointInput& in, bool mark) {
 // points that named the old waypoint, and the row is built again.
 void insert_replace(store_index target, WaypointInput& in, bool by_position, bool mark) {
     InsertBatch& b = insert_batch;
-    WaypointRecord& rec = waypoints[target];
+    WaypointRecord& rec = waypoints[uidx(target)];
     if (symbol_set <= 0) in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
     const std::string old_full = wayp_full_name(target);
     const bool ref_moved = ref_point.name == in.name;
@@ -584,10 +586,11 @@ void insert_replace(store_index target, WaypointInput& in, bool by_position, boo
     const std::string new_full = wayp_full_name(target);
     if (by_position) {
         for (store_index r = 0; r <= route_last; ++r) {
-            if (!route_list_has(routes[r].points, old_full)) continue;
+            if (!route_list_has(routes[uidx(r)].points, old_full)) continue;
             const int changed = route_rename_points(r, old_full, new_full);
             for (int c = 0; c < changed; ++c)
-                b.routes_note += route_name16(routes[r].name) + "(" + std::to_string(r + 1) + ") ";
+                b.routes_note +=
+                    route_name16(routes[uidx(r)].name) + "(" + std::to_string(r + 1) + ") ";
         }
     }
     {
@@ -642,7 +645,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     bool by_position = false;
     const store_index match = insert_match_find(in, b, by_position);
     if (match >= 0) {
-        WaypointRecord& rec = waypoints[match];
+        WaypointRecord& rec = waypoints[uidx(match)];
         float d;
         int16_t brg;
         get_dist_dir(Position{in.lat, in.lon}, Position{rec.lat, rec.lon}, d, brg);

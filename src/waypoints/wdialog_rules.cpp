@@ -8,6 +8,7 @@
 #include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "platform/text.h"
+#include "platform/uidx.h"
 
 namespace {
 constexpr char kDeg = '\xB0';
@@ -25,7 +26,7 @@ char coord_key_filter(int format, bool is_lat, const std::string& text, int care
     beep = false;
     // A blank after a digit closes the number as a separator would.
     if (caret > 1 && caret <= static_cast<int>(text.size()) && key == ' ') {
-        char before = text[caret - 1];
+        char before = text[uidx(caret - 1)];
         if (before >= '0' && before <= '9') key = '.';
     }
     if (key == '.' || key == ',') {
@@ -112,8 +113,8 @@ PresetTexts preset_from_fields(int format, const std::string& lon, const std::st
     c = std::min<int>(c, static_cast<int>(lat.size()));
     std::string suffix;
     if (format >= 0 && format <= 2 && c > 0) {
-        if (!is_sep(lat[c - 1]) && lat.substr(0, c).find('.') == std::string::npos) {
-            for (size_t i = c; i < lat.size(); ++i) {
+        if (!is_sep(lat[uidx(c - 1)]) && lat.substr(0, uidx(c)).find('.') == std::string::npos) {
+            for (size_t i = uidx(c); i < lat.size(); ++i) {
                 if (is_sep(lat[i])) {
                     suffix.push_back(lat[i]);
                     break;
@@ -122,7 +123,7 @@ PresetTexts preset_from_fields(int format, const std::string& lon, const std::st
             }
         }
     }
-    return {lon.substr(0, c) + suffix, lat.substr(0, c) + suffix};
+    return {lon.substr(0, uidx(c)) + suffix, lat.substr(0, uidx(c)) + suffix};
 }
 
 std::string offset_sign_fix(const std::string& text) {

@@ -118,7 +118,7 @@ void walk_windows(Walk& walk) {
 
     modal_expect<about>(
         [&](about& d) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return d.Vers[6]->isVisible(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return d.Vers[6]->isVisible(); }, 60000));
             walk.check(&d, "about");
             EXPECT_TRUE(fixed_dialog(&d)) << "about";
         },

@@ -12,6 +12,7 @@
 #include "platform/ini.h"
 #include "platform/single_instance.h"
 #include "platform/system.h"
+#include "process_end.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -54,7 +55,8 @@ class ProgramRun {
         }
         return err().find(text) != std::string::npos;
     }
-    bool finish(int ms = 30000) { return p.waitForFinished(ms); }
+    // Whether the program has ended, waiting up to 'ms' (wait_for may have seen the end already).
+    bool finish(int ms = 30000) { return process_ended(p, ms); }
     std::string err() {
         out_ += p.readAllStandardError().toStdString();
         return out_;
@@ -105,6 +107,21 @@ TEST(Process, FirstStartOnAnEmptyFolderEndsFromTheMenuWritingItsSettings) {
     EXPECT_EQ(opt.substr(opt.size() - 4), " 0 0") << opt;
     EXPECT_NE(ini_get(ini, "Main", "pos_main"), "");
     EXPECT_NE(ini_get(ini, "Standard", "col_main"), "");
+}
+
+// A program that ended while the test still read its output has ended: the question is whether
+// it has, not whether an end is yet to come (a quick program on a loaded machine ends so).
+TEST(Process, AProgramWhoseEndCameWhileItsOutputWasReadHasEnded) {
+    std::string home = prog_dir();
+    TempHome delivery;
+    std::string data = make_delivery(delivery, true);
+    ini_write(home + "/pelmora.ini", "Main", "Lang3", " 0");
+    ProgramRun r(home, data, "", {}, true);
+    // Read until the output closes: the end is taken in here.
+    EXPECT_FALSE(r.wait_for("a line the program never writes", 60000)) << r.err();
+    ASSERT_EQ(r.p.state(), QProcess::NotRunning) << r.err();
+    EXPECT_TRUE(r.finish(1000)) << r.err();
+    EXPECT_EQ(r.p.exitCode(), 0) << r.err();
 }
 
 TEST(Process, SavedPlaceAndColumnWidthsComeBack) {

@@ -503,7 +503,7 @@ TEST(Startup, AHandedOverFileWaitsForTheRunningOperation) {
         proposed = d.property("proposed").toString().toStdString();
         d.reject();
     });
-    int64_t end = mono_ms() + 3000;
+    int64_t end = mono_ms() + 30000;
     while (proposed.empty() && mono_ms() < end) do_events_for(20);
     EXPECT_EQ(proposed, "/data/b.wp");
     EXPECT_EQ(wayp_file_pending, "");

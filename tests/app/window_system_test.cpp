@@ -24,6 +24,7 @@
 #include "frame/lang.h"
 #include "mapwin/zeich_st.h"
 #include "platform/system.h"
+#include "process_end.h"
 #include "test_support.h"
 
 namespace {
@@ -123,7 +124,7 @@ class XSession {
         QProcess p;
         p.setProcessEnvironment(env_);
         p.start("xdotool", args);
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+        return process_ended(p, 10000) && p.exitStatus() == QProcess::NormalExit &&
                p.exitCode() == 0;
     }
     // Ids of the shown windows whose title matches the pattern, waiting up to ms for one.
@@ -215,10 +216,7 @@ class XSession {
     static void end(QProcess& p) {
         if (p.state() == QProcess::NotRunning) return;
         p.terminate();
-        if (!p.waitForFinished(3000)) {
-            p.kill();
-            p.waitForFinished(3000);
-        }
+        process_end(p, 10000);
     }
     QString display_;
     QProcessEnvironment env_;
@@ -304,7 +302,13 @@ TEST_F(WindowSystem, MenuKeysWorkAfterANewListPickedWithTheMouse) {
             15000))
             << "the Edit menu did not open";
         x.click(new_list);
-        ASSERT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Pelmora"; }, 15000))
+        // The program took the click once its menu is gone from under the mouse; the key goes
+        // to the main window once the operation window (also "Pelmora") has gone too.
+        ASSERT_TRUE(XSession::wait_for([&] { return x.window_at(new_list) == main_id; }, 15000))
+            << "the Edit menu stays open";
+        ASSERT_TRUE(XSession::wait_for(
+            [&] { return x.window("^Pelmora$", 0).size() == 1 && x.focused_name() == "Pelmora"; },
+            15000))
             << x.focused_name();
         x.key(s.key);
         EXPECT_FALSE(x.window(s.window, 15000).empty()) << s.key << " did nothing";
@@ -360,8 +364,22 @@ TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) 
         ASSERT_EQ(map.size(), 1u);
         EXPECT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Map drawing"; }, 10000))
             << "the keys go to " << x.focused_name();
-        const WinGeometry m = x.geometry(map[0]);
-        const std::array<int, 4> fr = x.frame(map[0]);
+        // The map window as this drawing leaves it: in portrait once higher than wide, and
+        // read again while the window manager still moves it.
+        WinGeometry m;
+        std::array<int, 4> fr{};
+        XSession::wait_for(
+            [&] {
+                m = x.geometry(map[0]);
+                fr = x.frame(map[0]);
+                return (i < 2 || m.height > m.width) && m.y - fr[2] >= 0 &&
+                       m.y + m.height + fr[3] <= XSession::screen_h &&
+                       m.x + m.width + fr[1] <= XSession::screen_w && m.x - fr[0] >= 0;
+            },
+            15000);
+        if (i == 2) {
+            EXPECT_GT(m.height, m.width) << "the portrait drawing did not come";
+        }
         EXPECT_GE(m.y - fr[2], 0) << "the title bar is above the screen";
         EXPECT_LE(m.y + m.height + fr[3], XSession::screen_h) << "the map ends below the screen";
         EXPECT_LE(m.x + m.width + fr[1], XSession::screen_w);

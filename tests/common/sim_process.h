@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "process_end.h"
 #include "test_support.h"
 
 class SimProcess {
@@ -21,8 +22,9 @@ class SimProcess {
         proc_.setArguments(args);
         proc_.setProcessChannelMode(QProcess::SeparateChannels);
         proc_.start();
-        if (!proc_.waitForStarted(5000)) return;
-        while (!proc_.canReadLine() && proc_.waitForReadyRead(5000)) {
+        // Generous: on a loaded machine a start can take seconds.
+        if (!proc_.waitForStarted(30000)) return;
+        while (!proc_.canReadLine() && proc_.waitForReadyRead(30000)) {
         }
         QString line = QString::fromLocal8Bit(proc_.readLine()).trimmed();
         if (line.startsWith("PTY ")) pty_ = line.mid(4).toStdString();
@@ -31,10 +33,7 @@ class SimProcess {
     void stop() {
         if (proc_.state() == QProcess::NotRunning) return;
         proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(3000)) {
-            proc_.kill();
-            proc_.waitForFinished(3000);
-        }
+        process_end(proc_, 10000);
     }
     // The unit pulled off the line: it ends at once and its terminal hangs up, as a USB adapter
     // pulled out does; unlike stop(), nothing waits for it.

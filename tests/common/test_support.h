@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/op_dispatch.h"
+#include "platform/uidx.h"
 
 // A private program folder ($PELMORA_HOME) for the life of the object.
 class TempHome {
@@ -100,12 +101,12 @@ class OpFake {
   public:
     OpFake(const char* code, std::function<void(const std::string&)> fn)
         : row_(op_code_find(code)), saved_(row_->run), slot_(take_slot()) {
-        fns()[slot_] = std::move(fn);
-        row_->run = trampolines()[slot_];
+        fns()[uidx(slot_)] = std::move(fn);
+        row_->run = trampolines()[uidx(slot_)];
     }
     ~OpFake() {
         row_->run = saved_;
-        fns()[slot_] = nullptr;
+        fns()[uidx(slot_)] = nullptr;
     }
 
   private:
@@ -126,7 +127,7 @@ class OpFake {
     }
     static int take_slot() {
         for (int i = 0; i < slot_count; ++i)
-            if (!fns()[i]) return i;
+            if (!fns()[uidx(i)]) return i;
         throw std::logic_error("too many fake operations at once");
     }
     OpCode* row_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/settings.h"
+#include "platform/uidx.h"
 #include "receiver/garmin_link.h"
 #include "receiver/garmin_xfer.h"
 #include "routes/route_store.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> packets;
     while (!in.empty() && packets.size() < 200) {
         const int choice = in.byte();
-        const int id = choice < 240 ? ids[choice % std::size(ids)] : choice;
+        const int id = choice < 240 ? ids[uidx(choice) % std::size(ids)] : choice;
         const size_t len = in.byte();
         std::string body;
         for (size_t i = 0; i < len && !in.empty(); ++i) body += static_cast<char>(in.byte());

@@ -42,7 +42,8 @@ RoundTripInput round_trip_input(const uint8_t* data, size_t size, const char* co
 inline std::string round_trip_shown(const std::string& t) {
     std::string s = "\"";
     char hex[5];
-    for (unsigned char c : t) {
+    for (const char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 32 && c < 127) {
             s += static_cast<char>(c);
         } else {

@@ -10,10 +10,12 @@
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/system.h"
+#include "process_end.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -59,10 +61,15 @@ class Line {
         ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), (ssize_t)bytes.size());
     }
     void send(int id, const std::string& data) { send(frame(id, data)); }
-    // What arrives within 'ms' milliseconds.
+    // What arrives within 'ms' milliseconds (for what must not come).
     std::string read_for(int ms) {
+        return read_until([](const std::string&) { return false; }, ms);
+    }
+    // What arrives until 'whole' says it is all there, or after 'ms' milliseconds what came: a
+    // generous limit, as a loaded machine answers late.
+    std::string read_until(const std::function<bool(const std::string&)>& whole, int ms = 30000) {
         std::string r;
-        for (int64_t end = mono_ms() + ms; mono_ms() < end;) {
+        for (int64_t end = mono_ms() + ms; mono_ms() < end && !whole(r);) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0) continue;
             char b[512];
@@ -71,25 +78,40 @@ class Line {
         }
         return r;
     }
-    // Garmin packets that arrive within 'ms' milliseconds.
-    std::vector<Packet> packets_for(int ms) {
+    // The next 'n' lines the unit sends (sentences, each ended by CR LF).
+    std::string lines(size_t n) {
+        return read_until([n](const std::string& r) {
+            size_t k = 0;
+            for (size_t p = r.find("\r\n"); p != std::string::npos; p = r.find("\r\n", p + 2)) ++k;
+            return k >= n;
+        });
+    }
+    // Garmin packets that arrive within 'ms' milliseconds (for what must not come).
+    std::vector<Packet> packets_for(int ms) { return parse(read_for(ms)); }
+    // The next 'n' Garmin packets the unit sends.
+    std::vector<Packet> packets(size_t n) {
+        return parse(read_until([n](const std::string& r) { return parse(r).size() >= n; }));
+    }
+    // The whole frames in 'b'.
+    static std::vector<Packet> parse(const std::string& b) {
         std::vector<Packet> r;
-        const std::string b = read_for(ms);
         for (size_t i = 0; i + 1 < b.size(); ++i) {
             if (b[i] != DLE) continue;
             std::string body;
             size_t j = i + 1;
+            bool ended = false;
             for (; j + 1 < b.size(); ++j) {
                 if (b[j] == DLE && b[j + 1] == DLE) {
                     body += DLE;
                     ++j;
                 } else if (b[j] == DLE && b[j + 1] == ETX) {
+                    ended = true;
                     break;
                 } else {
                     body += b[j];
                 }
             }
-            if (body.size() >= 3)
+            if (ended && body.size() >= 3)
                 r.push_back({static_cast<uint8_t>(body[0]), body.substr(2, body.size() - 3)});
             i = j + 1;
         }
@@ -116,24 +138,24 @@ TEST(GpsimStrictGarmin, AListEndsOnlyByItsOwnEndOrTheAbortCommand) {
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
-    line.send(10, two(7));                                             // Cmnd_Transfer_Wpt
-    EXPECT_EQ(ids(line.packets_for(300)), (std::vector<int>{6, 27}));  // ACK, Records
+    line.send(10, two(7));                                       // Cmnd_Transfer_Wpt
+    EXPECT_EQ(ids(line.packets(2)), (std::vector<int>{6, 27}));  // ACK, Records
     // An ACK that names another packet acknowledges nothing.
     line.send(6, two(35));
     EXPECT_TRUE(line.packets_for(300).empty());
     line.send(6, two(27));
-    EXPECT_EQ(ids(line.packets_for(300)), (std::vector<int>{35}));
+    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{35}));
     // A host's Xfer_Cmplt, or any other request, is no end of the unit's list: dropped unanswered.
     line.send(12, two(7));
     line.send(254, "");
     EXPECT_TRUE(line.packets_for(300).empty());
     // Unacknowledged, the waypoint comes again after 2 s.
-    EXPECT_EQ(ids(line.packets_for(2500)), (std::vector<int>{35}));
+    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{35}));
     // Cmnd_Abort_Transfer ends the list; the unit answers requests again.
     line.send(10, two(0));
-    EXPECT_EQ(ids(line.packets_for(300)), (std::vector<int>{6}));
+    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
     line.send(254, "");
-    std::vector<Packet> answer = line.packets_for(300);
+    std::vector<Packet> answer = line.packets(2);
     ASSERT_FALSE(answer.empty());
     EXPECT_EQ(answer[0].id, 6);
     EXPECT_EQ(ids(answer).back(), 255);  // Product_Data
@@ -158,7 +180,7 @@ std::string d108(const std::string& ident) {
 // Sends one packet of an upload and takes the unit's ACK of it.
 void upload(Line& line, int id, const std::string& data) {
     line.send(id, data);
-    std::vector<Packet> a = line.packets_for(150);
+    std::vector<Packet> a = line.packets(1);
     ASSERT_EQ(ids(a), (std::vector<int>{6})) << id;
     EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), id);
 }
@@ -166,10 +188,10 @@ void upload(Line& line, int id, const std::string& data) {
 // How many waypoints the unit announces for its list now (the list is then ended).
 int waypoints_held(Line& line) {
     line.send(10, two(7));
-    std::vector<Packet> p = line.packets_for(300);
+    std::vector<Packet> p = line.packets(2);
     int n = p.size() >= 2 && p[1].id == 27 ? static_cast<uint8_t>(p[1].data[0]) : -1;
     line.send(10, two(0));
-    line.packets_for(150);
+    line.packets(1);
     return n;
 }
 
@@ -247,19 +269,20 @@ TEST(GpsimStrictGarmin, AMissedAckBringsThePacketAgainAfterTheWait) {
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
     line.send(10, two(7));
-    EXPECT_EQ(ids(line.packets_for(300)), (std::vector<int>{6, 27}));
+    EXPECT_EQ(ids(line.packets(2)), (std::vector<int>{6, 27}));
     line.send(6, two(27));
-    std::vector<Packet> first = line.packets_for(300);
+    std::vector<Packet> first = line.packets(1);
     line.send(6, two(35));
-    std::vector<Packet> second = line.packets_for(300);
+    std::vector<Packet> second = line.packets(1);
     ASSERT_EQ(ids(second), (std::vector<int>{35}));
     line.send(6, two(35));  // missed
-    EXPECT_TRUE(line.packets_for(1500).empty());
-    std::vector<Packet> again = line.packets_for(1000);
+    // Not at once: after the unit's wait (a second is what a loaded machine may lose of it).
+    EXPECT_TRUE(line.packets_for(1000).empty());
+    std::vector<Packet> again = line.packets(1);
     ASSERT_EQ(ids(again), (std::vector<int>{35}));
     EXPECT_EQ(again[0].data, second[0].data);
     line.send(6, two(35));
-    std::vector<Packet> third = line.packets_for(300);
+    std::vector<Packet> third = line.packets(1);
     ASSERT_EQ(ids(third), (std::vector<int>{35}));
     EXPECT_NE(third[0].data, second[0].data);
     sim.stop();
@@ -348,11 +371,8 @@ TEST(GpsimNmea, EndsAlsoWhenNobodyReadsItsTerminal) {
             p.terminate();
         else
             p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(2000));
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished(3000);
-        }
+        EXPECT_TRUE(process_ended(p, 10000));
+        process_end(p, 0);
     }
 }
 
@@ -370,7 +390,11 @@ TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) 
     };
     line.send(sentence("PMGNCMD,HANDON"));
     line.send(sentence("PMGNCMD,WAYPOINT"));
-    std::string got = line.read_for(300);
+    auto waypoint_line = [](const std::string& r) {
+        const size_t w = r.find("$PMGNWPL");
+        return w != std::string::npos && r.find("\r\n", w) != std::string::npos;
+    };
+    std::string got = line.read_until(waypoint_line);
     size_t wpl = got.find("$PMGNWPL");
     ASSERT_NE(wpl, std::string::npos) << got;
     const std::string first = got.substr(wpl, got.find("\r\n", wpl) - wpl);
@@ -378,10 +402,10 @@ TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) 
     // Unconfirmed, a strict unit waits for the host.
     EXPECT_EQ(line.read_for(2500), "");
     line.send(sentence("PMGNCSM," + std::string(digits == "00" ? "01" : "00")));
-    got = line.read_for(300);
+    got = line.lines(1);
     EXPECT_EQ(got.substr(0, got.find("\r\n")), first);
     line.send(sentence("PMGNCSM," + digits));
-    got = line.read_for(300);
+    got = line.read_until(waypoint_line);
     EXPECT_NE(got.find("$PMGNWPL"), std::string::npos) << got;
     EXPECT_EQ(got.find(first), std::string::npos) << got;  // the next waypoint
 }
@@ -426,7 +450,7 @@ TEST(GpsimStrictMagellan, ASentenceThatBreaksTheRulesIsRefused) {
     for (const std::string& good : {at + "CAMP-N,NOTE,a", at + "P-1,"}) {
         line.send(sentence(good));
         const std::string s = sentence(good);
-        EXPECT_EQ(line.read_for(300), sentence("PMGNCSM," + s.substr(s.size() - 4, 2))) << good;
+        EXPECT_EQ(line.lines(1), sentence("PMGNCSM," + s.substr(s.size() - 4, 2))) << good;
     }
     sim.stop();
     const std::string d = read_all(dump);

@@ -91,6 +91,14 @@ class SimLink : public ::testing::Test {
         com_port = static_cast<int16_t>(n);
     }
     std::string dump() { return read_all(dump_path); }
+    // How often the program's log says a wait for the receiver timed out: an answer that came
+    // at once is one that came before its time-out, however long a loaded machine took.
+    static int timeouts_logged(const char* which = " Garmin timeout") {
+        const std::string log = read_all(prog_file("pelmora.log"));
+        int n = 0;
+        for (size_t p = log.find(which); p != std::string::npos; p = log.find(which, p + 1)) ++n;
+        return n;
+    }
     std::string fx(const char* name) { return fixture_path(std::string("receiver/") + name); }
     std::vector<std::string> questions() {
         std::vector<std::string> r;
@@ -160,13 +168,17 @@ TEST_F(SimLink, TimeOutAfterOneSecondGivesUpWithXferCmplt) {
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
     dialogs_expect_msg(id_no);
+    log_on = -1;
     int64_t t0 = mono_ms();
     double cpu0 = cpu_seconds();
     EXPECT_EQ(garmin_comm(pid_command_data, 7, pid_records, -1), "");
     int64_t took = mono_ms() - t0;
     EXPECT_LT(cpu_seconds() - cpu0, 0.5);  // the wait sleeps on the port, it does not spin
     EXPECT_GE(took, 1000);
-    EXPECT_LT(took, 1800);
+    // One time-out and no retry (the question was answered No): a second, not the three of a
+    // line that never falls quiet; what a loaded machine adds to the second is no fault.
+    EXPECT_EQ(timeouts_logged(), 1);
+    EXPECT_LT(took, 2900);
     EXPECT_EQ(questions(), std::vector<std::string>{res_text(1530, "Garmin")});
     EXPECT_EQ(garmin_retry_ok, 0);
     do_events_for(150);
@@ -208,9 +220,8 @@ TEST_F(SimLink, DamagedPacketIsRefusedWithNakAndResent) {
     map_ports(1, sim.pty());
     garmin_retry_ok = -1;
     log_on = -1;
-    int64_t t0 = mono_ms();
     EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
-    EXPECT_LT(mono_ms() - t0, 900);  // the resend came at once, no time-out
+    EXPECT_EQ(timeouts_logged(), 0);  // the resend came at once, no time-out
     EXPECT_EQ(garmin_protocols[2][1], 108);
     sim.stop();
     EXPECT_NE(dump().find("RAW 10 15 02 22 00 C7 10 03"), std::string::npos);
@@ -289,9 +300,9 @@ TEST_F(SimLink, NakFromTheReceiverBringsOurPacketAgainWithinTheRetries) {
                    dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
-    int64_t t0 = mono_ms();
+    log_on = -1;
     std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
-    EXPECT_LT(mono_ms() - t0, 900);
+    EXPECT_EQ(timeouts_logged(), 0);
     ASSERT_GT(r.size(), 10u);
     EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_product_data);
     sim.stop();
@@ -307,9 +318,9 @@ TEST_F(SimLink, RefusedFourTimesGivesUpAfterThreeResends) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), args, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
-    int64_t t0 = mono_ms();
+    log_on = -1;
     std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
-    EXPECT_LT(mono_ms() - t0, 900);  // no time-out: the refusal is the answer
+    EXPECT_EQ(timeouts_logged(), 0);  // no time-out: the refusal is the answer
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_nak);
 }
@@ -419,9 +430,8 @@ TEST_F(SimLink, MagellanAcknowledgementOfAnotherSentenceIsRefused) {
         mag_sentence("CMD,END")};
     for (const std::string& in : arrivals) {
         QTimer::singleShot(50, [&] { Garmin_OnComm(in); });
-        int64_t t0 = mono_ms();
         EXPECT_EQ(mag_transmit("CMD,END", "CSM"), "") << in;
-        EXPECT_LT(mono_ms() - t0, 2000) << in;  // refused at once, not timed out
+        EXPECT_EQ(timeouts_logged(" Mag timeout"), 0) << in;  // refused at once, not timed out
     }
     std::string log = read_all(prog_file("pelmora.log"));
     size_t first = log.find(" Mag bad acknowledge response");

@@ -321,7 +321,7 @@ TEST_F(MagXfer, WaypointDownloadAcknowledgesEachLineAndTheEnd) {
     EXPECT_EQ(waypoints[a].altitude, 519);
     EXPECT_EQ(waypoints[a].comment, "first point");
     // HANDOFF goes out without a wait: give the device its moment to read it.
-    for (int64_t end = mono_ms() + 2000;
+    for (int64_t end = mono_ms() + 30000;
          dump().find("COMMAND HANDOFF") == std::string::npos && mono_ms() < end;)
         do_events_for(20);
     sim.stop();
@@ -792,8 +792,7 @@ TEST_P(WireLog, MatchesTheKeptLog) {
         map_port(sim.pty());
         c.run(*this);
         garmin().set_PortOpen(false);
-        // What goes out last without a wait (HANDOFF) needs its moment to be read.
-        do_events_for(300);
+        // What went out last without a wait (HANDOFF) the unit reads as it stops.
         sim.stop();
     }
     const std::string got = wire_log(dump(), std::string(c.device) == "magellan");

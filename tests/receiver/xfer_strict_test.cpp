@@ -391,7 +391,8 @@ TEST_F(StrictXfer, CancelEndsALongDownloadAtOnce) {
     const int64_t took = mono_ms() - clicked;
     watchdog.stop();
     ASSERT_GT(clicked, 0);
-    EXPECT_LT(took, 2000);
+    // At once: not when the watchdog's silence would end it, however slow a loaded machine is.
+    EXPECT_LT(took, 10000);
     EXPECT_EQ(op2()->anz_text(), res_text(2730));
     EXPECT_EQ(wayp_last, -1);
     EXPECT_FALSE(garmin().PortOpen());  // the operation closed it

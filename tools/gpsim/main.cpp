@@ -263,6 +263,19 @@ int main(int argc, char** argv) {
         }
         dev->tick();
     }
+    // What the host wrote before it ended us is taken in, once (a host ends the unit right after
+    // its last write, and that write is readable here by now); a host that goes on sending is not
+    // followed further: the unit is gone.
+    if (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        const ssize_t r = ::read(master, buf, sizeof buf);
+        if (r > 0) {
+            std::string in(buf, static_cast<size_t>(r));
+            wire.received += r;
+            wire.dump("RAW " + gpsim::hex(in));
+            dev->on_bytes(in);
+        }
+    }
     dev->finish();
     wire.dump("WIRE device " + std::to_string(wire.sent) + " host " +
               std::to_string(wire.received));
