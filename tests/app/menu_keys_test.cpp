@@ -144,7 +144,9 @@ TEST_F(MenuKeys, SaveAfterANewListAsksForAFileAndLeavesTheOldFile) {
 TEST_F(MenuKeys, EachMenuOpensWithItsAccessKeyAlsoWhereAButtonHasTheSameKey) {
     for (const char* language : {"German", "English"}) {
         SCOPED_TRACE(language);
-        if (std::string(language) == "English") ASSERT_NO_FATAL_FAILURE(to_english());
+        if (std::string(language) == "English") {
+            ASSERT_NO_FATAL_FAILURE(to_english());
+        }
         ASSERT_EQ(QKeySequence::mnemonic(f->bbb->title()),
                   QKeySequence::mnemonic(f->Edit_w[0]->text()));
         for (QAction* a : f->menuBar()->actions()) {
@@ -176,7 +178,9 @@ TEST_F(MenuKeys, NoMenuOfAnyWindowGivesAnAccessKeyToTwoEntries) {
     Routen_get();
     for (const char* language : {"German", "English"}) {
         SCOPED_TRACE(language);
-        if (std::string(language) == "English") ASSERT_NO_FATAL_FAILURE(to_english());
+        if (std::string(language) == "English") {
+            ASSERT_NO_FATAL_FAILURE(to_english());
+        }
         std::set<QWidget*> menus;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMenu*>(top) || qobject_cast<QMenuBar*>(top)) menus.insert(top);

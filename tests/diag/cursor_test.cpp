@@ -53,7 +53,9 @@ TEST_F(DiagCursor, TheSliderMovesTheCursorWithThePoint) {
 
 TEST_F(DiagCursor, AClickInTheBandPicksThePointUnderIt) {
     track_set_point(0);
-    const float x = track_points[12].diag_x - 0.1f;
+    // Halfway from point 11 to point 12, so that the click's rounding to a whole pixel stays
+    // between them whatever the window's size.
+    const float x = (track_points[11].diag_x + track_points[12].diag_x) / 2;
     const QPointF px = map_canvas().to_px(x, (diag_band[0] + diag_band[1]) / 2);
     QTest::mouseClick(z, Qt::LeftButton, {}, px.toPoint());
     EXPECT_EQ(get_punkt_index(), 12);

@@ -189,8 +189,9 @@ TEST_P(LocaleRoundTrip, FilesAndWhatTheyReadBackDoNotDependOnTheLocale) {
     for (const char* locale : {"ar_EG", "fa_IR", "de_DE"}) {
         SCOPED_TRACE(locale);
         const Trip t = trip(locale);
-        if (std::string(f.key) != "Waypoints")  // a text file
+        if (std::string(f.key) != "Waypoints") {  // a text file
             EXPECT_EQ(t.wayp_file.find('?'), std::string::npos) << t.wayp_file;
+        }
         EXPECT_EQ(t.track_file, c.track_file);
         if (std::string(locale) == "de_DE" && std::string(f.key) == "Pelmora") {
             // The leg distances of the route block are the only numbers in the locale's form.

@@ -58,6 +58,8 @@ class ReadIssues : public ForeignFile {
                 return res_text(2553);
             case FileField::unread:
                 return res_text(2554);
+            case FileField::route_empty:
+                return res_text(1641);
         }
         return {};
     }

@@ -169,7 +169,7 @@ TEST(CalSet, APointMercatorCannotPlaceIsRefusedWithAMessage) {
     m.corner_ll = {1, 2};
     m.corner_ur = {3, 4};
     const Position far_north = deg_pos(90, 0), equator = deg_pos(0, 0);
-    for (int16_t map_index : {0, -1}) {
+    for (const int16_t map_index : {int16_t{0}, int16_t{-1}}) {
         dialogs_expect_msg(id_ok);
         float scale = 5;
         cal_set(CalPoint{1.9e9, 0, far_north.lat, far_north.lon, "N"},
