@@ -5,6 +5,7 @@
 // so that two waypoints of one name that only their tags told apart stay two route points.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "foreign_fixture.h"
 
@@ -27,11 +28,13 @@ const char* const tagged_route = "Hut@AB $Cabin@ABC$Hut@XY $";
 struct FormatCase {
     const char* key;
     const char* file;
-    bool keeps_empty;  // a route without points comes back (else its head line is named)
+    bool keeps_empty;    // a route without points comes back (else its head line is named)
+    bool changes_names;  // writes "," in a name otherwise or folds its case on the way back
 };
 const FormatCase route_formats[] = {
-    {"Waypoints", "r.wp", true}, {"Pelmora", "r.txt", true},      {"Atlas", "r.bna", false},
-    {"Gardown", "r.gd", false},  {"OziExplorer", "r.rte", false}, {"Waypoint+", "r.txt", false},
+    {"Waypoints", "r.wp", true, false},    {"Pelmora", "r.txt", true, true},
+    {"Atlas", "r.bna", false, false},      {"Gardown", "r.gd", false, false},
+    {"OziExplorer", "r.rte", false, true}, {"Waypoint+", "r.txt", false, true},
 };
 
 class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface<FormatCase> {
@@ -74,6 +77,18 @@ class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface
         }
         return v;
     }
+    // Takes the messages that tell which names the file holds otherwise out of 'said' and
+    // gives their number.
+    static size_t told_names(std::vector<std::string>& said) {
+        const std::string told = res_text(2563);
+        const std::string head = told.substr(0, told.find(" in "));
+        const auto end = std::remove_if(said.begin(), said.end(), [&head](const std::string& a) {
+            return a.find(head) != std::string::npos;
+        });
+        const size_t n = static_cast<size_t>(said.end() - end);
+        said.erase(end, said.end());
+        return n;
+    }
     static void expect_places(const std::vector<std::pair<int32_t, int32_t>>& got,
                               const std::vector<Spot>& want) {
         ASSERT_EQ(got.size(), want.size());
@@ -87,8 +102,7 @@ class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface
 
 std::string case_name(const ::testing::TestParamInfo<FormatCase>& i) {
     std::string n = i.param.key;
-    n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }),
-            n.end());
+    n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }), n.end());
     return n;
 }
 }  // namespace
@@ -98,7 +112,9 @@ TEST_P(FileRoutePoints, EveryPointThroughATaggedNameComesBackAsItsWaypoint) {
     end_batch(2);
     ASSERT_EQ(wayp_last, 2);
     add_route("TOUR", tagged_route);
-    for (const std::string& a : round_trip()) EXPECT_EQ(a, "") << "asked";
+    std::vector<std::string> said = round_trip();
+    told_names(said);
+    for (const std::string& a : said) EXPECT_EQ(a, "") << "asked";
     ASSERT_EQ(route_last, 0);
     expect_places(route_places(0), {tagged[0], tagged[1], tagged[2]});
 }
@@ -122,11 +138,40 @@ TEST_P(FileRoutePoints, PointsThroughNamesTheFormatChangesLeadToTheirWaypoints) 
     add_route("TOUR", "My hut@AB $a,b@X  $LONGNAME12345@LN $My hut@XY$");
     name_length_max = 10;
     dialogs_expect_msg(id_ok);
-    const std::vector<std::string> said = round_trip();
+    std::vector<std::string> said = round_trip();
     ASSERT_EQ(route_last, 0);
     expect_places(route_places(0), spots);
+    EXPECT_EQ(told_names(said), GetParam().changes_names ? 1u : 0u);
     ASSERT_EQ(said.size(), 1u) << said.back();
     EXPECT_EQ(said[0].rfind(res_text(2035, str_int(10)), 0), 0u) << said[0];
+}
+
+// Two names that one format writes alike ("," replaced by "-", or lower case that comes back in
+// upper case) stay two waypoints: the writer counts one of them on to a name no other waypoint of
+// the file goes under, the route points go under the same names, and the user is told once what
+// became of which name.
+TEST_P(FileRoutePoints, NamesTheFormatWritesAlikeStayTwoWaypoints) {
+    const std::vector<Spot> spots = {
+        {"A,B", "", 45.5, 8.5},   {"A-B", "", 45.25, 8.25},        {"Hut", "", 45.0, 8.0},
+        {"HUT", "", 44.75, 7.75}, {"Hut", "@XY other", 44.5, 7.5},
+    };
+    for (const Spot& s : spots) add(s.name, s.lat, s.lon, s.comment);
+    end_batch(2);
+    ASSERT_EQ(wayp_last, 4);
+    add_route("TOUR", "A,B$A-B$Hut$HUT$Hut@XY $A-B$");
+    std::vector<std::string> said = round_trip();
+    EXPECT_EQ(wayp_last, 4);
+    for (const Spot& s : spots) {
+        bool found = false;
+        for (int32_t i = 0; i <= wayp_last; ++i)
+            found = found || (std::abs(waypoints[static_cast<size_t>(i)].lat - semi(s.lat)) < 400 &&
+                              std::abs(waypoints[static_cast<size_t>(i)].lon - semi(s.lon)) < 400);
+        EXPECT_TRUE(found) << s.name;
+    }
+    ASSERT_EQ(route_last, 0);
+    expect_places(route_places(0), {spots[0], spots[1], spots[2], spots[3], spots[4], spots[1]});
+    EXPECT_EQ(told_names(said), GetParam().changes_names ? 1u : 0u);
+    for (const std::string& a : said) ADD_FAILURE() << "asked: " << a;
 }
 
 // A route without points (named before it got any, or emptied): the own files give it back; a
@@ -154,4 +199,5 @@ TEST_P(FileRoutePoints, ARouteWithoutPointsIsKeptOrNamed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RouteFormats, FileRoutePoints, ::testing::ValuesIn(route_formats), case_name);
+INSTANTIATE_TEST_SUITE_P(RouteFormats, FileRoutePoints, ::testing::ValuesIn(route_formats),
+                         case_name);
