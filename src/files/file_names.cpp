@@ -8,14 +8,15 @@
 #include "platform/helpers.h"
 #include "waypoints/wayp_store.h"
 
-FileNames::FileNames(NameFn written, NameFn read_back)
-    : written_(std::move(written)), read_back_(std::move(read_back)) {}
+FileNames::FileNames(NameFn written, NameFn read_back, bool tags_kept)
+    : written_(std::move(written)), read_back_(std::move(read_back)), tags_kept_(tags_kept) {}
 
 std::string FileNames::back(const std::string& written) const {
     return read_back_ ? read_back_(written) : written;
 }
 
 std::string FileNames::key(const std::string& written, int32_t k) const {
+    if (!tags_kept_) return back(written);
     return wayp_full_name(back(written), waypoints[static_cast<size_t>(k)].comment);
 }
 
@@ -46,8 +47,12 @@ std::string FileNames::name(int32_t k) {
     given_.emplace(k, n);
     if (back(n) != w.name)
         changed_.emplace_back(wayp_full_name(w.name, w.comment),
-                              wayp_full_name(back(n), w.comment));
+                              tags_kept_ ? wayp_full_name(back(n), w.comment) : back(n));
     return n;
+}
+
+std::string FileNames::name(const WaypointRecord& w) {
+    return name(static_cast<int32_t>(&w - waypoints.data()));
 }
 
 void FileNames::tell(const std::string& path) const {

@@ -17,20 +17,24 @@
 #include <vector>
 
 #include "files/file_op.h"
+#include "waypoints/wayp_store.h"
 
 class FileNames {
   public:
     using NameFn = std::function<std::string(const std::string&)>;
     // 'written' gives a stored name as the format writes it; 'read_back' a name written as the
-    // format's reader stores it (none: as written), e.g. in upper case.
-    explicit FileNames(NameFn written, NameFn read_back = nullptr);
+    // format's reader stores it (none: as written), e.g. in upper case. 'tags_kept' false: the
+    // format writes the comment so that its tag does not come back (names go apart without it).
+    explicit FileNames(NameFn written, NameFn read_back = nullptr, bool tags_kept = true);
     // The waypoints of the file (chosen by listing or as route points), in the order the file
     // holds them: the names written as they stand are taken first, then the changed ones in
     // that order.
     void plan(const std::vector<WaypChosen>& chosen);
     // The name waypoint k is written under (one the plan did not hold takes its turn now).
-    // Route points go under their waypoint's.
     std::string name(int32_t k);
+    // The same for a waypoint of the store.
+    std::string name(const WaypointRecord& w);
+    // Route points go under their waypoint's.
     // Full name -> name read back, for each name that reads back otherwise, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
     // Tells the user once which names the file 'path' holds otherwise (text 2563); nothing when
@@ -42,6 +46,7 @@ class FileNames {
     std::string key(const std::string& written, int32_t k) const;
 
     NameFn written_, read_back_;
+    bool tags_kept_;
     std::unordered_set<std::string> taken_;
     std::unordered_map<int32_t, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;

@@ -37,6 +37,19 @@ const FormatCase route_formats[] = {
     {"OziExplorer", "r.rte", false, true}, {"Waypoint+", "r.txt", false, true},
 };
 
+// Takes the messages that tell which names the file holds otherwise out of 'said' and gives
+// their number.
+size_t told_names(std::vector<std::string>& said) {
+    const std::string told = res_text(2563);
+    const std::string head = told.substr(0, told.find(" in "));
+    const auto end = std::remove_if(said.begin(), said.end(), [&head](const std::string& a) {
+        return a.find(head) != std::string::npos;
+    });
+    const size_t n = static_cast<size_t>(said.end() - end);
+    said.erase(end, said.end());
+    return n;
+}
+
 class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface<FormatCase> {
   protected:
     void SetUp() override {
@@ -76,18 +89,6 @@ class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface
                            waypoints[static_cast<size_t>(w)].lon);
         }
         return v;
-    }
-    // Takes the messages that tell which names the file holds otherwise out of 'said' and
-    // gives their number.
-    static size_t told_names(std::vector<std::string>& said) {
-        const std::string told = res_text(2563);
-        const std::string head = told.substr(0, told.find(" in "));
-        const auto end = std::remove_if(said.begin(), said.end(), [&head](const std::string& a) {
-            return a.find(head) != std::string::npos;
-        });
-        const size_t n = static_cast<size_t>(said.end() - end);
-        said.erase(end, said.end());
-        return n;
     }
     static void expect_places(const std::vector<std::pair<int32_t, int32_t>>& got,
                               const std::vector<Spot>& want) {
@@ -201,3 +202,59 @@ TEST_P(FileRoutePoints, ARouteWithoutPointsIsKeptOrNamed) {
 
 INSTANTIATE_TEST_SUITE_P(RouteFormats, FileRoutePoints, ::testing::ValuesIn(route_formats),
                          case_name);
+
+// The waypoint formats that change names on their way: Fugawi writes "," as "-", Garlink writes
+// a comment's "@" as "-" so that the tag that told two names apart does not come back. Both
+// waypoints come back at their places without the duplicate question, and the save says once
+// which name reads back as what.
+TEST_F(ForeignFile, WaypointNamesTheFormatWritesAlikeStayTwoWaypoints) {
+    struct Case {
+        const char* key;
+        const char* file;
+        const char* version;  // the answer to the version question, "" for none
+        std::vector<Spot> spots;
+        const char* told;  // a line of the message
+    };
+    const Case cases[] = {
+        {"Fugawi",
+         "f.txt",
+         "3",
+         {{"A,B", "", 45.5, 8.5}, {"A-B", "", 45.25, 8.25}},
+         "A,B  ->  A-B2"},
+        {"Garlink",
+         "g.swp",
+         "",
+         {{"HUT", "@AB tag", 45.5, 8.5}, {"HUT", "@XY other", 45.25, 8.25}},
+         "HUT@XY   ->  HUT2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clear_list();
+        format = c.key;
+        path = home.file(c.file);
+        for (const Spot& s : c.spots) add(s.name, s.lat, s.lon, s.comment);
+        end_batch(2);
+        if (*c.version) dialogs_expect_input(c.version);
+        ASSERT_EQ(save_w("W"), "OK");
+        std::vector<std::string> said = asked();
+        EXPECT_EQ(std::count_if(
+                      said.begin(), said.end(),
+                      [&c](const std::string& a) { return a.find(c.told) != std::string::npos; }),
+                  1);
+        EXPECT_EQ(told_names(said), 1u);
+        EXPECT_EQ(said.size(), *c.version ? 1u : 0u);  // the version question
+        clear_list();
+        if (*c.version) dialogs_expect_msg(id_ok);  // the file names no datum
+        open_w();
+        EXPECT_EQ(asked().size(), *c.version ? 1u : 0u);  // no duplicate question
+        ASSERT_EQ(wayp_last, 1);
+        // The list sorts by name: each place once, whichever row it took.
+        for (const Spot& sp : c.spots) {
+            int found = 0;
+            for (const WaypointRecord& w : waypoints)
+                found +=
+                    std::abs(w.lat - semi(sp.lat)) < 400 && std::abs(w.lon - semi(sp.lon)) < 400;
+            EXPECT_EQ(found, 1) << sp.name << sp.comment;
+        }
+    }
+}
