@@ -32,7 +32,26 @@ void FileNames::plan(const std::vector<WaypChosen>& chosen) {
         else
             later.push_back(k);
     }
-    for (int32_t k : later) name(k);
+    // A changed name that reads back as no other waypoint's keeps it; only the others are
+    // counted on, past every name read back so far.
+    std::vector<int32_t> rest;
+    for (int32_t k : later) {
+        const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+        const std::string n = written_(w.name);
+        if (!taken_.insert(key(n, k)).second) {
+            rest.push_back(k);
+            continue;
+        }
+        given_.emplace(k, n);
+        note(w, n);
+    }
+    for (int32_t k : rest) name(k);
+}
+
+void FileNames::note(const WaypointRecord& w, const std::string& n) {
+    if (back(n) != w.name)
+        changed_.emplace_back(wayp_full_name(w.name, w.comment),
+                              tags_kept_ ? wayp_full_name(back(n), w.comment) : back(n));
 }
 
 std::string FileNames::name(int32_t k) {
@@ -45,9 +64,7 @@ std::string FileNames::name(int32_t k) {
     while (taken_.count(key(n, k)) != 0) n = written_(wayp_name_next(n, lim));
     taken_.insert(key(n, k));
     given_.emplace(k, n);
-    if (back(n) != w.name)
-        changed_.emplace_back(wayp_full_name(w.name, w.comment),
-                              tags_kept_ ? wayp_full_name(back(n), w.comment) : back(n));
+    note(w, n);
     return n;
 }
 

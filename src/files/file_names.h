@@ -27,8 +27,8 @@ class FileNames {
     // format writes the comment so that its tag does not come back (names go apart without it).
     explicit FileNames(NameFn written, NameFn read_back = nullptr, bool tags_kept = true);
     // The waypoints of the file (chosen by listing or as route points), in the order the file
-    // holds them: the names written as they stand are taken first, then the changed ones in
-    // that order.
+    // holds them: the names written as they stand are taken first, then the changed ones that
+    // read back as no other, then the rest counted on, each in that order.
     void plan(const std::vector<WaypChosen>& chosen);
     // The name waypoint k is written under (one the plan did not hold takes its turn now).
     std::string name(int32_t k);
@@ -44,6 +44,8 @@ class FileNames {
   private:
     std::string back(const std::string& written) const;
     std::string key(const std::string& written, int32_t k) const;
+    // Notes the name written for w when it reads back otherwise.
+    void note(const WaypointRecord& w, const std::string& n);
 
     NameFn written_, read_back_;
     bool tags_kept_;

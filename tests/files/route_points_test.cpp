@@ -203,10 +203,10 @@ TEST_P(FileRoutePoints, ARouteWithoutPointsIsKeptOrNamed) {
 INSTANTIATE_TEST_SUITE_P(RouteFormats, FileRoutePoints, ::testing::ValuesIn(route_formats),
                          case_name);
 
-// The waypoint formats that change names on their way: Fugawi writes "," as "-", Garlink writes
-// a comment's "@" as "-" so that the tag that told two names apart does not come back. Both
-// waypoints come back at their places without the duplicate question, and the save says once
-// which name reads back as what.
+// The waypoint lists of formats that change names on their way: Fugawi writes "," as "-",
+// Garlink writes a comment's "@" as "-" so that the tag that told two names apart does not come
+// back, the own text reader makes names upper case. Each waypoint comes back at their places
+// without the duplicate question, and the save says once which name reads back as what.
 TEST_F(ForeignFile, WaypointNamesTheFormatWritesAlikeStayTwoWaypoints) {
     struct Case {
         const char* key;
@@ -226,6 +226,13 @@ TEST_F(ForeignFile, WaypointNamesTheFormatWritesAlikeStayTwoWaypoints) {
          "",
          {{"HUT", "@AB tag", 45.5, 8.5}, {"HUT", "@XY other", 45.25, 8.25}},
          "HUT@XY   ->  HUT2"},
+        // The own text reader gives names back in upper case: "hut2" reads back as no other
+        // name and keeps it, so "Hut" is counted on past it.
+        {"Pelmora",
+         "t.txt",
+         "",
+         {{"HUT", "", 45.5, 8.5}, {"Hut", "", 45.25, 8.25}, {"hut2", "", 45.0, 8.0}},
+         "Hut  ->  HUT3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -247,7 +254,7 @@ TEST_F(ForeignFile, WaypointNamesTheFormatWritesAlikeStayTwoWaypoints) {
         if (*c.version) dialogs_expect_msg(id_ok);  // the file names no datum
         open_w();
         EXPECT_EQ(asked().size(), *c.version ? 1u : 0u);  // no duplicate question
-        ASSERT_EQ(wayp_last, 1);
+        ASSERT_EQ(wayp_last, static_cast<int32_t>(c.spots.size()) - 1);
         // The list sorts by name: each place once, whichever row it took.
         for (const Spot& sp : c.spots) {
             int found = 0;
