@@ -8,15 +8,17 @@
 #include "platform/helpers.h"
 #include "waypoints/wayp_store.h"
 
-FileNames::FileNames(NameFn written, NameFn read_back, bool tags_kept)
-    : written_(std::move(written)), read_back_(std::move(read_back)), tags_kept_(tags_kept) {}
+FileNames::FileNames(NameFn written, NameFn read_back, std::function<bool(int32_t)> tag_back)
+    : written_(std::move(written)),
+      read_back_(std::move(read_back)),
+      tag_back_(std::move(tag_back)) {}
 
 std::string FileNames::back(const std::string& written) const {
     return read_back_ ? read_back_(written) : written;
 }
 
 std::string FileNames::key(const std::string& written, int32_t k) const {
-    if (!tags_kept_) return back(written);
+    if (!tag_back(k)) return back(written);
     return wayp_full_name(back(written), waypoints[static_cast<size_t>(k)].comment);
 }
 
@@ -43,15 +45,16 @@ void FileNames::plan(const std::vector<WaypChosen>& chosen) {
             continue;
         }
         given_.emplace(k, n);
-        note(w, n);
+        note(k, n);
     }
     for (int32_t k : rest) name(k);
 }
 
-void FileNames::note(const WaypointRecord& w, const std::string& n) {
+void FileNames::note(int32_t k, const std::string& n) {
+    const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
     if (back(n) != w.name)
         changed_.emplace_back(wayp_full_name(w.name, w.comment),
-                              tags_kept_ ? wayp_full_name(back(n), w.comment) : back(n));
+                              tag_back(k) ? wayp_full_name(back(n), w.comment) : back(n));
 }
 
 std::string FileNames::name(int32_t k) {
@@ -64,7 +67,7 @@ std::string FileNames::name(int32_t k) {
     while (taken_.count(key(n, k)) != 0) n = written_(wayp_name_next(n, lim));
     taken_.insert(key(n, k));
     given_.emplace(k, n);
-    note(w, n);
+    note(k, n);
     return n;
 }
 

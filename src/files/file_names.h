@@ -23,9 +23,11 @@ class FileNames {
   public:
     using NameFn = std::function<std::string(const std::string&)>;
     // 'written' gives a stored name as the format writes it; 'read_back' a name written as the
-    // format's reader stores it (none: as written), e.g. in upper case. 'tags_kept' false: the
-    // format writes the comment so that its tag does not come back (names go apart without it).
-    explicit FileNames(NameFn written, NameFn read_back = nullptr, bool tags_kept = true);
+    // format's reader stores it (none: as written), e.g. in upper case. 'tag_back' false for a
+    // waypoint (store index) whose comment tag the format does not give back: its name goes
+    // apart from the others without it (none: every tag comes back).
+    explicit FileNames(NameFn written, NameFn read_back = nullptr,
+                       std::function<bool(int32_t)> tag_back = nullptr);
     // The waypoints of the file (chosen by listing or as route points), in the order the file
     // holds them: the names written as they stand are taken first, then the changed ones that
     // read back as no other, then the rest counted on, each in that order.
@@ -45,10 +47,11 @@ class FileNames {
     std::string back(const std::string& written) const;
     std::string key(const std::string& written, int32_t k) const;
     // Notes the name written for w when it reads back otherwise.
-    void note(const WaypointRecord& w, const std::string& n);
+    void note(int32_t k, const std::string& n);
+    bool tag_back(int32_t k) const { return !tag_back_ || tag_back_(k); }
 
     NameFn written_, read_back_;
-    bool tags_kept_;
+    std::function<bool(int32_t)> tag_back_;
     std::unordered_set<std::string> taken_;
     std::unordered_map<int32_t, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;

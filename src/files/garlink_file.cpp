@@ -136,7 +136,7 @@ void garlink_wayp_write_branch(WaypWriteOp& op) {
     foreign_show_writing("Garlink file");
     // The comment's tag goes with "-" in place of its "@" and does not come back: names that
     // only their tags told apart are counted apart.
-    FileNames names([](const std::string& n) { return n; }, nullptr, false);
+    FileNames names([](const std::string& n) { return n; }, nullptr, [](int32_t) { return false; });
     names.plan(op.waypoints);
     if (foreign_write_listed(op, [&names](const WaypointRecord& w) {
             return garlink_wayp_line(names.name(w), w.comment, foreign_pos_texts(w.lat, w.lon),

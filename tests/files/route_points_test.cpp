@@ -226,6 +226,11 @@ TEST_F(ForeignFile, WaypointNamesTheFormatWritesAlikeStayTwoWaypoints) {
          "",
          {{"HUT", "@AB tag", 45.5, 8.5}, {"HUT", "@XY other", 45.25, 8.25}},
          "HUT@XY   ->  HUT2"},
+        {"Gardown",
+         "g.gd",
+         "",
+         {{"HUT", "@AB tag", 45.5, 8.5}, {"HUT", "@XY other", 45.25, 8.25}},
+         "HUT@XY   ->  HUT2"},
         // The own text reader gives names back in upper case: "hut2" reads back as no other
         // name and keeps it, so "Hut" is counted on past it.
         {"Pelmora",
