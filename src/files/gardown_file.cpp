@@ -187,8 +187,8 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
-        op.out += gardown_wayp_line(names.name(c.index), w.comment,
-                                    foreign_pos_texts(w.lat, w.lon), w.time) +
+        op.out += gardown_wayp_line(names.name(c.index), w.comment, foreign_pos_texts(w.lat, w.lon),
+                                    w.time) +
                   "\r\n";
         ++op.wcount;
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
