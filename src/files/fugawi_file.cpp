@@ -10,6 +10,7 @@
 
 #include "app/services.h"
 #include "files/file_date.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/foreign_read.h"
@@ -155,10 +156,13 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
     fmt_datum_write(0, "");
     int version = ask_version();
     foreign_show_writing("Fugawi+ TXT file");
-    foreign_write_listed(op, [version](const WaypointRecord& w) {
-        return fugawi_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time,
-                                version);
-    });
+    FileNames names([](const std::string& n) { return field_fit(trim_blanks(n), ','); });
+    names.plan(op.waypoints);
+    if (foreign_write_listed(op, [version, &names](const WaypointRecord& w) {
+            return fugawi_wayp_line(names.name(w), w.comment, foreign_pos_texts(w.lat, w.lon),
+                                    w.time, version);
+        }))
+        names.tell(op.path);
 }
 
 void fugawi_track_read_branch(TrackReadOp& op) {

@@ -1,9 +1,12 @@
 // Gardown files: layout in gardown_file.h.
 #include "files/gardown_file.h"
 
+#include <algorithm>
+#include <unordered_set>
 
 #include "app/services.h"
 #include "files/file_date.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/foreign_read.h"
@@ -176,10 +179,26 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
 void gardown_wayp_write_branch(WaypWriteOp& op) {
     op.out = "D  " + fmt_datum_write(1, "100   WGS 84") + "\r\n";
     foreign_show_writing("Gardown file");
+    // The comment's tag goes with "-" in place of its "@"; the reader gives it back only to a
+    // waypoint that a route line names by it. Names that only their tags told apart otherwise
+    // are counted apart; the route points keep their names and take their turn first.
+    std::unordered_set<std::string> in_routes;
+    for (int32_t r : op.routes)
+        for (const std::string& e : dlist_split(routes[static_cast<size_t>(r)].points)) {
+            in_routes.insert(e);
+            in_routes.insert(trim_blanks(e));
+        }
+    auto named = [&in_routes](int32_t k) { return in_routes.count(wayp_full_name(k)) != 0; };
+    std::vector<WaypChosen> order = op.waypoints;
+    std::stable_partition(order.begin(), order.end(),
+                          [&named](const WaypChosen& c) { return named(c.index); });
+    FileNames names([](const std::string& n) { return n; }, nullptr, named);
+    names.plan(order);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
-        op.out += gardown_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time) +
+        op.out += gardown_wayp_line(names.name(c.index), w.comment, foreign_pos_texts(w.lat, w.lon),
+                                    w.time) +
                   "\r\n";
         ++op.wcount;
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
@@ -192,6 +211,7 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
         while (!rest.empty()) op.out += "WR " + foreign_name_out(feld_next(rest, '$')) + "\r\n";
         op.out += gardown_route_end(r + 1) + "\r\n";
     }
+    names.tell(op.path);
 }
 
 void gardown_track_read_branch(TrackReadOp& op) {

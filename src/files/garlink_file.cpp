@@ -5,6 +5,7 @@
 
 #include "app/services.h"
 #include "files/file_date.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/foreign_read.h"
@@ -150,9 +151,15 @@ void garlink_wayp_read_branch(WaypReadOp& op) {
 void garlink_wayp_write_branch(WaypWriteOp& op) {
     op.out = head_text + fmt_datum_write(1, "WGS-84") + "\r\n";
     foreign_show_writing("Garlink file");
-    foreign_write_listed(op, [](const WaypointRecord& w) {
-        return garlink_wayp_line(w.name, w.comment, foreign_pos_texts(w.lat, w.lon), w.time);
-    });
+    // The comment's tag goes with "-" in place of its "@" and does not come back: names that
+    // only their tags told apart are counted apart.
+    FileNames names([](const std::string& n) { return n; }, nullptr, [](int32_t) { return false; });
+    names.plan(op.waypoints);
+    if (foreign_write_listed(op, [&names](const WaypointRecord& w) {
+            return garlink_wayp_line(names.name(w), w.comment, foreign_pos_texts(w.lat, w.lon),
+                                     w.time);
+        }))
+        names.tell(op.path);
 }
 
 void garlink_track_read_branch(TrackReadOp& op) {

@@ -40,6 +40,10 @@ std::string number_blank(int32_t n) {
 }
 }  // namespace
 
+std::string ozi_name_text(const std::string& name) {
+    return fit(name, '-');
+}
+
 bool ozi_is_wayp_head(const std::string& line) {
     return has(line, "OziExplorer") && (has(line, "Waypoint File") || has(line, "Route File"));
 }

@@ -48,6 +48,9 @@ OziTrackLine ozi_track_fields(std::string line, bool metres = false);
 // other programs write it when asked for metres).
 bool ozi_metres(const std::string& line3);
 
+// A name as a waypoint line holds it: "," becomes "-", CR and LF blanks.
+std::string ozi_name_text(const std::string& name);
+
 // A waypoint as the writers put it out.
 struct OziOut {
     int32_t number = 0;  // index in the store + 1

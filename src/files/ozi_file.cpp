@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/foreign_read.h"
 #include "files/formats.h"
@@ -36,11 +37,11 @@ std::string with_ext(const std::string& path, const char* ext) {
     return (e.size() == 4 ? path.substr(0, path.size() - 4) : path) + ext;
 }
 
-OziOut out_of(int32_t k) {
+OziOut out_of(int32_t k, FileNames& names) {
     const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
     OziOut o;
     o.number = k + 1;
-    o.name = w.name;
+    o.name = names.name(k);
     o.comment = w.comment;
     o.pos = deg_fields(w.lat, w.lon);
     o.time = w.time;
@@ -103,18 +104,22 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
     // The summary counts each waypoint once, whether it went to the .wpt file, to a route
     // point of the .rte file, or to both.
     std::unordered_set<int32_t> written;
+    // The .wpt and the .rte beside it are read together: their names are unique across both.
+    FileNames names(ozi_name_text);
+    names.plan(op.waypoints);
     if (wayp) {
         std::string out = ozi_head(ozi_head_wpt, datum);
         for (size_t i = 0; i < op.waypoints.size(); ++i) {
             const WaypChosen& c = op.waypoints[i];
             if (!c.by_listing) continue;  // the waypoints of chosen routes go to the .rte only
-            out += ozi_waypoint_line(out_of(c.index));
+            out += ozi_waypoint_line(out_of(c.index, names));
             if (written.insert(c.index).second) ++op.wcount;
             if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
         }
         datei_wahl = with_ext(op.path, ".wpt");
         if (!rte) {
             op.out = std::move(out);
+            names.tell(datei_wahl);
             return;
         }
         op.side_files.push_back({datei_wahl, std::move(out)});
@@ -131,13 +136,14 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
         while (!rest.empty()) {
             auto it = by_name.find(feld_next(rest, '$'));
             if (it == by_name.end()) continue;
-            out += ozi_route_point_line(op.rcount, ++point, out_of(it->second));
+            out += ozi_route_point_line(op.rcount, ++point, out_of(it->second, names));
             if (written.insert(it->second).second) ++op.wcount;
         }
         ++op.rcount;
     }
     datei_wahl = with_ext(op.path, ".rte");
     op.out = std::move(out);
+    names.tell(datei_wahl);
 }
 
 void ozi_track_read_branch(TrackReadOp& op) {

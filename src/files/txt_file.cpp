@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/formats.h"
 #include "files/selfil.h"
@@ -147,7 +148,7 @@ void misplaced_say(const std::vector<std::string>& names) {
 }
 
 void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
-                 const std::unordered_map<std::string, int32_t>& by_name) {
+                 const std::unordered_map<std::string, int32_t>& by_name, FileNames& file_names) {
     const RouteRecord& rt = routes[static_cast<size_t>(r)];
     std::string out = "\r\n";
     std::string nr = std::to_string(r + 1);
@@ -177,7 +178,7 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
         if (it == by_name.end()) continue;
         const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
         Position p{w.lat, w.lon};
-        out += name_field(w.name, sep) + sep +
+        out += name_field(file_names.name(it->second), sep) + sep +
                txt_pad(txt_field_safe(trim_blanks(w.comment), sep), cw) + sep +
                pos_columns(pf, w.lat, w.lon, sep);
         if (have_prev) {
@@ -380,10 +381,15 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
     op_progress_text("TXT file");
     do_events();
     std::vector<std::string> misplaced;
+    // The reader stores names receiver-safe (upper case, characters replaced): names that read
+    // back alike are counted apart here.
+    FileNames file_names([sep](const std::string& n) { return txt_field_safe(n, sep); },
+                         [](const std::string& n) { return name_garmin(n, false); });
+    file_names.plan(op.waypoints);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
-        out += name_field(w.name, sep) + sep +
+        out += name_field(file_names.name(c.index), sep) + sep +
                txt_pad(txt_field_safe(trim_blanks(w.comment), sep), cw) + sep +
                pos_columns(pf, w.lat, w.lon, sep) + txt_number_item(w.time) + sep +
                txt_number_item(w.display * 256 + w.symbol) + txt_alt_item(w.altitude, sep) + "\r\n";
@@ -392,14 +398,16 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
     misplaced_say(misplaced);
-    if (op.letters.find('R') == std::string::npos) return;
-    std::unordered_map<std::string, int32_t> by_name;
-    for (int32_t i = 0; i <= wayp_last; ++i) by_name.emplace(wayp_full_name(i), i);
-    out += "\r\n";
-    for (int32_t r : op.routes) {
-        route_block(op, r, pf, cw, sep, by_name);
-        ++op.rcount;
+    if (op.letters.find('R') != std::string::npos) {
+        std::unordered_map<std::string, int32_t> by_name;
+        for (int32_t i = 0; i <= wayp_last; ++i) by_name.emplace(wayp_full_name(i), i);
+        out += "\r\n";
+        for (int32_t r : op.routes) {
+            route_block(op, r, pf, cw, sep, by_name, file_names);
+            ++op.rcount;
+        }
     }
+    file_names.tell(op.path);
 }
 
 namespace {

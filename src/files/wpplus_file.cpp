@@ -3,7 +3,9 @@
 #include <unordered_map>
 
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/foreign_read.h"
 #include "files/formats.h"
 #include "files/wpplus_codec.h"
@@ -68,15 +70,21 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
     out = wpplus_datum_line(datum);
     op_progress_text(kBusy);
     do_events();
+    FileNames names([](const std::string& n) { return field_fit(n, ','); });
+    names.plan(op.waypoints);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         if (!c.by_listing) continue;  // with "R" alone the route records carry the points
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
-        out += wpplus_waypoint_line("WP", w.name, deg_fields(w.lat, w.lon), w.time, w.comment);
+        out += wpplus_waypoint_line("WP", names.name(c.index), deg_fields(w.lat, w.lon), w.time,
+                                    w.comment);
         ++op.wcount;
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
-    if (op.letters.find('R') == std::string::npos) return;
+    if (op.letters.find('R') == std::string::npos) {
+        names.tell(op.path);
+        return;
+    }
     std::unordered_map<std::string, int32_t> by_name;
     for (int32_t k = 0; k <= wayp_last; ++k) by_name.emplace(wayp_full_name(k), k);
     for (int32_t r : op.routes) {
@@ -88,10 +96,12 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
             auto it = by_name.find(feld_next(rest, '$'));
             if (it == by_name.end()) continue;
             const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
-            out += wpplus_waypoint_line("RP", w.name, deg_fields(w.lat, w.lon), w.time, w.comment);
+            out += wpplus_waypoint_line("RP", names.name(it->second), deg_fields(w.lat, w.lon),
+                                        w.time, w.comment);
             ++op.wcount;
         }
     }
+    names.tell(op.path);
 }
 
 void wpplus_track_read_branch(TrackReadOp& op) {

@@ -5,6 +5,7 @@
 // so that two waypoints of one name that only their tags told apart stay two route points.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "foreign_fixture.h"
 
@@ -27,12 +28,27 @@ const char* const tagged_route = "Hut@AB $Cabin@ABC$Hut@XY $";
 struct FormatCase {
     const char* key;
     const char* file;
-    bool keeps_empty;  // a route without points comes back (else its head line is named)
+    bool keeps_empty;    // a route without points comes back (else its head line is named)
+    bool changes_names;  // writes "," in a name otherwise or folds its case on the way back
 };
 const FormatCase route_formats[] = {
-    {"Waypoints", "r.wp", true}, {"Pelmora", "r.txt", true},      {"Atlas", "r.bna", false},
-    {"Gardown", "r.gd", false},  {"OziExplorer", "r.rte", false}, {"Waypoint+", "r.txt", false},
+    {"Waypoints", "r.wp", true, false},    {"Pelmora", "r.txt", true, true},
+    {"Atlas", "r.bna", false, false},      {"Gardown", "r.gd", false, false},
+    {"OziExplorer", "r.rte", false, true}, {"Waypoint+", "r.txt", false, true},
 };
+
+// Takes the messages that tell which names the file holds otherwise out of 'said' and gives
+// their number.
+size_t told_names(std::vector<std::string>& said) {
+    const std::string told = res_text(2563);
+    const std::string head = told.substr(0, told.find(" in "));
+    const auto end = std::remove_if(said.begin(), said.end(), [&head](const std::string& a) {
+        return a.find(head) != std::string::npos;
+    });
+    const size_t n = static_cast<size_t>(said.end() - end);
+    said.erase(end, said.end());
+    return n;
+}
 
 class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface<FormatCase> {
   protected:
@@ -87,8 +103,7 @@ class FileRoutePoints : public ForeignFile, public ::testing::WithParamInterface
 
 std::string case_name(const ::testing::TestParamInfo<FormatCase>& i) {
     std::string n = i.param.key;
-    n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }),
-            n.end());
+    n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }), n.end());
     return n;
 }
 }  // namespace
@@ -98,7 +113,9 @@ TEST_P(FileRoutePoints, EveryPointThroughATaggedNameComesBackAsItsWaypoint) {
     end_batch(2);
     ASSERT_EQ(wayp_last, 2);
     add_route("TOUR", tagged_route);
-    for (const std::string& a : round_trip()) EXPECT_EQ(a, "") << "asked";
+    std::vector<std::string> said = round_trip();
+    told_names(said);
+    for (const std::string& a : said) EXPECT_EQ(a, "") << "asked";
     ASSERT_EQ(route_last, 0);
     expect_places(route_places(0), {tagged[0], tagged[1], tagged[2]});
 }
@@ -122,11 +139,40 @@ TEST_P(FileRoutePoints, PointsThroughNamesTheFormatChangesLeadToTheirWaypoints) 
     add_route("TOUR", "My hut@AB $a,b@X  $LONGNAME12345@LN $My hut@XY$");
     name_length_max = 10;
     dialogs_expect_msg(id_ok);
-    const std::vector<std::string> said = round_trip();
+    std::vector<std::string> said = round_trip();
     ASSERT_EQ(route_last, 0);
     expect_places(route_places(0), spots);
+    EXPECT_EQ(told_names(said), GetParam().changes_names ? 1u : 0u);
     ASSERT_EQ(said.size(), 1u) << said.back();
     EXPECT_EQ(said[0].rfind(res_text(2035, str_int(10)), 0), 0u) << said[0];
+}
+
+// Two names that one format writes alike ("," replaced by "-", or lower case that comes back in
+// upper case) stay two waypoints: the writer counts one of them on to a name no other waypoint of
+// the file goes under, the route points go under the same names, and the user is told once what
+// became of which name.
+TEST_P(FileRoutePoints, NamesTheFormatWritesAlikeStayTwoWaypoints) {
+    const std::vector<Spot> spots = {
+        {"A,B", "", 45.5, 8.5},   {"A-B", "", 45.25, 8.25},        {"Hut", "", 45.0, 8.0},
+        {"HUT", "", 44.75, 7.75}, {"Hut", "@XY other", 44.5, 7.5},
+    };
+    for (const Spot& s : spots) add(s.name, s.lat, s.lon, s.comment);
+    end_batch(2);
+    ASSERT_EQ(wayp_last, 4);
+    add_route("TOUR", "A,B$A-B$Hut$HUT$Hut@XY $A-B$");
+    std::vector<std::string> said = round_trip();
+    EXPECT_EQ(wayp_last, 4);
+    for (const Spot& s : spots) {
+        bool found = false;
+        for (int32_t i = 0; i <= wayp_last; ++i)
+            found = found || (std::abs(waypoints[static_cast<size_t>(i)].lat - semi(s.lat)) < 400 &&
+                              std::abs(waypoints[static_cast<size_t>(i)].lon - semi(s.lon)) < 400);
+        EXPECT_TRUE(found) << s.name;
+    }
+    ASSERT_EQ(route_last, 0);
+    expect_places(route_places(0), {spots[0], spots[1], spots[2], spots[3], spots[4], spots[1]});
+    EXPECT_EQ(told_names(said), GetParam().changes_names ? 1u : 0u);
+    for (const std::string& a : said) ADD_FAILURE() << "asked: " << a;
 }
 
 // A route without points (named before it got any, or emptied): the own files give it back; a
@@ -154,4 +200,73 @@ TEST_P(FileRoutePoints, ARouteWithoutPointsIsKeptOrNamed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RouteFormats, FileRoutePoints, ::testing::ValuesIn(route_formats), case_name);
+INSTANTIATE_TEST_SUITE_P(RouteFormats, FileRoutePoints, ::testing::ValuesIn(route_formats),
+                         case_name);
+
+// The waypoint lists of formats that change names on their way: Fugawi writes "," as "-",
+// Garlink writes a comment's "@" as "-" so that the tag that told two names apart does not come
+// back, the own text reader makes names upper case. Each waypoint comes back at their places
+// without the duplicate question, and the save says once which name reads back as what.
+TEST_F(ForeignFile, WaypointNamesTheFormatWritesAlikeStayTwoWaypoints) {
+    struct Case {
+        const char* key;
+        const char* file;
+        const char* version;  // the answer to the version question, "" for none
+        std::vector<Spot> spots;
+        const char* told;  // a line of the message
+    };
+    const Case cases[] = {
+        {"Fugawi",
+         "f.txt",
+         "3",
+         {{"A,B", "", 45.5, 8.5}, {"A-B", "", 45.25, 8.25}},
+         "A,B  ->  A-B2"},
+        {"Garlink",
+         "g.swp",
+         "",
+         {{"HUT", "@AB tag", 45.5, 8.5}, {"HUT", "@XY other", 45.25, 8.25}},
+         "HUT@XY   ->  HUT2"},
+        {"Gardown",
+         "g.gd",
+         "",
+         {{"HUT", "@AB tag", 45.5, 8.5}, {"HUT", "@XY other", 45.25, 8.25}},
+         "HUT@XY   ->  HUT2"},
+        // The own text reader gives names back in upper case: "hut2" reads back as no other
+        // name and keeps it, so "Hut" is counted on past it.
+        {"Pelmora",
+         "t.txt",
+         "",
+         {{"HUT", "", 45.5, 8.5}, {"Hut", "", 45.25, 8.25}, {"hut2", "", 45.0, 8.0}},
+         "Hut  ->  HUT3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clear_list();
+        format = c.key;
+        path = home.file(c.file);
+        for (const Spot& s : c.spots) add(s.name, s.lat, s.lon, s.comment);
+        end_batch(2);
+        if (*c.version) dialogs_expect_input(c.version);
+        ASSERT_EQ(save_w("W"), "OK");
+        std::vector<std::string> said = asked();
+        EXPECT_EQ(std::count_if(
+                      said.begin(), said.end(),
+                      [&c](const std::string& a) { return a.find(c.told) != std::string::npos; }),
+                  1);
+        EXPECT_EQ(told_names(said), 1u);
+        EXPECT_EQ(said.size(), *c.version ? 1u : 0u);  // the version question
+        clear_list();
+        if (*c.version) dialogs_expect_msg(id_ok);  // the file names no datum
+        open_w();
+        EXPECT_EQ(asked().size(), *c.version ? 1u : 0u);  // no duplicate question
+        ASSERT_EQ(wayp_last, static_cast<int32_t>(c.spots.size()) - 1);
+        // The list sorts by name: each place once, whichever row it took.
+        for (const Spot& sp : c.spots) {
+            int found = 0;
+            for (const WaypointRecord& w : waypoints)
+                found +=
+                    std::abs(w.lat - semi(sp.lat)) < 400 && std::abs(w.lon - semi(sp.lon)) < 400;
+            EXPECT_EQ(found, 1) << sp.name << sp.comment;
+        }
+    }
+}

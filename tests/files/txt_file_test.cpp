@@ -367,10 +367,14 @@ TEST_F(TxtFile, EveryWaypointAndRoutePointReadsBackAsTheSameWaypoint) {
                             full(places[6]) + "$" + full(places[2]) + "$");
     const std::vector<std::vector<int>> legs = {{0, 1, 2}, {3, 4, 5, 6, 2}};
     ASSERT_EQ(save_txt("WR"), "OK");
+    // "Home" reads back as "HOME", which the file holds already: the writer counts it on, and
+    // tells so once with every name that reads back otherwise ("A,B" and "A;B" differ by the
+    // name tag of the first). The read then asks nothing.
+    std::vector<DialogQuestion> told = dialogs_take_log();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].prompt.find("Home  ->  HOME2"), std::string::npos) << told[0].prompt;
+    EXPECT_NE(told[0].prompt.find("A;B  ->  A-B"), std::string::npos) << told[0].prompt;
     clear_list();
-    // "HOME" of "Home" came first: the second keeps its place under a counted-up name ("A,B"
-    // and "A;B" differ by the name tag of the first).
-    expect_dup(2);
     open_txt(path);
     for (auto& q : dialogs_take_log()) ADD_FAILURE() << q.prompt;
     ASSERT_EQ(wayp_last, 6);
@@ -385,6 +389,7 @@ TEST_F(TxtFile, EveryWaypointAndRoutePointReadsBackAsTheSameWaypoint) {
     for (const Place& p : places) EXPECT_GE(at(p.lat, p.lon), 0) << p.name;
     EXPECT_EQ(waypoints[static_cast<size_t>(at(35.1, -110.5))].name, "ROUTE66");
     EXPECT_EQ(waypoints[static_cast<size_t>(at(47.5, 8.5))].name, "-ABC");
+    EXPECT_EQ(waypoints[static_cast<size_t>(at(48.1, 11.5))].name, "HOME2");
     EXPECT_EQ(waypoints[static_cast<size_t>(at(-33.5, 151.25))].name, "");
     ASSERT_EQ(route_last, 1);
     for (int r = 0; r < 2; ++r) {
