@@ -7,9 +7,11 @@
 // Where the program's menus and buttons lie inside its windows is taken from the same windows
 // built here on the offscreen platform, in the same language and font.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -17,7 +19,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 #include "app/Form1.h"
@@ -163,6 +167,50 @@ class XSession {
         return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
                 m.captured(4).toInt()};
     }
+    // The smallest shown window of that title: the result window beside the main window.
+    std::string smallest(const QString& pattern) const {
+        std::string best;
+        int best_area = 0;
+        for (const std::string& id : window(pattern)) {
+            const WinGeometry g = geometry(id);
+            if (best.empty() || g.width * g.height < best_area) {
+                best = id;
+                best_area = g.width * g.height;
+            }
+        }
+        return best;
+    }
+    // What the screen shows inside 'g', read from the X server's root window (null where it
+    // cannot be read). Not through xwd -root: it puts the windows of each colormap together on
+    // its own and gives a Qt window that lies over another of the program black.
+    QImage screen_pixels(const WinGeometry& g) const {
+        xcb_connection_t* c = xcb_connect(display_.toLatin1().constData(), nullptr);
+        QImage out;
+        if (!xcb_connection_has_error(c) && g.width > 0 && g.height > 0) {
+            const xcb_setup_t* setup = xcb_get_setup(c);
+            const xcb_screen_t* scr = xcb_setup_roots_iterator(setup).data;
+            int bits = 0;
+            for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+                if (f.data->depth == scr->root_depth) bits = f.data->bits_per_pixel;
+            xcb_get_image_reply_t* r = xcb_get_image_reply(
+                c,
+                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, scr->root, static_cast<int16_t>(g.x),
+                              static_cast<int16_t>(g.y), static_cast<uint16_t>(g.width),
+                              static_cast<uint16_t>(g.height), ~0u),
+                nullptr);
+            // 24 bits of colour in 32-bit pixels, lowest byte first: Qt's RGB32 in memory.
+            const int bytes = r ? xcb_get_image_data_length(r) : 0;
+            if (r && scr->root_depth == 24 && bits == 32 &&
+                setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+                bytes >= g.width * g.height * 4)
+                out = QImage(xcb_get_image_data(r), g.width, g.height, g.width * 4,
+                             QImage::Format_RGB32)
+                          .copy();
+            free(r);
+        }
+        xcb_disconnect(c);
+        return out;
+    }
     // The largest shown window of that title (the main window and the result window are both
     // titled "Pelmora").
     std::optional<WinGeometry> largest(const QString& pattern) const {
@@ -252,6 +300,18 @@ class WindowSystem : public ::testing::Test {
     static QPoint on(const WinGeometry& win, const QWidget* w, QPoint in_w) {
         return QPoint(win.x, win.y) + w->mapTo(w->window(), in_w);
     }
+    // File > Open (F6) with the sample in the home, typed into the chooser: the result window
+    // (the smaller "Pelmora") once it shows, "" when none came.
+    std::string open_sample() {
+        write_all(home.file("sample.wp"), read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
+        x.key("F6");
+        if (x.window("^Open waypoint file$", 15000).empty()) return {};
+        x.xdo({"type", "--delay", "5", QString::fromStdString(home.file("sample.wp"))});
+        x.key("Return");
+        if (!XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 2; }, 30000))
+            return {};
+        return x.smallest("^Pelmora$");
+    }
     // The drawing panel here as large as the program's at 'panel'.
     static class zeich_st* panel_like(const WinGeometry& panel) {
         class zeich_st* p = zeich_st();
@@ -322,27 +382,14 @@ TEST_F(WindowSystem, MenuKeysWorkAfterANewListPickedWithTheMouse) {
 TEST_F(WindowSystem, AfterDrawThePanelKeepsTheKeysAndTheMapLiesInsideTheScreen) {
     // A map window stored at 305 pixels from the top with a long side of 1000 pixels: it would
     // end below a screen 1000 pixels high.
-    write_all(home.file("sample.wp"), read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
     ASSERT_TRUE(x.program_start(home.path(), "pos_map=3420 4575 15000\r\n"));
     std::optional<WinGeometry> main = x.largest("^Pelmora$");
     ASSERT_TRUE(main);
     same_size(*main);
-    // File > Open (F6) with the sample, then the drawing panel from the main window's button.
-    x.key("F6");
-    ASSERT_FALSE(x.window("^Open waypoint file$", 15000).empty());
-    x.xdo({"type", "--delay", "5", QString::fromStdString(home.file("sample.wp"))});
-    x.key("Return");
-    ASSERT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 2; }, 30000));
-    // The result window (the smaller "Pelmora") closes by a key on its OK button.
-    std::string result;
-    int smallest = 0;
-    for (const std::string& id : x.window("^Pelmora$")) {
-        const WinGeometry g = x.geometry(id);
-        if (result.empty() || g.width * g.height < smallest) {
-            result = id;
-            smallest = g.width * g.height;
-        }
-    }
+    // The sample read, then the drawing panel from the main window's button. The result window
+    // closes by a key on its OK button.
+    const std::string result = open_sample();
+    ASSERT_FALSE(result.empty()) << "no result window after the read";
     x.xdo({"windowactivate", "--sync", QString::fromStdString(result)});
     ASSERT_TRUE(XSession::wait_for([&] { return x.focused_id() == result; }, 15000))
         << "the result window did not take the keys";
@@ -463,4 +510,43 @@ TEST_F(WindowSystem, TheReferencePointMessageComesOnceAndTheKeysGoOn) {
     x.key("F3");
     EXPECT_FALSE(x.window("^Search$", 15000).empty()) << "the message came back";
     x.key("Escape");
+}
+
+// The result of a file read shows on the screen where the operation window was, over the main
+// window's top right corner: its blue face, the light cyan ground of the result line and the
+// line's text, painted at once and not left black or showing what lies below.
+TEST_F(WindowSystem, TheResultOfAReadShowsOverTheMainWindow) {
+    ASSERT_TRUE(x.program_start(home.path()));
+    const std::string result = open_sample();
+    ASSERT_FALSE(result.empty()) << "no result window after the read";
+    const std::optional<WinGeometry> main = x.largest("^Pelmora$");
+    ASSERT_TRUE(main);
+    WinGeometry g;
+    struct Count {
+        int blue = 0, cyan = 0, black = 0, dark = 0;
+    } n;
+    const auto shown = [&] {
+        g = x.geometry(result);
+        const QImage img = x.screen_pixels(g);
+        n = {};
+        for (int row = 0; row < img.height(); ++row)
+            for (int col = 0; col < img.width(); ++col) {
+                const QRgb p = img.pixel(col, row);
+                const int r = qRed(p), gr = qGreen(p), b = qBlue(p);
+                n.blue += r == 0 && gr == 0 && b == 255;
+                n.cyan += r == 192 && gr == 255 && b == 255;
+                n.black += p == qRgb(0, 0, 0);
+                n.dark += r < 128 && gr < 128 && b < 128;
+            }
+        const int area = std::max(1, g.width * g.height);
+        return n.blue * 4 > area && n.cyan > 200 && n.dark > 20 && n.black * 4 < area;
+    };
+    EXPECT_TRUE(XSession::wait_for(shown, 15000))
+        << "the result window (" << g.width << " x " << g.height << " at " << g.x << ", " << g.y
+        << ") shows " << n.blue << " blue, " << n.cyan << " light cyan, " << n.black
+        << " black and " << n.dark << " dark pixels";
+    // It lies over the main window, at its top right.
+    EXPECT_LT(g.x, main->x + main->width);
+    EXPECT_GT(g.x + g.width, main->x + main->width - 40);
+    EXPECT_LT(std::abs(g.y - main->y), 80);
 }
