@@ -157,7 +157,18 @@ void force_close(QDialog* d) {
     if (g && d->isVisible()) d->done(QDialog::Rejected);
 }
 
-void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
+// The script plays once the window is shown and its modal loop runs. It is queued before the
+// show, so it comes before any work the window queues for itself on showing (the reveal of the
+// about box), as the user's first action does. A window whose show handler lets events run (the
+// waypoint dialog's nearest-waypoint search over a long list) meets the script before it is
+// fully shown: the script then waits behind the show, never plays into a window half shown. The
+// wait ends with the modal show it belongs to, so a window never plays a script on its next
+// showing.
+struct Showing {
+    bool shown = false;    // the show handlers have run, the modal loop is next
+    bool running = true;   // the modal show is not over
+};
+void play(QPointer<QDialog> d, const Step& step, ModalEnds ends, std::shared_ptr<Showing> sh) {
     if (!d) return;
     const std::string name = window_name(d);
     if (!d->isVisible()) {
@@ -193,8 +204,10 @@ void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
     if (!d || !d->isVisible()) return;
     if (ends == ModalEnds::Itself) {
         // The window's own work ends it; a guard keeps a hanging window from stopping the run.
-        QTimer::singleShot(30000, d, [d, name] {
-            if (!d || !d->isVisible()) return;
+        // The guard belongs to this run: the window may be shown again by a later run (the
+        // operation window lives for the whole program) when it fires.
+        QTimer::singleShot(30000, d, [d, name, sh] {
+            if (!d || !d->isVisible() || !sh->running) return;
             fail("window " + name + " did not close by itself");
             force_close(d);
         });
@@ -203,17 +216,6 @@ void play(QPointer<QDialog> d, const Step& step, ModalEnds ends) {
     fail("window " + name + " is still open after its script");
     force_close(d);
 }
-// The script plays once the window is shown and its modal loop runs. It is queued before the
-// show, so it comes before any work the window queues for itself on showing (the reveal of the
-// about box), as the user's first action does. A window whose show handler lets events run (the
-// waypoint dialog's nearest-waypoint search over a long list) meets the script before it is
-// fully shown: the script then waits behind the show, never plays into a window half shown. The
-// wait ends with the modal show it belongs to, so a window never plays a script on its next
-// showing.
-struct Showing {
-    bool shown = false;    // the show handlers have run, the modal loop is next
-    bool running = true;   // the modal show is not over
-};
 void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds ends,
                      std::shared_ptr<Showing> sh) {
     if (!d || !sh->running) return;
@@ -221,7 +223,7 @@ void play_when_shown(QPointer<QDialog> d, std::shared_ptr<Step> step, ModalEnds 
         QTimer::singleShot(0, d, [d, step, ends, sh] { play_when_shown(d, step, ends, sh); });
         return;
     }
-    play(d, *step, ends);
+    play(d, *step, ends, sh);
 }
 }  // namespace
 

@@ -167,7 +167,7 @@ void send_waypoints() {
     const size_t wpt_width = garmin_wpt_name_width(garmin_protocols[2][1]);
     const size_t prx_width = garmin_wpt_name_width(garmin_protocols[5][1]);
     for (int32_t k : rows) {
-        const WaypointRecord& w = waypoints[k];
+        const WaypointRecord& w = waypoints[uidx(k)];
         upload_names.reserve(k, w.name, wpt_width, w.comment);
         if (garmin_protocols[5][0] == 400 && w.proximity > 0)
             upload_names.reserve(k, w.name, prx_width, w.comment);
@@ -284,7 +284,7 @@ std::string garmin_result_cut_short(const std::string& result, int taken) {
 }
 
 std::string garmin_upload_name(int32_t k, int dtype) {
-    const WaypointRecord& w = waypoints[k];
+    const WaypointRecord& w = waypoints[uidx(k)];
     return upload_names.name(k, w.name, garmin_wpt_name_width(dtype), w.comment);
 }
 
@@ -294,7 +294,7 @@ void garmin_upload_names_reset() {
 }
 
 void garmin_upload_name_reserve(int32_t k, int dtype) {
-    const WaypointRecord& w = waypoints[k];
+    const WaypointRecord& w = waypoints[uidx(k)];
     upload_names.reserve(k, w.name, garmin_wpt_name_width(dtype), w.comment);
 }
 

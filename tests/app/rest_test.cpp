@@ -117,6 +117,20 @@ class RestSession {
             QString::fromStdString(xdo({"search", "--onlyvisible", "--name", pattern}));
         return static_cast<size_t>(out.split('\n', Qt::SkipEmptyParts).size());
     }
+    // Whether the window with the keys is a message box of the program: titled "Pelmora" like
+    // the main window, the operation window and the result window, but shorter than the first
+    // and taller than the other two.
+    bool message_active() const {
+        const QString id = QString::fromStdString(xdo({"getactivewindow"})).trimmed();
+        if (id.isEmpty() || xdo({"getwindowname", id}) != "Pelmora\n") return false;
+        const QString geo = QString::fromStdString(xdo({"getwindowgeometry", "--shell", id}));
+        for (const QString& line : geo.split('\n'))
+            if (line.startsWith("HEIGHT=")) {
+                const int h = line.mid(7).toInt();
+                return h > 40 && h < 250;
+            }
+        return false;
+    }
     void key(const char* k) const {
         xdo({"key", k});
         QTest::qWait(300);
@@ -231,8 +245,9 @@ TEST_F(Rest, AfterTheMessageAboutADamagedFileTheFirstF7Saves) {
     const std::string cut = home.file("cut.wp");
     write_all(cut, read_all(PELMORA_BINARY_DIR "/data/sample.wp").substr(0, 300));
     x.program_start(home.path(), {QString::fromStdString(cut)});
-    // The message over the main window: both titled "Pelmora".
-    ASSERT_TRUE(wait_for([&] { return x.shown("^Pelmora$") >= 2; }, 60000)) << "no message";
+    // The message over the main window, holding the keys (under load the operation window may
+    // show first, with the same title).
+    ASSERT_TRUE(wait_for([&] { return x.message_active(); }, 60000)) << "no message";
     x.key("Return");
     ASSERT_TRUE(wait_for([&] { return x.shown("^Pelmora$") == 2; }, 30000));  // and the result
     x.key("F7");

@@ -89,7 +89,7 @@ TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     bool ends = Form_QueryUnload_steps(form1());
     EXPECT_EQ(ends, c.ends);
     auto log = dialogs_take_log();
-    ASSERT_EQ(log.size(), c.questions.size());
+    ASSERT_EQ(log.size(), c.questions.size()) << (log.empty() ? std::string() : log[0].prompt);
     for (size_t i = 0; i < log.size(); ++i) {
         int n = c.questions[i];
         std::string want = n == 1030   ? res_text(1030, "tour.wp")

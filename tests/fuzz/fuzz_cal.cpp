@@ -33,7 +33,7 @@ void fit(const CalData& d) {
     box.take(sw, ne);
     const Position centre{static_cast<int32_t>((static_cast<int64_t>(sw.lat) + ne.lat) / 2),
                           lon_wrap(sw.lon + lon_east(sw.lon, ne.lon) / 2)};
-    for (int16_t mode : {0, 1, 2, 3}) {
+    for (const int16_t mode : {int16_t{0}, int16_t{1}, int16_t{2}, int16_t{3}}) {
         for (bool overview : {true, false}) {
             projection_mode = mode;
             geo_cur.posform = mode == 3 ? 3 : 0;
@@ -47,7 +47,7 @@ void fit(const CalData& d) {
             } catch (const std::exception&) {
                 // A middle beyond a pole has no zone: the fit meets the fault itself.
             }
-            for (int16_t map_index : {0, -1}) {
+            for (const int16_t map_index : {int16_t{0}, int16_t{-1}}) {
                 float scale = 0;
                 cal_set(d.p[0], d.p[1], scale, map_index);
             }
