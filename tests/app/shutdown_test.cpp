@@ -66,6 +66,11 @@ class ShutdownSaveTest : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(ShutdownSaveTest, OffersToSaveAndStopsWhereTheUserOrTheSaveSays) {
     const SaveCase& c = GetParam();
+    // The language file loads on the first text asked for and tells the windows by posted
+    // events: let them arrive before the stores below are laid out by hand, or the shutdown's
+    // modal run delivers them to a list that only this test's rows make up.
+    res_text(30);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     Neighbours state;
     int saves = 0;
     waypoints.resize(5);

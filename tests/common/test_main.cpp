@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "app/program_reset.h"
-#include "frame/lang.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
@@ -20,10 +19,7 @@ class DialogGuard : public ::testing::EmptyTestEventListener {
         dialogs_reset();
         home_ = std::make_unique<TempHome>();
         program_state_reset();
-        // The language file loads on the first text asked for, and its translations reach the
-        // windows by posted events: load it now and let them arrive on the fresh state, not in
-        // the middle of the test (a modal run of the test would take them over its own stores).
-        res_text(30);
+        // The reset's language change reaches the windows now, on the fresh state.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
