@@ -1,6 +1,7 @@
 #include "frame/fenster_vor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/services.h"
 #include "mapwin/services.h"
@@ -35,13 +36,24 @@ void raise_start(QWidget* window, double delay) {
             return;
         }
         s.end = now_s() + delay;
+        // The wait sleeps in the event loop: the events that cancel it, hand it another window
+        // or end the use of the map wake it, and the timer at its end.
+        auto map_in_use = [&s] { return s.phase == 2 && cursor_x > -1; };
         for (;;) {
-            double left = *s.end - now_s();
+            const double seen = s.end.value_or(0);
+            if (map_in_use()) {
+                // The panel is not raised over a map in use: its time starts once the map is
+                // left alone, however long that takes.
+                do_events_until([&] { return s.end.value_or(0) != seen || !map_in_use(); }, -1);
+                if (s.end.value_or(0) == 0) return;  // cancelled meanwhile
+                if (*s.end == seen) s.end = now_s() + delay;
+                continue;
+            }
+            const double left = seen - now_s();
             if (left <= 0) break;
-            do_events_for(std::clamp(static_cast<int>(left * 1000.0), 1, 10));
-            if (*s.end == 0) return;  // cancelled meanwhile
-            // The panel is not raised over a map in use.
-            if (s.phase == 2 && cursor_x > -1) s.end = now_s() + delay;
+            do_events_until([&] { return s.end.value_or(0) != seen || map_in_use(); },
+                            std::max(1, static_cast<int>(std::ceil(left * 1000.0))));
+            if (s.end.value_or(0) == 0) return;  // cancelled meanwhile
         }
         s.end = 0;
         if (s.target) window_bring_to_front(s.target);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -31,12 +32,29 @@ BusyCursor::~BusyCursor() {
 }
 
 void do_events_for(int ms) {
-    int64_t end = mono_ms() + ms;
+    do_events_until([] { return false; }, ms);
+}
+
+bool do_events_until(const std::function<bool()>& done, int ms) {
+    const int64_t end = ms < 0 ? -1 : mono_ms() + ms;
+    if (!QCoreApplication::instance()) {
+        // No event loop: nothing can change what the caller waits for but the time.
+        if (done()) return true;
+        if (end >= 0) QThread::msleep(static_cast<unsigned long>(ms));
+        return done();
+    }
+    // The timer wakes the sleeping event loop at the end of the wait; every other wake comes
+    // from an event. A sleep between passes of events would wake the program for nothing.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    if (end >= 0) wake.start(ms);
+    do_events();
     for (;;) {
-        do_events();
-        int64_t left = end - mono_ms();
-        if (left <= 0) break;
-        QThread::msleep(static_cast<unsigned long>(left < 10 ? left : 10));
+        if (done()) return true;
+        if (end >= 0 && mono_ms() >= end) return false;
+        if (end >= 0 && !wake.isActive()) wake.start(static_cast<int>(end - mono_ms()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

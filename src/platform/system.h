@@ -1,12 +1,18 @@
 // Program folder, data-file lookup, letting events run, and the clocks.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Lets pending events run (input, timers, serial receive, repaint), as loops that wait must.
 void do_events();
-// Sleeps for ms milliseconds while letting events run.
+// Waits ms milliseconds while letting events run. The wait sleeps in the event loop and wakes
+// only for events and at its end, so a program waiting this way rests.
 void do_events_for(int ms);
+// Lets events run until done() holds or ms milliseconds have passed (ms < 0: no time limit);
+// done() is asked after each wake of the event loop, which sleeps in between. True when done()
+// held.
+bool do_events_until(const std::function<bool()>& done, int ms);
 
 // The hourglass pointer for the life of the object, over every window of the program. Nests
 // (each restores what it set); does nothing without a graphical application (console tools,

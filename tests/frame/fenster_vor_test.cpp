@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -146,6 +147,32 @@ TEST_F(FensterVor, MapWindowThenPanelWhichWaitsWhileTheMapIsInUse) {
     QTimer::singleShot(0, [] { fenster_vor(7, 0.5); });
     fenster_vor(1, 0.2);
     EXPECT_TRUE(raised.empty());
+}
+
+// While the raise waits, the program sleeps: the wait wakes for the events that change it and at
+// its end, not every few milliseconds, also while the map is in use for as long as that lasts.
+TEST_F(FensterVor, TheWaitSleepsAlsoWhileTheMapIsInUse) {
+    auto* d = QAbstractEventDispatcher::instance();
+    int wakes = 0;
+    const auto c1 = QObject::connect(d, &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+    const auto c2 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [&] { ++wakes; });
+    int64_t released = 0;
+    on_raise = [&](QWidget* w) {
+        if (w != &map) return;
+        cursor_x = 120;  // the map is in use for 0.8 s after it came up
+        QTimer::singleShot(800, [&] {
+            cursor_x = -1;
+            released = mono_ms();
+        });
+    };
+    fenster_vor(1, 0.3);
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    ASSERT_EQ(raised_windows(), (std::vector<QWidget*>{&map, &panel}));
+    ASSERT_GT(released, 0);
+    EXPECT_GE(raised[1].second - released, 1490);  // 1.5 s once the map was left alone
+    // 2.6 s of waiting in all: a wait that looked every 10 ms woke some 260 times.
+    EXPECT_LE(wakes, 30) << "the event loop woke " << wakes << " times";
 }
 
 // The main window's face asks for its own raise when the option says so, and cancels a pending

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include "test_support.h"
@@ -67,4 +69,46 @@ TEST(System, ABusyFlagIsClearedWhenItsScopeEndsAlsoByAThrow) {
         },
         std::runtime_error);
     EXPECT_EQ(flag, 0);
+}
+
+namespace {
+// How often the event loop wakes (each pass of events and each sleep counts) while 'wait' runs.
+int loop_wakes(const std::function<void()>& wait) {
+    auto* d = QAbstractEventDispatcher::instance();
+    int wakes = 0;
+    const auto c1 = QObject::connect(d, &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+    const auto c2 = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [&] { ++wakes; });
+    wait();
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    return wakes;
+}
+}  // namespace
+
+// A wait with nothing to do sleeps in the event loop until its end: a wait that looked for
+// events every few milliseconds kept a program waiting for the user busy. An event ends a wait
+// for a condition at once.
+TEST(System, AWaitSleepsUntilItsEndOrTheEventItWaitsFor) {
+    int64_t t0 = mono_ms();
+    const int wakes = loop_wakes([] { do_events_for(400); });
+    EXPECT_GE(mono_ms() - t0, 400);
+    EXPECT_LE(wakes, 8) << "the wait woke the event loop " << wakes << " times in 400 ms";
+
+    bool set = false;
+    QTimer::singleShot(100, [&] { set = true; });
+    t0 = mono_ms();
+    int calls = 0;
+    EXPECT_TRUE(do_events_until(
+        [&] {
+            ++calls;
+            return set;
+        },
+        60000));
+    EXPECT_LT(mono_ms() - t0, 30000);
+    EXPECT_LE(calls, 8) << "the condition was asked " << calls << " times";
+
+    // Without the event: false at the time limit.
+    t0 = mono_ms();
+    EXPECT_FALSE(do_events_until([] { return false; }, 150));
+    EXPECT_GE(mono_ms() - t0, 150);
 }
