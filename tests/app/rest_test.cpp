@@ -4,11 +4,11 @@
 // a busy wait nor makes a resting program look busy. Skipped only where no X server can be
 // started (CI installs Xvfb, openbox and xdotool).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -20,24 +20,16 @@
 #include "frame/settings.h"
 #include "platform/system.h"
 #include "routes/route_store.h"
+#include "sim_process.h"
 #include "test_support.h"
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
+#include "x_session.h"
 
 namespace {
 
-bool installed(const char* program) {
-    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
-}
-
-bool wait_for(const std::function<bool()>& ok, int ms) {
-    const int64_t end = mono_ms() + ms;
-    while (!ok()) {
-        if (mono_ms() > end) return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
+using x_session::installed;
+using x_session::XSession;
 
 // Processor time (user and system) the process has used, in milliseconds; -1 once it has gone.
 int64_t cpu_ms(qint64 pid) {
@@ -56,109 +48,43 @@ int64_t cpu_ms(qint64 pid) {
     return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
-// An X server with openbox on a display of its own and the program started in it.
-class RestSession {
-  public:
-    bool start_x() {
-        xvfb_.start("Xvfb",
-                    {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(5000)) return false;
-        QByteArray out;
-        const int64_t end = mono_ms() + 10000;
-        while (mono_ms() < end && !out.contains('\n') && xvfb_.state() == QProcess::Running) {
-            xvfb_.waitForReadyRead(100);
-            out += xvfb_.readAllStandardOutput();
-        }
-        bool ok = false;
-        const int n = out.trimmed().toInt(&ok);
-        if (!ok || xvfb_.state() != QProcess::Running) return false;
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", QString(":%1").arg(n));
-        wm_.setProcessEnvironment(env_);
-        wm_.start("openbox", {"--sm-disable"});
-        return wm_.waitForStarted(5000) && wait_for([&] { return xdo_ok({"get_desktop"}); }, 10000);
+// Processor time the program used over 8 s once it has settled (a second with less than 20 ms,
+// within 30 s: deferred work of the operation is done by then); -1 when it has gone.
+int64_t busy_ms_at_rest(qint64 pid) {
+    int64_t before = cpu_ms(pid);
+    const int64_t settle_end = mono_ms() + 30000;
+    for (;;) {
+        QTest::qWait(1000);
+        const int64_t now = cpu_ms(pid);
+        if (now < 0) return -1;
+        if (now - before < 20) break;
+        if (mono_ms() > settle_end) return now - before;
+        before = now;
     }
-    ~RestSession() {
-        for (QProcess* p : {&program_, &wm_, &xvfb_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->kill();
-            p->waitForFinished(3000);
-        }
-    }
-    // The program in English with the file named, or on an empty list (the chooser cancelled).
-    void program_start(const std::string& home, const QStringList& args) {
-        write_all(home + "/pelmora.ini", "[Main]\r\nLang3= 0\r\n");
-        QProcessEnvironment env = env_;
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("PELMORA_HOME", QString::fromStdString(home));
-        env.remove("PELMORA_TEST_ANSWERS");
-        program_.setProcessEnvironment(env);
-        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program_.start(QStringLiteral(PELMORA_BINARY_DIR "/pelmora"), args);
-        ASSERT_TRUE(program_.waitForStarted(10000));
-    }
-    bool xdo_ok(const QStringList& args) const {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start("xdotool", args);
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
-               p.exitCode() == 0;
-    }
-    std::string xdo(const QStringList& args) const {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start("xdotool", args);
-        p.waitForFinished(10000);
-        return p.readAllStandardOutput().toStdString();
-    }
-    // How many shown windows have a title matching the pattern.
-    size_t shown(const QString& pattern) const {
-        const QString out =
-            QString::fromStdString(xdo({"search", "--onlyvisible", "--name", pattern}));
-        return static_cast<size_t>(out.split('\n', Qt::SkipEmptyParts).size());
-    }
-    // Whether the window with the keys is a message box of the program: titled "Pelmora" like
-    // the main window, the operation window and the result window, but shorter than the first
-    // and taller than the other two.
-    bool message_active() const {
-        const QString id = QString::fromStdString(xdo({"getactivewindow"})).trimmed();
-        if (id.isEmpty() || xdo({"getwindowname", id}) != "Pelmora\n") return false;
-        const QString geo = QString::fromStdString(xdo({"getwindowgeometry", "--shell", id}));
-        for (const QString& line : geo.split('\n'))
-            if (line.startsWith("HEIGHT=")) {
-                const int h = line.mid(7).toInt();
-                return h > 40 && h < 250;
-            }
-        return false;
-    }
-    void key(const char* k) const {
-        xdo({"key", k});
-        QTest::qWait(300);
-    }
-    // Processor time the program used over 8 s once it has settled (a second with less than
-    // 20 ms, within 30 s: deferred work of the operation is done by then); -1 when it never did.
-    int64_t busy_ms_at_rest() const {
-        const qint64 pid = program_.processId();
-        int64_t before = cpu_ms(pid);
-        const int64_t settle_end = mono_ms() + 30000;
-        for (;;) {
-            QTest::qWait(1000);
-            const int64_t now = cpu_ms(pid);
-            if (now < 0) return -1;
-            if (now - before < 20) break;
-            if (mono_ms() > settle_end) return now - before;
-            before = now;
-        }
-        before = cpu_ms(pid);
-        QTest::qWait(8000);
-        return cpu_ms(pid) - before;
-    }
-    bool running() const { return program_.state() == QProcess::Running; }
+    before = cpu_ms(pid);
+    QTest::qWait(8000);
+    const int64_t after = cpu_ms(pid);
+    return after < 0 ? -1 : after - before;
+}
 
-  private:
-    QProcessEnvironment env_;
-    QProcess xvfb_, wm_, program_;
-};
+// Whether the window with the keys is a message box of the program: titled "Pelmora" like the
+// main window, the operation window and the result window, but shorter than the first and
+// taller than the other two.
+bool message_active(const XSession& x) {
+    const QString id = QString::fromStdString(x.xdo({"getactivewindow"})).trimmed();
+    if (id.isEmpty() || x.xdo({"getwindowname", id}) != "Pelmora\n") return false;
+    const QString geo = QString::fromStdString(x.xdo({"getwindowgeometry", "--shell", id}));
+    for (const QString& line : geo.split('\n'))
+        if (line.startsWith("HEIGHT=")) {
+            const int h = line.mid(7).toInt();
+            return h > 40 && h < 250;
+        }
+    return false;
+}
+
+size_t shown(const XSession& x, const QString& pattern) {
+    return x.window(pattern, 0).size();
+}
 
 // An own waypoint file of 100 000 waypoints, as the user's large lists are.
 void large_file(const std::string& path) {
@@ -189,20 +115,36 @@ void large_file(const std::string& path) {
 class Rest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!installed("Xvfb") || !x.start_x()) GTEST_SKIP() << "no X server could be started";
+        if (!installed("Xvfb") || !x.x_start()) GTEST_SKIP() << "no X server could be started";
         for (const char* tool : {"openbox", "xdotool"})
             ASSERT_TRUE(installed(tool)) << tool << " is missing (scripts/setup.sh installs it)";
+        ASSERT_TRUE(x.wm_start()) << "openbox did not come up: " << x.wm_state();
     }
-    // Less than 2 % of a core over the 8 s measured. A program at rest still blinks the text
-    // caret of the box that holds the keys (about 1 % of a core in the Debug build beside a list
-    // of 100 000 rows); a wait that polls takes tens of percent.
+    // Less than 1 % of a core over the 8 s measured: the blink of a text caret and the list's
+    // one-second timer are all a program left alone does; a wait that polls takes tens of
+    // percent.
     void expect_rest(const char* state) {
-        ASSERT_TRUE(x.running()) << state;
-        const int64_t ms = x.busy_ms_at_rest();
+        ASSERT_TRUE(x.program_running()) << state;
+        const int64_t ms = busy_ms_at_rest(x.program_pid());
         EXPECT_GE(ms, 0) << state;
-        EXPECT_LT(ms, 160) << state << ": " << ms << " ms of processor time in 8 s left alone";
+        EXPECT_LT(ms, 80) << state << ": " << ms << " ms of processor time in 8 s left alone";
     }
-    RestSession x;
+    // The program started on the track named, with the drawing panel showing it.
+    void start_on_track(const std::string& ini = "") {
+        const std::string track = home.file("sample.t");
+        write_all(track, read_all(PELMORA_BINARY_DIR "/data/sample.t"));
+        ASSERT_TRUE(x.program_start(home.path(), ini, {QString::fromStdString(track)}));
+        ASSERT_FALSE(x.window("^Map drawing$", 60000).empty()) << "no drawing panel";
+    }
+    // Gives the keys to the drawing panel.
+    void panel_keys() {
+        const std::vector<std::string> panel = x.window("^Map drawing$");
+        ASSERT_EQ(panel.size(), 1u);
+        x.xdo({"windowactivate", "--sync", QString::fromStdString(panel[0])});
+        ASSERT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Map drawing"; }, 10000))
+            << "the keys stay with " << x.focused_name();
+    }
+    XSession x;
     TempHome home;
 };
 
@@ -213,30 +155,119 @@ class Rest : public ::testing::Test {
 TEST_F(Rest, AfterALargeReadWithItsResultWindowAndWithADialogOpen) {
     const std::string wp = home.file("large.wp");
     large_file(wp);
-    x.program_start(home.path(), {QString::fromStdString(wp)});
+    ASSERT_TRUE(x.program_launch(home.path(), "", {QString::fromStdString(wp)}));
     // The main window and the result window, both titled "Pelmora".
-    ASSERT_TRUE(wait_for([&] { return x.shown("^Pelmora$") == 2; }, 120000))
+    ASSERT_TRUE(XSession::wait_for([&] { return shown(x, "^Pelmora$") == 2; }, 120000))
         << "the read's result window did not come";
     expect_rest("the read's result window showing");
     // F3 opens the search; where the result window holds the keys, the first one closes it.
-    for (int i = 0; i < 3 && x.shown("^Search$") == 0; ++i) {
+    for (int i = 0; i < 3 && shown(x, "^Search$") == 0; ++i) {
         x.key("F3");
-        wait_for([&] { return x.shown("^Search$") == 1; }, 5000);
+        XSession::wait_for([&] { return shown(x, "^Search$") == 1; }, 5000);
     }
-    ASSERT_EQ(x.shown("^Search$"), 1u) << "no search";
+    ASSERT_EQ(shown(x, "^Search$"), 1u) << "no search";
     expect_rest("the search open over the list");
 }
 
+// The window manager stands still from before the end of a large read: the operation window and
+// the result window are shown by the program but never mapped, as on a busy desktop where the
+// manager is slow to put them up. Nothing in the program waits for them to appear. Once the
+// manager goes on, they show and the program rests again.
+TEST_F(Rest, WhileTheWindowManagerHasNotMappedTheResultWindow) {
+    const std::string wp = home.file("large.wp");
+    large_file(wp);
+    ASSERT_TRUE(x.program_launch(home.path(), "", {QString::fromStdString(wp)}));
+    ASSERT_TRUE(XSession::wait_for([&] { return shown(x, "^Pelmora$") >= 1; }, 60000));
+    x.wm_pause(true);
+    // The operation window and the result window, both low and titled "Pelmora" like the main
+    // window, exist once the read is over: the result window is made as it is first shown.
+    const auto low_windows = [&] {
+        size_t n = 0;
+        for (const QString& id : QString::fromStdString(x.xdo({"search", "--name", "^Pelmora$"}))
+                                     .split('\n', Qt::SkipEmptyParts)) {
+            const int h = x.geometry(id.toStdString()).height;
+            n += h > 10 && h < 40;
+        }
+        return n;
+    };
+    ASSERT_TRUE(XSession::wait_for([&] { return low_windows() == 2; }, 120000))
+        << "the read did not end";
+    // Neither is mapped (nor the main window, where the start's splash was all that showed).
+    EXPECT_LE(shown(x, "^Pelmora$"), 1u);
+    expect_rest("the read over, its windows not mapped");
+    x.wm_pause(false);
+    ASSERT_TRUE(XSession::wait_for([&] { return shown(x, "^Pelmora$") == 2; }, 60000))
+        << "the read's result window did not come";
+    expect_rest("the read's result window mapped late");
+}
+
 // A track named on the command line is read by the drawing panel: at rest with its result
-// window showing.
-TEST_F(Rest, AfterATrackReadInTheDrawingPanel) {
-    const std::string track = home.file("sample.t");
-    write_all(track, read_all(PELMORA_BINARY_DIR "/data/sample.t"));
-    x.program_start(home.path(), {QString::fromStdString(track)});
-    ASSERT_TRUE(wait_for([&] { return x.shown("^Open waypoint file$") == 1; }, 60000));
-    x.key("Escape");
-    ASSERT_TRUE(wait_for([&] { return x.shown("^Map drawing$") == 1; }, 60000));
+// window showing, and after the drawing of the map that the panel's default button starts.
+TEST_F(Rest, AfterATrackReadInTheDrawingPanelAndAfterItsDrawing) {
+    start_on_track();
     expect_rest("the drawing panel with the track read");
+    panel_keys();
+    x.key("Return");
+    ASSERT_FALSE(x.window(" - Pelmora$", 60000).empty()) << "no map window";
+    expect_rest("the map drawn");
+}
+
+// Whether the process holds the device open.
+bool holds_open(qint64 pid, const std::string& device) {
+    const QDir fds(QString("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().toStdString() == device) return true;
+    return false;
+}
+
+// Waypoints read from a Garmin unit (F5), its questions answered with their default buttons: at
+// rest with a question open and with the transfer's result window showing.
+TEST_F(Rest, AfterADownloadFromTheReceiver) {
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"));
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    ASSERT_TRUE(
+        x.program_start(home.path(), "Pr_act=Standard\r\nPr_0=Standard\r\nCOM1=" + sim.pty() +
+                                         "\r\n[Standard]\r\nPort=1\r\n"
+                                         "Garmin=512 0 20 30 1024 0 0 6 0\r\n"));
+    x.key("F5");
+    // The unit's longer names, then whether to read its routes as well.
+    int questions = 0;
+    ASSERT_TRUE(XSession::wait_for(
+        [&] {
+            if (!message_active(x)) return shown(x, "^Pelmora$") == 2;
+            if (++questions == 2) expect_rest("a question of the transfer open");
+            x.key("Return");
+            return false;
+        },
+        60000))
+        << "the download's result window did not come";
+    EXPECT_GE(questions, 2);
+    expect_rest("the download's result window showing");
+}
+
+// The live position from an NMEA unit, started and stopped again in the drawing panel's receiver
+// menu: the port is given back and the program rests.
+TEST_F(Rest, AfterTheLivePositionStopped) {
+    SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "250"});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    start_on_track("Pr_act=Standard\r\nPr_0=Standard\r\nCOM1=" + sim.pty() +
+                   "\r\n[Standard]\r\nPort=1\r\nGarmin=512 0 20 30 1024 1 0 6 0\r\n");
+    panel_keys();
+    x.key("alt+g");
+    x.key("l");
+    // Whether the unit's track is added to the one read at the start: the default answer.
+    ASSERT_FALSE(x.window("^Add$", 15000).empty()) << "no question about the track";
+    x.key("Return");
+    const qint64 pid = x.program_pid();
+    ASSERT_TRUE(XSession::wait_for([&] { return holds_open(pid, sim.pty()); }, 15000))
+        << "the live position did not open the port";
+    QTest::qWait(2000);
+    panel_keys();
+    x.key("alt+g");
+    x.key("l");
+    ASSERT_TRUE(XSession::wait_for([&] { return !holds_open(pid, sim.pty()); }, 15000))
+        << "the live position did not stop";
+    expect_rest("the live position stopped");
 }
 
 // After the message about a damaged own file read at the start, the first F7 opens the save: the
@@ -244,13 +275,15 @@ TEST_F(Rest, AfterATrackReadInTheDrawingPanel) {
 TEST_F(Rest, AfterTheMessageAboutADamagedFileTheFirstF7Saves) {
     const std::string cut = home.file("cut.wp");
     write_all(cut, read_all(PELMORA_BINARY_DIR "/data/sample.wp").substr(0, 300));
-    x.program_start(home.path(), {QString::fromStdString(cut)});
+    ASSERT_TRUE(x.program_launch(home.path(), "", {QString::fromStdString(cut)}));
     // The message over the main window, holding the keys (under load the operation window may
     // show first, with the same title).
-    ASSERT_TRUE(wait_for([&] { return x.message_active(); }, 60000)) << "no message";
+    ASSERT_TRUE(XSession::wait_for([&] { return message_active(x); }, 60000)) << "no message";
     x.key("Return");
-    ASSERT_TRUE(wait_for([&] { return x.shown("^Pelmora$") == 2; }, 30000));  // and the result
+    ASSERT_TRUE(
+        XSession::wait_for([&] { return shown(x, "^Pelmora$") == 2; }, 30000));  // and the result
     x.key("F7");
-    EXPECT_TRUE(wait_for([&] { return x.shown("^Save waypoints and routes$") == 1; }, 15000))
+    EXPECT_TRUE(
+        XSession::wait_for([&] { return shown(x, "^Save waypoints and routes$") == 1; }, 15000))
         << "the first F7 did not open the save";
 }
