@@ -1,4 +1,5 @@
 #include "tracks/live_pos.h"
+#include "tracks/playback.h"
 
 #include <cmath>
 
@@ -451,6 +452,7 @@ void tracks_live_reset() {
     rec_seconds = 0;
     last_rec_seconds = 0;
     live_clock = timer_seconds;
+    play_idle_reset();
     live_pos_text.clear();
     live_pos_colour = -1;
     akt_pos_checked = false;

@@ -1,6 +1,5 @@
 #include "tracks/playback.h"
 
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +16,21 @@
 #include "tracks/live_pos.h"
 #include "tracks/services.h"
 #include "tracks/track_store.h"
+
+namespace {
+// Seconds between two places of the mark gliding along a leg (time lapse).
+constexpr double play_glide_frame = 0.02;
+
+void idle_in_event_loop(int ms, const std::function<bool()>& done) {
+    do_events_until(done, ms);
+}
+}  // namespace
+
+void (*play_idle)(int ms, const std::function<bool()>& done) = idle_in_event_loop;
+
+void play_idle_reset() {
+    play_idle = idle_in_event_loop;
+}
 
 namespace {
 
@@ -98,8 +112,18 @@ void play_wait(PlayRun& r, int32_t i, double d, float speed) {
             return;
         }
         colour = route_farbe(pt(i + 1).line_colour);
-        // Between events the loop gives the processor back, without making the glide jerky.
-        if (r.next - now > 0.005) QThread::usleep(500);
+        // Between events the loop sleeps until the next thing it shows: the step, the next
+        // second of the countdown, the end of a warning, or the next place of the gliding mark.
+        // An event that stops, moves or re-paces the playback wakes it at once.
+        double left = r.next - now;
+        if (left > 0.005) {
+            left = std::min(left, left - std::floor(left) + 0.001);
+            if (r.last_status + 1 > now) left = std::min(left, r.last_status + 1 - now + 0.001);
+            if (speed < 0 && !r.carry) left = std::min(left, play_glide_frame);
+            play_idle(static_cast<int>(std::ceil(left * 1000.0)), [&] {
+                return !running() || panel_play_speed() != speed || get_punkt_index() != i + 1;
+            });
+        }
     } while (running() && panel_play_speed() == speed && now < r.next);
     // A new speed starts a new schedule: the next step waits its own time from now.
     if (panel_play_speed() != speed) r.next = now;
@@ -133,8 +157,7 @@ void play_steps(PlayRun& r) {
         }
         r.carry = r.carry || pt(i + 1).pause != 0;
         play_wait(r, i, d, speed);
-        if (i + 1 <= track_last &&
-            (pt(i + 1).lat != pt(i).lat || pt(i + 1).lon != pt(i).lon))
+        if (i + 1 <= track_last && (pt(i + 1).lat != pt(i).lat || pt(i + 1).lon != pt(i).lon))
             r.carry = false;
     }
 }
@@ -174,7 +197,14 @@ void play_click() {
     }
     // A warning stays readable for a second.
     const int64_t end = mono_ms() + 1100;
-    while (r.clock.now() <= r.last_status + 1 && mono_ms() < end) do_events_for(2);
+    for (;;) {
+        const double left = r.last_status + 1 - r.clock.now();
+        const int64_t real_left = end - mono_ms();
+        if (left < 0 || real_left <= 0) break;
+        play_idle(static_cast<int>(
+                      std::min(std::ceil(left * 1000.0) + 1, static_cast<double>(real_left))),
+                  [] { return false; });
+    }
     play_state = 0;
     panel_playback_ended();
 }

@@ -16,7 +16,14 @@
 // midnight: the schedule counts on across it. The short wait at the end, which keeps a warning
 // readable, is bounded by the monotonic clock as well.
 #pragma once
+#include <functional>
 #include <string>
+
+// The loop's wait between two looks at the clock: up to 'ms' milliseconds, events running, over
+// as soon as 'done' holds. It sleeps in the event loop; tests whose clock moves on by itself put
+// a wait here that only lets events run.
+extern void (*play_idle)(int ms, const std::function<bool()>& done);
+void play_idle_reset();
 
 // The value of a play_speed entry: the number at its start (read with "." as decimal point) when
 // the text holds 'per_point' (text 6300); minus that number when it holds 'time_lapse' (text

@@ -7,14 +7,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
-#include "app/Form1.h"
 #include <cmath>
 #include <functional>
 
+#include "app/Form1.h"
 #include "live_fixture.h"
 #include "mapwin/zeich_st.h"
 #include "platform/dialogs.h"
+#include "platform/system.h"
 #include "tracks/auswert.h"
 #include "tracks/live_pos.h"
 #include "tracks/services.h"
@@ -25,10 +25,10 @@ namespace {
 double fake_now = 0;  // seconds, counted on without end; the clock shows it modulo one day
 int32_t seen_point = -1;
 std::string seen_stat;
-std::vector<double> step_times;         // when each new current point was first seen
-std::vector<int32_t> step_points;       // and which it was
-std::vector<std::string> stat_seen;     // every status text in turn (repeats left out)
-std::function<void(int32_t)> on_step;   // the test's action at a step (runs inside the loop)
+std::vector<double> step_times;        // when each new current point was first seen
+std::vector<int32_t> step_points;      // and which it was
+std::vector<std::string> stat_seen;    // every status text in turn (repeats left out)
+std::function<void(int32_t)> on_step;  // the test's action at a step (runs inside the loop)
 
 double stepping_clock() {
     fake_now += 0.01;
@@ -68,6 +68,8 @@ class Playback : public LiveTest {
         stat_seen.clear();
         on_step = nullptr;
         live_clock = stepping_clock;
+        // The test's clock moves on with every look: the loop's waits only let events run.
+        play_idle = [](int, const std::function<bool()>&) { do_events(); };
         f = zeich_st();
         f->show();
     }
@@ -97,7 +99,8 @@ class Playback : public LiveTest {
     }
     static std::vector<double> intervals() {
         std::vector<double> r;
-        for (size_t k = 1; k < step_times.size(); ++k) r.push_back(step_times[k] - step_times[k - 1]);
+        for (size_t k = 1; k < step_times.size(); ++k)
+            r.push_back(step_times[k] - step_times[k - 1]);
         return r;
     }
 };
@@ -149,6 +152,45 @@ TEST_F(Playback, EachSpeedTakesItsOwnPace) {
     }
 }
 
+// On the real clock the loop sleeps between the things it shows: a step, a second of the
+// countdown, a place of the gliding mark. A loop that looks at the clock every millisecond keeps
+// a core busy while the user watches.
+TEST_F(Playback, OnTheRealClockTheLoopSleepsBetweenWhatItShows) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        std::vector<int32_t> times;
+        double seconds;  // real time the playback takes
+        int looks;       // at most, at the wake-ups this needs
+    };
+    const Case cases[] = {
+        // Steps of 0.5 s (the step onto the last point comes at once).
+        {"a fixed time a point", "0.5 s / point", {1000, 1000, 1000, 1000}, 1.0, 40},
+        // Legs of 0.3 s, the mark gliding along each at 50 places a second.
+        {"time lapse", "10 x real time", {1000, 1003, 1006, 1009}, 0.6, 150},
+    };
+    static int looks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        track_store_reset();
+        track_with_times(c.times);
+        choose_speed(c.entry);
+        play_idle_reset();
+        looks = 0;
+        live_clock = [] {
+            ++looks;
+            return timer_seconds();
+        };
+        const int64_t start = mono_ms();
+        play();
+        const double took = static_cast<double>(mono_ms() - start) / 1000.0;
+        EXPECT_EQ(get_punkt_index(), track_last);
+        EXPECT_GE(took, c.seconds - 0.05) << "the playback did not wait its time";
+        EXPECT_LT(looks, c.looks) << looks << " looks at the clock in " << took << " s";
+        click(f->zeich_pu->schliess_pu);
+    }
+}
+
 TEST_F(Playback, TimeLapseWarnsOfTimesThatRunBackOrAreMissing) {
     // Times running back: that leg takes one second and "Back" shows; the playback goes on.
     track_with_times({1000, 1010, 1005, 1015});
@@ -186,7 +228,7 @@ TEST_F(Playback, APauseAheadIsShownForAboutThreeSeconds) {
     play();
     ASSERT_EQ(intervals().size(), 2u);
     EXPECT_NEAR(intervals()[0], 10, 0.1);  // the leg to point 1 at real time
-    EXPECT_GT(intervals()[1], 2.9);         // the pause leg to point 2: about 3 s
+    EXPECT_GT(intervals()[1], 2.9);        // the pause leg to point 2: about 3 s
     EXPECT_LT(intervals()[1], 4.1);
 }
 
@@ -210,8 +252,8 @@ struct StopCase {
 TEST_F(Playback, AStopRequestEndsThePlaybackAtThePointItReached) {
     const StopCase cases[] = {
         {"a second click on play", [](class zeich_st* p) { click(p->play); }, -1},
-        {"closing the Edit Track frame",
-         [](class zeich_st* p) { click(p->zeich_pu->schliess_pu); }, 0},
+        {"closing the Edit Track frame", [](class zeich_st* p) { click(p->zeich_pu->schliess_pu); },
+         0},
         // The program ends with the playback: it does not wait for the track's end.
         // The main window is shown, as in the program: a window the platform has not (or no
         // longer) shown gets no close event from its close().
@@ -276,7 +318,8 @@ TEST_F(Playback, MovingThePointOrChangingTheSpeedGoesOnFromThere) {
     int visits_of_2 = 0;
     on_step = [&](int32_t p) {
         if (p == 3 && step_points.size() == 3)
-            QTimer::singleShot(0, f, [&] { QTest::keyClick(f->zeich_pu->punkt_index, Qt::Key_Home); });
+            QTimer::singleShot(0, f,
+                               [&] { QTest::keyClick(f->zeich_pu->punkt_index, Qt::Key_Home); });
         if (p == 2 && ++visits_of_2 == 2)
             QTimer::singleShot(0, f, [&] { QTest::keyClick(f->play_speed, Qt::Key_Down); });
     };
@@ -289,8 +332,8 @@ TEST_F(Playback, MovingThePointOrChangingTheSpeedGoesOnFromThere) {
     EXPECT_LT(d[2], 0.5);        // the user's move back to 0
     EXPECT_LT(d[3], 0.5);        // and on from there at once
     EXPECT_NEAR(d[4], 10, 0.2);
-    EXPECT_LT(d[5], 0.5);        // the change of speed ends the wait
-    EXPECT_NEAR(d[6], 5, 0.2);   // and the next steps go at twice the pace
+    EXPECT_LT(d[5], 0.5);       // the change of speed ends the wait
+    EXPECT_NEAR(d[6], 5, 0.2);  // and the next steps go at twice the pace
     EXPECT_NEAR(d[7], 5, 0.2);
     EXPECT_EQ(std::find(stat_seen.begin(), stat_seen.end(), "Too slow!"), stat_seen.end());
 }
@@ -318,10 +361,11 @@ TEST(PlaybackSpeed, EntriesOfTheSpeedList) {
         const char* text;
         float value;
     } const cases[] = {
-        {"5 s / point", 5},       {"0.01 s / point", 0.01f}, {"as fast as possible", 0},
-        {"1 x real time", -1},    {"200 x real time", -200},  {"1000 x real time", -1000},
+        {"5 s / point", 5},    {"0.01 s / point", 0.01f}, {"as fast as possible", 0},
+        {"1 x real time", -1}, {"200 x real time", -200}, {"1000 x real time", -1000},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(play_speed_of(c.text, "point", "real time"), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(play_speed_of(c.text, "point", "real time"), c.value) << c.text;
 }
 
 }  // namespace
