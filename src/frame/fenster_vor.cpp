@@ -38,7 +38,7 @@ void raise_start(QWidget* window, double delay) {
         s.end = now_s() + delay;
         // The wait sleeps in the event loop: the events that cancel it, hand it another window
         // or end the use of the map wake it, and the timer at its end.
-        auto map_in_use = [&s] { return s.phase == 2 && cursor_x > -1; };
+        auto map_in_use = [] { return raise_state.phase == 2 && cursor_x > -1; };
         for (;;) {
             const double seen = s.end.value_or(0);
             if (map_in_use()) {
