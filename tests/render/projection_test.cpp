@@ -168,7 +168,7 @@ TEST(XyToWgs, ModeMinusTwoInvertsTheMetres) {
 // wrapped before it is counted in semicircles, in Mercator and on the sphere; a place at no
 // finite distance is a fault told, with no position.
 TEST(XyToWgs, ALongitudeManyTurnsAwayIsWrappedBeforeItIsCounted) {
-    for (int16_t mode : {1, 2}) {
+    for (const int16_t mode : {int16_t{1}, int16_t{2}}) {
         layout_standard(mode);
         // What Mercator and the sphere make of x metres east of the extent's west edge, in long
         // double: the radians there, and the semicircles they come to once wrapped.
