@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/txt_codec.h"
@@ -76,8 +77,20 @@ BnaCoords bna_coord_fields(std::string line, std::string& zone) {
     return c;
 }
 
+std::string bna_name_field(std::string name) {
+    for (char& c : name)
+        if (c == '\r' || c == '\n') c = '-';
+    return name;
+}
+
+std::string bna_comment_field(std::string comment) {
+    for (char& c : comment)
+        if (c == '\r' || c == '\n') c = ' ';
+    return trim_blanks(comment);
+}
+
 std::string bna_wayp_head(const std::string& name, const std::string& comment) {
-    return bna_quoted(name) + "," + bna_quoted(trim_blanks(comment)) + ",1";
+    return bna_quoted(bna_name_field(name)) + "," + bna_quoted(bna_comment_field(comment)) + ",1";
 }
 
 std::string bna_route_head(int32_t number, const std::string& name16, int32_t points) {
@@ -220,19 +233,39 @@ void bna_wayp_read_branch(WaypReadOp& op) {
 void bna_wayp_write_branch(WaypWriteOp& op) {
     int pf = posform_now();
     foreign_show_writing("BNA file");
-    foreign_write_listed(op, [pf](const WaypointRecord& w) {
-        return bna_wayp_head(w.name, w.comment) + "\r\n" +
-               bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon));
+    // A name goes between quotes whole, but for a line break, which the head line cannot hold:
+    // it is written as "-" and told. The comment comes back trimmed.
+    FileNames names({
+        .written = bna_name_field,
+        .back =
+            [](int32_t k, const std::string& field) {
+                return NameBack{field,
+                                bna_comment_field(waypoints[static_cast<size_t>(k)].comment)};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{w.name, trim_blanks(w.comment)};
+            },
     });
+    std::vector<WaypChosen> listed;
+    for (const WaypChosen& c : op.waypoints)
+        if (c.by_listing) listed.push_back(c);
+    names.plan(listed);
+    if (foreign_write_listed(op, [pf, &names](const WaypointRecord& w) {
+            return bna_wayp_head(names.name(w), w.comment) + "\r\n" +
+                   bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon));
+        }))
+        names.tell(op.path);
     if (op.routes.empty()) return;
     std::unordered_map<std::string, int32_t> by_name;
     for (int32_t i = wayp_last; i >= 0; --i) by_name[wayp_full_name(i)] = i;
     for (int32_t r : op.routes) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
-        std::string lines, rest = rt.points;
+        std::string lines;
         int32_t n = 0;
-        while (!rest.empty()) {
-            auto it = by_name.find(feld_next(rest, '$'));
+        for (const std::string& e : dlist_split(rt.points)) {
+            auto it = by_name.find(e);
             if (it == by_name.end()) continue;  // no line, and not counted in the head
             const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
             lines += bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon)) + "\r\n";

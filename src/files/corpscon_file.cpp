@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/foreign_read.h"
 #include "files/txt_codec.h"
@@ -90,11 +91,20 @@ std::string corpscon_header(const std::string& templ, const std::string& zone) {
     return out;
 }
 
+std::string corpscon_name_field(std::string name) {
+    for (char& c : name)
+        if (c == ',')
+            c = '\x82';
+        else if (c == '\r' || c == '\n')
+            c = '-';
+    // A line that begins with ";" is a comment line: a blank in front, which the reader's insert
+    // trims off again, keeps the name's line a waypoint.
+    if (!name.empty() && name[0] == ';') name.insert(0, 1, ' ');
+    return name;
+}
+
 std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm) {
-    std::string s = name;
-    for (char& c : s)
-        if (c == ',') c = '\x82';
-    s += std::string(14, ' ') + ",";
+    std::string s = corpscon_name_field(name) + std::string(14, ' ') + ",";
     if (!utm) return s + dms(pos.y, 2, 'S') + "," + dms(pos.x, 3, 'E');
     std::string e = pos.x, n = pos.y;
     if (!e.empty() && e[0] == '0') e[0] = ' ';
@@ -159,8 +169,31 @@ void corpscon_wayp_write_branch(WaypWriteOp& op) {
     select(utm ? 3 : 2);
     op.keeps_choice = true;  // the list then shows the file's coordinates
     foreign_show_writing("CORPSCON file");
+    // The reader takes the name's field for the name and the comment alike: a comment tag does
+    // not come back (but for a name that begins with "@"), and names that only their tags told
+    // apart are counted apart. A "," reads back from the character written for it.
+    auto read = [](const std::string& field) {
+        std::string n = field;
+        for (char& c : n)
+            if (c == '\x82') c = ',';
+        n += std::string(14, ' ');
+        return NameBack{n, n};
+    };
+    FileNames names({
+        .written = corpscon_name_field,
+        .back = [read](int32_t, const std::string& field) { return read(field); },
+        .rule =
+            [](int32_t k) {
+                const std::string n = waypoints[static_cast<size_t>(k)].name + std::string(14, ' ');
+                return NameBack{n, n};
+            },
+    });
+    std::vector<WaypChosen> listed;
+    for (const WaypChosen& c : op.waypoints)
+        if (c.by_listing) listed.push_back(c);
+    names.plan(listed);
     bool first = true;
-    foreign_write_listed(op, [&](const WaypointRecord& w) {
+    const bool whole = foreign_write_listed(op, [&](const WaypointRecord& w) {
         // The first waypoint settles the zone; the others are written in it.
         PosTexts pos = foreign_pos_texts(w.lat, w.lon, first ? int16_t{-1} : int16_t{1});
         std::string head;
@@ -173,6 +206,7 @@ void corpscon_wayp_write_branch(WaypWriteOp& op) {
             if (!templ) throw std::runtime_error(templ_name + ": no such header template");
             head = corpscon_header(*templ, pos.zone);
         }
-        return head + corpscon_line(w.name, pos, utm);
+        return head + corpscon_line(names.name(w), pos, utm);
     });
+    if (whole) names.tell(op.path);
 }

@@ -32,6 +32,9 @@ bool corpscon_zone(const std::string& line, std::string& zone);
 std::string corpscon_zone_hemisphere(const std::string& zone);
 // A template's lines with the first "##" of each line replaced by the zone text.
 std::string corpscon_header(const std::string& templ, const std::string& zone);
+// The name field of a data line: "," written as 0x82 (read back as ","), a line break as "-",
+// a blank in front of a ";" that would make the line a comment line.
+std::string corpscon_name_field(std::string name);
 // A data line as written (without CR LF), from the texts of format 2 or 3.
 std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm);
 // A data line's fields as position texts for koord_lesen: name, then longitude or easting and

@@ -8,74 +8,104 @@
 #include "platform/helpers.h"
 #include "waypoints/wayp_store.h"
 
-FileNames::FileNames(NameFn written, NameFn read_back, std::function<bool(int32_t)> tag_back)
-    : written_(std::move(written)),
-      read_back_(std::move(read_back)),
-      tag_back_(std::move(tag_back)) {}
-
-std::string FileNames::back(const std::string& written) const {
-    return read_back_ ? read_back_(written) : written;
+namespace {
+const WaypointRecord& wp(int32_t k) {
+    return waypoints[static_cast<size_t>(k)];
 }
 
-std::string FileNames::key(const std::string& written, int32_t k) const {
-    if (!tag_back(k)) return back(written);
-    return wayp_full_name(back(written), waypoints[static_cast<size_t>(k)].comment);
+std::string full(const NameBack& b) {
+    return wayp_insert_full_name(b.name, b.comment);
+}
+}  // namespace
+
+FileNames::FileNames(FileNameForm form) : form_(std::move(form)) {
+    if (!form_.written) form_.written = [](const std::string& n) { return n; };
+    if (!form_.back)
+        form_.back = [](int32_t k, const std::string& field) {
+            return NameBack{field, wp(k).comment};
+        };
+}
+
+std::string FileNames::key(int32_t k, const std::string& field) const {
+    return full(form_.back(k, field));
+}
+
+std::string FileNames::want(int32_t k) const {
+    return full(form_.rule ? form_.rule(k) : form_.back(k, form_.written(wp(k).name)));
+}
+
+void FileNames::give(int32_t k, const std::string& field) {
+    const std::string got = key(k, field);
+    taken_.insert(got);
+    given_.emplace(k, field);
+    if (got != want(k)) changed_.emplace_back(wayp_full_name(wp(k).name, wp(k).comment), got);
 }
 
 void FileNames::plan(const std::vector<WaypChosen>& chosen) {
-    std::vector<int32_t> later;
-    for (const WaypChosen& c : chosen) {
-        const int32_t k = c.index;
-        if (given_.count(k) != 0) continue;
-        const std::string& stored = waypoints[static_cast<size_t>(k)].name;
-        const std::string n = written_(stored);
-        if (back(n) == stored && taken_.insert(key(n, k)).second)
-            given_.emplace(k, n);
+    // First the names that read back as they stand, then those that read back as the rule has
+    // them, then those that read back otherwise but as no other; the rest is counted on below,
+    // past every name read back by then.
+    std::vector<int32_t> order, ruled, later, rest;
+    std::unordered_set<int32_t> met;
+    for (const WaypChosen& c : chosen)
+        if (given_.count(c.index) == 0 && met.insert(c.index).second) order.push_back(c.index);
+    for (int32_t k : order) {
+        const std::string field = form_.written(wp(k).name);
+        const std::string got = key(k, field);
+        if (got == wayp_full_name(wp(k).name, wp(k).comment) && taken_.count(got) == 0)
+            give(k, field);
+        else
+            ruled.push_back(k);
+    }
+    for (int32_t k : ruled) {
+        const std::string field = form_.written(wp(k).name);
+        const std::string got = key(k, field);
+        if (got == want(k) && taken_.count(got) == 0)
+            give(k, field);
         else
             later.push_back(k);
     }
-    // A changed name that reads back as no other waypoint's keeps it; only the others are
-    // counted on, past every name read back so far.
-    std::vector<int32_t> rest;
     for (int32_t k : later) {
-        const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-        const std::string n = written_(w.name);
-        if (!taken_.insert(key(n, k)).second) {
+        const std::string field = form_.written(wp(k).name);
+        if (taken_.count(key(k, field)) == 0)
+            give(k, field);
+        else
             rest.push_back(k);
-            continue;
-        }
-        given_.emplace(k, n);
-        note(k, n);
     }
     for (int32_t k : rest) name(k);
 }
 
-void FileNames::note(int32_t k, const std::string& n) {
-    const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-    if (back(n) != w.name)
-        changed_.emplace_back(wayp_full_name(w.name, w.comment),
-                              tag_back(k) ? wayp_full_name(back(n), w.comment) : back(n));
-}
-
 std::string FileNames::name(int32_t k) {
     if (auto it = given_.find(k); it != given_.end()) return it->second;
-    const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-    std::string n = written_(w.name);
-    // Counted on as the list counts a name on, within the name's own length at least.
-    const size_t lim =
-        std::max(static_cast<size_t>(std::max<int16_t>(name_length_max, 1)), n.size());
-    while (taken_.count(key(n, k)) != 0) n = written_(wayp_name_next(n, lim));
-    taken_.insert(key(n, k));
-    given_.emplace(k, n);
-    note(k, n);
-    return n;
+    std::string field = form_.written(wp(k).name);
+    if (taken_.count(key(k, field)) != 0) {
+        // Counted on as the list counts a name on, within the receiver's name length: the
+        // reader would cut a longer name back to where it collides.
+        size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
+        if (form_.width > 0) lim = std::min(lim, form_.width);
+        std::string base = field.size() > lim ? field.substr(0, lim) : field;
+        // A limit of a character or two runs out of names: the last one tried stays (and is
+        // told as the name it reads back under).
+        for (int tries = 0; tries < 100000; ++tries) {
+            base = wayp_name_next(base, lim);
+            field = form_.written(base);
+            if (taken_.count(key(k, field)) == 0) break;
+        }
+    }
+    give(k, field);
+    return field;
 }
 
 std::string FileNames::name(const WaypointRecord& w) {
     return name(static_cast<int32_t>(&w - waypoints.data()));
 }
 
+std::string FileNames::read_back(int32_t k) {
+    return key(k, name(k));
+}
+
 void FileNames::tell(const std::string& path) const {
+    file_op_last.renamed = changed_;
     if (changed_.empty()) return;
     constexpr size_t listed = 20;
     std::string list;

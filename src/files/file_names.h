@@ -1,12 +1,19 @@
-// The names the waypoints of one written file go under, where the format writes a name otherwise
-// than the list stores it (a "," replaced in a comma-separated layout, upper case, a cut). Two
-// waypoints whose names the format writes alike ("A,B" and "A-B") would read back as one name:
-// the reader asks about a duplicate, and a route point leads to the wrong place. A name the format
-// writes as it stands keeps it; a changed name that another waypoint of the file is written under
-// already is counted on as the waypoint list makes names unique (wayp_name_next, within the
-// receiver's name length or the name's own length) until it is free. The comment tag ("@...")
-// travels in the comment and tells names apart as in the list. A file's route points go under the
-// names their waypoints got, and the user is told once which names were written otherwise.
+// The names the waypoints of one written file go under. A format writes a name in a field of its
+// own (a "," replaced in a comma-separated layout, a blank that would end a blank-separated field
+// written as a no-break blank, a line break replaced), and its reader hands the insert a name and
+// a comment of its own (upper case, the comment tag given back or not); the insert then trims the
+// name and cuts it to the receiver's name length. Two waypoints that would come back under one
+// full name would read back as one: the reader asks about a duplicate, and a route point leads to
+// the wrong place. So each waypoint's full name is planned as it will read back:
+//  - a name that reads back as the format gives back every name (the format's rule for all
+//    names: the own text's upper case, a comment tag the format does not carry, the cut to the
+//    receiver's name length that the reader tells itself) keeps it when no other took it;
+//  - a name that reads back otherwise (characters replaced) keeps its field when that reads back
+//    as no other waypoint's;
+//  - the others are counted on as the waypoint list counts names on (wayp_name_next, within the
+//    receiver's name length) until the full name they read back under is free.
+// A file's route points go under the names their waypoints got, and the user is told once which
+// names read back otherwise than the format's rule for all names has them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,39 +26,51 @@
 #include "files/file_op.h"
 #include "waypoints/wayp_store.h"
 
+// A name and a comment as a reader hands them to the insert.
+struct NameBack {
+    std::string name, comment;
+};
+
+struct FileNameForm {
+    // The field the format writes for a name (none: the name as it stands).
+    std::function<std::string(const std::string& name)> written;
+    // What the reader hands the insert for waypoint k (store index) written under 'field'.
+    std::function<NameBack(int32_t k, const std::string& field)> back;
+    // What every waypoint of the format comes back with when its name is written as it stands
+    // and no other reads back alike: the format's rule for all names. A name that reads back
+    // otherwise is told.
+    std::function<NameBack(int32_t k)> rule;
+    // The longest name the format's field holds (0: no limit); a name is counted on within it.
+    size_t width = 0;
+};
+
 class FileNames {
   public:
-    using NameFn = std::function<std::string(const std::string&)>;
-    // 'written' gives a stored name as the format writes it; 'read_back' a name written as the
-    // format's reader stores it (none: as written), e.g. in upper case. 'tag_back' false for a
-    // waypoint (store index) whose comment tag the format does not give back: its name goes
-    // apart from the others without it (none: every tag comes back).
-    explicit FileNames(NameFn written, NameFn read_back = nullptr,
-                       std::function<bool(int32_t)> tag_back = nullptr);
+    explicit FileNames(FileNameForm form);
     // The waypoints of the file (chosen by listing or as route points), in the order the file
-    // holds them: the names written as they stand are taken first, then the changed ones that
-    // read back as no other, then the rest counted on, each in that order.
+    // holds them: the names that read back as the rule has them are taken first, then the
+    // others that read back as no other, then the rest counted on, each in that order. May be
+    // called again with further waypoints, which take their turn after these.
     void plan(const std::vector<WaypChosen>& chosen);
-    // The name waypoint k is written under (one the plan did not hold takes its turn now).
+    // The field waypoint k is written under (one the plan did not hold takes its turn now).
     std::string name(int32_t k);
     // The same for a waypoint of the store.
     std::string name(const WaypointRecord& w);
-    // Route points go under their waypoint's.
-    // Full name -> name read back, for each name that reads back otherwise, in the order given.
+    // The full name waypoint k reads back under (after name(k)).
+    std::string read_back(int32_t k);
+    // Full name -> full name read back, for each name that reads back otherwise than the rule
+    // has it, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
     // Tells the user once which names the file 'path' holds otherwise (text 2563); nothing when
-    // every name went as it stands.
+    // every name reads back as the rule has it. The list is also kept in file_op_last.
     void tell(const std::string& path) const;
 
   private:
-    std::string back(const std::string& written) const;
-    std::string key(const std::string& written, int32_t k) const;
-    // Notes the name written for w when it reads back otherwise.
-    void note(int32_t k, const std::string& n);
-    bool tag_back(int32_t k) const { return !tag_back_ || tag_back_(k); }
+    std::string key(int32_t k, const std::string& field) const;
+    std::string want(int32_t k) const;
+    void give(int32_t k, const std::string& field);
 
-    NameFn written_, read_back_;
-    std::function<bool(int32_t)> tag_back_;
+    FileNameForm form_;
     std::unordered_set<std::string> taken_;
     std::unordered_map<int32_t, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/read_issues.h"
@@ -131,14 +132,14 @@ struct WaypChosen {
 class WaypWriteOp {
   public:
     std::string path, letters;
-    bool target_has_data = false;  // the target exists and is not empty (appending formats)
+    bool target_has_data = false;       // the target exists and is not empty (appending formats)
     std::vector<WaypChosen> waypoints;  // waypoint selection, in list order
     std::vector<int32_t> routes;        // route selection, in table order
     int32_t last_row = 0;
     int32_t wcount = 0, rcount = 0;
-    std::string out;               // what the branch writes
+    std::string out;                  // what the branch writes
     std::vector<FileOut> side_files;  // written before the target, only when it is written
-    bool append_to_target = false;  // out goes after the target's bytes
+    bool append_to_target = false;    // out goes after the target's bytes
     bool cancelled = false;
     bool failed = false;           // the branch reported a fault of its own
     bool ok_when_written = true;   // own file: only a complete "WR" save counts as saved
@@ -155,7 +156,7 @@ class WaypWriteOp {
 struct TrackIn {
     int32_t lat = 0, lon = 0, time = 0;
     int16_t alt = -32768;
-    bool pause = false;  // the file marks a break before the point
+    bool pause = false;   // the file marks a break before the point
     int32_t section = 0;  // as the file gives it; track append brings it into 0..7
     std::string text;
 };
@@ -188,7 +189,7 @@ class TrackWriteOp {
     bool cancelled = false;
     bool failed = false;
     bool clears_modified = false;  // a successful write marks the track as saved
-    bool tick(int32_t index);   // after the point 'index'; false after a cancel (2500 shown)
+    bool tick(int32_t index);      // after the point 'index'; false after a cancel (2500 shown)
 };
 
 // The title of the current track and the caption of the current track file (the drawing
@@ -204,6 +205,9 @@ struct FileOpResult {
     // A read found the file cut inside a record: what stood before was read, the rest is lost.
     // The list or track then belongs to no file, so that no save writes it over the damaged one.
     bool incomplete = false;
+    // A write: the names that read back otherwise than the format has every name (full name,
+    // full name read back), as the user was told them.
+    std::vector<std::pair<std::string, std::string>> renamed;
 };
 extern FileOpResult file_op_last;
 

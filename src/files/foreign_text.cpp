@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "app/services.h"
-#include "platform/system.h"
-#include "platform/text.h"
-#include "platform/controls.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "platform/controls.h"
 #include "platform/helpers.h"
+#include "platform/system.h"
+#include "platform/text.h"
 
 PosTexts foreign_pos_texts(int32_t lat, int32_t lon, int16_t zone_mode) {
     PosTexts t;
@@ -44,9 +44,21 @@ DegParts foreign_deg_parts(const std::string& text) {
 }
 
 std::string foreign_name_out(std::string name) {
+    // An empty name still fills its field: a lone no-break blank, which reads back as "".
+    if (name.empty()) return "\xa0";
     for (char& c : name)
-        if (c == ' ') c = '\xa0';
+        if (c == ' ')
+            c = '\xa0';
+        else if (c == '\r' || c == '\n')
+            c = '-';
     return name;
+}
+
+std::string foreign_comment_out(std::string comment) {
+    for (char& c : comment)
+        if (c == '\r' || c == '\n') c = ' ';
+    if (!comment.empty() && comment[0] == '@') comment[0] = '-';
+    return comment;
 }
 
 std::string foreign_name_in(std::string name) {
@@ -55,8 +67,8 @@ std::string foreign_name_in(std::string name) {
     return name;
 }
 
-WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
-                           const Position& p, int32_t time) {
+WaypointInput foreign_wayp(const std::string& name, const std::string& comment, const Position& p,
+                           int32_t time) {
     WaypointInput w;
     w.name = name;
     w.comment = comment;

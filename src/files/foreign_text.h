@@ -41,13 +41,18 @@ DegParts foreign_deg_parts(const std::string& text);
 
 // A name in a layout whose fields a blank ends (Garlink, Gardown): each blank of the name travels
 // as a no-break blank (0xA0), and a no-break blank read back becomes a blank, so that a name
-// with blanks keeps its field and comes back whole.
+// with blanks keeps its field and comes back whole. An empty name is written as a no-break blank
+// alone; a CR or LF, which would end the line, as "-". A no-break blank of the name itself reads
+// back as a blank: the file's names are planned so (FileNames).
 std::string foreign_name_out(std::string name);
 std::string foreign_name_in(std::string name);
+// The comment of such a layout's waypoint line, which runs to the line's end: CR and LF become
+// blanks, and a leading "@" (a name tag) becomes "-".
+std::string foreign_comment_out(std::string comment);
 
 // A waypoint as the foreign readers hand it over: no proximity, symbol 0, no altitude.
-WaypointInput foreign_wayp(const std::string& name, const std::string& comment,
-                           const Position& p, int32_t time);
+WaypointInput foreign_wayp(const std::string& name, const std::string& comment, const Position& p,
+                           int32_t time);
 
 class WaypWriteOp;
 class TrackWriteOp;
@@ -66,5 +71,3 @@ class TrackReadOp;
 // Track append of a point read with its position and time (no altitude).
 void foreign_track_point(TrackReadOp& op, const Position& p, int32_t time,
                          const std::string& text = "");
-
-

@@ -129,9 +129,17 @@ ForeignRecord fugawi_not_layout(ForeignRecord rec, const FugawiRecord& r) {
 }
 }  // namespace
 
+std::string fugawi_name_field(const std::string& name) {
+    std::string n = field_fit(trim_blanks(name), ',');
+    // A line that begins with "#" is a comment line: a blank in front, which the reader's
+    // insert trims off again, keeps the name's line a waypoint.
+    if (!n.empty() && n[0] == '#') n.insert(0, 1, ' ');
+    return n;
+}
+
 std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
                              const PosTexts& pos, int32_t time, int version) {
-    return field_fit(trim_blanks(name), ',') + "," + field_fit(trim_blanks(comment), ',') + "," +
+    return fugawi_name_field(name) + "," + field_fit(trim_blanks(comment), ',') + "," +
            coords(pos) + date_of(time, version);
 }
 
@@ -156,7 +164,19 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
     fmt_datum_write(0, "");
     int version = ask_version();
     foreign_show_writing("Fugawi+ TXT file");
-    FileNames names([](const std::string& n) { return field_fit(trim_blanks(n), ','); });
+    FileNames names({
+        .written = fugawi_name_field,
+        .back =
+            [](int32_t k, const std::string& field) {
+                return NameBack{
+                    field, field_fit(trim_blanks(waypoints[static_cast<size_t>(k)].comment), ',')};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{w.name, trim_blanks(w.comment)};
+            },
+    });
     names.plan(op.waypoints);
     if (foreign_write_listed(op, [version, &names](const WaypointRecord& w) {
             return fugawi_wayp_line(names.name(w), w.comment, foreign_pos_texts(w.lat, w.lon),

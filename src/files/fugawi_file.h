@@ -1,8 +1,9 @@
 // Fugawi text ("Fugawi", *.txt): comma-separated lines without a head, one file of waypoints or
 // one of track points, no routes, no datum named (the user confirms one). Lines starting "#" are
 // comments.
-//   waypoint: name,comment,latitude,longitude,date          «HOME,My house,48.12345,008.12345,20020615»
-//   point:    latitude,longitude,-10000000,date,time        «48.12345,-008.12345,-10000000,20020615,143000»
+//   waypoint: name,comment,latitude,longitude,date          «HOME,My
+//   house,48.12345,008.12345,20020615» point:    latitude,longitude,-10000000,date,time
+//   «48.12345,-008.12345,-10000000,20020615,143000»
 // Latitudes have two integer digits, longitudes three, five decimals each, "-" for south and
 // west. The date and time forms depend on the version asked for at each export: above 2
 // "yyyymmdd" and "hhmmss", else the locale's short date and "hh:mm:ss".
@@ -39,6 +40,9 @@ FugawiRecord fugawi_point_fields(std::string line);
 
 // The version of an answer: its leading number rounded to a whole number, 0 for none.
 int fugawi_version(const std::string& answer);
+// The name field of a waypoint line: trimmed, "," written as "-", a blank in front of a "#"
+// that would make the line a comment line.
+std::string fugawi_name_field(const std::string& name);
 // The lines as written (without CR LF), from the position texts of format 0.
 std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
                              const PosTexts& pos, int32_t time, int version);

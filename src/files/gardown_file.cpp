@@ -2,6 +2,7 @@
 #include "files/gardown_file.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/services.h"
@@ -99,8 +100,7 @@ std::string gardown_date(int32_t time) {
 
 std::string gardown_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time) {
-    std::string c = trim_blanks(comment.substr(0, 16));
-    if (!c.empty() && c[0] == '@') c[0] = '-';
+    const std::string c = foreign_comment_out(trim_blanks(comment.substr(0, 16)));
     return "W  " + foreign_name_out(name) + " " + gardown_pos(pos) + gardown_date(time) + c;
 }
 
@@ -163,8 +163,8 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
         } else if (mark == "W  ") {
             const GardownFields f = gardown_wayp_fields(body);
             ForeignRecord rec =
-                foreign_wayp_point(f.name, gardown_comment_in(f.name, f.rest, points), f.lat, f.lon,
-                                   f.time, f.complete, f.bad);
+                foreign_wayp_point(f.name, gardown_comment_in(trim_blanks(f.name), f.rest, points),
+                                   f.lat, f.lon, f.time, f.complete, f.bad);
             rec.route = RouteStep::join_open;
             return rec;
         } else if (mark == "WR ") {
@@ -176,24 +176,70 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
     foreign_no_format_line(lines, met);
 }
 
+namespace {
+// The comment of a waypoint line as written: its first 16 characters, trimmed, a leading "@"
+// (the name tag) written as "-".
+std::string line_comment(const std::string& comment) {
+    return trim_blanks(foreign_comment_out(trim_blanks(comment.substr(0, 16))));
+}
+}  // namespace
+
 void gardown_wayp_write_branch(WaypWriteOp& op) {
     op.out = "D  " + fmt_datum_write(1, "100   WGS 84") + "\r\n";
     foreign_show_writing("Gardown file");
-    // The comment's tag goes with "-" in place of its "@"; the reader gives it back only to a
-    // waypoint that a route line names by it. Names that only their tags told apart otherwise
-    // are counted apart; the route points keep their names and take their turn first.
+    // The comment's tag goes with "-" in place of its "@"; the reader gives it back where a route
+    // line names the waypoint by it, and to every waypoint line of that name whose comment
+    // begins alike. So the waypoints whose tag a route line gives back take their names first;
+    // the others are planned as the reader will tag them or not, and counted apart where they
+    // would read back alike. The tag of a waypoint that no route names does not come back,
+    // which is how the format holds such names.
     std::unordered_set<std::string> in_routes;
     for (int32_t r : op.routes)
         for (const std::string& e : dlist_split(routes[static_cast<size_t>(r)].points)) {
             in_routes.insert(e);
             in_routes.insert(trim_blanks(e));
         }
-    auto named = [&in_routes](int32_t k) { return in_routes.count(wayp_full_name(k)) != 0; };
-    std::vector<WaypChosen> order = op.waypoints;
-    std::stable_partition(order.begin(), order.end(),
-                          [&named](const WaypChosen& c) { return named(c.index); });
-    FileNames names([](const std::string& n) { return n; }, nullptr, named);
-    names.plan(order);
+    auto tag_routed = [&in_routes](int32_t k) {
+        const std::string& c = waypoints[static_cast<size_t>(k)].comment;
+        return !c.empty() && c[0] == '@' && in_routes.count(wayp_full_name(k)) != 0;
+    };
+    // A no-break blank in the tag reads back as a blank from the route line, but not from the
+    // comment: such a tag does not come back, and the waypoint is told.
+    auto tag_kept = [&tag_routed](int32_t k) {
+        const std::string c = line_comment(waypoints[static_cast<size_t>(k)].comment);
+        return tag_routed(k) && c.substr(0, 4).find('\xa0') == std::string::npos;
+    };
+    // The route lines that name a waypoint by its tag, as the reader reads them.
+    std::unordered_set<std::string> tag_lines;
+    auto comment_in = [&tag_kept, &tag_lines](int32_t k, const std::string& name) {
+        const std::string c = line_comment(waypoints[static_cast<size_t>(k)].comment);
+        if (tag_kept(k)) return "@" + c.substr(1);
+        return gardown_comment_in(name, c, tag_lines);
+    };
+    FileNames names({
+        .written = foreign_name_out,
+        .back =
+            [&comment_in](int32_t k, const std::string& field) {
+                const std::string n = foreign_name_in(field);
+                return NameBack{n, comment_in(k, trim_blanks(n))};
+            },
+        .rule =
+            [&tag_routed](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                const std::string c = line_comment(w.comment);
+                return NameBack{w.name, tag_routed(k) ? "@" + c.substr(1) : c};
+            },
+    });
+    std::vector<WaypChosen> tagged, others;
+    for (const WaypChosen& c : op.waypoints) (tag_kept(c.index) ? tagged : others).push_back(c);
+    // The route line of a waypoint: its full name as the reader makes it of its line.
+    auto line_name = [&](int32_t k) {
+        const std::string n = trim_blanks(foreign_name_in(names.name(k)));
+        return wayp_full_name(n, comment_in(k, n));
+    };
+    names.plan(tagged);
+    for (const WaypChosen& c : tagged) tag_lines.insert(line_name(c.index));
+    names.plan(others);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
@@ -203,12 +249,20 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
         ++op.wcount;
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
+    std::unordered_map<std::string, int32_t> by_name;
+    for (int32_t k = wayp_last; k >= 0; --k) by_name[wayp_full_name(k)] = k;
     for (int32_t r : op.routes) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
         ++op.rcount;
         op.out += gardown_route_head(r + 1, rt.name) + "\r\n";
-        std::string rest = rt.points;
-        while (!rest.empty()) op.out += "WR " + foreign_name_out(feld_next(rest, '$')) + "\r\n";
+        // Each point under the name its waypoint's line reads back with; a point that names no
+        // waypoint as it stands.
+        for (const std::string& e : dlist_split(rt.points)) {
+            auto it = by_name.find(e);
+            if (it == by_name.end()) it = by_name.find(trim_blanks(e));
+            op.out +=
+                "WR " + foreign_name_out(it == by_name.end() ? e : line_name(it->second)) + "\r\n";
+        }
         op.out += gardown_route_end(r + 1) + "\r\n";
     }
     names.tell(op.path);

@@ -46,8 +46,7 @@ std::string garlink_lon(const std::string& text) {
 
 std::string garlink_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time) {
-    std::string c = comment;
-    if (!c.empty() && c[0] == '@') c[0] = '-';
+    const std::string c = foreign_comment_out(comment);
     return foreign_name_out(name) + " " + garlink_lat(pos.y) + garlink_lon(pos.x) +
            file_date_yy_mm_dd(time) + " " + file_time_hh_mm(time) + " " + c;
 }
@@ -151,9 +150,21 @@ void garlink_wayp_read_branch(WaypReadOp& op) {
 void garlink_wayp_write_branch(WaypWriteOp& op) {
     op.out = head_text + fmt_datum_write(1, "WGS-84") + "\r\n";
     foreign_show_writing("Garlink file");
-    // The comment's tag goes with "-" in place of its "@" and does not come back: names that
-    // only their tags told apart are counted apart.
-    FileNames names([](const std::string& n) { return n; }, nullptr, [](int32_t) { return false; });
+    // The comment's tag goes with "-" in place of its "@" and does not come back, which is how
+    // the format holds every name: names that only their tags told apart are counted apart.
+    FileNames names({
+        .written = foreign_name_out,
+        .back =
+            [](int32_t k, const std::string& field) {
+                return NameBack{foreign_name_in(field),
+                                foreign_comment_out(waypoints[static_cast<size_t>(k)].comment)};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{w.name, foreign_comment_out(w.comment)};
+            },
+    });
     names.plan(op.waypoints);
     if (foreign_write_listed(op, [&names](const WaypointRecord& w) {
             return garlink_wayp_line(names.name(w), w.comment, foreign_pos_texts(w.lat, w.lon),

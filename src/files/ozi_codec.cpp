@@ -1,5 +1,6 @@
 #include "files/ozi_codec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "files/txt_codec.h"
@@ -42,6 +43,27 @@ std::string number_blank(int32_t n) {
 
 std::string ozi_name_text(const std::string& name) {
     return fit(name, '-');
+}
+
+std::string ozi_comment_text(const std::string& comment) {
+    return fit(comment, '\xd1');
+}
+
+std::string ozi_route_comment_text(const std::string& comment) {
+    // The name tag ("@" and three characters) is part of the full name by which the route names
+    // its point: a "," in it goes as in a waypoint line, the comment ends at the first "," after.
+    const size_t tag =
+        !comment.empty() && comment[0] == '@' ? std::min<size_t>(4, comment.size()) : 0;
+    const size_t end = comment.find(',', tag);
+    return fit(comment.substr(0, tag), '\xd1') +
+           fit(comment.substr(tag, end == std::string::npos ? end : end - tag), ',');
+}
+
+std::string ozi_comment_read(std::string text) {
+    text = trim_blanks(text);
+    for (char& c : text)
+        if (c == '\xd1') c = ',';
+    return text;
 }
 
 bool ozi_is_wayp_head(const std::string& line) {
@@ -89,9 +111,7 @@ OziWaypoint ozi_waypoint_fields(std::string rest) {
         w.symbol =
             file_field_or(w.bad, FileField::symbol, int16_t{0}, [&] { return cint(*symbol); });
     skip(rest, 4);
-    w.comment = trim_blanks(feld_next(rest, ','));
-    for (char& c : w.comment)
-        if (c == '\xd1') c = ',';
+    w.comment = ozi_comment_read(feld_next(rest, ','));
     skip(rest, 3);
     w.alt = feet_field(feld_next(rest, ','), w.bad);
     return w;
@@ -122,8 +142,8 @@ OziTrackLine ozi_track_fields(std::string line, bool metres) {
 
 std::string ozi_waypoint_line(const OziOut& w) {
     std::string alt = w.alt == -32768 ? " -777" : " " + std::to_string(m_to_feet(w.alt));
-    return front(w) + ", 1, 3,   8388608,     65535," + fit(w.comment, '\xd1') + ", 0, 0, 0, " +
-           alt + "\r\n";
+    return front(w) + ", 1, 3,   8388608,     65535," + ozi_comment_text(w.comment) +
+           ", 0, 0, 0, " + alt + "\r\n";
 }
 
 std::string ozi_route_line(int32_t route_no, const std::string& name16) {
@@ -131,9 +151,8 @@ std::string ozi_route_line(int32_t route_no, const std::string& name16) {
 }
 
 std::string ozi_route_point_line(int32_t route_no, int32_t point_no, const OziOut& w) {
-    std::string comment = w.comment.substr(0, w.comment.find(','));
     return "W," + number_blank(route_no) + "," + number_blank(point_no) + "," + front(w) +
-           ", 1, 0,   8388608,     65535," + fit(comment, ',') + ", 0, 0\r\n";
+           ", 1, 0,   8388608,     65535," + ozi_route_comment_text(w.comment) + ", 0, 0\r\n";
 }
 
 std::string ozi_head(const char* head, const std::string& datum) {
@@ -148,6 +167,7 @@ std::string ozi_track_head(const std::string& datum, const std::string& title, i
 }
 
 std::string ozi_track_line(const DegFields& pos, bool pause, int16_t alt, int32_t time) {
-    std::string a = alt == -32768 ? std::string(", -777,") : ", " + std::to_string(m_to_feet(alt)) + ",";
+    std::string a =
+        alt == -32768 ? std::string(", -777,") : ", " + std::to_string(m_to_feet(alt)) + ",";
     return pos.lat + pos.lon + (pause ? " 1" : " 0") + a + day_number_item(time) + "\r\n";
 }

@@ -25,8 +25,8 @@ bool ozi_is_track_head(const std::string& line);
 // field of a waypoint line, or the first four of a W line, already cut).
 struct OziWaypoint {
     std::string name, lat, lon, comment;
-    int32_t time = 0;         // the date only (00:00), 0 when none or out of range
-    int16_t symbol = 0;       // slot + 256 x display mode
+    int32_t time = 0;    // the date only (00:00), 0 when none or out of range
+    int16_t symbol = 0;  // slot + 256 x display mode
     int16_t alt = -32768;
     FileFieldBits bad = 0;  // fields beyond their range, left at none
 };
@@ -50,6 +50,14 @@ bool ozi_metres(const std::string& line3);
 
 // A name as a waypoint line holds it: "," becomes "-", CR and LF blanks.
 std::string ozi_name_text(const std::string& name);
+// The description of a waypoint line: a "," written as "Ñ" (which reads back as ","), CR and
+// LF as blanks.
+std::string ozi_comment_text(const std::string& comment);
+// The description of a route's point line: up to its first "," after the name tag (a "," in the
+// tag written as "Ñ").
+std::string ozi_route_comment_text(const std::string& comment);
+// A description as read: trimmed, each "Ñ" a ",".
+std::string ozi_comment_read(std::string text);
 
 // A waypoint as the writers put it out.
 struct OziOut {

@@ -105,7 +105,30 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
     // point of the .rte file, or to both.
     std::unordered_set<int32_t> written;
     // The .wpt and the .rte beside it are read together: their names are unique across both.
-    FileNames names(ozi_name_text);
+    // A waypoint of the .wpt comes back with its comment trimmed (a "," written as "Ñ", which
+    // reads back as ","); one that only a route's point line carries, with its comment up to its
+    // first ",". The reader gives every comment back trimmed.
+    std::unordered_set<int32_t> in_wpt;
+    if (wayp)
+        for (const WaypChosen& c : op.waypoints)
+            if (c.by_listing) in_wpt.insert(c.index);
+    auto comment_back = [&in_wpt](int32_t k) {
+        const std::string& c = waypoints[static_cast<size_t>(k)].comment;
+        return ozi_comment_read(in_wpt.count(k) != 0 ? ozi_comment_text(c)
+                                                     : ozi_route_comment_text(c));
+    };
+    FileNames names({
+        .written = ozi_name_text,
+        .back =
+            [&comment_back](int32_t k, const std::string& field) {
+                return NameBack{field, comment_back(k)};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{w.name, trim_blanks(w.comment)};
+            },
+    });
     names.plan(op.waypoints);
     if (wayp) {
         std::string out = ozi_head(ozi_head_wpt, datum);
@@ -132,9 +155,8 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
         out += ozi_route_line(op.rcount, route_name16(rt.name));
         int32_t point = 0;
-        std::string rest = rt.points;
-        while (!rest.empty()) {
-            auto it = by_name.find(feld_next(rest, '$'));
+        for (const std::string& e : dlist_split(rt.points)) {
+            auto it = by_name.find(e);
             if (it == by_name.end()) continue;
             out += ozi_route_point_line(op.rcount, ++point, out_of(it->second, names));
             if (written.insert(it->second).second) ++op.wcount;

@@ -68,13 +68,20 @@ std::string pcx5_date_time(int32_t t) {
 }
 
 std::string pcx5_name_token(const std::string& name) {
-    return field_fit(one_line(name.substr(0, 6)), ' ');
+    // A name fills its token: an empty one would let the latitude take its place.
+    const std::string t = field_fit(one_line(name.substr(0, 6)), ' ');
+    return t.empty() ? "-" : t;
+}
+
+std::string pcx5_comment_text(const std::string& comment) {
+    std::string c = one_line(comment.substr(0, 40));
+    if (!c.empty() && c[0] == '@') c[0] = '-';
+    return c;
 }
 
 std::string pcx5_waypoint_line(const Pcx5Out& w) {
     std::string name = pcx5_name_token(w.name);
-    std::string comment = one_line(w.comment.substr(0, 40));
-    if (!comment.empty() && comment[0] == '@') comment[0] = '-';
+    std::string comment = pcx5_comment_text(w.comment);
     comment.resize(40, ' ');
     name.resize(7, ' ');
     return "W  " + name + w.lat + w.lon + pcx5_date_time(w.time) + alt_item(w.alt) + " " + comment +
@@ -90,7 +97,8 @@ std::string pcx5_coord_text(const std::string& token, int form, bool longitude) 
     size_t d = longitude ? 4 : 3;
     if (form == 1) return mid(token, 0, d) + "\xb0" + mid(token, d, std::string::npos);
     if (form == 2)
-        return mid(token, 0, d) + "\xb0" + mid(token, d, 2) + "'" + mid(token, d + 2, std::string::npos);
+        return mid(token, 0, d) + "\xb0" + mid(token, d, 2) + "'" +
+               mid(token, d + 2, std::string::npos);
     return token;
 }
 

@@ -35,8 +35,12 @@ struct Pcx5Out {
     int16_t alt = -32768;
 };
 std::string pcx5_waypoint_line(const Pcx5Out& w);
-// A waypoint's name as its line carries it: the first six characters, blanks made "-".
+// A waypoint's name as its line carries it: the first six characters, blanks and line breaks
+// made "-"; an empty name is "-".
 std::string pcx5_name_token(const std::string& name);
+// The description as a waypoint line carries it: the first 40 characters, line breaks made
+// blanks, a leading "@" (a name tag) made "-".
+std::string pcx5_comment_text(const std::string& comment);
 std::string pcx5_track_line(const std::string& lat, const std::string& lon, int32_t time,
                             int16_t alt);
 
@@ -46,13 +50,13 @@ std::string pcx5_coord_text(const std::string& token, int form, bool longitude);
 
 // What a "W" or "T" line gives after its type token ('rest' is the line after it).
 struct Pcx5Point {
-    std::string name;  // "W" only
+    std::string name;      // "W" only
     std::string lat, lon;  // tokens as written
     int32_t time = 0;
     int16_t alt = -32768;
-    std::string comment;     // "W" only
-    int16_t proximity = 0;   // "W" only, 100 m units
-    FileFieldBits bad = 0;   // fields beyond their range or no number, left at none
-    bool complete = true;    // the record reaches its last field (altitude, proximity)
+    std::string comment;    // "W" only
+    int16_t proximity = 0;  // "W" only, 100 m units
+    FileFieldBits bad = 0;  // fields beyond their range or no number, left at none
+    bool complete = true;   // the record reaches its last field (altitude, proximity)
 };
 Pcx5Point pcx5_point_fields(std::string rest, bool waypoint);

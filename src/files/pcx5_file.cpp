@@ -1,12 +1,10 @@
 // The "PCX5" branches: waypoint and route files (.wpt, .prx, .rte, .grm) are read and waypoint
 // files written; track files (.trk) are read and written. The readers take the datum and the
 // coordinate system from the file's "M" and "U" records; the writers always write degrees and
-// minutes. Waypoint names are cut to six characters for the file (made unique) and put back in
-// the list afterwards, whatever happens.
-#include <unordered_map>
-#include <unordered_set>
-
+// minutes. Waypoint names are cut to six characters for the file and made unique there; the list
+// keeps its names.
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/foreign_read.h"
@@ -78,59 +76,6 @@ std::string version_asked() {
     return answer;
 }
 
-// Names cut to six characters for the file, and put back when the writing ends in any way.
-class ShortNames {
-  public:
-    ShortNames() : limit_(name_length_max) {
-        if (limit_ <= 6) return;
-        for (int32_t i = 0; i <= wayp_last; ++i) names_.push_back(waypoints[static_cast<size_t>(i)].name);
-        // The cut renames the routes' points as well; they get their lists back with the names.
-        for (int32_t r = 0; r <= route_last; ++r)
-            route_points_.push_back(routes[static_cast<size_t>(r)].points);
-        name_length_max = 6;
-        cancelled_ = !wayp_names_shorten_in_op(-1);
-    }
-    // The user cancelled while the names were cut (2500 shown).
-    bool cancelled() const { return cancelled_; }
-    ~ShortNames() {
-        if (limit_ <= 6) return;
-        for (size_t i = 0; i < names_.size() && static_cast<int32_t>(i) <= wayp_last; ++i)
-            wayp_rename(static_cast<int32_t>(i), names_[i]);
-        for (size_t r = 0; r < route_points_.size() && static_cast<int32_t>(r) <= route_last; ++r)
-            routes[r].points = route_points_[r];
-        name_length_max = limit_;
-    }
-    ShortNames(const ShortNames&) = delete;
-    ShortNames& operator=(const ShortNames&) = delete;
-
-  private:
-    int16_t limit_;
-    bool cancelled_ = false;
-    std::vector<std::string> names_;
-    std::vector<std::string> route_points_;
-};
-
-// The names of the file's waypoints, in file order, made unique: a name met before is counted up
-// at its end within six characters to one that no waypoint of the file bears. The list's names
-// are unique only together with a comment tag ("@..."), which the file does not carry.
-void names_unique(std::vector<std::string>& tokens) {
-    std::unordered_set<std::string> borne(tokens.begin(), tokens.end()), written;
-    // Where the count-up of a name stopped last: names are only ever added to 'borne', so the
-    // next one goes on from there (linear however many tokens are alike).
-    std::unordered_map<std::string, std::string> resume;
-    for (std::string& t : tokens) {
-        if (written.insert(t).second) continue;
-        const std::string first = t;
-        const auto before = resume.find(first);
-        if (before != resume.end()) t = before->second;
-        do t = wayp_name_next(t, 6);
-        while (borne.count(t) != 0);
-        borne.insert(t);
-        written.insert(t);
-        resume[first] = t;
-    }
-}
-
 // Whether a line's record type is one of the format (either reader passes over the other's).
 bool known_type(const std::string& type) {
     for (const char* t : {"H", "I", "M", "U", "W", "R", "T"})
@@ -187,26 +132,36 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
     }
     op_progress_text(kBusy);
     do_events();
-    ShortNames short_names;
-    if (short_names.cancelled()) {
-        msg_box(res_text(2500), mb_critical);
-        op.cancelled = true;
-        return;
-    }
-    std::vector<std::string> names;
+    // A name goes in a token of six characters, which is how the format holds every name; the
+    // comment's tag does not come back. Names that read back alike (cut alike, a blank written as
+    // "-", or only a tag told them apart) are counted on within the six characters and told.
+    FileNames names({
+        .written = pcx5_name_token,
+        .back =
+            [](int32_t k, const std::string& field) {
+                return NameBack{
+                    field,
+                    trim_blanks(pcx5_comment_text(waypoints[static_cast<size_t>(k)].comment))};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{w.name.substr(0, 6), trim_blanks(pcx5_comment_text(w.comment))};
+            },
+        .width = 6,
+    });
+    std::vector<WaypChosen> listed;
     for (const WaypChosen& c : op.waypoints)
-        if (c.by_listing)
-            names.push_back(pcx5_name_token(waypoints[static_cast<size_t>(c.index)].name));
-    names_unique(names);
+        if (c.by_listing) listed.push_back(c);
+    names.plan(listed);
     std::string& out = op.out;
     out = pcx5_head(version, datum, false);
-    size_t n = 0;
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
         if (!c.by_listing) continue;
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
         Pcx5Out o;
-        o.name = names[n++];
+        o.name = names.name(c.index);
         o.comment = w.comment;
         o.lat = lat_token(w.lat, w.lon, o.lon);
         o.time = w.time;
@@ -215,6 +170,7 @@ void pcx5_wayp_write_branch(WaypWriteOp& op) {
         ++op.wcount;
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
+    names.tell(op.path);
 }
 
 void pcx5_track_read_branch(TrackReadOp& op) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/services.h"
+#include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
 #include "files/foreign_read.h"
@@ -69,13 +70,47 @@ void streetatlas_wayp_read_branch(WaypReadOp& op) {
     foreign_read_wayp(op, txt_lines(op.bytes), {}, record_of);
 }
 
+namespace {
+// The text of waypoint k written under 'name': a name counted on goes before the comment, so
+// that it begins the text read back. A line break, which would end the line, is a blank.
+std::string text_of(int32_t k, const std::string& name) {
+    const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+    std::string t = name == w.name ? streetatlas_wayp_text(w.name, w.comment)
+                                   : name + " " + trim_blanks(w.comment);
+    for (char& c : t)
+        if (c == '\r' || c == '\n') c = ' ';
+    return t;
+}
+
+NameBack read_back(const std::string& text) {
+    const std::string t = upper(trim_blanks(text));
+    return NameBack{t, t};
+}
+}  // namespace
+
 void streetatlas_wayp_write_branch(WaypWriteOp& op) {
     fmt_datum_write(0, "");
     foreign_show_writing("StreetAtlas file");
-    foreign_write_listed(op, [](const WaypointRecord& w) {
-        return streetatlas_line(foreign_pos_texts(w.lat, w.lon),
-                                streetatlas_wayp_text(w.name, w.comment));
+    // The reader takes the text for the name and the comment alike, in upper case: which is how
+    // the format holds every name. Texts that read back alike are counted apart.
+    FileNames names({
+        .written = nullptr,
+        .back = [](int32_t k, const std::string& name) { return read_back(text_of(k, name)); },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return read_back(streetatlas_wayp_text(w.name, w.comment));
+            },
     });
+    std::vector<WaypChosen> listed;
+    for (const WaypChosen& c : op.waypoints)
+        if (c.by_listing) listed.push_back(c);
+    names.plan(listed);
+    if (foreign_write_listed(op, [&names](const WaypointRecord& w) {
+            const int32_t k = static_cast<int32_t>(&w - waypoints.data());
+            return streetatlas_line(foreign_pos_texts(w.lat, w.lon), text_of(k, names.name(k)));
+        }))
+        names.tell(op.path);
 }
 
 void streetatlas_track_read_branch(TrackReadOp& op) {

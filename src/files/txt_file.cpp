@@ -163,16 +163,16 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
     if (!rt.speeds.empty())
         out += std::string(1, sep) + "   hh:mm" + sep + txt_pad(speed_unit_name, 5);
     out += "\r\n";
-    std::string names = rt.points, speeds = rt.speeds, korr = rt.corrections;
+    const RoutePoints legs = route_lists_of(rt);
     double total = 0, total_time = 0;
     bool have_prev = false;
     Position first, prev;
-    while (!names.empty()) {
+    for (size_t i = 0; i < legs.points(); ++i) {
         // A full name may end in a blank (the comment tag "@AB "): the entry as it stands
         // first, trimmed as other hands may have left it only when that names no waypoint.
-        const std::string e = feld_next(names, '$');
-        std::string speed_e = feld_next(speeds, '$');
-        std::string korr_e = feld_next(korr, '$');
+        const std::string& e = legs.p[i];
+        const std::string& speed_e = dlist_at(legs.s, i);
+        const std::string& korr_e = dlist_at(legs.c, i);
         auto it = by_name.find(e);
         if (it == by_name.end()) it = by_name.find(trim_blanks(e));
         if (it == by_name.end()) continue;
@@ -381,10 +381,23 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
     op_progress_text("TXT file");
     do_events();
     std::vector<std::string> misplaced;
-    // The reader stores names receiver-safe (upper case, characters replaced): names that read
+    // The reader gives names and comments back receiver-safe: in upper case, which is how this
+    // format holds every name, and with characters replaced, which is told. Names that read
     // back alike are counted apart here.
-    FileNames file_names([sep](const std::string& n) { return txt_field_safe(n, sep); },
-                         [](const std::string& n) { return name_garmin(n, false); });
+    FileNames file_names({
+        .written = [sep](const std::string& n) { return txt_field_safe(n, sep); },
+        .back =
+            [sep](int32_t k, const std::string& field) {
+                const std::string& c = waypoints[static_cast<size_t>(k)].comment;
+                return NameBack{name_garmin(field, false),
+                                name_garmin(txt_field_safe(trim_blanks(c), sep), true)};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{upper(w.name), upper(trim_blanks(w.comment))};
+            },
+    });
     file_names.plan(op.waypoints);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];

@@ -1,5 +1,6 @@
 #include "files/wp_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,11 +149,20 @@ void wp_write_block(std::string& out, char kind) {
     w.i16(wp_version);
 }
 
+std::string wp_comment_written(const std::string& comment) {
+    std::string c = trim(comment);
+    // The name tag ("@" and the next three characters) is part of the waypoint's full name, by
+    // which the routes name it: a blank that ends it stays ("@XY " is another name than "@XY").
+    if (!comment.empty() && comment[0] == '@' && c.size() < 4)
+        c = comment.substr(0, std::min<size_t>(4, comment.size()));
+    return c;
+}
+
 void wp_write_waypoint(std::string& out, const WaypointRecord& wp) {
     BinWriter w(out);
     w.byte('W');
     w.text(wp.name);
-    w.text(trim(wp.comment));
+    w.text(wp_comment_written(wp.comment));
     w.i32(wp.lat);
     w.i32(wp.lon);
     w.i32(wp.time);

@@ -8,8 +8,8 @@
 #include "files/fmt_text.h"
 #include "files/foreign_read.h"
 #include "files/formats.h"
-#include "files/wpplus_codec.h"
 #include "files/txt_codec.h"
+#include "files/wpplus_codec.h"
 #include "frame/lang.h"
 #include "geo/geo.h"
 #include "platform/dialogs.h"
@@ -70,7 +70,20 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
     out = wpplus_datum_line(datum);
     op_progress_text(kBusy);
     do_events();
-    FileNames names([](const std::string& n) { return field_fit(n, ','); });
+    // The reader gives the comment back trimmed, up to its first "," (written as "-" here).
+    FileNames names({
+        .written = [](const std::string& n) { return field_fit(n, ','); },
+        .back =
+            [](int32_t k, const std::string& field) {
+                return NameBack{
+                    field, trim_blanks(field_fit(waypoints[static_cast<size_t>(k)].comment, ','))};
+            },
+        .rule =
+            [](int32_t k) {
+                const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
+                return NameBack{w.name, trim_blanks(w.comment)};
+            },
+    });
     names.plan(op.waypoints);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
         const WaypChosen& c = op.waypoints[i];
@@ -91,9 +104,8 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
         ++op.rcount;
         out += wpplus_route_line(r, route_name16(rt.name));
-        std::string rest = rt.points;
-        while (!rest.empty()) {
-            auto it = by_name.find(feld_next(rest, '$'));
+        for (const std::string& e : dlist_split(rt.points)) {
+            auto it = by_name.find(e);
             if (it == by_name.end()) continue;
             const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
             out += wpplus_waypoint_line("RP", names.name(it->second), deg_fields(w.lat, w.lon),

@@ -272,7 +272,7 @@ void batch_end(WaypointInput& in, int16_t mode) {
 
 std::string wayp_name_listed(std::string name) {
     for (char& c : name)
-        if (c == '$') c = '-';
+        if (c == '$' || c == '\r' || c == '\n') c = '-';
     return name;
 }
 
@@ -465,22 +465,26 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_inde
 
 namespace {
 
-// Step 6: a name longer than the receiver takes gives its rest to the comment (after the "@"
-// prefix of a full name), once with a warning per batch.
-void insert_name_cut(WaypointInput& in, InsertBatch& b, size_t lim) {
-    if (in.name.size() <= lim) return;
-    if (!b.long_name_warned) {
-        msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
-                mb_exclamation);
-        b.long_name_warned = -1;
-    }
-    std::string rest = in.name.substr(lim);
-    if (!in.comment.empty() && in.comment[0] == '@')
-        in.comment = trim_blanks(cut(in.comment, 4) + rest + "<" +
-                                 (in.comment.size() > 4 ? in.comment.substr(4) : ""));
+// Steps 5 and 6 on the name and comment alone: a "$" would split the name in every route list,
+// a CR or LF would end it there: the name and its tag hold none. A name longer than the receiver
+// takes gives its rest to the comment (after the "@" prefix of a full name).
+void name_as_stored(std::string& name, std::string& comment, size_t lim) {
+    name = wayp_name_listed(trim_blanks(name));
+    if (!comment.empty() && comment[0] == '@')
+        for (size_t k = 1; k < 4 && k < comment.size(); ++k)
+            if (comment[k] == '$' || comment[k] == '\r' || comment[k] == '\n') comment[k] = '-';
+    if (name.size() <= lim) return;
+    std::string rest = name.substr(lim);
+    if (!comment.empty() && comment[0] == '@')
+        comment = trim_blanks(cut(comment, 4) + rest + "<" +
+                              (comment.size() > 4 ? comment.substr(4) : ""));
     else
-        in.comment = trim_blanks(rest + "<" + in.comment);
-    in.name = in.name.substr(0, lim);
+        comment = trim_blanks(rest + "<" + comment);
+    name = name.substr(0, lim);
+}
+
+size_t name_limit() {
+    return static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
 }
 
 // Steps 7 and 8: the stored waypoint of the same full name, else the first in the same position
@@ -634,13 +638,14 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     // 4.-6. The target by the batch's kind, the input's altitude and name.
     store_index target = b.update_mode ? -2 : -1;
     if (in.altitude == 32767) in.altitude = -32768;
-    // A "$" would split the name in every route list: the name and its tag hold none.
-    in.name = wayp_name_listed(trim_blanks(in.name));
-    if (!in.comment.empty() && in.comment[0] == '@')
-        for (size_t k = 1; k < 4 && k < in.comment.size(); ++k)
-            if (in.comment[k] == '$') in.comment[k] = '-';
-    const size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
-    insert_name_cut(in, b, lim);
+    const size_t lim = name_limit();
+    // Step 6 warns once per batch of names cut.
+    if (trim_blanks(in.name).size() > lim && !b.long_name_warned) {
+        msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
+                mb_exclamation);
+        b.long_name_warned = -1;
+    }
+    name_as_stored(in.name, in.comment, lim);
     // 7.-11. A stored waypoint of the same name or place: kept as it is, or the answer decides.
     bool by_position = false;
     const store_index match = insert_match_find(in, b, by_position);
@@ -664,6 +669,11 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         insert_replace(target, in, by_position, mark);
     else
         ++b.kept_count;
+}
+
+std::string wayp_insert_full_name(std::string name, std::string comment) {
+    name_as_stored(name, comment, name_limit());
+    return wayp_full_name(trim_blanks(name), comment);
 }
 
 void wayp_insert_noting(WaypointInput& in, int16_t mode) {

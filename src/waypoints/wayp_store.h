@@ -91,6 +91,11 @@ inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
     wayp_insert(in, m);
 }
 
+// The full name under which the insert stores a waypoint that comes in with this name and
+// comment, as long as no stored waypoint takes it (the name trimmed, a "$", CR or LF in it or in
+// its tag replaced, a name longer than the receiver's cut with its rest put into the comment).
+std::string wayp_insert_full_name(std::string name, std::string comment);
+
 // wayp_insert for the receiver downloads: when the waypoint comes back under another full name,
 // the old and the new name are appended to op_names_old / op_names_new, so that routes read in
 // the same operation follow the rename.
@@ -114,9 +119,10 @@ class WaypInsertBatchGuard {
 
 // Full name: the name and, when the comment begins with "@", its first four characters.
 std::string wayp_full_name(store_index index);
-// A name as the route lists can hold it: each "$" (which ends an entry of a "$"-terminated list)
-// becomes "-". The insert stores names and name tags so; a reader puts the points of its
-// routes through it, so that a point names the waypoint that came in under that name.
+// A name as the route lists can hold it: each "$" (which ends an entry of a "$"-terminated list),
+// CR (which ends one too) and LF (dropped after an end) becomes "-". The insert stores names and
+// name tags so; a reader puts the points of its routes through it, so that a point names the
+// waypoint that came in under that name.
 std::string wayp_name_listed(std::string name);
 std::string wayp_full_name(const std::string& name, const std::string& comment);
 // The record's full name is 'full', two records have the same full name, and the hash of a

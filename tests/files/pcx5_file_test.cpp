@@ -150,8 +150,13 @@ TEST_F(Pcx5File, WaypointsWrittenWithShortNamesReadBackAndTheListKeepsItsNames) 
     route_ensure(0);
     routes[0].points = "HOCHALM2$OTHER@tag$HOCHALM1$";
     dialogs_expect_input("2.10");
+    dialogs_expect_msg(id_ok);
     EXPECT_EQ(save(wpt, "W", "PCX5"), "OK");
-    expect_version_asked();
+    // The second name cut to six characters reads back as the first: it is counted on, and told.
+    auto log = dialogs_take_log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].prompt, res_text(2510, "PCX5"));
+    EXPECT_NE(log[1].prompt.find("HOCHALM2  ->  HOCHA2"), std::string::npos) << log[1].prompt;
     EXPECT_EQ(ini_lesen(profile_name, "pcx5"), "2.10");
     EXPECT_EQ(store_names(), (std::vector<std::string>{"HOCHALM1", "HOCHALM2", "OTHER"}));
     EXPECT_EQ(routes[0].points, "HOCHALM2$OTHER@tag$HOCHALM1$");

@@ -11,6 +11,7 @@
 #include "files/txt_codec.h"
 #include "platform/file_io.h"
 #include "read_fuzz.h"
+#include "shown_text.h"
 
 struct RoundTripInput {
     const char* key = "";
@@ -40,18 +41,7 @@ RoundTripInput round_trip_input(const uint8_t* data, size_t size, const char* co
 
 // A text as it shows in a message: bytes outside printable ASCII as hex.
 inline std::string round_trip_shown(const std::string& t) {
-    std::string s = "\"";
-    char hex[5];
-    for (const char ch : t) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c < 127) {
-            s += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            s += hex;
-        }
-    }
-    return s + "\"";
+    return shown_text(t);
 }
 
 // Says what did not come back, shows the text file written (file name in the program folder)

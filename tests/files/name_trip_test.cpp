@@ -1,0 +1,76 @@
+// Hard names through every format that writes waypoints, and back through its own reader
+// (name_trip.h says what must hold): first the lists that showed each fault, then lists drawn
+// from the hard names by seed. A failing list is printed whole, so that it can be kept here.
+#include "name_trip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+#include "foreign_fixture.h"
+
+namespace {
+class NameTrip : public ForeignFile, public ::testing::WithParamInterface<NameTripFormat> {
+  protected:
+    void check(const NameTripList& list) {
+        const std::string fault = name_trip(GetParam(), list, home.path());
+        if (fault.empty()) return;
+        std::string shown = "width " + std::to_string(list.width) + ":";
+        for (const NameTripWayp& w : list.w)
+            shown += " {" + name_trip_detail::shown(w.name) + ", " +
+                     name_trip_detail::shown(w.comment) + "}";
+        for (const std::vector<size_t>& r : list.routes) {
+            shown += " route";
+            for (size_t i : r) shown += " " + std::to_string(i);
+        }
+        ADD_FAILURE() << shown << "\n" << fault;
+    }
+};
+
+std::string case_name(const ::testing::TestParamInfo<NameTripFormat>& i) {
+    std::string n = i.param.key;
+    n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }), n.end());
+    return n;
+}
+}  // namespace
+
+TEST_P(NameTrip, TheListsThatShowedTheFaultsComeBackWhole) {
+    struct Case {
+        const char* what;
+        NameTripList list;
+    };
+    const Case cases[] = {
+        // Names that every name of the own text comes back as (upper case) are not told.
+        {"ordinary names", {{{"Home", ""}, {"Work", ""}}, {{0, 1}}, 10}},
+        {"names and tags that differ in case",
+         {{{"Hut", "@ab x"}, {"HUT", "@AB x"}}, {{0, 1}}, 10}},
+        {"a comment that begins as a tag written in Gardown",
+         {{{"Hut", "-XY"}, {"Hut", "@XY "}}, {{1, 0}}, 10}},
+        {"names that only a tag told apart",
+         {{{"Hut", "@AB"}, {"Hut", ""}, {"Hut2", ""}}, {{0, 1, 2}}, 10}},
+        {"long names that share their first ten characters",
+         {{{"LongSharedPrefix_Alpha", ""}, {"LongSharedPrefix_Bravo", ""}}, {{0, 1, 0}}, 10}},
+        {"a no-break blank and a blank", {{{"Nb\xa0sp", ""}, {"Nb sp", ""}}, {{0, 1}}, 10}},
+        {"a tag with and without its blank", {{{"A", "@XY "}, {"A", "@XY"}}, {{0, 1}}, 10}},
+        {"names that begin a comment line", {{{";Hut", ""}, {"#Hut", ""}}, {{0, 1}}, 10}},
+        {"a line feed and an empty name", {{{"\n", ""}, {"", ""}, {"X", ""}}, {{2, 0, 1}}, 10}},
+        {"an umlaut", {{{"M\xfcller", ""}, {"Muller", ""}}, {{0, 1}}, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c.list);
+    }
+}
+
+TEST_P(NameTrip, ListsOfHardNamesComeBackWhole) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 gen(seed);
+        check(name_trip_list([&gen](int n) {
+            return n <= 0 ? 0 : static_cast<int>(gen() % static_cast<uint32_t>(n));
+        }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WritingFormats, NameTrip, ::testing::ValuesIn(name_trip_formats),
+                         case_name);
