@@ -9,6 +9,7 @@
 #include "files/file_names.h"
 #include "files/file_op.h"
 #include "files/fmt_text.h"
+#include "files/foreign_read.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -29,34 +30,48 @@ std::string bna_quoted(const std::string& text) {
     return s + "\"";
 }
 
-std::vector<std::string> bna_head_fields(std::string_view line) {
-    std::vector<std::string> f(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                f.back() += '"';
-                ++i;
-            } else {
-                quoted = !quoted;
-            }
-        } else if (c == ',' && !quoted) {
-            f.emplace_back();
-        } else {
-            f.back() += c;
-        }
-    }
-    return f;
+namespace {
+// White space, which carries nothing: Tabs, VT and FF count as blanks do, and so does the
+// no-break space of the code page (an editor leaves each as readily).
+constexpr std::string_view white = " \t\v\f\xa0";
+size_t skip_white(std::string_view s, size_t i) {
+    while (i < s.size() && white.find(s[i]) != std::string_view::npos) ++i;
+    return i;
+}
+}  // namespace
+
+bool bna_white_only(std::string_view line) {
+    return skip_white(line, 0) == line.size();
 }
 
-int32_t bna_head_count(const std::vector<std::string>& fields, bool& point) {
-    double v = fields.size() > 2 ? val(fields[2]) : 0;
-    point = v == 1;
-    if (point) return 1;
-    double n = -v;
-    if (!(n >= 1)) return 1;  // a count of 0 or a positive one reads one line
-    return n > 2147483647.0 ? 2147483647 : clng(n);
+std::optional<BnaHead> bna_head(std::string_view line) {
+    BnaHead h;
+    size_t i = skip_white(line, 0);
+    while (i < line.size() && line[i] == '"') {
+        if (h.names.size() == 4) return std::nullopt;
+        std::string name;
+        for (++i;; ++i) {
+            if (i >= line.size()) return std::nullopt;  // no closing quote
+            if (line[i] == '"') {
+                if (i + 1 >= line.size() || line[i + 1] != '"') break;
+                ++i;  // a doubled quote is one
+            }
+            name += line[i];
+        }
+        i = skip_white(line, i + 1);
+        if (i >= line.size() || line[i] != ',') return std::nullopt;
+        i = skip_white(line, i + 1);
+        h.names.push_back(std::move(name));
+    }
+    size_t e = line.size();
+    while (e > i && white.find(line[e - 1]) != std::string_view::npos) --e;
+    const std::string_view count = line.substr(i, e - i);
+    if (h.names.empty() || !file_number_form(count)) return std::nullopt;
+    const double v = val(std::string(count));
+    h.point = v == 1;
+    const double n = -v;
+    if (!h.point && n >= 1) h.count = n > 2147483647.0 ? 2147483647 : clng(n);
+    return h;
 }
 
 std::string bna_coord_line(int posform, const PosTexts& pos) {
@@ -107,13 +122,6 @@ int posform_now() {
     return main_box_index(MainBox::posform);
 }
 
-// A line of white space only carries nothing: Tabs count as blanks do (an editor leaves them as
-// readily).
-constexpr std::string_view white = " \t\v\f";
-bool white_only(std::string_view s) {
-    return s.find_first_not_of(white) == std::string_view::npos;
-}
-
 // The lines of a file read one after the other.
 struct LineCursor {
     std::vector<TxtLine> lines;
@@ -130,12 +138,12 @@ struct LineCursor {
         while (next < lines.size() && blank_at(next)) ++next;
         return coord_at(next);
     }
-    bool blank_at(size_t i) const { return white_only(lines[i].text); }
+    bool blank_at(size_t i) const { return bna_white_only(lines[i].text); }
     bool coord_at(size_t i) const {
         if (i >= lines.size()) return false;
         std::string_view s = lines[i].text;
-        size_t b = s.find_first_not_of(white);
-        return b != std::string_view::npos && s[b] != '"';
+        size_t b = skip_white(s, 0);
+        return b < s.size() && s[b] != '"';
     }
     // Whether the end of the file comes before the 'count' coordinate lines of a record whose
     // head was taken last: the file was cut off inside the record.
@@ -158,6 +166,34 @@ bool coord_read(FileReadOp& op, LineCursor& in, std::string& zone, Position& p) 
     return op.position(c.zone, c.x, c.y, in.line(), p);
 }
 
+// The head of the next line that is not white space only; none at the end of the file, and for
+// a line where a head belongs that is not one (another layout's line, a coordinate line of no
+// head), which is skipped and named; a head that the end of the file cut off is named so.
+// 'met' learns whether the file holds a head.
+std::optional<BnaHead> head_take(FileReadOp& op, LineCursor& in, bool& met) {
+    while (!in.done()) {
+        const TxtLine& l = in.lines[in.next];
+        const std::string line = in.take();
+        if (bna_white_only(line)) continue;
+        std::optional<BnaHead> h = bna_head(line);
+        const bool begun = line[skip_white(line, 0)] == '"';
+        if (h || (begun && op.cut_off(l, in.line(), false)))
+            met = true;
+        else
+            op.issues.skipped(in.line(), FileField::layout);
+        return h;
+    }
+    return std::nullopt;
+}
+
+// A file of lines none of which is a head is another program's: it is told as not of the
+// format, as a whole and not line by line.
+void no_head_told(FileReadOp& op, const LineCursor& in, bool met) {
+    if (met || op.issues.empty()) return;
+    op.issues = FileReadIssues{};
+    foreign_no_format_line(in.lines, false);
+}
+
 // The first waypoint at exactly this position, -1 for none.
 int32_t wayp_at(const Position& p) {
     for (int32_t i = 0; i <= wayp_last; ++i) {
@@ -173,14 +209,16 @@ void bna_wayp_read_branch(WaypReadOp& op) {
     op_progress_text("");
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
-    bool stop = false;
+    bool stop = false, met = false;
     while (!in.done() && !stop) {
-        std::string head = in.take();
-        if (white_only(head)) continue;
-        std::vector<std::string> f = bna_head_fields(head);
-        bool point = false;
-        int32_t count = bna_head_count(f, point);
-        if (point) {
+        const std::optional<BnaHead> h = head_take(op, in, met);
+        if (!h) {
+            stop = !op.tick(in.pos());
+            continue;
+        }
+        const std::vector<std::string>& f = h->names;
+        int32_t count = h->count;
+        if (h->point) {
             Position p;
             if (!in.coord_next()) {
                 op.issues.skipped(in.line(), FileField::position);
@@ -228,6 +266,7 @@ void bna_wayp_read_branch(WaypReadOp& op) {
         if (!stop && !op.tick(in.pos())) stop = true;
     }
     op.finish(2);
+    no_head_told(op, in, met);
 }
 
 void bna_wayp_write_branch(WaypWriteOp& op) {
@@ -281,11 +320,11 @@ void bna_track_read_branch(TrackReadOp& op) {
     op_progress_text("");
     LineCursor in{txt_lines(op.bytes)};
     std::string zone;
+    bool met = false;
     while (!in.done()) {
-        std::string head = in.take();
-        if (white_only(head)) continue;
-        bool point = false;
-        int32_t count = bna_head_count(bna_head_fields(head), point);
+        const std::optional<BnaHead> h = head_take(op, in, met);
+        if (!h) continue;
+        int32_t count = h->count;
         bool first = true, stop = false;
         while (count-- > 0 && in.coord_next()) {
             Position p;
@@ -304,6 +343,7 @@ void bna_track_read_branch(TrackReadOp& op) {
         if (stop) break;
     }
     op_result(res_text(2410, res_count(op.count, 2535, 2536)));
+    no_head_told(op, in, met);
 }
 
 void bna_track_write_branch(TrackWriteOp& op) {

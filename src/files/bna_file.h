@@ -13,8 +13,16 @@
 // one, and a "," inside quotes separates nothing, so every name and comment reads back whole.
 // A route whose record the end of the file cuts off (fewer coordinate lines follow than its
 // head counts) is left out and named, as a route that did not arrive whole from a receiver.
+//
+// Other writers give a record one to four quoted names before its count («"a",1»,
+// «"a","b","c",-3»), blanks after the commas and blank lines between records. A line of white
+// space only (blanks, Tabs, VT, FF, the no-break space) carries nothing, inside a record too.
+// A line where a head belongs that is not one (another program's comma-separated lines, a
+// coordinate line of no head) is skipped and named; a file without any head is not of the
+// format.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +36,19 @@ class TrackWriteOp;
 
 // A text between quotes, its quotes doubled.
 std::string bna_quoted(const std::string& text);
-// The fields of a head line, split at the commas outside quotes, quotes removed.
-std::vector<std::string> bna_head_fields(std::string_view line);
-// The head line's count: 1 for a point record, else the number of its coordinate lines (at
-// least 1).
-int32_t bna_head_count(const std::vector<std::string>& fields, bool& point);
+// A record's head line: its names (quotes removed), its kind and the number of its coordinate
+// lines: 1 for a point record (count 1), else minus the count rounded, at least 1 (a count of 0
+// or above 1 reads one line).
+struct BnaHead {
+    std::vector<std::string> names;
+    bool point = false;
+    int32_t count = 1;
+};
+// The head of a line that is one: white space, one to four quoted names each followed by ",",
+// then the count, a number, and nothing after it but white space; none for any other line.
+std::optional<BnaHead> bna_head(std::string_view line);
+// Whether a line is white space only (blanks, Tab, VT, FF, the no-break space of the code page).
+bool bna_white_only(std::string_view line);
 
 // Coordinate lines.
 std::string bna_coord_line(int posform, const PosTexts& pos);

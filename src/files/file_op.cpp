@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "app/services.h"
+#include "files/foreign_read.h"
 #include "files/formats.h"
 #include "files/selfil.h"
 #include "frame/lang.h"
@@ -704,4 +705,5 @@ void file_op_reset() {
     track_titel.clear();
     track_file_label.clear();
     read_names() = NameSet{};
+    foreign_read_reset();
 }

@@ -7,7 +7,8 @@
 //  - the position: a record whose coordinate texts are no position in the current position
 //    format and datum is skipped and named; the fields a stored record lost are named;
 //  - the hand-over of waypoints and track points to the stores, and the counts;
-//  - the route a waypoint reader assembles from route heads and points, and its hand-over;
+//  - the route a waypoint reader assembles from route heads and points, and its hand-over
+//    (a route point repeating a waypoint record read before joins what it was stored as);
 //  - the progress tick after each line that is not passed over (a cancel ends the loop);
 //  - the ending: the waypoint batch closed with its summary, or the track count shown.
 // The read report (FileReadIssues) is shown by the frame when the operation ends.
@@ -88,6 +89,14 @@ struct ForeignWaypLoop {
     // A route still open when a cut file ends (its last line without line end) is left out and
     // named at its head; an open route is handed over before the batch ends.
     bool cut_route_dropped = false;
+    // A route point given with its whole waypoint record (an OziExplorer W line, a Waypoint+
+    // RP record) that repeats a record read before (the same name and comment tag as in the
+    // file, the same position as read) joins the waypoint that record was stored as, without a
+    // second insert: the insert would cut its name again to one that another waypoint holds,
+    // or ask once more about a name it made unique. The records read are kept from one read
+    // to the next (an OziExplorer .rte follows its .wpt) until a read into an empty list; a
+    // join takes the waypoint only while it is still there under that name at that place.
+    bool points_repeat = false;
 };
 // Reads the waypoints and routes of the lines of op's file (txt_lines of its bytes):
 // wayp_list_busy is held while the lines are read, the batch ends with mode 2.
@@ -102,6 +111,9 @@ enum class ForeignGap : uint8_t { none, keep, clear };
 void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size_t first,
                         ForeignGap gap, const ForeignLineRule& rule,
                         const std::function<void(const ForeignRecord&)>& stored = {});
+
+// Forgets the waypoint records read before (a list emptied; tests).
+void foreign_read_reset();
 
 // After a read that met no line of its format ('met' false): a file that holds text all the
 // same (another program's file, or UTF-16 text, whose every second byte is a NUL) is told as

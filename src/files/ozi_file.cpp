@@ -68,7 +68,7 @@ bool head_read(Op& op, const std::vector<TxtLine>& lines, bool (*is_head)(const 
 void ozi_wayp_read_branch(WaypReadOp& op) {
     const std::vector<TxtLine> lines = txt_lines(op.bytes);
     if (!head_read(op, lines, ozi_is_wayp_head, 0)) return;
-    foreign_read_wayp(op, lines, {.first = 4}, [](std::string_view l) {
+    foreign_read_wayp(op, lines, {.first = 4, .points_repeat = true}, [](std::string_view l) {
         std::string rest(l);
         if (trim_blanks(rest).empty()) return foreign_kind(ForeignRecord::Kind::stop);
         // A waypoint line holds 15 fields, a route's W line 16, an R line 3.

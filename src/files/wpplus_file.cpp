@@ -50,7 +50,7 @@ void wpplus_wayp_read_branch(WaypReadOp& op) {
         op.stopped_early = true;
         return;
     }
-    foreign_read_wayp(op, lines, {.first = 1}, [](std::string_view l) {
+    foreign_read_wayp(op, lines, {.first = 1, .points_repeat = true}, [](std::string_view l) {
         WpplusRecord r = wpplus_fields(std::string(l));
         if (r.kind == "RN") {
             feld_next(r.rest, ',');

@@ -31,31 +31,46 @@ TEST(BnaLines, HeadsAndCoordinateLinesAsTheLayoutShows) {
               "07.407'");
 }
 
+// Heads as this program writes them and as other writers do: one to four quoted names, blanks
+// after the commas, white space around. A line that is no head (another program's comma-separated
+// lines, a coordinate line, a count that is no number or is missing, text after the count) gives
+// none.
 TEST(BnaLines, HeadLinesGiveKindNamesAndCount) {
     struct {
         const char* head;
         bool point;
         int32_t count;
-        const char* name;
-        const char* second;
+        std::vector<std::string> names;
     } rows[] = {
-        {"\"HOME\",\"GARDEN GATE\",1", true, 1, "HOME", "GARDEN GATE"},
-        {"\"Route 1 \",\"TOUR            \",-3 ", false, 3, "Route 1 ", "TOUR            "},
-        {"\"Track\",\"Track\",-250 ", false, 250, "Track", "Track"},
-        {"\"Track\",\"Track\",-2.6", false, 3, "Track", "Track"},
-        {"\"A \"\"quoted\"\" name\",\"x, y\",1", true, 1, "A \"quoted\" name", "x, y"},
-        {"\"Odd\",\"Odd\",0", false, 1, "Odd", "Odd"},
-        {"\"Odd\",\"Odd\",5", false, 1, "Odd", "Odd"},
-        {"\"Odd\"", false, 1, "Odd", ""},
+        {"\"HOME\",\"GARDEN GATE\",1", true, 1, {"HOME", "GARDEN GATE"}},
+        {"\"Route 1 \",\"TOUR            \",-3 ", false, 3, {"Route 1 ", "TOUR            "}},
+        {"\"Track\",\"Track\",-250 ", false, 250, {"Track", "Track"}},
+        {"\"Track\",\"Track\",-2.6", false, 3, {"Track", "Track"}},
+        {"\"A \"\"quoted\"\" name\",\"x, y\",1", true, 1, {"A \"quoted\" name", "x, y"}},
+        {"\"Odd\",\"Odd\",0", false, 1, {"Odd", "Odd"}},
+        {"\"Odd\",\"Odd\",5", false, 1, {"Odd", "Odd"}},
+        {"\"Well HA-11\",\" Hansford Field\",1", true, 1, {"Well HA-11", " Hansford Field"}},
+        {"\"Pname 1\", \"Sname 1\", -4", false, 4, {"Pname 1", "Sname 1"}},
+        {"\"a\",\"b\",\"c\",-3", false, 3, {"a", "b", "c"}},
+        {"\"a\",\"b\",\"c\",\"d\",1", true, 1, {"a", "b", "c", "d"}},
+        {"\"a\",1", true, 1, {"a"}},
+        {" \t\"a\" , \"b\" ,\t-2\xa0\t", false, 2, {"a", "b"}},
     };
     for (auto& r : rows) {
         SCOPED_TRACE(r.head);
-        std::vector<std::string> f = bna_head_fields(r.head);
-        bool point = false;
-        EXPECT_EQ(bna_head_count(f, point), r.count);
-        EXPECT_EQ(point, r.point);
-        EXPECT_EQ(f[0], r.name);
-        EXPECT_EQ(f.size() > 1 ? f[1] : "", r.second);
+        const std::optional<BnaHead> h = bna_head(r.head);
+        ASSERT_TRUE(h.has_value());
+        EXPECT_EQ(h->count, r.count);
+        EXPECT_EQ(h->point, r.point);
+        EXPECT_EQ(h->names, r.names);
+    }
+    for (const char* no :
+         {"name,lat,lon", "lat,lon", "47.1,8.1", "011.50000,48.12345", "\"Odd\"", "\"Odd\",\"Odd\"",
+          "\"a\",\"b\",", "\"a\",\"b\",x", "\"a\",\"b\",1,8.1,47.1", "\"a\",\"b\",1e3",
+          "\"name\",\"lat\",\"lon\"", "\"a\" \"b\" 6", "\"a\",\"b\",\"c\",\"d\",\"e\",1",
+          "\"open,1", "a\"b\",\"c\",1", ""}) {
+        SCOPED_TRACE(no);
+        EXPECT_FALSE(bna_head(no).has_value());
     }
     std::string zone;
     BnaCoords c = bna_coord_fields("32U,500000,5200000", zone);
@@ -151,8 +166,10 @@ TEST_F(Bna, AWaypointRecordCutShortIsNamedAndTheNextRecordRead) {
 // coordinate line and named as a line without position, and the coordinate line after it was
 // read as a head; a line of a Tab still was, which lost two points, made a waypoint named ""
 // and a route of it alone).
+// So do the VT and the no-break space of the code page (before: a line of a no-break space was
+// taken as a coordinate line, named, and broke the record as the Tab did).
 TEST_F(Bna, BlankLinesInsideARecordArePassedOver) {
-    for (const std::string w : {"", "  ", "\t", " \t \t", "\f"}) {
+    for (const std::string w : {"", "  ", "\t", " \t \t", "\f", "\v", "\xa0", " \xa0\t\xa0"}) {
         SCOPED_TRACE(testing::PrintToString(w));
         clear_list();
         track_clear();
@@ -246,4 +263,70 @@ TEST_F(Bna, GridCoordinatesCarryTheirZone) {
     ASSERT_EQ(wayp_last, 1);
     EXPECT_NEAR(waypoints[1].lat, before[1].lat, 200);
     EXPECT_NEAR(waypoints[1].lon, before[1].lon, 200);
+}
+
+namespace {
+// What a read of a BNA file gave: the waypoint names, the route points, the track points and
+// what the user was told.
+struct BnaRead {
+    std::vector<std::string> names;
+    std::string route;
+    int32_t points;
+    std::vector<std::string> told;
+};
+}  // namespace
+
+// Lines where a head belongs that are no head (another program's comma-separated lines, a
+// coordinate line beyond its record's count) are skipped and named, and the records around them
+// read (a head the end of the file cut off is named as cut); a file with no head at all is told
+// as not of the format and nothing of it is stored
+// (before: "name,lat,lon" was taken as a route head, and the next line made a waypoint "lat" at
+// 8.1 N 47.1 E, or a track point there). Heads as other writers give them (three quoted names,
+// blanks after the commas), blank lines between records and LF line ends read whole.
+TEST_F(Bna, LinesThatAreNoHeadAreNamedAndAFileWithoutOneIsNotOfTheFormat) {
+    const std::string no_format = res_text(2430);
+    auto lines_skipped = [this](const char* from, const char* to) {
+        return res_text(2541, datei_name(path), res_text(2539, from, to, res_text(2553)));
+    };
+    auto line_skipped = [this](const char* line, int field = 2553) {
+        return res_text(2541, datei_name(path), res_text(2542, line, res_text(field)));
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        BnaRead want;  // the same from the waypoint read and the track read
+    } cases[] = {
+        {"a comma-separated file", "name,lat,lon\r\nHOME,47.1,8.1\r\n", {{}, "", 0, {no_format}}},
+        {"coordinates only", "lat,lon\r\n47.1,8.1\r\n8.2,47.2\r\n", {{}, "", 0, {no_format}}},
+        {"a bad line between records",
+         "\"A\",\"a\",1\r\n001.00000,01.00000\r\nname,lat,lon\r\n002.00000,02.00000\r\n\r\n"
+         "\"B\",\"\",1\r\n003.00000,03.00000\r\n",
+         {{"A", "B"}, "", 2, {lines_skipped("3", "4")}}},
+        {"a coordinate line beyond the count",
+         "\"Route 1 \",\"T\",-1 \r\n001.00000,01.00000\r\n002.00000,02.00000\r\n"
+         "\"B\",\"\",1\r\n003.00000,03.00000\r\n",
+         {{"T", "B"}, "T$", 2, {line_skipped("3")}}},
+        {"a head the end of the file cut off",
+         "\"A\",\"a\",1\r\n001.00000,01.00000\r\n\"Route 1 \",\"TOU",
+         {{"A"}, "", 1, {line_skipped("3", 2552)}}},
+        {"other writers' heads",
+         "\"a\",\"b\",\"c\",-2\n001.00000,01.00000\n\n002.00000,02.00000\n\n"
+         "\"Well HA-11\", \" Hansford Field\", 1\n003.00000,03.00000\n",
+         {{"b", "b2", "Well HA-11"}, "b$b2$", 3, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_all(path, c.text);
+        clear_list();
+        track_clear();
+        for (size_t i = 0; i < c.want.told.size(); ++i) dialogs_expect_msg(id_ok);
+        open_w();
+        EXPECT_EQ(asked(), c.want.told);
+        EXPECT_EQ(store_names(), c.want.names);
+        EXPECT_EQ(route_last >= 0 ? routes[0].points : "", c.want.route);
+        for (size_t i = 0; i < c.want.told.size(); ++i) dialogs_expect_msg(id_ok);
+        open_t();
+        EXPECT_EQ(asked(), c.want.told);
+        EXPECT_EQ(track_last + 1, c.want.points);
+    }
 }

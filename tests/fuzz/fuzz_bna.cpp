@@ -1,5 +1,5 @@
-// Atlas GIS BNA as its readers take it: head lines split at the commas outside quotes with
-// their kind and count, and coordinate lines with and without a zone, in every position format.
+// Atlas GIS BNA as its readers take it: head lines with their quoted names, kind and count,
+// and coordinate lines with and without a zone, in every position format.
 #include "files/bna_file.h"
 #include "foreign_fuzz.h"
 
@@ -11,10 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines = fuzz_foreign_lines(in.rest());
     std::string zone;
     for (size_t i = 0; i < lines.size();) {
-        std::vector<std::string> f = bna_head_fields(lines[i++]);
-        bool point = false;
-        int32_t count = bna_head_count(f, point);
-        for (; count > 0 && i < lines.size(); --count) {
+        const std::optional<BnaHead> h = bna_head(lines[i++]);
+        if (!h) continue;
+        for (int32_t count = h->count; count > 0 && i < lines.size(); --count) {
             BnaCoords c = bna_coord_fields(lines[i++], zone);
             fuzz_foreign_position(c.zone, c.x, c.y, format, datum);
         }

@@ -1,0 +1,216 @@
+// The shared record loop of the foreign readers: a route point that a file gives with its whole
+// waypoint record (an OziExplorer W line, a Waypoint+ RP record) and that repeats a waypoint
+// record read before into the list joins the waypoint that record was stored as. Names longer
+// than the receiver's are cut by the insert to one name for two waypoints; without the join the
+// route point was cut again, matched the other waypoint by name and became a third waypoint
+// after a second duplicate question.
+#include "foreign_fixture.h"
+#include "platform/modal.h"
+
+namespace {
+struct Spot {
+    const char* name;
+    const char* comment;
+    double lat, lon;
+};
+const Spot alpha{"LongSharedPrefix_Alpha", "first", 48.5, 11.5};
+const Spot bravo{"LongSharedPrefix_Bravo", "second", 48.6, 11.6};
+const Spot bravo_moved{"LongSharedPrefix_Bravo", "second", 48.7, 11.7};
+
+// Lines in the layouts as OziExplorer and Waypoint+ write them (the fixtures long_names.* hold
+// the same).
+std::string deg(double v, int width) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%*.6f", width, v);
+    return b;
+}
+std::string ozi_line(const Spot& s) {
+    return std::string(s.name) + "," + deg(s.lat, 11) + "," + deg(s.lon, 11) +
+           ",37422.00000,  0, 1, 3,         0,     65535," + s.comment;
+}
+std::string ozi_wpt(const std::vector<Spot>& spots) {
+    std::string t =
+        "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n";
+    int n = 0;
+    for (const Spot& s : spots)
+        t += "   " + std::to_string(++n) + "," + ozi_line(s) + ", 0, 0,    0,   -777, 6, 0,17\r\n";
+    return t;
+}
+std::string ozi_rte(const std::vector<Spot>& points) {
+    std::string t =
+        "OziExplorer Route File Version 1.0\r\nWGS 84\r\nReserved 1\r\nReserved 2\r\n"
+        "R,  1,TOUR,,255\r\n";
+    int n = 0;
+    for (const Spot& s : points) {
+        ++n;
+        t += "W,  1,  " + std::to_string(n) + ",  " + std::to_string(n) + "," + ozi_line(s) +
+             ", 0, 0\r\n";
+    }
+    return t;
+}
+std::string wpplus_line(const char* kind, const Spot& s) {
+    char b[64];
+    std::snprintf(b, sizeof b, ", %08.5f, %09.5f,06/15/2002,00:00:00,", s.lat, s.lon);
+    return std::string(kind) + ",D," + s.name + b + s.comment + " \r\n";
+}
+std::string wpplus_file(const std::vector<Spot>& wayps, const std::vector<Spot>& points) {
+    std::string t = "Datum,WGS84,WGS84,0,0,0,0,0\r\n";
+    for (const Spot& s : wayps) t += wpplus_line("WP", s);
+    t += "RN,0 ,TOUR            \r\n";
+    for (const Spot& s : points) t += wpplus_line("RP", s);
+    return t;
+}
+
+// Files read one after the other: their names and texts.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The duplicate dialog's choices.
+constexpr int keep_old = 0, keep_both = 2;
+
+class RepeatedPoints : public ForeignFile {
+  protected:
+    // Reads the files one after the other into the list, as the user opens them; the
+    // duplicate question is answered with 'answer' each time it comes. Counts the questions
+    // and the warnings that names were cut.
+    void read(const char* key, const Files& files, int answer) {
+        format = key;
+        for (const auto& [name, text] : files) {
+            path = home.file(name);
+            write_all(path, text);
+            // Queued for each read; those the read does not ask for are dropped after it.
+            expect_dup(answer);
+            expect_dup(answer);
+            dialogs_expect_msg(id_ok);
+            dialogs_expect_msg(id_ok);
+            open_w();
+            for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
+            for (const std::string& a : asked()) {
+                if (a.rfind(res_text(2035, str_int(name_length_max)), 0) == 0)
+                    ++cut_warnings;
+                else
+                    ADD_FAILURE() << "told: " << a;
+            }
+            modal_reset();
+            dialogs_reset();
+        }
+    }
+    // The places of the points of route 0, each as its waypoint's place (the first waypoint of
+    // that full name, as the route window finds it).
+    static std::vector<std::pair<int32_t, int32_t>> route_places() {
+        std::vector<std::pair<int32_t, int32_t>> v;
+        if (route_last < 0) return v;
+        std::string rest = routes[0].points;
+        while (!rest.empty()) {
+            const std::string e = feld_next(rest, '$');
+            int32_t k = 0;
+            while (k <= wayp_last && wayp_full_name(k) != e) ++k;
+            if (k > wayp_last) {
+                ADD_FAILURE() << "no waypoint for route point " << e;
+                continue;
+            }
+            v.emplace_back(waypoints[static_cast<size_t>(k)].lat,
+                           waypoints[static_cast<size_t>(k)].lon);
+        }
+        return v;
+    }
+    static std::vector<std::pair<int32_t, int32_t>> places(const std::vector<Spot>& spots) {
+        std::vector<std::pair<int32_t, int32_t>> v;
+        for (const Spot& s : spots) v.emplace_back(semi(s.lat), semi(s.lon));
+        return v;
+    }
+    static std::string fixture(const char* name) {
+        return read_all(fixture_path(std::string("files/") + name));
+    }
+    int questions = 0, cut_warnings = 0;
+};
+}  // namespace
+
+// The waypoint file and the route through both waypoints (and through Alpha twice), as
+// OziExplorer writes them (.wpt, then .rte) and as Waypoint+ writes them (one file), read with
+// the receiver's names of 10 characters: two waypoints, each route point at its own waypoint's
+// place, one duplicate question (for the waypoint records). The answer "keep old" drops Bravo,
+// and its route point joins the waypoint kept. With names that fit, nothing is cut or asked.
+TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasStoredAs) {
+    struct Case {
+        const char* key;
+        Files files;
+        int16_t name_max;
+        int answer;
+        int wayps, questions, warnings;
+        std::vector<Spot> route;
+    };
+    const Files ozi = {{"long_names.wpt", fixture("ozi/long_names.wpt")},
+                       {"long_names.rte", fixture("ozi/long_names.rte")}};
+    const Files wpplus = {{"long_names.txt", fixture("wpplus/long_names.txt")}};
+    const Case cases[] = {
+        {"OziExplorer", ozi, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
+        {"Waypoint+", wpplus, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
+        {"OziExplorer", ozi, 10, keep_old, 1, 1, 1, {alpha, alpha, alpha}},
+        {"Waypoint+", wpplus, 10, keep_old, 1, 1, 1, {alpha, alpha, alpha}},
+        {"OziExplorer", ozi, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
+        {"Waypoint+", wpplus, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " names of " + std::to_string(c.name_max) +
+                     (c.answer == keep_old ? ", keep old" : ""));
+        clear_list();
+        questions = cut_warnings = 0;
+        name_length_max = c.name_max;
+        read(c.key, c.files, c.answer);
+        EXPECT_EQ(wayp_last + 1, c.wayps);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(cut_warnings, c.warnings);
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(route_places(), places(c.route));
+        // The summary counts the lines read, the joined ones too.
+        EXPECT_EQ(op2()->anz_text(), counts_read(c.files.size() == 1 ? 5 : 3, 1));
+        if (c.name_max == 30) {
+            EXPECT_EQ(routes[0].points,
+                      "LongSharedPrefix_Alpha$LongSharedPrefix_Bravo$LongSharedPrefix_Alpha$");
+        }
+    }
+}
+
+// The rules beside the join. Route point records with no waypoint record before them are
+// inserted as they were (the first of each name; a repeat joins it, so Bravo twice asks once);
+// a route point under the same name at another place is another waypoint, asked about as
+// before; the route keeps no more than limit_route_points points, and the others are still
+// read.
+TEST_F(RepeatedPoints, RoutePointsOfNoEarlierRecordOrAnotherPlaceAreInsertedAsBefore) {
+    struct Case {
+        const char* what;
+        const char* key;
+        Files files;
+        int16_t limit;
+        int wayps, questions;
+        std::vector<Spot> route;
+    };
+    const std::vector<Spot> twice = {alpha, bravo, alpha, bravo};
+    const std::vector<Spot> moved = {alpha, bravo_moved, alpha};
+    const std::vector<Spot> back = {alpha, bravo, alpha};
+    const Files ozi_alone = {{"r.rte", ozi_rte(twice)}};
+    const Files wpplus_alone = {{"r.txt", wpplus_file({}, twice)}};
+    const Files ozi_moved = {{"w.wpt", ozi_wpt({alpha, bravo})}, {"w.rte", ozi_rte(moved)}};
+    const Files wpplus_moved = {{"w.txt", wpplus_file({alpha, bravo}, moved)}};
+    const Files ozi_back = {{"w.wpt", ozi_wpt({alpha, bravo})}, {"w.rte", ozi_rte(back)}};
+    const Files wpplus_back = {{"w.txt", wpplus_file({alpha, bravo}, back)}};
+    const Case cases[] = {
+        {"route alone", "OziExplorer", ozi_alone, 30, 2, 1, twice},
+        {"route alone", "Waypoint+", wpplus_alone, 30, 2, 1, twice},
+        {"another place", "OziExplorer", ozi_moved, 30, 3, 2, moved},
+        {"another place", "Waypoint+", wpplus_moved, 30, 3, 2, moved},
+        {"limit", "OziExplorer", ozi_back, 2, 2, 1, {alpha, bravo}},
+        {"limit", "Waypoint+", wpplus_back, 2, 2, 1, {alpha, bravo}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ", " + c.what);
+        clear_list();
+        questions = cut_warnings = 0;
+        limit_route_points = c.limit;
+        read(c.key, c.files, keep_both);
+        EXPECT_EQ(wayp_last + 1, c.wayps);
+        EXPECT_EQ(questions, c.questions);
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(route_places(), places(c.route));
+    }
+}
