@@ -247,7 +247,8 @@ void idle_flush_soon() {
 
 // The loop of a window run again while its earlier run is still closing: that run's exec()
 // lies below on the stack and returns only after this one, and Qt refuses a second exec() of
-// the window. The loop ends as exec() ends, with the window's hiding.
+// the window. The loop ends as exec() ends, with the window's hiding. The window has one result
+// for both runs: modal_run keeps the earlier run's and gives it back when this one is over.
 int run_again(QDialog* d) {
     class EndsWithHide : public QObject {
       public:
@@ -301,8 +302,12 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
     // after the caller's preparation has already replaced what the open window shows.
     if (modal_raise_if_running(d)) return QDialog::Rejected;
     // The window hid itself, but its earlier run has not returned yet (a request that came with
-    // the events of its closing): this run takes a loop of its own.
+    // the events of its closing): this run takes a loop of its own. The earlier run is not over:
+    // what its closing does next (QDialog::done() telling the window's answer, a window that
+    // hides first and answers when its work is done) and what its caller gets is its own result,
+    // which this run's answer must not replace.
     const bool closing = inside_run(d);
+    const int earlier_result = d->result();
     std::shared_ptr<Step> step;
     const std::string name = window_name(d);
     if (r.test) {
@@ -317,7 +322,7 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
             fail(r.steps.empty() ? "window " + name + " opened unexpectedly"
                                  : "window " + name + " opened where " + r.steps.front().window +
                                        " was expected");
-            d->setResult(QDialog::Rejected);
+            if (!closing) d->setResult(QDialog::Rejected);
             return QDialog::Rejected;
         } else {
             step = std::make_shared<Step>();
@@ -370,6 +375,7 @@ int modal_run(QDialog* d, ModalEnds ends, QWidget* owner) {
             fail("window " + name + " closed while it was shown, before its script");
     }
     sh->running = false;
+    if (guard && closing) d->setResult(earlier_result);
     if (guard) d->setAttribute(Qt::WA_ShowModal, was_modal);
     if (!guard || !d->isVisible()) focus_return(back);
     return result;

@@ -49,7 +49,7 @@ enum class ModalEnds {
 // receiver's data, a long operation's event run) is not run a second time: it comes to the
 // front as it is and the call returns Rejected, as a cancel. A window that has hidden itself
 // is not running, even while its run is still returning (a request that came with the events
-// of its closing): it runs again at once.
+// of its closing): it runs again at once, and each of the two calls returns its own run's result.
 int modal_run(QDialog* d, ModalEnds ends = ModalEnds::ByUser, QWidget* owner = nullptr);
 // True while d runs in modal_run and is shown. Openers that fill a window before its run ask
 // this first, so that the record a running window shows is never replaced under it.

@@ -177,23 +177,34 @@ NmeaEvent fix_ready(NmeaLive& st, int16_t alt) {
     return NmeaEvent::fix;
 }
 
-// A GPRMC fix as read for the pairing: its decoded fields and its time of day in ms.
+// A GPRMC as read for the pairing: its decoded fields, its time of day in ms and the receiver
+// time of its time and date fields whatever its status (0 when they give none).
 struct RmcRead {
     NmeaRmc rmc;
     int32_t ms = -1;
+    int32_t time = 0;
 };
 
 RmcRead rmc_read(const std::string& sentence) {
-    return {nmea_rmc_decode(sentence), nmea_time_ms(feld_nr(sentence, ',', 2))};
+    RmcRead r{nmea_rmc_decode(sentence), nmea_time_ms(feld_nr(sentence, ',', 2)), 0};
+    if (r.rmc.kind == NmeaRmc::Kind::fix)
+        r.time = r.rmc.time;
+    else if (!nmea_receiver_time(feld_nr(sentence, ',', 2), feld_nr(sentence, ',', 10), r.time))
+        r.time = 0;
+    return r;
 }
 
-// Whether a GPRMC is the fix of the last one taken from another talker: the same receiver time
-// to the millisecond, as a receiver sends it once for each talker ($GPRMC and $GNRMC). The same
-// talker sending its fix again is a receiver that repeats itself, which the stale count of the
-// loop judges.
-bool rmc_repeated(const NmeaLive& st, const std::string& sentence, const RmcRead& r) {
-    return r.rmc.kind == NmeaRmc::Kind::fix && r.ms >= 0 && r.rmc.time == st.taken_time &&
-           r.ms == st.taken_ms && sentence.compare(0, 2, st.taken_talker) != 0;
+// Whether a GPRMC belongs to the time of the last fix taken and is no fix of its own: a receiver
+// sends each fix once for each of its talkers ($GPRMC and $GNRMC, in any order, a talker without
+// a fix with status V), and what one talker says of a time that another talker has already
+// given is the same fix. Only a receiver that sends its last fix again under its one talker
+// repeats itself, which the stale count of the loop judges. A sentence without a fix names its
+// time by the time of day alone when it carries no date.
+bool rmc_of_taken_fix(const NmeaLive& st, std::string_view talker, const RmcRead& r) {
+    if (r.ms < 0 || r.ms != st.taken_ms || st.taken_time == 0) return false;
+    if (r.rmc.kind == NmeaRmc::Kind::fix)
+        return r.time == st.taken_time && (talker != st.taken_talker || st.taken_by_several);
+    return r.time == 0 || r.time == st.taken_time;
 }
 
 // The first sentence of the slot, without taking it.
@@ -212,11 +223,13 @@ NmeaEvent nmea_live_give_up(NmeaLive& st) {
 NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
     st.rmc_taken = false;
     if (slot.empty()) return NmeaEvent::empty;
-    // The next fix is on its way: the waiting one has no GPGGA of its own. The waiting fix sent
-    // again by another talker is no next fix; it is taken and dropped below.
+    // The next fix is on its way: the waiting one has no GPGGA of its own. Another talker's
+    // GPRMC of the waiting fix's time, with or without a fix, is no next fix; it is taken and
+    // dropped below.
     if (st.waiting) {
         const std::string front = nmea_front(slot);
-        if (nmea_name(front) == "GPRMC" && !rmc_repeated(st, front, rmc_read(front)))
+        if (nmea_name(front) == "GPRMC" &&
+            !rmc_of_taken_fix(st, std::string_view(front).substr(0, 2), rmc_read(front)))
             return nmea_live_give_up(st);
     }
     const std::string s = nmea_take(slot);
@@ -238,13 +251,18 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
     }
     if (name != "GPRMC") return NmeaEvent::taken;
     RmcRead r = rmc_read(s);
-    // One fix per time, whichever talkers send it: only the first of them counts, also for
-    // the wait for a datum sentence.
-    if (rmc_repeated(st, s, r)) return NmeaEvent::taken;
+    const std::string talker = s.substr(0, 2);
+    // One fix per time, whichever talkers send it and in whatever order: only the first of them
+    // counts, also for the wait for a datum sentence.
+    if (rmc_of_taken_fix(st, talker, r)) {
+        if (talker != st.taken_talker) st.taken_by_several = true;
+        return NmeaEvent::taken;
+    }
     if (r.rmc.kind == NmeaRmc::Kind::fix) {
         st.taken_time = r.rmc.time;
         st.taken_ms = r.ms;
-        st.taken_talker = s.substr(0, 2);
+        st.taken_talker = talker;
+        st.taken_by_several = false;
     }
     if (st.datum < -2) {
         ++st.datum;

@@ -9,10 +9,11 @@
 // sentence whose checksum holds enters the slot as "$...*hh" CR LF. The live loop then takes
 // them off the front with nmea_live_step, which pairs each GPRMC fix with the GPGGA of the same
 // time, whichever of the two the receiver sends first. A receiver may send each fix once for
-// each of several talkers ($GPRMC and $GNRMC, $GPGGA and $GNGGA, in any order): it is one fix,
-// taken from the first GPRMC of its time, with the altitude of a GPGGA of its time. Fields are
-// counted from 1 with the sentence name as field 1. Everything here is a pure function of its
-// arguments (the loop keeps the state in an NmeaLive of its own).
+// each of several talkers ($GPRMC and $GNRMC, $GPGGA and $GNGGA, in any order, a talker without
+// a fix of its own with status V): it is one fix, taken from the first GPRMC of its time, with
+// the altitude of a GPGGA of its time. Fields are counted from 1 with the sentence name as
+// field 1. Everything here is a pure function of its arguments (the loop keeps the state in an
+// NmeaLive of its own).
 //
 // Times are receiver times (seconds since 1989-12-31 00:00 UTC). A two-digit year 80..99 means
 // 1980..1999 and 00..79 means 2000..2079, so that dates of 2030 and later stay in this century;
@@ -108,6 +109,9 @@ struct NmeaLive {
     int32_t taken_time = 0;
     int32_t taken_ms = -1;
     std::string taken_talker;
+    // Another talker has sent a GPRMC of that time too (with or without a fix): the receiver
+    // speaks for several talkers, and its first talker's GPRMC of the time is no new fix either.
+    bool taken_by_several = false;
     // The last step took a GPRMC that counts as a sentence of the receiver's (not one dropped
     // while waiting for the datum, nor the same fix from another talker): the loop's wait for
     // data starts again from now.
@@ -131,9 +135,11 @@ enum class NmeaEvent {
 // Takes at most one sentence off the front of 'slot' and tells what it was. A GPRMC fix comes
 // out at once when the newest GPGGA has its time; otherwise it waits until the GPGGA of its time
 // comes (fix with that altitude), or a GPGGA of another time or the GPRMC of the next fix shows
-// that none will (fix without altitude; that GPRMC stays in the slot for the next step). A
-// GPRMC fix of the time of the last one taken, from another talker, is taken and dropped; the
-// same talker sending it again is a receiver that repeats its fix (the loop's stale count).
+// that none will (fix without altitude; that GPRMC stays in the slot for the next step). Any
+// GPRMC of the time of the last fix taken is taken and dropped (one without a fix, another
+// talker's, and the first talker's again once another has spoken), so that it neither ends the
+// wait for the GPGGA nor counts as a fix or as a loss of the fix. Only a receiver of one talker
+// that sends its fix again repeats it: that fix comes out again, for the loop's stale count.
 NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot);
 // Hands out the waiting fix without altitude, when its GPGGA did not come in time: fix, or
 // empty when no fix waits.

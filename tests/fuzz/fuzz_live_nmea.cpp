@@ -5,11 +5,15 @@
 // Checked on every input: only whole sentences with a sound checksum enter the slot, the slot
 // and the unfinished line stay bounded, every step makes progress, a fix carries only the
 // altitude of the GPGGA of its own time, its receiver time is in range and its position on the
-// globe, and no fix is handed out again as another talker's GPRMC of its time.
+// globe, and no fix is handed out again as another talker's GPRMC of its time, nor as its first
+// talker's again once another talker has given that time.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "geo/geo.h"
+#include "platform/helpers.h"
 #include "platform/runtime.h"
 #include "support.h"
 #include "tracks/live_nmea.h"
@@ -43,9 +47,33 @@ struct LastFix {
     std::string talker;
 };
 
-void check_fix(const NmeaLive& st, const GeoChoice& ch, LastFix& last) {
+// The talkers of the GPRMC fixes of one time that the steps have taken, the newest time only,
+// and whether the fix the steps took last came after another talker's GPRMC of its time.
+struct TimeTalkers {
+    int32_t time = 0;
+    int32_t ms = -1;
+    std::set<std::string> talkers;
+    bool fix_after_other = false;
+};
+
+// Notes the talker of the sentence at the front of the slot when it is a GPRMC fix; the step
+// that follows takes it, or hands out a waiting fix and takes it with the next step.
+void note_front(const std::string& slot, TimeTalkers& tt) {
+    std::string front = slot.substr(0, slot.find('$', 1));
+    const std::string s = nmea_take(front);
+    if (nmea_name(s) != "GPRMC") return;
+    const NmeaRmc r = nmea_rmc_decode(s);
+    const int32_t ms = nmea_time_ms(feld_nr(s, ',', 2));
+    if (r.kind != NmeaRmc::Kind::fix || ms < 0) return;
+    if (r.time != tt.time || ms != tt.ms) tt = {r.time, ms, {}, tt.fix_after_other};
+    tt.talkers.insert(s.substr(0, 2));
+}
+
+void check_fix(const NmeaLive& st, const GeoChoice& ch, LastFix& last, const TimeTalkers& tt) {
     if (st.fix.time == last.time && st.rmc_ms == last.ms && st.taken_talker != last.talker)
         fail("one fix handed out for two talkers");
+    if (st.fix.time == last.time && st.rmc_ms == last.ms && tt.fix_after_other)
+        fail("a fix handed out again after another talker gave its time");
     last = {st.fix.time, st.rmc_ms, st.taken_talker};
     if (st.fix.kind != NmeaRmc::Kind::fix) fail("a fix that is none");
     if (st.fix.time < 1 || st.fix.time > 2147483646) fail("receiver time out of range");
@@ -74,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ch.datum = static_cast<int16_t>(datum_pick < static_cast<int>(datums.size()) ? datum_pick : 0);
     NmeaLive st;
     LastFix last;
+    TimeTalkers tt;
     std::string partial, slot;
     int steps = 0;
     for (size_t at = 0; at < stream.size(); at += read_size) {
@@ -85,16 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (;;) {
             const size_t before = slot.size();
             const bool waited = st.waiting;
+            note_front(slot, tt);
+            const bool other_gave_it = tt.talkers.size() > 1;
             NmeaEvent e = nmea_live_step(st, slot);
+            // A GPRMC fix taken now, to wait for its GPGGA or to go out at once.
+            if (e == NmeaEvent::fix_waiting || (e == NmeaEvent::fix && !waited))
+                tt.fix_after_other = other_gave_it && st.rmc.time == tt.time && st.rmc_ms == tt.ms;
             if (e == NmeaEvent::empty) break;
             if (slot.size() >= before && !(e == NmeaEvent::fix && waited && !st.waiting))
                 fail("a step took nothing");
             if (e == NmeaEvent::datum_named) st.datum = datum_index(st.datum_name);
-            if (e == NmeaEvent::fix) check_fix(st, ch, last);
+            if (e == NmeaEvent::fix) check_fix(st, ch, last, tt);
         }
         if (give_up_every > 0 && ++steps % give_up_every == 0 &&
             nmea_live_give_up(st) == NmeaEvent::fix)
-            check_fix(st, ch, last);
+            check_fix(st, ch, last, tt);
     }
     return 0;
 }

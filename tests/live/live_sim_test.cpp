@@ -292,7 +292,7 @@ TEST_F(LiveSim, NmeaFromTheReceiverIsFollowedAndRecorded) {
 
 // A multi-system receiver sends each fix for GPS and for all its systems ($GPRMC and $GNRMC,
 // $GPGGA and $GNGGA): each fix is recorded once, with its altitude, whatever the order of the
-// sentences and whether they come in one read or one by one.
+// sentences, how often each talker sends it and whether they come in one read or one by one.
 TEST_F(LiveSim, AReceiverWithTwoTalkersRecordsEachFixOnceWithItsAltitude) {
     struct Row {
         const char* name;
@@ -303,6 +303,9 @@ TEST_F(LiveSim, AReceiverWithTwoTalkersRecordsEachFixOnceWithItsAltitude) {
         {"both RMC first", "GPRMC,GNRMC,GPGGA,GNGGA,PGRMM", "0"},
         {"both GGA first", "PGRMM,GNGGA,GPGGA,GNRMC,GPRMC", "0"},
         {"both RMC first, one by one", "GPRMC,GNRMC,GPGGA,GNGGA,PGRMM", "4"},
+        // Its GPS talker's RMC again after the other talker's, before the GGA.
+        {"first talker again", "GPRMC,GNRMC,GPRMC,GPGGA,PGRMM", "0"},
+        {"first talker again, one by one", "GNRMC,GPRMC,GNRMC,GNGGA,PGRMM", "4"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -188,14 +188,17 @@ TEST(NmeaSlot, ALoopThatFallsBehindKeepsTheNewestWholeSentences) {
 }
 
 // The fixes the live loop's sentence steps hand out for a stream of sentences: receiver time and
-// altitude of each, with the datum already known. A fix still waiting at the end is given up,
-// as the loop does when its GPGGA does not come within the wait.
+// altitude of each, with the datum already known, and each loss of the fix that the loop is told
+// (a GPRMC with status V: void_rmc). A fix still waiting at the end is given up, as the loop does
+// when its GPGGA does not come within the wait.
 struct FixOut {
     int32_t time;
     int16_t alt;
     bool operator==(const FixOut&) const = default;
 };
+constexpr FixOut void_rmc = {0, 0};
 std::ostream& operator<<(std::ostream& o, const FixOut& f) {
+    if (f == void_rmc) return o << "{void}";
     return o << "{" << f.time << ", " << f.alt << "}";
 }
 
@@ -216,6 +219,7 @@ std::vector<FixOut> fixes_of(const std::vector<std::string>& bodies, NmeaLive st
             if (e == NmeaEvent::empty && give_up) e = nmea_live_give_up(st);
             if (e == NmeaEvent::empty) break;
             if (e == NmeaEvent::fix) out.push_back({st.fix.time, st.fix_alt});
+            if (e == NmeaEvent::no_fix) out.push_back(void_rmc);
         }
     };
     for (const std::string& b : bodies) {
@@ -243,11 +247,29 @@ std::string from(const char* talker, const std::string& body) {
     return talker + body.substr(2);
 }
 
+// As a receiver module of several satellite systems writes them (NMEA 4.1: RMC with its mode and
+// navigation status, GGA with centimetres of the position), for the talker given.
+std::string gnss_rmc(const char* talker, const char* time) {
+    return std::string(talker) + "RMC," + time +
+           ",A,4807.03800,N,01131.00200,E,0.012,,010524,,,A,V";
+}
+// A talker without a fix: its date when the receiver knows it, else none.
+std::string gnss_void(const char* talker, const char* time, const char* date) {
+    return std::string(talker) + "RMC," + time + ",V,,,,,,," + date + ",,,N,V";
+}
+std::string gnss_gga(const char* talker, const char* time, const char* alt) {
+    return std::string(talker) + "GGA," + time + ",4807.03800,N,01131.00200,E,1,12,0.78," + alt +
+           ",M,47.2,M,,";
+}
+
 struct PairCase {
     const char* name;
     std::vector<std::string> bodies;
     std::vector<FixOut> fixes;
 };
+void PrintTo(const PairCase& c, std::ostream* o) {
+    *o << c.name;
+}
 
 // 2024-05-01 10:00:00 UTC as receiver time.
 constexpr int32_t t0 = 1083492000;
@@ -280,7 +302,7 @@ const PairCase pair_cases[] = {
     {"GgaWithoutAltitude", {rmc_at("100000"), gga_at("100000", "")}, {{t0, none}}},
     {"VoidRmcBetween",
      {rmc_at("100000"), "GPRMC,100001,V,,,,,,,010524,,", gga_at("100001", "521")},
-     {{t0, none}}},
+     {{t0, none}, void_rmc}},
     {"SeveralSatelliteSystems",
      {from("GN", rmc_at("100000")), from("GN", gga_at("100000", "520")), from("GN", gsa),
       from("GN", gga_at("100001", "521")), from("GN", rmc_at("100001"))},
@@ -289,7 +311,7 @@ const PairCase pair_cases[] = {
      {from("GL", rmc_at("100000")), from("GA", gga_at("100000", "520")),
       from("BD", rmc_at("100001")), from("GB", gga_at("100001", "521")),
       from("GN", "GPRMC,100002,V,,,,,,,010524,,"), gga_at("100002", "522")},
-     {{t0, 520}, {t0 + 1, 521}}},
+     {{t0, 520}, {t0 + 1, 521}, void_rmc}},
     // A maker's own sentence ("P" and the maker) is no talker's RMC.
     {"ProprietaryIsNoTalker", {from("PX", rmc_at("100000"))}, {}},
     // A multi-system receiver that sends each fix for GPS and for all systems.
@@ -329,22 +351,74 @@ const PairCase pair_cases[] = {
     // A receiver that sends its last fix again under the same talker repeats itself: each is
     // handed on, for the loop's count of fixes that do not move.
     {"OneTalkerRepeatingItsFix",
-     {rmc_at("100000"), from("GN", rmc_at("100000")), rmc_at("100000"),
-      from("GN", rmc_at("100000"))},
-     {{t0, none}, {t0, none}}},
-    // A talker without a fix beside one with a fix: the fix counts.
+     {rmc_at("100000"), rmc_at("100000"), rmc_at("100000")},
+     {{t0, none}, {t0, none}, {t0, none}}},
+    {"OneTalkerRepeatingItsFixAndGga",
+     {rmc_at("100000"), gga_at("100000", "520"), rmc_at("100000"), gga_at("100000", "520")},
+     {{t0, 520}, {t0, 520}}},
+    // A talker without a fix beside one with a fix: the fix counts. Said first, the loss of the
+    // fix is told before the fix comes.
     {"OneTalkerWithoutAFix",
      {"GPRMC,100000,V,,,,,,,010524,,", from("GN", rmc_at("100000")),
       from("GN", gga_at("100000", "520"))},
+     {void_rmc, {t0, 520}}},
+    // The first talker's GPRMC again after another talker's of the same time is the same fix:
+    // a receiver of two talkers that sends its output twice, or two outputs merged into one.
+    {"FirstTalkerAgainAfterAnother",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), rmc_at("100000"), gga_at("100000", "520"),
+      rmc_at("100001"), from("GN", rmc_at("100001")), rmc_at("100001"), gga_at("100001", "521")},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"FirstTalkerAgainAfterAnotherGgaFirst",
+     {from("GN", gga_at("100000", "520")), from("GN", rmc_at("100000")), rmc_at("100000"),
+      from("GN", rmc_at("100000")), from("GN", rmc_at("100001")), rmc_at("100001"),
+      from("GN", rmc_at("100001")), from("GN", gga_at("100001", "521"))},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"TwoTalkersSendingTheirFixAgain",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), rmc_at("100000"),
+      from("GN", rmc_at("100000"))},
+     {{t0, none}}},
+    {"ThreeTalkersTakeTurns",
+     {rmc_at("100000"), from("GL", rmc_at("100000")), from("GA", rmc_at("100000")),
+      from("GL", rmc_at("100000")), rmc_at("100000"), from("GA", gga_at("100000", "520"))},
      {{t0, 520}}},
+    // A talker without a fix of the same time between the fix and its GPGGA: the fix keeps its
+    // altitude, and the fix is not lost.
+    {"OtherTalkerVoidBetweenRmcAndGga",
+     {rmc_at("100000"), "GNRMC,100000,V,,,,,,,010524,,", gga_at("100000", "520")},
+     {{t0, 520}}},
+    {"MultiSystemVoidWithoutDateBetween",
+     {gnss_rmc("GP", "100000.00"), gnss_void("GN", "100000.00", ""),
+      gnss_gga("GP", "100000.00", "520.3"), gnss_rmc("GP", "100001.00"),
+      gnss_void("GN", "100001.00", ""), gnss_gga("GP", "100001.00", "521.4")},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"MultiSystemVoidWithDateAfterGgaAndRmc",
+     {gnss_gga("GN", "100000.00", "520.3"), gnss_rmc("GN", "100000.00"),
+      gnss_void("GL", "100000.00", "010524"), gnss_gga("GN", "100001.00", "521.4"),
+      gnss_rmc("GN", "100001.00"), gnss_void("GL", "100001.00", "010524")},
+     {{t0, 520}, {t0 + 1, 521}}},
+    {"SameTalkerVoidOfItsFixesTime",
+     {rmc_at("100000"), "GPRMC,100000,V,,,,,,,010524,,", gga_at("100000", "520")},
+     {{t0, 520}}},
+    // A loss of the fix at another time is one: the next second, or the same time of day on
+    // another date.
+    {"VoidOfTheNextSecondBetween",
+     {gnss_rmc("GN", "100000.00"), gnss_void("GN", "100001.00", ""),
+      gnss_gga("GN", "100000.00", "520.3")},
+     {{t0, none}, void_rmc}},
+    {"VoidOfAnotherDay",
+     {rmc_at("100000"), "GNRMC,100000,V,,,,,,,020524,,", gga_at("100000", "520")},
+     {{t0, none}, void_rmc}},
 };
 
 class Pairing : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(Pairing, EachFixCarriesTheAltitudeOfItsOwnTime) {
-    NmeaLive st;
-    st.datum = -1;  // the datum wait is over
-    EXPECT_EQ(fixes_of(GetParam().bodies, st), GetParam().fixes);
+    for (Reads reads : {Reads::one, Reads::each}) {
+        SCOPED_TRACE(reads == Reads::one ? "in one read" : "each in its own read");
+        NmeaLive st;
+        st.datum = -1;  // the datum wait is over
+        EXPECT_EQ(fixes_of(GetParam().bodies, st, reads), GetParam().fixes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Pairing, ::testing::ValuesIn(pair_cases),

@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -301,5 +303,72 @@ TEST_F(ModalRunner, AWindowThatRunsIsNotRunAgain) {
     EXPECT_EQ(modal_run(&d), QDialog::Rejected);
     EXPECT_TRUE(faults.empty());
 }
+
+// A window asked for again while its first run closes (the request comes with the events of its
+// hiding, before that run has returned) runs again at once, and each caller gets its own run's
+// answer: the first the one its window gave as it closed, the second the one of the run it
+// asked for. A window that hides first and answers once its closing work is done (as the search
+// window does after its messages) still answers its own run.
+struct Rerun {
+    const char* name;
+    std::function<void(QDialog&)> first;  // closes the first run (after its button, if any)
+    const char* first_button;
+    std::function<void(QDialog&)> second;
+    const char* second_button;
+    int first_answer, second_answer;
+};
+void PrintTo(const Rerun& r, std::ostream* o) {
+    *o << r.name;
+}
+class ModalRerun : public ModalRunner, public ::testing::WithParamInterface<Rerun> {};
+
+TEST_P(ModalRerun, EachCallerGetsItsOwnRunsAnswer) {
+    const Rerun& c = GetParam();
+    ModalProbe d("probe");
+    struct AtHide : QObject {
+        QDialog* d = nullptr;
+        bool asked = false;
+        std::optional<int> second;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && !asked) {
+                asked = true;
+                second = modal_run(d);
+            }
+            return false;
+        }
+    } at_hide;
+    at_hide.d = &d;
+    d.installEventFilter(&at_hide);
+    modal_expect("probe", c.first, c.first_button);
+    modal_expect("probe", c.second, c.second_button);
+    EXPECT_EQ(modal_run(&d), c.first_answer);
+    d.removeEventFilter(&at_hide);
+    EXPECT_EQ(at_hide.second, std::optional<int>(c.second_answer));
+    EXPECT_EQ(d.result(), c.first_answer);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(modal_running(&d));
+    EXPECT_EQ(modal_take_log(), (std::vector<std::string>{"probe", "probe"}));
+    EXPECT_EQ(modal_pending(), 0u);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+void answer(QDialog& d, int code) {
+    d.done(code);
+}
+// Hides, and answers after its closing work unless something answered meanwhile.
+void hide_then_answer(QDialog& d) {
+    d.hide();
+    if (d.result() == 0) d.done(QDialog::Accepted);
+}
+
+const Rerun kRerun[] = {
+    {"ok_then_cancel", nullptr, "OK", nullptr, "Abbr", QDialog::Accepted, QDialog::Rejected},
+    {"cancel_then_ok", nullptr, "Abbr", nullptr, "OK", QDialog::Rejected, QDialog::Accepted},
+    {"own_codes", [](QDialog& d) { answer(d, 3); }, "", [](QDialog& d) { answer(d, 4); }, "", 3, 4},
+    {"hides_then_answers", hide_then_answer, "", [](QDialog& d) { answer(d, 4); }, "",
+     QDialog::Accepted, 4},
+};
+INSTANTIATE_TEST_SUITE_P(Runner, ModalRerun, ::testing::ValuesIn(kRerun),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
