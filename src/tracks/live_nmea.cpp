@@ -174,6 +174,7 @@ NmeaEvent fix_ready(NmeaLive& st, int16_t alt) {
     st.waiting = false;
     st.fix = st.rmc;
     st.fix_alt = alt;
+    st.fix_after_void = st.rmc_after_void;
     return NmeaEvent::fix;
 }
 
@@ -273,8 +274,15 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
         return NmeaEvent::datum_missing;
     }
     st.rmc_taken = true;
-    if (r.rmc.kind == NmeaRmc::Kind::no_fix) return NmeaEvent::no_fix;
+    if (r.rmc.kind == NmeaRmc::Kind::no_fix) {
+        st.void_ms = r.ms;
+        st.void_time = r.time;
+        st.void_talker = talker;
+        return NmeaEvent::no_fix;
+    }
     if (r.rmc.kind != NmeaRmc::Kind::fix) return NmeaEvent::incomplete;
+    st.rmc_after_void = r.ms >= 0 && r.ms == st.void_ms && talker != st.void_talker &&
+                        (st.void_time == 0 || st.void_time == r.rmc.time);
     st.rmc = std::move(r.rmc);
     st.rmc_ms = r.ms;
     st.waiting = true;

@@ -112,6 +112,16 @@ struct NmeaLive {
     // Another talker has sent a GPRMC of that time too (with or without a fix): the receiver
     // speaks for several talkers, and its first talker's GPRMC of the time is no new fix either.
     bool taken_by_several = false;
+    // The last GPRMC without a fix that was told as a loss of the fix (NmeaEvent::no_fix): its
+    // time of day (ms, -1 none), its receiver time when it carries a date (else 0) and its talker.
+    int32_t void_ms = -1;
+    int32_t void_time = 0;
+    std::string void_talker;
+    // The waiting fix, and the fix handed out by the last NmeaEvent::fix, came from another talker
+    // for the time of that loss: the receiver had a fix then after all (its talker without a fix
+    // spoke first), and the loss told was none.
+    bool rmc_after_void = false;
+    bool fix_after_void = false;
     // The last step took a GPRMC that counts as a sentence of the receiver's (not one dropped
     // while waiting for the datum, nor the same fix from another talker): the loop's wait for
     // data starts again from now.

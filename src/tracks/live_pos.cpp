@@ -1,5 +1,4 @@
 #include "tracks/live_pos.h"
-#include "tracks/playback.h"
 
 #include <cmath>
 
@@ -21,6 +20,7 @@
 #include "tracks/live_rules.h"
 #include "tracks/loesch.h"
 #include "tracks/mark_click.h"
+#include "tracks/playback.h"
 #include "tracks/services.h"
 #include "tracks/track_menu.h"
 #include "tracks/track_store.h"
@@ -49,6 +49,7 @@ struct LiveRun {
     double cycle = 0;  // time of day of the last GPRMC taken, or of the last time-out
     NmeaLive nmea;     // the datum choice, the newest GPGGA and a fix waiting for its GPGGA
     int16_t stale = live_stale_start;
+    int16_t stale_before_void = live_stale_start;  // the count before the last loss of the fix
     bool first_fix = false;
     Position prev;
     LiveHeadingRing ring;
@@ -153,6 +154,14 @@ void live_OnComm(const std::string& input) {
 // same burst, a fraction of a second behind the GPRMC even at 4800 baud.
 constexpr double gga_wait = 1.0;
 
+// The fix the pairing handed out, decoded; another talker's fix of the time whose loss one talker
+// told first takes the loss back.
+bool fix_taken(LiveRun& r) {
+    if (!fix_decode(r)) return false;
+    if (r.nmea.fix_after_void) r.stale = r.stale_before_void;
+    return true;
+}
+
 // One NMEA cycle: true with a decoded fix in r.pos, r.time and r.alt; false without data (a
 // time-out) or when live_stop was set while it waited.
 bool nmea_cycle(LiveRun& r) {
@@ -169,16 +178,17 @@ bool nmea_cycle(LiveRun& r) {
                 msg_box(res_text(6276), mb_exclamation);
                 r.cycle += 15;
             } else if (e == NmeaEvent::no_fix) {
+                r.stale_before_void = r.stale;
                 r.stale = live_stale_limit;
                 live_no_fix = -1;
-            } else if (e == NmeaEvent::fix && fix_decode(r)) {
+            } else if (e == NmeaEvent::fix && fix_taken(r)) {
                 return true;
             }
         }
         const double now = live_clock();
         // A fix whose GPGGA did not come goes on without an altitude.
         if (st.waiting && (now < r.cycle || now >= r.cycle + gga_wait) &&
-            nmea_live_give_up(st) == NmeaEvent::fix && fix_decode(r))
+            nmea_live_give_up(st) == NmeaEvent::fix && fix_taken(r))
             return true;
         if (now < 1 || now > r.cycle + 7) {
             r.cycle = now;

@@ -373,6 +373,40 @@ TEST_F(LiveSim, AReceiverThatRepeatsItsPositionShowsNoValidFixAndRecordsOnce) {
     EXPECT_FALSE(garmin().PortOpen());
 }
 
+// A receiver standing still, its time going on: the same as above, also for a receiver of several
+// satellite systems one of which has no fix. That talker's RMC without a fix, before or after the
+// fix of the same second, is no loss of the fix: the first fix is recorded all the same.
+class LiveStanding : public LiveSim, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LiveStanding, TheFirstFixIsRecordedAndTheNextOnesDoNotChange) {
+    std::string text = "TRK STAND\n";
+    for (int s = 0; s < 40; ++s)
+        text += "TPT 48.117300|11.516700|520.0|2024-05-01T10:00:" + std::string(s < 10 ? "0" : "") +
+                std::to_string(s) + "Z|" + (s == 0 ? "1" : "0") + "\n";
+    const std::string fx = prog_file("stand.sim");
+    write_all(fx, text);
+    SimProcess sim("nmea", fx, {"--interval", "100", "--sentences", GetParam()});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    rec_interv_Click("2 s");
+    ASSERT_TRUE(run_until([] { return live_pos_text.find("does not change") != std::string::npos; },
+                          live_position_release))
+        << live_pos_text;
+    ASSERT_EQ(track_last, 0);
+    EXPECT_EQ(track_points[0].alt, 520);
+    EXPECT_EQ(live_pos_colour, 0x00FFFF);
+}
+
+std::string standing_name(const ::testing::TestParamInfo<const char*>& i) {
+    const char* const names[] = {"OneTalker", "VoidOfASystemFirst", "VoidOfASystemAfter"};
+    return names[i.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sentences, LiveStanding,
+                         ::testing::Values("GPRMC,GPGGA,PGRMM", "GLRMCV,GNRMC,GNGGA,PGRMM",
+                                           "GNRMC,GLRMCV,GNGGA,PGRMM"),
+                         standing_name);
+
 // The frame's text changes with every fix; a recorded point shows "(recorded)" only until the
 // next fix. Every text the label paints is kept, so that a busy machine polling late misses none.
 TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {

@@ -194,12 +194,14 @@ TEST(NmeaSlot, ALoopThatFallsBehindKeepsTheNewestWholeSentences) {
 struct FixOut {
     int32_t time;
     int16_t alt;
+    // Another talker had this fix for the time whose loss was told first (the loss was none).
+    bool after_void = false;
     bool operator==(const FixOut&) const = default;
 };
 constexpr FixOut void_rmc = {0, 0};
 std::ostream& operator<<(std::ostream& o, const FixOut& f) {
     if (f == void_rmc) return o << "{void}";
-    return o << "{" << f.time << ", " << f.alt << "}";
+    return o << "{" << f.time << ", " << f.alt << (f.after_void ? ", after void" : "") << "}";
 }
 
 // The body 'wait_over' stands for the loop's wait for a GPGGA running out where it stands.
@@ -218,7 +220,7 @@ std::vector<FixOut> fixes_of(const std::vector<std::string>& bodies, NmeaLive st
             NmeaEvent e = nmea_live_step(st, slot);
             if (e == NmeaEvent::empty && give_up) e = nmea_live_give_up(st);
             if (e == NmeaEvent::empty) break;
-            if (e == NmeaEvent::fix) out.push_back({st.fix.time, st.fix_alt});
+            if (e == NmeaEvent::fix) out.push_back({st.fix.time, st.fix_alt, st.fix_after_void});
             if (e == NmeaEvent::no_fix) out.push_back(void_rmc);
         }
     };
@@ -357,10 +359,26 @@ const PairCase pair_cases[] = {
      {rmc_at("100000"), gga_at("100000", "520"), rmc_at("100000"), gga_at("100000", "520")},
      {{t0, 520}, {t0, 520}}},
     // A talker without a fix beside one with a fix: the fix counts. Said first, the loss of the
-    // fix is told before the fix comes.
+    // fix is told before the fix comes, and the fix takes it back.
     {"OneTalkerWithoutAFix",
      {"GPRMC,100000,V,,,,,,,010524,,", from("GN", rmc_at("100000")),
       from("GN", gga_at("100000", "520"))},
+     {void_rmc, {t0, 520, true}}},
+    {"MultiSystemVoidFirstEverySecond",
+     {gnss_void("GL", "100000.00", ""), gnss_rmc("GN", "100000.00"),
+      gnss_gga("GN", "100000.00", "520.3"), gnss_void("GL", "100001.00", "010524"),
+      gnss_gga("GN", "100001.00", "521.4"), gnss_rmc("GN", "100001.00")},
+     {void_rmc, {t0, 520, true}, void_rmc, {t0 + 1, 521, true}}},
+    // A loss is taken back only by another talker's fix of its own time.
+    {"VoidThenAFixOfTheNextSecond",
+     {gnss_void("GL", "100000.00", ""), gnss_rmc("GN", "100001.00"),
+      gnss_gga("GN", "100001.00", "521.4")},
+     {void_rmc, {t0 + 1, 521}}},
+    {"VoidThenTheSameTalkersFix",
+     {"GPRMC,100000,V,,,,,,,010524,,", rmc_at("100000"), gga_at("100000", "520")},
+     {void_rmc, {t0, 520}}},
+    {"VoidOfAnotherDayThenAFix",
+     {"GNRMC,100000,V,,,,,,,020524,,", rmc_at("100000"), gga_at("100000", "520")},
      {void_rmc, {t0, 520}}},
     // The first talker's GPRMC again after another talker's of the same time is the same fix:
     // a receiver of two talkers that sends its output twice, or two outputs merged into one.

@@ -85,7 +85,7 @@ const char* const usage_text =
     "                nmea (GPRMC, GPGGA and PGRMM sentences every --interval ms, default 1000)\n"
     "  --sentences   nmea: the sentences of each fix, in the order they go out, separated by\n"
     "                \",\": RMC and GGA under any talker (GPRMC, GNRMC, GLGGA, ...) and PGRMM;\n"
-    "                default GPRMC,GPGGA,PGRMM\n"
+    "                a talker's RMC without a fix as GLRMCV; default GPRMC,GPGGA,PGRMM\n"
     "  --spread      nmea: each sentence in its own write, MS ms after the one before\n"
     "  --fixture     what the unit holds (format below); without it a unit with nothing stored\n"
     "  --strict      a unit that holds to the published protocols and nothing more. Garmin: while\n"

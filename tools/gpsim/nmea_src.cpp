@@ -2,8 +2,9 @@
 // track (or its fixed position), with XOR checksums: by default $GPRMC, $GPGGA and $PGRMM. A
 // receiver that uses several satellite systems sends RMC and GGA under more than one talker
 // (GP for GPS, GN for the combined solution, GL, GA, BD, ...); the list of sentences names them
-// in the order they go out. Each set goes out in one write, or each sentence in its own write
-// some milliseconds apart (as a receiver at a low speed delivers them).
+// in the order they go out; a tag "..RMCV" is that talker's RMC without a fix (status V), as a
+// receiver sends it for a satellite system that has none. Each set goes out in one write, or each
+// sentence in its own write some milliseconds apart (as a receiver at a low speed delivers them).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,8 @@ class NmeaSource : public Device {
                 body = "PGRMM,WGS 84";
             else if (tag.substr(2) == "RMC")
                 body = tag + "," + tm + ",A," + at + ",0.0,0.0," + dt + ",,";
+            else if (tag.substr(2) == "RMCV")
+                body = tag.substr(0, 5) + "," + tm + ",V,,,,,,," + dt + ",,";
             else
                 body = tag + "," + tm + "," + at + ",1,08,1.0," + alt + ",M,0.0,M,,";
             out.push_back(nmea(body, fault_take(faults_, "badsum", tag) != nullptr));
@@ -122,7 +125,9 @@ class NmeaSource : public Device {
 
 bool nmea_sentence_known(const std::string& tag) {
     if (tag == "PGRMM") return true;
-    if (tag.size() != 5 || (tag.substr(2) != "RMC" && tag.substr(2) != "GGA")) return false;
+    if (tag.size() == 6 && tag.substr(2) != "RMCV") return false;
+    if (tag.size() == 5 && tag.substr(2) != "RMC" && tag.substr(2) != "GGA") return false;
+    if (tag.size() != 5 && tag.size() != 6) return false;
     const char a = tag[0], b = tag[1];
     return a >= 'A' && a <= 'Z' && a != 'P' && ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'));
 }
