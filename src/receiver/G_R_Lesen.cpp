@@ -384,10 +384,9 @@ void send_routes() {
                     msg_box(res_text(2755, std::to_string(number)), mb_critical);
                     break;
                 }
-                r = garmin_comm(pid_rte_hdr,
-                                header_data(garmin_protocols[3][1],
-                                            number == limit_routes ? 0 : number, rt.name),
-                                pid_ack, -1);
+                r = garmin_send_record(pid_rte_hdr,
+                                       header_data(garmin_protocols[3][1],
+                                                   number == limit_routes ? 0 : number, rt.name));
                 if (reply_id(r) == pid_ack) ++acked;
                 ++number;
             } else {
@@ -397,13 +396,13 @@ void send_routes() {
                     if (wayp_full_name(j) == name) w = j;
                 WaypointRecord point = waypoints[static_cast<size_t>(w)];
                 point.name = garmin_upload_name(w, garmin_protocols[3][2]);
-                r = garmin_comm(pid_rte_wpt, garmin_wpt_encode(point, garmin_protocols[3][2], true),
-                                pid_ack, -1);
+                r = garmin_send_record(pid_rte_wpt,
+                                       garmin_wpt_encode(point, garmin_protocols[3][2], true));
                 if (reply_id(r) == pid_ack) ++acked;
                 if (!points.empty() && garmin_protocols[3][3] == 210 && proto == 201 &&
                     reply_id(r) == pid_ack) {
                     ++k;
-                    r = garmin_comm(pid_rte_link, link_data(feld_next(texts, '$')), pid_ack, -1);
+                    r = garmin_send_record(pid_rte_link, link_data(feld_next(texts, '$')));
                     if (reply_id(r) == pid_ack) ++acked;
                 }
             }
@@ -415,10 +414,10 @@ void send_routes() {
         const bool ended = garmin_upload_end(cmd_transfer_rte);
         const bool whole = sent_all && k == count;
         result = whole ? res_text(2810, std::to_string(with_points)) : res_text(2730);
-        if (!ended)
+        if (!whole)
+            result = garmin_result_cut_short(result, acked, r.empty(), ended);
+        else if (!ended)
             result = xfer_result_unconfirmed(result);
-        else if (!whole)
-            result = garmin_result_cut_short(result, acked);
     }
     garmin_upload_names_show();
     if (selwp_choice.ausw_w)

@@ -338,7 +338,7 @@ void send_track() {
         const TrackPoint& p = track_points[static_cast<size_t>(i)];
         if (next_header < names.size() && names[next_header].first == i) {
             const std::string& name = names[next_header++].second;
-            r = garmin_comm(pid_trk_hdr, std::string("\x00\xFF", 2) + name + '\0', pid_ack, -1);
+            r = garmin_send_record(pid_trk_hdr, std::string("\x00\xFF", 2) + name + '\0');
             // A refused header ends the upload: the points would land in the wrong track.
             if (reply_id(r) != pid_ack) {
                 header_refused = true;
@@ -346,7 +346,7 @@ void send_track() {
             }
             ++acked;
         }
-        r = garmin_comm(pid_trk, point_data(p, d301), pid_ack, -1);
+        r = garmin_send_record(pid_trk, point_data(p, d301));
         if (reply_id(r) == pid_ack) ++acked;
         if (r.empty() || abort_requested) {
             ++i;
@@ -357,10 +357,10 @@ void send_track() {
     const bool ended = garmin_upload_end(cmd_transfer_trk);
     bool all = !header_refused && i == n && reply_id(r) == pid_ack;
     const std::string result = all ? res_text(2830, std::to_string(n)) : res_text(2730);
-    if (!ended)
-        op_result(xfer_result_unconfirmed(result));
+    if (!all)
+        op_result(garmin_result_cut_short(result, acked, r.empty(), ended));
     else
-        op_result(all ? result : garmin_result_cut_short(result, acked));
+        op_result(ended ? result : xfer_result_unconfirmed(result));
 }
 
 }  // namespace

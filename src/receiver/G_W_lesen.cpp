@@ -207,8 +207,8 @@ void send_waypoints() {
                 for (int k = 0; k < m; ++k) {
                     if (reply_id(r) != pid_ack) break;
                     op_progress_ring(static_cast<double>(k + 1) / m);
-                    r = garmin_comm(pid_prx_wpt, wpt_record(prx[uidx(k)], garmin_protocols[5][1]),
-                                    pid_ack, -1);
+                    r = garmin_send_record(pid_prx_wpt,
+                                           wpt_record(prx[uidx(k)], garmin_protocols[5][1]));
                     if (reply_id(r) == pid_ack) ++taken;
                     if (abort_requested) break;
                 }
@@ -249,19 +249,21 @@ void send_waypoints() {
     for (int32_t k : rows) {
         if (reply_id(r) != pid_ack) break;
         op_progress_ring(static_cast<double>(taken + 1) / n);
-        r = garmin_comm(pid_wpt, wpt_record(k, garmin_protocols[2][1]), pid_ack, -1);
+        r = garmin_send_record(pid_wpt, wpt_record(k, garmin_protocols[2][1]));
         if (reply_id(r) == pid_ack) ++taken;
         if (r.empty() || taken >= n || abort_requested) break;
     }
     // The unit keeps the waypoints when the upload ends with Xfer_Cmplt, also one cut short (a
     // unit may keep what came); what it holds afterwards is its own count. Without its
     // acknowledgement of the end (a unit unplugged) it may keep nothing.
-    if (!garmin_upload_end(cmd_transfer_wpt)) {
-        result(xfer_result_unconfirmed(res_text(taken != n ? 2970 : 2965, std::to_string(taken))));
+    const bool ended = garmin_upload_end(cmd_transfer_wpt);
+    if (taken != n) {
+        result(garmin_result_cut_short(res_text(2970, std::to_string(taken)), taken, r.empty(),
+                                       ended));
         return;
     }
-    if (taken != n) {
-        result(garmin_result_cut_short(res_text(2970, std::to_string(taken)), taken));
+    if (!ended) {
+        result(xfer_result_unconfirmed(res_text(2965, std::to_string(taken))));
         return;
     }
     int after = garmin_list_count(cmd_transfer_wpt);
@@ -279,8 +281,11 @@ bool garmin_upload_open(int count, std::string& reply) {
     return reply_id(reply) == pid_ack;
 }
 
-std::string garmin_result_cut_short(const std::string& result, int taken) {
-    return sentence_append(result, res_text(2974, std::to_string(taken)));
+std::string garmin_result_cut_short(const std::string& result, int taken, bool unanswered,
+                                    bool ended) {
+    const std::string n = std::to_string(taken);
+    if (unanswered) return sentence_append(result, res_text(ended ? 2973 : 2972, n));
+    return ended ? sentence_append(result, res_text(2974, n)) : xfer_result_unconfirmed(result);
 }
 
 std::string garmin_upload_name(int32_t k, int dtype) {

@@ -229,16 +229,16 @@ std::string mag_wpl_name(const std::string& name) {
 }
 
 MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim) {
-    // Names sent as they stand (no tag, nothing changed) are unique already, as full names are
-    // in the list: they keep theirs. The others take their turn in store order.
-    std::unordered_set<std::string> taken;
+    // The unit holds its names in upper case: names that differ in case only are one name to
+    // it, and names are compared as it holds them. A name sent as it stands (no tag, nothing
+    // changed) keeps it, the first of the list to go so when two are one to the unit. The
+    // others take their turn in store order.
+    std::unordered_set<std::string> held;
     std::vector<size_t> later;
     for (size_t i = 0; i < list.size(); ++i) {
         const WaypointRecord& w = list[i];
         const bool tagged = !w.comment.empty() && w.comment[0] == '@';
-        if (!tagged && mag_wpl_name(w.name) == w.name)
-            taken.insert(w.name);
-        else
+        if (tagged || mag_wpl_name(w.name) != w.name || !held.insert(upper(w.name)).second)
             later.push_back(i);
     }
     MagNames names;
@@ -248,8 +248,8 @@ MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim) {
         // Counted on as the list counts a name on, within the name's own length at least: a
         // name the list holds longer than the receiver's length goes as it stands.
         const size_t n_lim = std::max(lim, n.size());
-        while (taken.count(n) > 0) n = wayp_name_next(n, n_lim);
-        taken.insert(n);
+        while (held.count(upper(n)) > 0) n = wayp_name_next(n, n_lim);
+        held.insert(upper(n));
         names[wayp_full_name(w.name, w.comment)] = MagNameSent{n, n != w.name};
     }
     return names;

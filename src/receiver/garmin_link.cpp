@@ -33,6 +33,12 @@ const char* const xfer_cmplt_hex = "10 0C 02 07 00 EB 10 03";
 std::string comm_buffer;
 GarminAssembler garmin_assembler;
 
+// A packet of ours sent again after a time-out (a Records packet, an Xfer_Cmplt): the unit may
+// have taken both copies and then owes an ACK of each, the second one after the wait for the
+// first has ended. The id of that packet and the ACKs it may still bring.
+int owed_ack_pid = -1;
+int owed_acks = 0;
+
 // A line far longer than any sentence.
 constexpr size_t max_line = 4096;
 
@@ -150,6 +156,8 @@ void packet_mode(const std::string& input, int& step) {
 void garmin_link_reset() {
     comm_buffer.clear();
     garmin_assembler.clear();
+    owed_ack_pid = -1;
+    owed_acks = 0;
     comm_received.clear();
     comm_rejected.clear();
     comm_damaged = 0;
@@ -295,6 +303,8 @@ SerialPort& comm_port_ready(const char* settings) {
         garmin_assembler.clear();
         comm_received.clear();
         comm_rejected.clear();
+        owed_ack_pid = -1;
+        owed_acks = 0;
     }
     return port;
 }
@@ -342,7 +352,10 @@ bool packet_half_in() {
 int64_t comm_reply_ms = -1;
 bool comm_reply_after_nak = false;
 
-std::string garmin_comm(int id, const std::string& data, int expected, int ask) {
+namespace {
+
+// garmin_comm, and with 'record' garmin_send_record.
+std::string comm_request(int id, const std::string& data, int expected, int ask, bool record) {
     if (com_port == 0) return "";
     // One receive slot, one request at a time: a request started from an event that runs while
     // another one waits (a menu command clicked again) gets no answer instead of the other's.
@@ -365,6 +378,8 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
         comm_received.clear();
         comm_damaged = 0;
         garmin_skip_ack = exp != pid_ack ? -1 : 0;
+        // A new packet of the id whose ACK was owed: an ACK of it is this one's now.
+        if (pid == owed_ack_pid) owed_acks = 0;
         const int64_t sent = mono_ms();
         int64_t t0 = sent;  // the one-second clock, restarted by each retry
         int64_t first_byte = -1, last_byte = -1;
@@ -372,10 +387,11 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
         int last_id = 0;
         bool asked = false;
         bool product_wait = exp == pid_protocol_array || exp == pid_product_data;
-        // Our packet waits for the unit's ACK of it (an upload's packet, its end): a time-out
-        // sends it again. Otherwise the unit owes us a packet of its own, which our NAK asks for
-        // again.
+        // Our packet waits for the unit's ACK of it (the start or the end of an upload): a
+        // time-out sends it again. A record of an upload is not sent again but waited for.
+        // Otherwise the unit owes us a packet of its own, which our NAK asks for again.
         const bool acked_packet = exp == pid_ack && pid != pid_ack && pid != pid_nak;
+        bool late_noted = false;
         auto resend = [&] {
             port.Output(frame);
             if (log_on) {
@@ -393,8 +409,11 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                 return comm_received;
             }
             const uint64_t before = bytes_in();
-            int64_t left = 1000 - (mono_ms() - t0);
-            comm_wait_pass(static_cast<int>(std::clamp<int64_t>(left + 1, 0, 10)));
+            // Past its second, a record's wait for its ACK sleeps on the port as the second did.
+            const bool record_late = record && mono_ms() - t0 > 1000;
+            int64_t left = (record_late ? record_ack_wait_ms : 1000) - (mono_ms() - t0);
+            comm_wait_pass(
+                static_cast<int>(std::clamp<int64_t>(left + 1, record_late ? 1 : 0, 10)));
             bool arrived = bytes_in() != before;
             if (arrived) {
                 last_byte = mono_ms();
@@ -404,6 +423,17 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
             // crossed the second is the reply, not a time-out.
             if (comm_received.size() >= 2) {
                 last_id = ub(comm_received[1]);
+                // The late ACK of a packet sent again before this one (see owed_acks): it is not
+                // the ACK of this packet, which is still to come.
+                if (last_id == pid_ack && exp == pid_ack && owed_acks > 0 && pid != owed_ack_pid &&
+                    comm_received.size() >= 7 && ub(comm_received[3]) == owed_ack_pid) {
+                    --owed_acks;
+                    if (log_on) log_event(" late ACK of an earlier packet");
+                    comm_received.clear();
+                    last_id = 0;
+                    port.RThreshold = 1;
+                    continue;
+                }
                 // The receiver refused our packet (a line error on its side): send it again,
                 // within the same three retries as a time-out; a fourth refusal is the reply.
                 // A wait for any packet takes the NAK as its reply at once.
@@ -437,6 +467,16 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
             if (waited <= 3000 && arrived) continue;
             if (waited <= 2000 && packet_half_in() && last_byte >= 0 && now - last_byte < 250)
                 continue;
+            if (record) {
+                // Nothing goes again and nobody is asked: a copy would be a record more to the
+                // unit. Its ACK may still come (a slow unit); without one the caller ends the
+                // upload, and a Cancel ends the wait.
+                if (!late_noted && log_on) log_event(" Garmin timeout");
+                late_noted = true;
+                if (waited <= record_ack_wait_ms && !abort_requested) continue;
+                if (log_on) log_event(" Garmin no ACK of the record");
+                return "";
+            }
             if (log_on) log_event(" Garmin timeout");
             // NAK retries serve a request inside a transfer: the unit sends its last packet
             // again on our NAK. A request outside one (an identification, a count, the end of
@@ -462,9 +502,12 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
                 first_byte = last_byte = -1;
                 port.RThreshold = 1;
                 if (acked_packet) {
-                    // No ACK came for our packet: it was lost, or the unit's ACK was. A sender
-                    // that gets no ACK sends its packet again; a unit that took it already
-                    // knows the repeat and acknowledges it again.
+                    // No ACK came for our packet: it was lost, or the unit's ACK was, or it is
+                    // late. A unit takes this packet twice as once; when it took the first copy,
+                    // it acknowledges both, the first ACK perhaps after this wait has ended.
+                    if (owed_ack_pid != pid) owed_acks = 0;
+                    owed_ack_pid = pid;
+                    ++owed_acks;
                     resend();
                 } else {
                     comm_reply_after_nak = true;
@@ -489,4 +532,14 @@ std::string garmin_comm(int id, const std::string& data, int expected, int ask) 
         comm_report_fault(e, comm_last_error, " in garmin_comm");
         return "";
     }
+}
+
+}  // namespace
+
+std::string garmin_comm(int id, const std::string& data, int expected, int ask) {
+    return comm_request(id, data, expected, ask, false);
+}
+
+std::string garmin_send_record(int id, const std::string& data) {
+    return comm_request(id, data, pid_ack, -1, true);
 }

@@ -49,10 +49,24 @@ constexpr int wait_none = -2;
 // The wait: the reply is looked at before the clock, and a time-out is decided only when
 // nothing arrived (not while bytes come in or a packet is half in). On a time-out inside a
 // transfer (ask -1) the user may allow retries; a retry is a NAK, on which the unit sends its
-// last packet again, or, when our packet waits for the unit's ACK (expected id 6), our packet
-// sent again. Requests outside a transfer (ask 0) give up after their second.
+// last packet again, or, when our packet waits for the unit's ACK (expected id 6: a Records
+// packet, an Xfer_Cmplt, which a unit takes twice as once), our packet sent again. An ACK of a
+// packet sent again may come late, after the ACK of its first copy: a later wait for the ACK of
+// another packet passes it over. Requests outside a transfer (ask 0) give up after their second.
+// The records of an upload go by garmin_send_record.
 std::string garmin_comm(int id, const std::string& data, int expected, int ask);
 std::string garmin_comm(int id, int number, int expected, int ask);
+// How long the ACK of a record of ours is waited for, from the moment the record went out: far
+// beyond the one-second time-out, as a unit storing a record (or a loaded line) may take seconds.
+constexpr int64_t record_ack_wait_ms = 5000;
+// Sends one record of an upload (a data packet after the Records packet; id in L001 numbering)
+// and waits for the unit's ACK of it; returns the ACK, the unit's refusal (its fourth NAK) or ""
+// when no answer came. The link carries no sequence number: a unit takes every copy of a record
+// as a record of its own. So a record goes again only on the unit's NAK (it did not take it);
+// an ACK that comes after the one-second time-out is still taken, up to record_ack_wait_ms; and
+// without one nothing goes again and nobody is asked: the unit may hold the record or not, and
+// the caller ends the upload (Xfer_Cmplt) and says so.
+std::string garmin_send_record(int id, const std::string& data);
 // How the last reply of garmin_comm came: milliseconds from our request to its first byte, and
 // whether a NAK of ours (a retry after a time-out) asked for it. A unit sends the next packet of
 // a list at once on our ACK, and its last packet again only after a wait or on our NAK.

@@ -55,8 +55,9 @@ void garmin_list_close(const std::string& records, int count);
 int garmin_list_count(int command);
 
 // Starts an upload of 'count' packets with its Records packet ('reply' the unit's answer). The
-// Records packet waits for its ACK as every packet of the upload does, asking on a time-out: when
-// the ACK is lost it goes again, and a unit that took it already acknowledges the repeat. True
+// Records packet waits for its ACK, asking on a time-out: when the ACK is lost it goes again, and
+// a unit that took it already takes the repeat as the same announcement (no record came between)
+// and acknowledges it too. The records that follow go by garmin_send_record, never twice. True
 // when the unit acknowledged it; otherwise nothing of the upload went out (text 2979 says so),
 // and the upload still ends with garmin_upload_end.
 bool garmin_upload_open(int count, std::string& reply);
@@ -74,9 +75,13 @@ void garmin_upload_name_reserve(int32_t k, int dtype);
 // Tells the user the names that went to the unit changed since the last time it was told (text
 // 2969), once the unit is no longer sending.
 void garmin_upload_names_show();
-// The result of an upload that stopped after 'taken' records the unit acknowledged, and whose
-// end the unit acknowledged: what it may have kept (text 2974).
-std::string garmin_result_cut_short(const std::string& result, int taken);
+// The result of an upload that stopped before its last record ('result' says how far it came),
+// after 'taken' records the unit acknowledged: what the unit may have kept. 'unanswered': the
+// record sent last got no answer at all, so the unit may hold it as well (text 2973, or 2972
+// when the unit did not acknowledge the Xfer_Cmplt either); otherwise the unit refused it or the
+// user cancelled (text 2974, or 2977 without the unit's ACK of the Xfer_Cmplt).
+std::string garmin_result_cut_short(const std::string& result, int taken, bool unanswered,
+                                    bool ended);
 
 // Ends an upload of ours the published way: Xfer_Cmplt with the transfer's command (A010
 // numbering), which the unit acknowledges; a unit keeps an upload only when it ends so. Every

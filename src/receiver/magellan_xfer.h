@@ -64,11 +64,12 @@ struct MagNameSent {
 using MagNames = std::unordered_map<std::string, MagNameSent>;
 // The names a Magellan unit gets for the waypoints of 'list', by full name: each waypoint's name
 // in field text (mag_wpl_name; a name tag stays in the comment). A unit keeps one waypoint per
-// name, so a name that would go twice (one changed to field text, or the bare name of a tagged
-// waypoint) is counted on as the list makes names unique (wayp_name_next, within lim characters
-// or the name's own length). Names that go as they stand keep theirs; the others take
-// their turn in store order. Holds only the full names sent otherwise than mag_wpl_name makes
-// them.
+// name and holds names in upper case, so a name that would go twice as the unit holds it (one
+// changed to field text, the bare name of a tagged waypoint, "Hut" beside "HUT") is counted on as
+// the list makes names unique (wayp_name_next, within lim characters or the name's own length).
+// Names that go as they stand keep theirs (the first in store order of those the unit holds
+// alike); the others take their turn in store order. Holds only the full names sent otherwise
+// than mag_wpl_name makes them.
 MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim);
 // The name sent for a waypoint or route point of that full name (a name no waypoint of the list
 // has goes as mag_wpl_name makes it).

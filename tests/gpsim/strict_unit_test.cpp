@@ -197,7 +197,9 @@ int waypoints_held(Line& line) {
 
 // The unit keeps an upload only when the host ends it with Xfer_Cmplt, its Records count equals
 // the data packets that followed and every packet fits its D-type; otherwise it keeps nothing of
-// it, and its dump says why.
+// it, and its dump says why. The link carries no sequence number: a record that comes twice,
+// however late, is two records to the unit, while a Records packet that comes again before any
+// record announces the same upload anew.
 TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
     const std::string dump = prog_dir() + "/dump.txt";
     SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {}, dump);
@@ -219,7 +221,15 @@ TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
     upload(line, 35, d108("EAST").substr(0, 40));
     upload(line, 12, two(7));
     EXPECT_EQ(waypoints_held(line), 4);
-    // Whole: kept.
+    // A record sent again (as a host does after waiting for its ACK): one record too many.
+    upload(line, 27, two(1));
+    upload(line, 35, d108("EAST"));
+    EXPECT_TRUE(line.packets_for(600).empty());
+    upload(line, 35, d108("EAST"));
+    upload(line, 12, two(7));
+    EXPECT_EQ(waypoints_held(line), 4);
+    // Whole, the Records packet sent twice before the records: kept.
+    upload(line, 27, two(2));
     upload(line, 27, two(2));
     upload(line, 35, d108("EAST"));
     upload(line, 35, d108("WEST"));
@@ -231,8 +241,37 @@ TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
          {"NOT KEPT waypoints: 1 data packets, a request came before its Xfer_Cmplt",
           "REFUSED waypoints: Records announced 2, 1 data packets followed",
           "REFUSED waypoints: Wpt_Data 1: 40 bytes, D108 takes 48 bytes and 6 texts ended by NUL",
+          "REFUSED waypoints: Records announced 1, 2 data packets followed",
           "KEPT waypoints: 2 data packets, END 7"})
         EXPECT_NE(d.find(why), std::string::npos) << why << "\n" << d;
+    EXPECT_EQ(d.find("REPEAT"), std::string::npos) << d;
+}
+
+// The faults of a unit's ACKs: one that comes late (lateack: the record is taken at once), and a
+// unit whose ACKs no longer reach the host from a record on (mute), which still takes what comes.
+TEST(GpsimStrictGarmin, AcknowledgementsLateOrLostOnRequest) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                   {"--fault", "lateack:Wpt_Data:1:1200", "--fault", "mute:Wpt_Data:2"}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    upload(line, 27, two(2));
+    line.send(35, d108("EAST"));
+    // Not within a few hundred milliseconds (a loaded machine only makes it later), then it comes.
+    EXPECT_TRUE(line.packets_for(400).empty());
+    std::vector<Packet> late = line.packets(1);
+    ASSERT_EQ(ids(late), (std::vector<int>{6}));
+    EXPECT_EQ(static_cast<uint8_t>(late[0].data[0]), 35);
+    line.send(35, d108("WEST"));
+    line.send(12, two(7));
+    line.send(254, "");
+    EXPECT_TRUE(line.packets_for(1500).empty());
+    sim.stop();
+    const std::string d = read_all(dump);
+    for (const char* l : {"LATE ACK Wpt_Data 1 1200 ms", "MUTE FROM Wpt_Data 2",
+                          "KEPT waypoints: 2 data packets, END 7", "LOST OUR ACK Product_Rqst 1"})
+        EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
 }
 
 // A route header at the size of another type (21 bytes where D200 is the route number alone)

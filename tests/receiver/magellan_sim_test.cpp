@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QTest>
+#include <set>
 
 #include "frame/zeit.h"
 #include "platform/controls.h"
@@ -93,6 +94,23 @@ TEST_F(MagXfer, UploadResultNamesWaypointsAndRoutes) {
     EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
 }
 
+// One "W_S" of the waypoints and a route through 'points': the results name all the waypoints
+// and the route, and the user is told once which names went changed; returns that message.
+std::string send_all_with_route(const std::string& points, int waypoints) {
+    route_ensure(0);
+    routes[0].name = route_name16("PLACES");
+    routes[0].points = points;
+    selwp_choice.ausw_w = true;
+    selwp_choice.ausw_r = true;
+    dialogs_expect_msg(id_ok);
+    op_request("W_S");
+    EXPECT_EQ(op2()->anz_text(), res_text(2965, std::to_string(waypoints)));
+    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    EXPECT_EQ(asked.size(), 1u);
+    return asked.empty() ? "" : asked[0].prompt;
+}
+
 // Names with characters that cannot stand in a sentence field ("," "*" "$", control characters)
 // reach the unit changed, so that the unit (strict: it refuses a sentence that breaks the rules)
 // keeps every field as sent; the routes name the waypoints as the unit got them, and the user is
@@ -105,18 +123,7 @@ TEST_F(MagXfer, NamesThatWouldBreakASentenceAreSentChangedAndTold) {
     add("P*1", 48.25, 11.5, -32768, 0, "a\tb");
     add("A$\x7F", 48.0, 11.0, -32768, 0);  // stored as "A-\x7F": no name holds a "$"
     add("HOME", 48.1, 11.1, -32768, 0);
-    route_ensure(0);
-    routes[0].name = route_name16("CAMPS");
-    routes[0].points = "CAMP,N$P*1$HOME$";
-    selwp_choice.ausw_w = true;
-    selwp_choice.ausw_r = true;
-    dialogs_expect_msg(id_ok);
-    op_request("W_S");
-    EXPECT_EQ(op2()->anz_text(), res_text(2965, "4"));
-    EXPECT_EQ(op2()->anz2_text(), res_text(2810, "1"));
-    const std::vector<DialogQuestion> asked = dialogs_take_log();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].prompt,
+    EXPECT_EQ(send_all_with_route("CAMP,N$P*1$HOME$", 4),
               res_text(2967, "\r\nA-\x7F  ->  A--\r\nCAMP,N  ->  CAMP-N\r\nP*1  ->  P-1"));
     sim.stop();
     const std::string d = dump();
@@ -124,6 +131,38 @@ TEST_F(MagXfer, NamesThatWouldBreakASentenceAreSentChangedAndTold) {
          {"WPT CAMP-N|48.500000|11.250000|520.0|NOTE|", "WPT P-1|", "|A-B|", "WPT A--|",
           "WPT HOME|", "RTE 2,1,c,01,CAMP-N,P-1", "RTE 2,2,c,01,HOME"})
         EXPECT_NE(d.find(kept), std::string::npos) << kept << "\n" << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+}
+
+// A unit that keeps names in upper case (as a real Magellan unit does) holds "M\xFCller" (sent
+// as "MUller") and "Muller" as one name, and "Hut" and "HUT" too: such names go apart, the user
+// is told the changed ones, each route point leads to its own waypoint's place, and the result
+// counts what the unit holds.
+TEST_F(MagXfer, NamesTheUnitHoldsAlikeInUpperCaseGoApart) {
+    SimProcess sim("magellan", fx("garmin_d108.sim"), {"--upper-case"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("M\xFCller", 48.1, 11.1, -32768, 0);
+    add("Muller", 48.2, 11.2, -32768, 0);
+    add("Hut", 48.3, 11.3, -32768, 0);
+    add("HUT", 48.4, 11.4, -32768, 0);
+    ASSERT_EQ(wayp_last, 3);
+    const std::string told = send_all_with_route("M\xFCller$Muller$Hut$HUT$", 4);
+    EXPECT_EQ(told.rfind(res_text(2967, ""), 0), 0u) << told;
+    EXPECT_NE(told.find("\r\nM\xFCller  ->  MUller2"), std::string::npos) << told;
+    EXPECT_NE(told.find("\r\nHUT  ->  HUT2"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Muller  ->"), std::string::npos) << told;
+    sim.stop();
+    const std::string d = dump();
+    // Four waypoints held apart (a name held replaces the waypoint of that name).
+    std::set<std::string> held;
+    for (size_t p = d.find("\nWPT "); p != std::string::npos; p = d.find("\nWPT ", p + 1))
+        held.insert(d.substr(p + 5, d.find('|', p) - p - 5));
+    EXPECT_EQ(held, (std::set<std::string>{"MULLER2", "MULLER", "HUT", "HUT2"})) << d;
+    for (const char* leads :
+         {"LEADS MULLER2 48.100000|11.100000", "LEADS MULLER 48.200000|11.200000",
+          "LEADS HUT 48.300000|11.300000", "LEADS HUT2 48.400000|11.400000"})
+        EXPECT_NE(d.find(leads), std::string::npos) << leads << "\n" << d;
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }
 

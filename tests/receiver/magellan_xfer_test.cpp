@@ -57,9 +57,10 @@ TEST(MagellanSentences, FieldTextIsPrintableAscii) {
 }
 
 // The unit keeps one waypoint per name: a name changed for the sentence (or a tagged waypoint's
-// bare name) that another waypoint of the list goes by is counted on as the list counts names,
-// within the receiver's name length; names that go as they stand keep theirs, whatever the
-// order, and a route point goes by its waypoint's name.
+// bare name) that another waypoint of the list goes by, as the unit holds names (in upper case),
+// is counted on as the list counts names, within the receiver's name length; names that go as
+// they stand keep theirs, whatever the order (of two that differ in case only, the first), and a
+// route point goes by its waypoint's name.
 TEST(MagellanSentences, NamesThatWouldGoTwiceAreCountedOn) {
     struct Wpt {
         const char* name;
@@ -113,6 +114,19 @@ TEST(MagellanSentences, NamesThatWouldGoTwiceAreCountedOn) {
          {{"HOME", "HOME", false}, {"WORK", "WORK", false}}},
         // A route point no waypoint has goes as the sentence can carry it.
         {"a route point without waypoint", {{"HOME", ""}}, 10, {{"GONE,1", "GONE-1", true}}},
+        // The unit holds names in upper case: names are one to it when they differ in case only.
+        {"changed into another's name in another case",
+         {{"M\xFCller", ""}, {"Muller", ""}},
+         10,
+         {{"M\xFCller", "MUller2", true}, {"Muller", "Muller", false}}},
+        {"the other one first, in upper case",
+         {{"MULLER", ""}, {"M\xFCller", ""}},
+         10,
+         {{"M\xFCller", "MUller2", true}, {"MULLER", "MULLER", false}}},
+        {"case only: the first keeps its name",
+         {{"Hut", ""}, {"HUT", ""}, {"hut2", ""}},
+         10,
+         {{"Hut", "Hut", false}, {"HUT", "HUT3", true}, {"hut2", "hut2", false}}},
     };
     for (const auto& c : cases) {
         std::vector<WaypointRecord> list;

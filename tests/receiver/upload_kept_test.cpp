@@ -18,6 +18,20 @@ int count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The next 'n' lines of the unit's dump after the line at 'at' that are events (not the bytes
+// the host sent).
+std::vector<std::string> events_after(const std::string& dump, size_t at, size_t n) {
+    std::vector<std::string> r;
+    size_t p = dump.find('\n', at);
+    while (p != std::string::npos && r.size() < n) {
+        const size_t e = dump.find('\n', p + 1);
+        const std::string line = dump.substr(p + 1, e == std::string::npos ? e : e - p - 1);
+        if (!line.empty() && line.rfind("RAW ", 0) != 0) r.push_back(line);
+        p = e;
+    }
+    return r;
+}
+
 struct Unit {
     const char* fixture;
     int waypoints;       // what the unit holds before
@@ -222,9 +236,9 @@ TEST_P(RecordsUnanswered, TheUploadEndsWithXferCmpltAllTheSame) {
 }
 
 // The unit took the Records packet, but its ACK was lost on the line: the Records packet goes
-// again after the time-out (the user allowed retries), the unit knows the repeat and acknowledges
-// it, and the upload goes on; the unit keeps it whole. Before, the host ended the upload at once
-// and the unit kept nothing.
+// again after the time-out (the user allowed retries), the unit takes it as the same announcement
+// (no record came between) and acknowledges it, and the upload goes on; the unit keeps it whole.
+// Before, the host ended the upload at once and the unit kept nothing.
 struct LostRecordsAck {
     const char* name;
     void (*fill)(SimXfer& t);
@@ -298,8 +312,14 @@ TEST_P(RecordsAckLost, TheRecordsPacketGoesAgainAndTheUploadIsKept) {
     EXPECT_EQ(result.find(res_text(1110)), std::string::npos) << result;
     sim.stop();
     const std::string d = dump();
-    EXPECT_NE(d.find("LOST OUR ACK Records"), std::string::npos) << d;
-    EXPECT_NE(d.find("REPEAT Records"), std::string::npos) << d;
+    // The Records packet whose ACK was lost came again before any record: the unit took it as
+    // the same announcement.
+    const size_t lost = d.find("LOST OUR ACK Records");
+    ASSERT_NE(lost, std::string::npos) << d;
+    const std::vector<std::string> next = events_after(d, lost, 2);
+    ASSERT_EQ(next.size(), 2u) << d;
+    EXPECT_EQ(next[0].rfind("RECORDS ", 0), 0u) << d;
+    EXPECT_EQ(next[1], next[0]) << d;
     EXPECT_NE(d.find(GetParam().kept), std::string::npos) << d;
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
     EXPECT_EQ(d.find("NOT KEPT"), std::string::npos) << d;
@@ -415,7 +435,12 @@ TEST_F(SimXfer, AUnitUnpluggedMidUploadIsToldAndItsUploadIsNotCalledSent) {
         EXPECT_EQ(asked[0].prompt.rfind("Der Empf", 0), 0u) << asked[0].prompt;
         const std::string result = op2()->anz_text(), ended = res_text(2970);
         EXPECT_EQ(result.rfind(ended.substr(0, ended.find('#')), 0), 0u) << result;
-        EXPECT_EQ(result.find(res_text(2977)) != std::string::npos, protocol == 0) << result;
+        // Garmin: the record under way when the unit went may have reached it.
+        bool unconfirmed = false;
+        for (int k = 0; k < 200 && !unconfirmed; ++k)
+            unconfirmed = result == res_text(2970, std::to_string(k)) + " " +
+                                        res_text(2972, std::to_string(k));
+        EXPECT_EQ(unconfirmed, protocol == 0) << result;
         lang_index = 0;
         garmin().set_PortOpen(false);
         sim.stop();

@@ -147,16 +147,19 @@ TEST_F(SimXfer, WaypointUploadSendsTheListInOrderWithProximityFirst) {
     EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "6", "2"));  // the unit keeps them
 }
 
-TEST_F(SimXfer, RefusedWaypointEndsTheUploadWithTheNumberTaken) {
+// A waypoint the unit does not answer ends the upload: it does not go again (the unit may have
+// taken it), nobody is asked, and the result says that the unit, which acknowledged the end, may
+// hold it besides those it acknowledged.
+TEST_F(SimXfer, UnansweredWaypointEndsTheUploadWithTheNumberTaken) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:35"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     add("HOME", 48.5, 11.25, 520, 0);
     add("WORK", 48.25, 11.5, 0, 0);
-    dialogs_expect_msg(id_no);  // no retry after the time-out
     G_W_schreiben();
-    // The unit acknowledged the end: what it may have kept is said too.
-    EXPECT_EQ(op2()->anz_text(), garmin_result_cut_short(res_text(2970, "0"), 0));
+    EXPECT_TRUE(dialogs_take_log().empty());
+    EXPECT_EQ(op2()->anz_text(), garmin_result_cut_short(res_text(2970, "0"), 0, true, true));
+    EXPECT_EQ(op2()->anz_text(), res_text(2970, "0") + " " + res_text(2973, "0"));
 }
 
 TEST_F(SimXfer, RouteDownloadMatchesPointsAndKeepsLinks) {
@@ -299,7 +302,8 @@ TEST_F(SimXfer, RefusedTrackHeaderEndsTheUploadAsAnError) {
     track_append(p);
     track_append(TrackPoint{});
     G_T_schreiben();
-    EXPECT_EQ(op2()->anz_text(), garmin_result_cut_short(res_text(2730), 0));
+    EXPECT_EQ(op2()->anz_text(), garmin_result_cut_short(res_text(2730), 0, false, true));
+    EXPECT_EQ(op2()->anz_text(), res_text(2730) + " " + res_text(2974, "0"));
     sim.stop();
     EXPECT_EQ(dump().find("TPT "), std::string::npos);
 }

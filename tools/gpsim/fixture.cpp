@@ -2,6 +2,7 @@
 //   DEVICE <product id>|<software version x 100>     DESCRIPTION <product description>
 //   PROTOCOLS L001 A010 A100 D108 ...               ARRAY yes|no   (send the protocol array)
 //   STRICT yes|no   (a unit that holds to the published protocols; see Fixture::strict)
+//   UPPER yes|no    (a Magellan unit that keeps names in upper case; see Fixture::upper_case)
 //   MAGELLAN <product id>|<version>|<name>           TIME YYYY-MM-DDTHH:MM:SSZ
 //   POSITION <lat>|<lon>
 //   WPT ident|lat|lon|alt|comment|symbol|time|proximity distance     (PRX: a proximity waypoint)
@@ -136,6 +137,8 @@ bool fixture_load(const std::string& path, Fixture& fx, std::string& error) {
             fx.send_array = rest != "no";
         } else if (tag == "STRICT") {
             fx.strict = rest != "no";
+        } else if (tag == "UPPER") {
+            fx.upper_case = rest != "no";
         } else if (tag == "MAGELLAN") {
             fx.mag_product = std::atoi(field(f, 0).c_str());
             fx.mag_version = field(f, 1);

@@ -15,7 +15,10 @@
 // that followed and every packet's length fits its D-type: the unit takes it whole or not at all,
 // and the dump says which ("KEPT", "REFUSED", "NOT KEPT" and the reason). A lenient unit (the
 // default) also takes a new command or a host's Xfer_Cmplt as the end of its list, resends after
-// 1 s and keeps each uploaded packet as it comes.
+// 1 s and keeps each uploaded packet as it comes. Either unit takes every data packet of an
+// upload as a record, also one that comes again: the link carries no sequence number, so a host
+// that sends a record twice has sent two records (a strict unit then counts one more than the
+// Records packet announced and refuses the upload).
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -637,6 +640,11 @@ class GarminDevice : public Device {
             delayed_.pop_front();
             accept(p);
         }
+        // Acknowledgements that go out late, in the order their packets came.
+        while (!late_out_.empty() && late_out_.front().first <= now && !off_) {
+            if (!mute_) w_.write(late_out_.front().second);
+            late_out_.pop_front();
+        }
         // A unit that gets no ACK for its packet sends it again, a few times, while the host
         // stays quiet.
         if (awaiting_ && !off_ && now - sent_at_ > (fx_.strict ? 2000 : 1000)) {
@@ -772,18 +780,10 @@ class GarminDevice : public Device {
             w_.dump("UNACKED " + std::to_string(last_id_));
             awaiting_ = false;
         }
-        // The host sends its packet again when our ACK of it was lost: the same packet as the
-        // one taken last, after the host's wait for the ACK (a host sends its next packet at once
-        // on our ACK), is that packet once more. It is acknowledged again and not taken twice:
-        // a waypoint, route point or track point stored twice, or a Records packet that opens
-        // the upload anew, is what the host never sent.
-        if (is_upload_packet(id) && id == taken_.id && p.data == taken_.data &&
-            w_.now_ms() - taken_at_ >= repeat_after_ms) {
-            w_.dump("REPEAT " + name_of(id));
-            send_now(pid_.ack, std::string{static_cast<char>(id), 0});
-            taken_at_ = w_.now_ms();
-            return;
-        }
+        // A packet of the host's upload that comes again is taken again: the link carries no
+        // sequence number, and a unit cannot tell a copy from a record of the same bytes (two
+        // track points of one place and time, a route through one waypoint twice). A host
+        // sends a record again only on our NAK.
         if (fault_take(faults_, "nak", tid)) {
             send_now(pid_.nak, std::string{static_cast<char>(id), 0});
             return;
@@ -805,29 +805,38 @@ class GarminDevice : public Device {
             awaiting_ = false;
             not_kept("a request came before its Xfer_Cmplt");
         }
-        taken_ = p;
-        taken_at_ = w_.now_ms();
-        if (ack_of_host_lost(p.id))
+        const std::string ack = frame(pid_.ack, std::string{static_cast<char>(p.id), 0}, false);
+        ++taken_count_[p.id];
+        if (taken_fault("mute", p.id)) {
+            mute_ = true;
+            w_.dump("MUTE FROM " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]));
+        }
+        if (mute_ || taken_fault("noack", p.id)) {
             w_.dump("LOST OUR ACK " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]));
-        else
+        } else if (const Fault* f = taken_fault("lateack", p.id)) {
+            const int ms = f->arg2 > 0 ? f->arg2 : 1500;
+            w_.dump("LATE ACK " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]) + " " +
+                    std::to_string(ms) + " ms");
+            late_out_.push_back({w_.now_ms() + ms, ack});
+        } else if (fx_.slow_ms > 0 && !upload_kind(p.id).empty()) {
+            late_out_.push_back({w_.now_ms() + fx_.slow_ms, ack});
+        } else {
             send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
+        }
         handle(p);
         pump();
     }
 
-    // The packets of a host's upload, which the host sends again when our ACK is lost.
-    bool is_upload_packet(int id) const { return id == pid_.records || !upload_kind(id).empty(); }
-
-    // A noack fault: the unit takes the host's packet, but its ACK never reaches the host.
-    bool ack_of_host_lost(int id) {
-        ++taken_count_[id];
+    // A fault on the host's packet just taken: its kind names that packet and its number among
+    // the packets of that id taken (ARG, from 1). Marks it used.
+    Fault* taken_fault(const char* kind, int id) {
         for (Fault& f : faults_) {
-            if (f.used || f.kind != "noack" || !names_packet(f.target, id)) continue;
+            if (f.used || f.kind != kind || !names_packet(f.target, id)) continue;
             if (taken_count_[id] != std::max(1, f.arg)) continue;
             f.used = true;
-            return true;
+            return &f;
         }
-        return false;
+        return nullptr;
     }
 
     // An unplug fault: the unit's packet goes out half, and the unit is pulled off the line a
@@ -851,6 +860,10 @@ class GarminDevice : public Device {
 
     void send_now(int id, const std::string& data) {
         const std::string f = frame(id, data, false);
+        if (mute_) {
+            w_.dump("MUTE " + name_of(id));
+            return;
+        }
         if (!unplugged(id, f)) w_.write(f);
     }
 
@@ -858,6 +871,7 @@ class GarminDevice : public Device {
 
     // Sends the next queued packet when the last one was acknowledged.
     void pump() {
+        if (mute_) q_.clear();
         if (awaiting_ || q_.empty()) return;
         Pkt p = q_.front();
         q_.pop_front();
@@ -883,6 +897,7 @@ class GarminDevice : public Device {
 
     // The packet sent last, once more: damaged while a badsum fault still says so.
     void send_again() {
+        if (mute_) return;
         if (bad_left_ > 0) {
             --bad_left_;
             w_.write(last_bad_);
@@ -1110,7 +1125,9 @@ class GarminDevice : public Device {
             w_.dump("RECORDS " + std::to_string(n));
             track_open_ = false;
             if (fx_.strict) {
-                not_kept("a new Records packet came before its Xfer_Cmplt");
+                // Before any record came it announces the same upload anew (a host that got no
+                // ACK of its Records packet sends it again); after records it cuts them off.
+                if (up_.received > 0) not_kept("a new Records packet came before its Xfer_Cmplt");
                 up_ = Upload{};
                 up_.open = true;
                 up_.announced = n;
@@ -1267,11 +1284,10 @@ class GarminDevice : public Device {
     std::map<int, int> sent_count_;  // packets sent by id (resends not counted)
     std::map<int, int> out_count_;   // packets sent by id, ACKs too (resends not counted)
     std::map<int, int> taken_count_;  // the host's packets taken, by id
-    Pkt taken_{-1, ""};               // the host's packet taken last
-    int64_t taken_at_ = 0;            // when it was taken or its repeat acknowledged
+    // Acknowledgements held back (lateack, a slow unit): when each goes out, and its bytes.
+    std::deque<std::pair<int64_t, std::string>> late_out_;
+    bool mute_ = false;  // nothing the unit sends reaches the host any more (mute fault)
     int64_t hang_up_at_ = -1;
-    // A packet of the host that comes again this long after we took it is its resend.
-    static constexpr int64_t repeat_after_ms = 500;
     std::vector<Fault>& faults_;
     Caps caps_;
     Pids pid_;

@@ -68,6 +68,13 @@ struct Fixture {
     // sentence confirmed with another checksum comes again at once; one not confirmed at all is
     // not sent again.
     bool strict = false;
+    // Garmin: a slow unit (--slow MS) acknowledges each data packet of a host's upload MS ms
+    // after it came, as a unit busy storing its records does.
+    int slow_ms = 0;
+    // Magellan: a unit that keeps names in upper case (--upper-case or "UPPER yes"), as a real
+    // one does: a waypoint sent as "Hut" is held as "HUT" and replaces one held as "HUT", and a
+    // route point names the waypoint it leads to without regard to case.
+    bool upper_case = false;
 };
 
 bool fixture_load(const std::string& path, Fixture& f, std::string& error);
@@ -82,12 +89,14 @@ int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
 // One fault: kind (silence, badsum, split, double, nak, delay, resend, lostack, miscount, badack,
-// noack, unplug) on an id, a packet name or a sentence tag; ARG: milliseconds (split, delay), the
-// packets let pass first (silence), which packet of that name (lostack, noack, unplug, from 1),
-// records more or fewer (miscount), sends in a row (badsum).
+// noack, lateack, mute, unplug) on an id, a packet name or a sentence tag; ARG: milliseconds
+// (split, delay), the packets let pass first (silence), which packet of that name (lostack,
+// noack, lateack, mute, unplug, from 1), records more or fewer (miscount), sends in a row
+// (badsum); ARG2: milliseconds (lateack).
 struct Fault {
     std::string kind, target;
     int arg = 0;
+    int arg2 = 0;
     bool used = false;
 };
 

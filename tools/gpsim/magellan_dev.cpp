@@ -9,7 +9,9 @@
 // strict unit refuses a host's sentence that breaks the sentence rules (a byte outside printable
 // ASCII, "$" or "*" inside it, a waypoint or track sentence with fields beyond its own): it
 // confirms nothing of it, and the dump says REFUSED and why; a lenient one reads it field by field
-// as it comes. Either keeps one waypoint per name: a name it holds is replaced.
+// as it comes. Either keeps one waypoint per name: a name it holds is replaced. A unit in upper
+// case (as a real one) holds names and comments in upper case, so that "Hut" replaces "HUT"; the
+// dump tells where each point of a host's route leads (LEADS).
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -215,14 +217,20 @@ class MagellanDevice : public Device {
             w.lat = parse_coord(f(v, 1), f(v, 2));
             w.lon = parse_coord(f(v, 3), f(v, 4));
             w.alt = static_cast<float>(std::strtod(f(v, 5).c_str(), nullptr));
-            w.ident = f(v, 7);
-            w.cmnt = f(v, 8);
+            w.ident = held_name(f(v, 7));
+            w.cmnt = held_name(f(v, 8));
             w_.dump(fixture_line_wpt("WPT", w) + "|" + f(v, 9));
             // The unit keeps what it receives; a name it holds is replaced.
             std::erase_if(fx_.waypoints, [&](const Wpt& o) { return o.ident == w.ident; });
             fx_.waypoints.push_back(w);
         } else if (v[0] == "PMGNRTE") {
             w_.dump("RTE " + body.substr(8));
+            // Where each point of a host's route leads: the waypoint the unit holds by that name.
+            // A name may be followed by its icon (one small letter).
+            const bool icons = v.size() > 6 && v[6].size() == 1 && v[6][0] >= 'a' && v[6][0] <= 'z';
+            if (f(v, 3) == "c")
+                for (size_t i = 5; i < v.size(); i += icons ? 2 : 1)
+                    w_.dump("LEADS " + leads(v[i]));
         } else if (v[0] == "PMGNTRK") {
             TrkPt p;
             p.lat = parse_coord(f(v, 1), f(v, 2));
@@ -236,6 +244,26 @@ class MagellanDevice : public Device {
     }
 
     void queue(const std::string& body) { q_.push_back(body); }
+
+    // A name as the unit holds it: in upper case when it keeps names so.
+    std::string held_name(std::string name) const {
+        if (fx_.upper_case)
+            for (char& c : name)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return name;
+    }
+
+    // "NAME lat|lon" of the waypoint a route point names, or "NAME NOT HELD".
+    std::string leads(const std::string& point) const {
+        const std::string name = held_name(point);
+        for (const Wpt& w : fx_.waypoints)
+            if (w.ident == name) {
+                char b[64];
+                std::snprintf(b, sizeof b, "%.6f|%.6f", w.lat, w.lon);
+                return name + " " + b;
+            }
+        return name + " NOT HELD";
+    }
 
     // The sentence sent last, again (damaged while a badsum fault says so).
     void resend() {

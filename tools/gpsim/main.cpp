@@ -75,8 +75,8 @@ class PtyWire : public gpsim::Wire {
 
 const char* const usage_text =
     "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--strict] [--dump FILE]\n"
-    "             [--fault KIND:TARGET[:ARG]]... [--interval MS] [--baud-pace N]\n"
-    "             [--sentences LIST] [--spread MS]\n"
+    "             [--fault KIND:TARGET[:ARG[:ARG2]]]... [--interval MS] [--baud-pace N]\n"
+    "             [--sentences LIST] [--spread MS] [--slow MS] [--upper-case]\n"
     "\n"
     "Serves a simulated receiver on a pseudo terminal: prints \"PTY <slave path>\" on the first\n"
     "line, then answers a host on that terminal until standard input closes or a signal ends it.\n"
@@ -97,6 +97,14 @@ const char* const usage_text =
     "                its D-type (the dump says KEPT, REFUSED or NOT KEPT, and why).\n"
     "                Magellan: a sentence confirmed with another checksum comes again at once,\n"
     "                one not confirmed at all is not sent again.\n"
+    "                Strict or not, a Garmin unit takes each data packet of an upload as a\n"
+    "                record, also one that comes again (the link carries no sequence number):\n"
+    "                a host that sends a record twice has sent two.\n"
+    "  --slow        Garmin: a slow unit, which acknowledges each data packet of an upload MS ms\n"
+    "                after it came\n"
+    "  --upper-case  Magellan: the unit keeps names in upper case, as a real one does (\"Hut\"\n"
+    "                is held as \"HUT\" and replaces a waypoint held as \"HUT\"); a route point\n"
+    "                names its waypoint without regard to case\n"
     "  --dump        every byte the host sent (RAW lines in hex), what the host uploaded (in the\n"
     "                fixture's own lines) and the unit's events; a closing line \"WIRE device N\n"
     "                host M\" counts the bytes each side put on the line\n"
@@ -118,7 +126,12 @@ const char* const usage_text =
     "                packet again after its wait\n"
     "      noack     Garmin: the unit takes the host's ARGth packet of that name (Records,\n"
     "                Wpt_Data, ... or the id; ARG from 1) but its ACK is lost on the line; the\n"
-    "                same packet coming again (the host's resend) is acknowledged as a repeat\n"
+    "                same packet coming again is taken again (a record more)\n"
+    "      lateack   Garmin: the unit takes the host's ARGth packet of that name at once but its\n"
+    "                ACK goes out ARG2 ms later (default 1500)\n"
+    "      mute      Garmin: from the host's ARGth packet of that name on, nothing the unit\n"
+    "                sends reaches the host (no ACK of it or of any later packet); it still\n"
+    "                takes what comes\n"
     "      unplug    Garmin: the unit's ARGth packet of that name (ACKs counted too; ARG from 1)\n"
     "                goes out half, and 400 ms later the unit is pulled off the line\n"
     "      miscount  Garmin: the next Records packet announces ARG more records than follow\n"
@@ -131,6 +144,7 @@ const char* const usage_text =
     "  DEVICE <product id>|<software version x 100>   DESCRIPTION <product description>\n"
     "  PROTOCOLS L001 A010 A100 D108 ...             ARRAY yes|no (send the protocol array)\n"
     "  STRICT yes|no                                 as --strict\n"
+    "  UPPER yes|no                                  as --upper-case\n"
     "  MAGELLAN <product id>|<version>|<name>        TIME YYYY-MM-DDTHH:MM:SSZ\n"
     "  POSITION <lat>|<lon>\n"
     "  WPT ident|lat|lon|alt|comment|symbol|time|proximity distance   (PRX: proximity waypoint)\n"
@@ -146,7 +160,8 @@ int usage(FILE* to, int code) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage(stdout, 2);
-    bool strict = false;
+    bool strict = false, upper_case = false;
+    int slow = 0;
     std::string device = "garmin", fixture_path, dump_path;
     std::vector<gpsim::Fault> faults;
     int interval = 1000, baud = 0, spread = 0;
@@ -172,6 +187,10 @@ int main(int argc, char** argv) {
             baud = std::atoi(next().c_str());
         else if (a == "--strict")
             strict = true;
+        else if (a == "--slow")
+            slow = std::atoi(next().c_str());
+        else if (a == "--upper-case")
+            upper_case = true;
         else if (a == "--help" || a == "-h")
             return usage(stdout, 0);
         else if (a == "--fault") {
@@ -183,7 +202,11 @@ int main(int argc, char** argv) {
                 std::string rest = s.substr(p + 1);
                 size_t q = rest.find(':');
                 f.target = rest.substr(0, q);
-                if (q != std::string::npos) f.arg = std::atoi(rest.c_str() + q + 1);
+                if (q != std::string::npos) {
+                    f.arg = std::atoi(rest.c_str() + q + 1);
+                    const size_t r = rest.find(':', q + 1);
+                    if (r != std::string::npos) f.arg2 = std::atoi(rest.c_str() + r + 1);
+                }
             } else {
                 f.target = "*";
             }
@@ -201,6 +224,8 @@ int main(int argc, char** argv) {
         }
     }
     if (strict) fx.strict = true;
+    if (upper_case) fx.upper_case = true;
+    if (slow > 0) fx.slow_ms = slow;
 
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {

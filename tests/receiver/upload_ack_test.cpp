@@ -1,0 +1,252 @@
+// The ACKs of an upload's records, against a unit that holds to the published Garmin protocol
+// (gpsim --strict). The link carries no sequence number: a unit takes every copy of a record as
+// a record of its own, and refuses an upload that brings more records than its Records packet
+// announced. So a record goes out once (again only on the unit's NAK); an ACK that comes late is
+// still taken; and when no ACK comes, the upload ends and the result says how many records the
+// unit acknowledged and that it may hold those, one more or none, never that all was sent.
+//
+// What is counted: the records the unit took (its dump), and whether it kept the upload; never
+// the time a step took. A late ACK comes 1.8 s after its record, far beyond the one-second
+// time-out and far within the wait for a late ACK (record_ack_wait_ms).
+#include <gtest/gtest.h>
+
+#include "sim_xfer.h"
+
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// One kind of upload to one unit.
+struct Kind {
+    const char* name;
+    const char* fixture;
+    const char* record;  // the packet name of the upload's records in the unit's faults
+    const char* dumped;  // the unit's word for the upload ("KEPT waypoints: ...")
+    const char* tags;    // the dump lines of the records the unit took, by tag
+    int records;         // the Records count: data packets of the whole upload
+    int before_second;   // data packets before the second record of that name
+    void (*fill)(SimXfer& t);
+    void (*run)();
+    std::string (*whole)();         // the result of the whole upload
+    std::string (*cut)(int acked);  // the result's first sentence when it stopped early
+};
+
+// One fault of the unit, on the second record of the kind's name.
+struct Fault {
+    const char* name;
+    const char* kind;  // gpsim fault kind
+    const char* arg2;  // ":1800" for the late ACK
+    bool retries;      // the user allowed retries after a time-out earlier in the run
+};
+
+const Fault faults[] = {
+    {"late", "lateack", ":1800", true},  // the ACK of the record comes 1.8 s late
+    {"lost", "noack", "", true},         // the unit took the record; its ACK is lost on the line
+    {"mute", "mute", "", false},         // no ACK reaches the host any more, of Xfer_Cmplt neither
+};
+
+class Uploads : public SimXfer {
+  public:
+    using SimXfer::add;
+    // Three waypoints and a route through them.
+    void three_and_a_route() {
+        add("NORTH", 48.5, 11.25, 520, 0);
+        add("EAST", 48.25, 11.5, -32768, 0);
+        add("SOUTH", 48.0, 11.25, 300, 0);
+        route_ensure(0);
+        routes[0].name = route_name16("LOOP");
+        routes[0].points = "NORTH$EAST$SOUTH$";
+    }
+    // A track of three points in one section.
+    static void three_points() {
+        for (int i = 0; i < 3; ++i) {
+            TrackPoint p;
+            p.lat = semi(48.5 + i * 0.001);
+            p.lon = semi(11.25);
+            p.time = 1000000000 + i * 10;
+            p.section = i == 0;
+            p.text = i == 0 ? "WALK" : "";
+            track_append(p);
+        }
+    }
+};
+
+void fill_waypoints(SimXfer& t) {
+    static_cast<Uploads&>(t).three_and_a_route();
+    selwp_choice.ausw_w = true;
+}
+void fill_routes(SimXfer& t) {
+    static_cast<Uploads&>(t).three_and_a_route();
+    selwp_choice.ausw_w = false;
+    selwp_choice.ausw_r = true;
+}
+void fill_track(SimXfer&) {
+    Uploads::three_points();
+}
+void run_waypoints() {
+    G_W_schreiben();
+}
+void run_routes() {
+    G_R_Schreiben(true);
+}
+// The unit held 4 waypoints before.
+std::string waypoints_whole() {
+    return res_text(2980, "Garmin", "7", "3");
+}
+std::string routes_whole() {
+    return res_text(2810, "1");
+}
+std::string track_whole() {
+    return res_text(2830, "3");
+}
+std::string waypoints_cut(int acked) {
+    return res_text(2970, std::to_string(acked));
+}
+std::string cut_short(int) {
+    return res_text(2730);
+}
+
+// Before the second route point on A201: header, point, link. On A301 the section's header
+// comes first.
+const Kind kinds[] = {
+    {"waypoints", "garmin_d108.sim", "Wpt_Data", "waypoints", "WPT", 3, 1, fill_waypoints,
+     run_waypoints, waypoints_whole, waypoints_cut},
+    {"routes_A200", "garmin_d100.sim", "Rte_Wpt_Data", "routes", "RTE RPT", 4, 2, fill_routes,
+     run_routes, routes_whole, cut_short},
+    {"routes_A201", "garmin_d108.sim", "Rte_Wpt_Data", "routes", "RTE RPT LNK", 6, 3, fill_routes,
+     run_routes, routes_whole, cut_short},
+    {"track_A300", "garmin_d100.sim", "Trk_Data", "track", "TPT", 3, 1, fill_track, G_T_schreiben,
+     track_whole, cut_short},
+    {"track_A301", "garmin_d108.sim", "Trk_Data", "track", "TRK TPT", 4, 2, fill_track,
+     G_T_schreiben, track_whole, cut_short},
+};
+
+struct Case {
+    Kind kind;
+    Fault fault;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.kind.name << "_" << c.fault.name;
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> r;
+    for (const Kind& k : kinds)
+        for (const Fault& f : faults) r.push_back({k, f});
+    return r;
+}
+
+class RecordAck : public Uploads, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RecordAck, EachRecordGoesOnceAndTheResultSaysWhatTheUnitAcknowledged) {
+    const Kind& k = GetParam().kind;
+    const Fault& f = GetParam().fault;
+    const std::string fault = std::string(f.kind) + ":" + k.record + ":2" + f.arg2;
+    SimProcess sim("garmin", fx(k.fixture), {"--fault", fault}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    k.fill(*this);
+    garmin_retry_ok = f.retries ? -1 : 0;
+    // Without retries, the question comes once: for the unanswered Xfer_Cmplt, not for a record.
+    if (!f.retries) dialogs_expect_msg(id_no);
+    k.run();
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    EXPECT_EQ(asked.size(), f.retries ? 0u : 1u);
+    for (const DialogQuestion& q : asked) EXPECT_EQ(q.prompt, res_text(1530, "Garmin"));
+    const std::string result = op2()->anz_text();
+    sim.stop();
+    const std::string d = dump();
+    ASSERT_NE(d.find(std::string(f.name) == "late" ? "LATE ACK" : "LOST OUR ACK"),
+              std::string::npos)
+        << d;
+    int took = 0;  // records the unit took
+    for (std::string tags = k.tags; !tags.empty();) {
+        const size_t sp = tags.find(' ');
+        took += count_of(d, "\n" + tags.substr(0, sp) + " ");
+        tags.erase(0, sp == std::string::npos ? sp : sp + 1);
+    }
+    const std::string announced = "Records announced " + std::to_string(k.records) + ", ";
+    if (std::string(f.name) == "late") {
+        // The late ACK was taken: every record went once, and the unit kept the upload.
+        EXPECT_EQ(result, k.whole());
+        EXPECT_EQ(took, k.records) << d;
+        EXPECT_NE(d.find("KEPT " + std::string(k.dumped) + ": " + std::to_string(k.records) +
+                         " data packets"),
+                  std::string::npos)
+            << d;
+        EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+        return;
+    }
+    // No ACK of the second record: nothing went after it, nor did it go again. The unit took the
+    // records before it and it, one more than acknowledged, and refuses the upload (its count
+    // falls short of the Records count).
+    const int acked = k.before_second;
+    EXPECT_EQ(took, acked + 1) << d;
+    EXPECT_NE(d.find("REFUSED " + std::string(k.dumped) + ": " + announced +
+                     std::to_string(acked + 1) + " data packets followed"),
+              std::string::npos)
+        << d;
+    // The unit acknowledged the Xfer_Cmplt after a lost ACK, not after it fell mute.
+    const int tail = std::string(f.name) == "lost" ? 2973 : 2972;
+    EXPECT_EQ(result, k.cut(acked) + " " + res_text(tail, std::to_string(acked)));
+    EXPECT_NE(result, k.whole());
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndFaults, RecordAck, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::string(i.param.kind.name) + "_" + i.param.fault.name;
+                         });
+
+// A slow unit acknowledges every record 1.5 s after it came (as uploads of many records met on a
+// loaded machine): each ACK is taken when it comes, no record goes twice although the user
+// allowed retries, and the unit keeps the upload whole.
+TEST_F(Uploads, ASlowUnitGetsEachRecordOnce) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--slow", "1500"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    three_and_a_route();
+    selwp_choice.ausw_w = true;
+    garmin_retry_ok = -1;
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "7", "3"));
+    EXPECT_TRUE(dialogs_take_log().empty());
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(count_of(d, "\nWPT "), 3) << d;
+    EXPECT_NE(d.find("KEPT waypoints: 3 data packets"), std::string::npos) << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+}
+
+// The Records packet is asked again when its ACK does not come within the second; its ACK that
+// then comes late is the first copy's, and no record's. Here the unit took the first waypoint and
+// never answered the second: the late ACK of the Records packet must not stand for it, and the
+// result must not call the upload sent.
+TEST_F(Uploads, TheLateAckOfARecordsPacketSentAgainStandsForNoRecord) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"),
+                   {"--fault", "lateack:Records:1:2500", "--fault", "silence:35:1"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("NORTH", 48.5, 11.25, 520, 0);
+    add("EAST", 48.25, 11.5, -32768, 0);
+    selwp_choice.ausw_w = true;
+    garmin_retry_ok = -1;
+    log_on = -1;
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2970, "1") + " " + res_text(2973, "1"));
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(count_of(d, "\nRECORDS 2"), 2) << d;  // the Records packet went twice
+    EXPECT_EQ(count_of(d, "\nWPT "), 1) << d;
+    EXPECT_NE(d.find("REFUSED waypoints: Records announced 2, 1 data packets followed"),
+              std::string::npos)
+        << d;
+    EXPECT_NE(read_all(prog_file("pelmora.log")).find(" late ACK of an earlier packet"),
+              std::string::npos);
+}
+
+}  // namespace
