@@ -193,15 +193,22 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
     // the others are planned as the reader will tag them or not, and counted apart where they
     // would read back alike. The tag of a waypoint that no route names does not come back,
     // which is how the format holds such names.
-    std::unordered_set<std::string> in_routes;
+    // The waypoint a route's entry names: by its full name as it stands, else trimmed as other
+    // hands may have left it. Only these waypoints get route lines.
+    std::unordered_map<std::string, int32_t> by_name;
+    for (int32_t k = wayp_last; k >= 0; --k) by_name[wayp_full_name(k)] = k;
+    auto point_of = [&by_name](const std::string& e) {
+        auto it = by_name.find(e);
+        if (it == by_name.end()) it = by_name.find(trim_blanks(e));
+        return it == by_name.end() ? int32_t{-1} : it->second;
+    };
+    std::unordered_set<int32_t> in_routes;
     for (int32_t r : op.routes)
-        for (const std::string& e : dlist_split(routes[static_cast<size_t>(r)].points)) {
-            in_routes.insert(e);
-            in_routes.insert(trim_blanks(e));
-        }
+        for (const std::string& e : dlist_split(routes[static_cast<size_t>(r)].points))
+            in_routes.insert(point_of(e));
     auto tag_routed = [&in_routes](int32_t k) {
         const std::string& c = waypoints[static_cast<size_t>(k)].comment;
-        return !c.empty() && c[0] == '@' && in_routes.count(wayp_full_name(k)) != 0;
+        return !c.empty() && c[0] == '@' && in_routes.count(k) != 0;
     };
     // A no-break blank in the tag reads back as a blank from the route line, but not from the
     // comment: such a tag does not come back, and the waypoint is told.
@@ -249,8 +256,6 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
         ++op.wcount;
         if (!op.tick(c.row, i + 1 == op.waypoints.size())) return;
     }
-    std::unordered_map<std::string, int32_t> by_name;
-    for (int32_t k = wayp_last; k >= 0; --k) by_name[wayp_full_name(k)] = k;
     for (int32_t r : op.routes) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
         ++op.rcount;
@@ -258,10 +263,8 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
         // Each point under the name its waypoint's line reads back with; a point that names no
         // waypoint as it stands.
         for (const std::string& e : dlist_split(rt.points)) {
-            auto it = by_name.find(e);
-            if (it == by_name.end()) it = by_name.find(trim_blanks(e));
-            op.out +=
-                "WR " + foreign_name_out(it == by_name.end() ? e : line_name(it->second)) + "\r\n";
+            const int32_t k = point_of(e);
+            op.out += "WR " + foreign_name_out(k < 0 ? e : line_name(k)) + "\r\n";
         }
         op.out += gardown_route_end(r + 1) + "\r\n";
     }

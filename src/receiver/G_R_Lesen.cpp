@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "files/file_op.h"
 #include "frame/comlog.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
@@ -19,7 +20,6 @@
 #include "receiver/garmin_xfer.h"
 #include "receiver/magellan_xfer.h"
 #include "receiver/packet_codec.h"
-#include "files/file_op.h"
 #include "receiver/rx_settings.h"
 #include "receiver/xfer_ui.h"
 #include "routes/route_store.h"
@@ -160,7 +160,9 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
                          bool* dropped, MisfitNote* misfits, int* held_already) {
     // A link belongs to the point that follows it: a link without a following point (more links
     // than points, or its point arrived damaged) must not shift its text onto a later leg.
-    auto entries = [](const std::string& list) { return std::count(list.begin(), list.end(), '$'); };
+    auto entries = [](const std::string& list) {
+        return std::count(list.begin(), list.end(), '$');
+    };
     auto drop_last_entry = [](std::string& list) {
         size_t end = list.size() >= 2 ? list.rfind('$', list.size() - 2) : std::string::npos;
         list.erase(end == std::string::npos ? 0 : end + 1);
@@ -417,7 +419,7 @@ void send_routes() {
         if (!whole)
             result = garmin_result_cut_short(result, acked, r.empty(), ended);
         else if (!ended)
-            result = xfer_result_unconfirmed(result);
+            result = res_text(2971, std::to_string(acked));
     }
     garmin_upload_names_show();
     if (selwp_choice.ausw_w)

@@ -78,7 +78,8 @@ bool append_point(const std::string& data, Download& d) {
         const TrackPoint& q = track_points[static_cast<size_t>(n - 1)];
         if (split_at_pauses) {
             int64_t dt = static_cast<int64_t>(p.time) - q.time;
-            if (dt >= 28800 || dt < 0 || std::llabs(static_cast<int64_t>(p.lat) - q.lat) >= 100000000 ||
+            if (dt >= 28800 || dt < 0 ||
+                std::llabs(static_cast<int64_t>(p.lat) - q.lat) >= 100000000 ||
                 std::llabs(static_cast<int64_t>(p.lon) - q.lon) >= 100000000)
                 p.section = 1;
         }
@@ -191,7 +192,8 @@ int32_t choose_sections(int32_t first) {
         }
         if (!f.Tracklist->Selected(k)) {
             int32_t next = i + 1;
-            while (next <= track_last && track_points[static_cast<size_t>(next)].section == 0) ++next;
+            while (next <= track_last && track_points[static_cast<size_t>(next)].section == 0)
+                ++next;
             int32_t gone = next - i;
             track_points.erase(track_points.begin() + i, track_points.begin() + next);
             track_last -= gone;
@@ -360,7 +362,7 @@ void send_track() {
     if (!all)
         op_result(garmin_result_cut_short(result, acked, r.empty(), ended));
     else
-        op_result(ended ? result : xfer_result_unconfirmed(result));
+        op_result(ended ? result : res_text(2971, std::to_string(acked)));
 }
 
 }  // namespace

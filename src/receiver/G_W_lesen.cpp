@@ -21,7 +21,6 @@
 #include "waypoints/wayp_list.h"
 #include "waypoints/wayp_store.h"
 
-
 namespace {
 
 std::vector<std::string> packets, prx_packets;
@@ -214,6 +213,9 @@ void send_waypoints() {
                 }
                 if (!garmin_upload_end(cmd_transfer_prx))
                     prx_note = res_text(2978, std::to_string(m));
+                else if (taken < m && r.empty() && !abort_requested)
+                    // The last one went unanswered: the unit may hold it too.
+                    prx_note = res_text(2973, std::to_string(taken));
                 else if (taken < m)
                     prx_note = res_text(2976, std::to_string(taken), std::to_string(m));
                 // The receiver's proximity count after the upload closes the list; the count
@@ -263,7 +265,9 @@ void send_waypoints() {
         return;
     }
     if (!ended) {
-        result(xfer_result_unconfirmed(res_text(2965, std::to_string(taken))));
+        // Every record came through, but the unit did not confirm their end: nothing says it
+        // keeps them, and no line says they were sent.
+        result(res_text(2971, std::to_string(taken)));
         return;
     }
     int after = garmin_list_count(cmd_transfer_wpt);

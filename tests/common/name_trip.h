@@ -29,6 +29,7 @@
 #include "geo/geo.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/helpers.h"
 #include "platform/listview.h"
 #include "platform/modal.h"
@@ -162,15 +163,24 @@ inline std::string name_trip(const NameTripFormat& f, const NameTripList& list,
     const std::vector<WaypointRecord> before(waypoints.begin(), waypoints.end());
     std::map<std::string, bool> routed;  // full names that a route names
     for (const std::vector<size_t>& r : list.routes) {
+        std::string points;
+        for (size_t i : r)
+            if (i < before.size())
+                points += wayp_full_name(before[i].name, before[i].comment) + "$";
+        // A route that repeats another, or runs it backwards, is told as such by every read: the
+        // list holds each once.
+        bool again = points.empty();
+        for (int32_t k = 0; k <= route_last; ++k) {
+            const std::string& other = routes[static_cast<size_t>(k)].points;
+            again = again || other == points || dollar_liste(other) == points;
+        }
+        if (again) continue;
         route_ensure(route_last + 1);
         RouteRecord& rt = routes[static_cast<size_t>(route_last)];
         rt.name = route_name16("R" + std::to_string(route_last + 1));
         rt.colour = 1;
-        for (size_t i : r) {
-            if (i >= before.size()) continue;
-            rt.points += wayp_full_name(before[i].name, before[i].comment) + "$";
-            routed[wayp_full_name(before[i].name, before[i].comment)] = true;
-        }
+        rt.points = points;
+        for (const std::string& e : dlist_split(points)) routed[e] = true;
     }
     const int32_t route_count = f.routes ? route_last + 1 : 0;
     if (!f.routes) route_store_reset();
@@ -279,6 +289,17 @@ inline std::string name_trip(const NameTripFormat& f, const NameTripList& list,
             if (a < 0 || b < 0 || back[static_cast<size_t>(a)] != b)
                 note("route " + std::to_string(r + 1) + " point " + std::to_string(p + 1) + " " +
                      shown(was[p]) + " leads to " + shown(got[p]));
+        }
+    }
+    if (!fault.empty()) {
+        // The file as written, to see what the reader met.
+        const std::string bytes = read_file_bytes(path).value_or("");
+        fault += "\n--- " + std::string(f.file) + ":\n";
+        for (size_t a = 0; a < bytes.size() && a < 4000;) {
+            const size_t e = bytes.find('\n', a);
+            const size_t n = (e == std::string::npos ? bytes.size() : e + 1) - a;
+            fault += shown(bytes.substr(a, n)) + "\n";
+            a += n;
         }
     }
     return fault;

@@ -55,6 +55,10 @@ TEST_P(NameTrip, TheListsThatShowedTheFaultsComeBackWhole) {
         {"names that begin a comment line", {{{";Hut", ""}, {"#Hut", ""}}, {{0, 1}}, 10}},
         {"a line feed and an empty name", {{{"\n", ""}, {"", ""}, {"X", ""}}, {{2, 0, 1}}, 10}},
         {"an umlaut", {{{"M\xfcller", ""}, {"Muller", ""}}, {{0, 1}}, 10}},
+        // Found by the fuzz target: a route names "Home@XY ", whose tag Gardown writes trimmed;
+        // "Home@XY", which no route names, is no route point for it.
+        {"a routed tag with its blank beside the same tag without",
+         {{{"Home", "@XY "}, {"Home", "@XY"}, {"Home", "-XY rest"}}, {{0}}, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

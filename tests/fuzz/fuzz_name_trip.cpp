@@ -32,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const NameTripWayp& w : list.w)
         std::fprintf(stderr, " {%s, %s}", name_trip_detail::shown(w.name).c_str(),
                      name_trip_detail::shown(w.comment).c_str());
+    for (const std::vector<size_t>& r : list.routes) {
+        std::fprintf(stderr, " route");
+        for (size_t i : r) std::fprintf(stderr, " %zu", i);
+    }
     std::fprintf(stderr, "\n%s\n", fault.c_str());
     std::abort();
 }

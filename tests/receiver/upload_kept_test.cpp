@@ -128,12 +128,14 @@ TEST_F(SimXfer, AnUploadOfNoRecordsEndsWithXferCmpltToo) {
 }
 
 // The result says what the unit acknowledged: an upload whose closing Xfer_Cmplt the unit never
-// acknowledges is told as not confirmed, whatever went before it (the unit may keep none of it).
+// acknowledges is told as not confirmed, whatever went before it (the unit may keep none of it),
+// and never as sent.
 struct Unacked {
     const char* name;
     void (*fill)(SimXfer& t);
     void (*run)();
-    int sent;  // what the unit acknowledged packet by packet: all of it
+    int records;  // what the unit acknowledged packet by packet: all of it
+    int sent;     // the text of the upload sent whole
 };
 
 void PrintTo(const Unacked& c, std::ostream* os) {
@@ -146,12 +148,19 @@ class UploadEndNotAcknowledged : public SimXfer, public ::testing::WithParamInte
 };
 
 const Unacked unacked[] = {
+    {"waypoints",
+     [](SimXfer& t) {
+         static_cast<UploadEndNotAcknowledged&>(t).two_waypoints_and_a_route();
+         waypoints[1].proximity = 0;  // no proximity upload before the waypoints
+         selwp_choice.ausw_r = false;
+     },
+     [] { G_W_schreiben(); }, 2, 2965},
     {"routes",
      [](SimXfer& t) {
          static_cast<UploadEndNotAcknowledged&>(t).two_waypoints_and_a_route();
          selwp_choice.ausw_w = false;
      },
-     [] { G_R_Schreiben(true); }, 2810},
+     [] { G_R_Schreiben(true); }, 4, 2810},
     {"track",
      [](SimXfer&) {
          TrackPoint p;
@@ -161,7 +170,7 @@ const Unacked unacked[] = {
          p.text = "WALK";
          track_append(p);
      },
-     G_T_schreiben, 2830},
+     G_T_schreiben, 2, 2830},
 };
 
 TEST_P(UploadEndNotAcknowledged, IsNoUploadSent) {
@@ -171,7 +180,10 @@ TEST_P(UploadEndNotAcknowledged, IsNoUploadSent) {
     GetParam().fill(*this);
     dialogs_expect_msg(id_no);  // no retry after the time-out
     GetParam().run();
-    EXPECT_EQ(op2()->anz_text(), xfer_result_unconfirmed(res_text(GetParam().sent, "1")));
+    const std::string result = op2()->anz_text();
+    EXPECT_EQ(result, res_text(2971, std::to_string(GetParam().records)));
+    const std::string sent = res_text(GetParam().sent, "");
+    EXPECT_EQ(result.find(sent.substr(0, sent.find('#'))), std::string::npos) << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UploadEndNotAcknowledged, ::testing::ValuesIn(unacked),
