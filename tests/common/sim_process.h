@@ -1,5 +1,6 @@
 // Runs tools/gpsim (a simulated receiver on a pty) for the life of the object, as a strict unit:
-// one that takes nothing the published protocols do not allow.
+// one that takes nothing the published protocols do not allow. The extra argument "--lax" runs it
+// as a lax unit instead (one that keeps what it got as far as it can).
 #pragma once
 #include <QProcess>
 #include <QStringList>
@@ -15,9 +16,13 @@ class SimProcess {
     SimProcess(const std::string& device, const std::string& fixture,
                const std::vector<std::string>& extra = {}, const std::string& dump = "") {
         QStringList args{"--device", QString::fromStdString(device), "--fixture",
-                         QString::fromStdString(fixture), "--strict"};
+                         QString::fromStdString(fixture)};
+        bool strict = true;
+        for (const auto& e : extra) strict = strict && e != "--lax";
+        if (strict) args << "--strict";
         if (!dump.empty()) args << "--dump" << QString::fromStdString(dump);
-        for (const auto& e : extra) args << QString::fromStdString(e);
+        for (const auto& e : extra)
+            if (e != "--lax") args << QString::fromStdString(e);
         proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));
         proc_.setArguments(args);
         proc_.setProcessChannelMode(QProcess::SeparateChannels);

@@ -202,6 +202,38 @@ INSTANTIATE_TEST_SUITE_P(KindsAndFaults, RecordAck, ::testing::ValuesIn(cases())
                              return std::string(i.param.kind.name) + "_" + i.param.fault.name;
                          });
 
+// A lax unit keeps what it got as far as it can: a track point whose ACK came late, or was lost,
+// is in it once, and the points it holds are those that went (no point twice, no track of one
+// point made of a copy).
+struct LaxCase {
+    const char* name;
+    const char* fault;
+    int points;  // the points the unit holds
+};
+class LaxUnit : public Uploads, public ::testing::WithParamInterface<LaxCase> {};
+
+TEST_P(LaxUnit, HoldsEveryTrackPointOnce) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--lax", "--fault", GetParam().fault},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    three_points();
+    garmin_retry_ok = -1;
+    G_T_schreiben();
+    dialogs_take_log();
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(count_of(d, "\nTPT "), GetParam().points) << d;
+    EXPECT_EQ(count_of(d, "\nTRK "), 1) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LaxUnit,
+                         ::testing::Values(LaxCase{"late", "lateack:Trk_Data:2:1800", 3},
+                                           LaxCase{"lost", "noack:Trk_Data:2", 2}),
+                         [](const ::testing::TestParamInfo<LaxCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
 // A slow unit acknowledges every record 1.5 s after it came (as uploads of many records met on a
 // loaded machine): each ACK is taken when it comes, no record goes twice although the user
 // allowed retries, and the unit keeps the upload whole.
