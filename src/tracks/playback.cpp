@@ -114,9 +114,12 @@ void play_wait(PlayRun& r, int32_t i, double d, float speed) {
         colour = route_farbe(pt(i + 1).line_colour);
         // Between events the loop sleeps until the next thing it shows: the step, the next
         // second of the countdown, the end of a warning, or the next place of the gliding mark.
-        // An event that stops, moves or re-paces the playback wakes it at once.
+        // An event that stops, moves or re-paces the playback wakes it at once. It sleeps however
+        // little is left: a wake-up that came late (on a busy machine) leaves a few milliseconds
+        // to the step, and a loop that went round without sleeping there would look at the clock
+        // hundreds of times.
         double left = r.next - now;
-        if (left > 0.005) {
+        if (left > 0) {
             left = std::min(left, left - std::floor(left) + 0.001);
             if (r.last_status + 1 > now) left = std::min(left, r.last_status + 1 - now + 0.001);
             if (speed < 0 && !r.carry) left = std::min(left, play_glide_frame);

@@ -154,20 +154,24 @@ TEST_F(Playback, EachSpeedTakesItsOwnPace) {
 
 // On the real clock the loop sleeps between the things it shows: a step, a second of the
 // countdown, a place of the gliding mark. A loop that looks at the clock every millisecond keeps
-// a core busy while the user watches.
+// a core busy while the user watches. The loop looks twice a wake-up and wakes once for each
+// thing it shows, so its count does not depend on how busy the machine is (a late wake-up only
+// makes the frame it ends longer); a loop that polls looks thousands of times in the same time
+// (a poll every half millisecond: 2 200 to 3 500 in the 0.6 s of the time lapse, on an idle
+// machine and beside three times as many busy processes as cores alike).
 TEST_F(Playback, OnTheRealClockTheLoopSleepsBetweenWhatItShows) {
     struct Case {
         const char* name;
         const char* entry;
         std::vector<int32_t> times;
         double seconds;  // real time the playback takes
-        int looks;       // at most, at the wake-ups this needs
+        int looks;       // at most: far above the wake-ups this needs, far below a poll's
     };
     const Case cases[] = {
-        // Steps of 0.5 s (the step onto the last point comes at once).
-        {"a fixed time a point", "0.5 s / point", {1000, 1000, 1000, 1000}, 1.0, 40},
-        // Legs of 0.3 s, the mark gliding along each at 50 places a second.
-        {"time lapse", "10 x real time", {1000, 1003, 1006, 1009}, 0.6, 150},
+        // Steps of 0.5 s (the step onto the last point comes at once): 12 looks.
+        {"a fixed time a point", "0.5 s / point", {1000, 1000, 1000, 1000}, 1.0, 100},
+        // Legs of 0.3 s, the mark gliding along each at 50 places a second: 30 places, 68 looks.
+        {"time lapse", "10 x real time", {1000, 1003, 1006, 1009}, 0.6, 300},
     };
     static int looks = 0;
     for (const Case& c : cases) {
@@ -188,6 +192,50 @@ TEST_F(Playback, OnTheRealClockTheLoopSleepsBetweenWhatItShows) {
         EXPECT_GE(took, c.seconds - 0.05) << "the playback did not wait its time";
         EXPECT_LT(looks, c.looks) << looks << " looks at the clock in " << took << " s";
         click(f->zeich_pu->schliess_pu);
+    }
+}
+
+// A sleep of the loop may end late, as it does on a busy machine: the late wake-up makes that
+// frame longer and costs no further looks at the clock. Here the clock moves on by what the loop
+// sleeps, plus the lateness, and by 10 us a look for the loop's own work: a loop that went round
+// without sleeping for the few milliseconds a late frame leaves to the step would look at the
+// clock hundreds of times there.
+TEST_F(Playback, ALateWakeUpCostsNoFurtherLooksAtTheClock) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        std::vector<int32_t> times;
+        int looks;  // at most: two a wake-up, one wake-up a place or step, a few a step
+    };
+    const Case cases[] = {
+        {"a fixed time a point", "0.5 s / point", {1000, 1000, 1000, 1000}, 20},
+        // Two legs of 0.3 s at 50 places a second.
+        {"time lapse", "10 x real time", {1000, 1003, 1006, 1009}, 90},
+    };
+    static double late = 0;
+    static int looks = 0;
+    for (const Case& c : cases) {
+        for (int late_ms = 0; late_ms <= 25; ++late_ms) {
+            SCOPED_TRACE(std::string(c.name) + ", waking " + std::to_string(late_ms) + " ms late");
+            track_store_reset();
+            track_with_times(c.times);
+            choose_speed(c.entry);
+            late = late_ms / 1000.0;
+            looks = 0;
+            live_clock = [] {
+                ++looks;
+                fake_now += 1e-5;
+                return std::fmod(fake_now, 86400.0);
+            };
+            play_idle = [](int ms, const std::function<bool()>&) {
+                fake_now += ms / 1000.0 + late;
+                do_events();
+            };
+            play();
+            EXPECT_EQ(get_punkt_index(), track_last);
+            EXPECT_LE(looks, c.looks);
+            click(f->zeich_pu->schliess_pu);
+        }
     }
 }
 
