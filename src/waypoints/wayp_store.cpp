@@ -1,12 +1,12 @@
 #include "waypoints/wayp_store.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <algorithm>
 #include <string_view>
 
@@ -185,14 +185,22 @@ void rows_hold() {
     if (rows_updating) return;
     wayp_rows().begin_update();
     rows_updating = true;
-    // Rows shown while the batch waits (a message open in the middle of a receiver download)
-    // are counted as they show.
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, [] {
+    // Rows shown while the batch waits for input (a message open in the middle of a receiver
+    // download) are counted as they show: the list is let go when the program's event loop is
+    // about to sleep. A loop of the batch that only lets pending events run (a file read's
+    // progress, once a second) does not let it go: each release sorts every row so far, and a
+    // read on a busy machine would sort its rows once more for each second it took.
+    static bool watching = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watching || !app) return;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) {
+        watching = true;
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
             if (!rows_updating) return;
             wayp_rows_release();
             wayp_anz();
         });
+    }
 }
 
 store_index find_cell(int32_t lat, int32_t lon, store_index last) {

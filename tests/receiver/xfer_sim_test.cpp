@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -63,7 +64,10 @@ TEST_F(SimXfer, TheCountFollowsTheRowsShownWhileTheNameMessageIsOpen) {
     std::string shown_rows, counted;
     dialogs_expect_msg(id_ok);  // the name length
     dialogs_while_next_msg([&] {
-        QApplication::processEvents();  // what the open message lets run
+        // The open message waits for the user: its event loop sleeps.
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
         shown_rows = std::to_string(wayp_rows().count());
         counted = wayp_choice.anz_text;
     });

@@ -1,6 +1,8 @@
 // The main list on the main window's real list view: rows, keys, marks, deletion and re-sort.
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include "app/Form1.h"
 #include "app/op.h"
@@ -56,11 +58,18 @@ TEST_F(ViewTest, BatchRowsAreSortedAndKeyed) {
     EXPECT_EQ(form1()->anz->Caption(), " 4 / 4");
 }
 
+// The list holds its sorting while a batch runs, also through a loop of the batch that lets
+// pending events run (a file read's progress: each release would sort every row once more), and
+// lets it go when the program next waits for input.
 TEST_F(ViewTest, BatchLeftOpenDoesNotHideTheList) {
     ins(wp("B", 0, 0), -1);
     ins(wp("A", 1000000, 0), -1);
     EXPECT_TRUE(lv()->Updating());  // sorting held while the batch runs
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(lv()->Updating());
+    QEventLoop wait;
+    QTimer::singleShot(20, &wait, &QEventLoop::quit);
+    wait.exec();
     EXPECT_FALSE(lv()->Updating());
     EXPECT_EQ(lv()->Item(0)->Text(), "A");
     ins(wp("C", 2000000, 0), -1);
