@@ -354,38 +354,31 @@ TEST_F(LiveSim, ANewRecordedTrackDropsTheUndoOfTheOldTracksDeletion) {
     EXPECT_NEAR(track_points[0].lon, semi(11.5167), 300);
 }
 
-TEST_F(LiveSim, AReceiverThatRepeatsItsPositionShowsNoValidFixAndRecordsOnce) {
-    // No track in the fixture: the source sends its fixed position again and again.
-    const std::string fx = prog_file("fixed.sim");
-    write_all(fx, "POSITION 48.1173|11.5167\n");
-    SimProcess sim("nmea", fx, {"--interval", "100"});
-    ASSERT_TRUE(sim.ok()) << sim.error_text();
-    map_port(sim.pty());
-    rec_interv_Click("2 s");
-    ASSERT_TRUE(run_until([] { return live_pos_text.find("does not change") != std::string::npos; },
-                          live_position_release))
-        << live_pos_text;
-    // The first fix was recorded; the second already counts as stale (13 + 2).
-    EXPECT_EQ(track_last, 0);
-    EXPECT_EQ(live_pos_colour, 0x00FFFF);
-    EXPECT_EQ(live_position_on, 0);
-    EXPECT_EQ(nmea_receive_on, 0);
-    EXPECT_FALSE(garmin().PortOpen());
-}
+// A receiver whose position does not change: one that sends its fixed position again and again
+// (the same fix, its time standing still), and one standing still whose time goes on, also with
+// several satellite systems of which one has no fix. That talker's RMC without a fix, before or
+// after the fix of the same second, is no loss of the fix. The first fix is recorded; the second
+// already counts as stale (13 + 2), and the position is shown as not changing.
+struct StillCase {
+    const char* name;
+    bool time_goes_on;
+    const char* sentences;
+};
+class LiveStill : public LiveSim, public ::testing::WithParamInterface<StillCase> {};
 
-// A receiver standing still, its time going on: the same as above, also for a receiver of several
-// satellite systems one of which has no fix. That talker's RMC without a fix, before or after the
-// fix of the same second, is no loss of the fix: the first fix is recorded all the same.
-class LiveStanding : public LiveSim, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(LiveStanding, TheFirstFixIsRecordedAndTheNextOnesDoNotChange) {
-    std::string text = "TRK STAND\n";
-    for (int s = 0; s < 40; ++s)
-        text += "TPT 48.117300|11.516700|520.0|2024-05-01T10:00:" + std::string(s < 10 ? "0" : "") +
+TEST_P(LiveStill, ShowsNoValidFixAndRecordsOnce) {
+    // Without a track the source sends its fixed position, at one time.
+    std::string text = "POSITION 48.1173|11.5167\n";
+    if (GetParam().time_goes_on) {
+        text = "TRK STAND\n";
+        for (int s = 0; s < 40; ++s)
+            text +=
+                "TPT 48.117300|11.516700|520.0|2024-05-01T10:00:" + std::string(s < 10 ? "0" : "") +
                 std::to_string(s) + "Z|" + (s == 0 ? "1" : "0") + "\n";
-    const std::string fx = prog_file("stand.sim");
+    }
+    const std::string fx = prog_file("still.sim");
     write_all(fx, text);
-    SimProcess sim("nmea", fx, {"--interval", "100", "--sentences", GetParam()});
+    SimProcess sim("nmea", fx, {"--interval", "100", "--sentences", GetParam().sentences});
     ASSERT_TRUE(sim.ok()) << sim.error_text();
     map_port(sim.pty());
     rec_interv_Click("2 s");
@@ -393,19 +386,20 @@ TEST_P(LiveStanding, TheFirstFixIsRecordedAndTheNextOnesDoNotChange) {
                           live_position_release))
         << live_pos_text;
     ASSERT_EQ(track_last, 0);
-    EXPECT_EQ(track_points[0].alt, 520);
+    if (GetParam().time_goes_on) EXPECT_EQ(track_points[0].alt, 520);
     EXPECT_EQ(live_pos_colour, 0x00FFFF);
+    EXPECT_EQ(live_position_on, 0);
+    EXPECT_EQ(nmea_receive_on, 0);
+    EXPECT_FALSE(garmin().PortOpen());
 }
 
-std::string standing_name(const ::testing::TestParamInfo<const char*>& i) {
-    const char* const names[] = {"OneTalker", "VoidOfASystemFirst", "VoidOfASystemAfter"};
-    return names[i.index];
-}
-
-INSTANTIATE_TEST_SUITE_P(Sentences, LiveStanding,
-                         ::testing::Values("GPRMC,GPGGA,PGRMM", "GLRMCV,GNRMC,GNGGA,PGRMM",
-                                           "GNRMC,GLRMCV,GNGGA,PGRMM"),
-                         standing_name);
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, LiveStill,
+    ::testing::Values(StillCase{"RepeatingItsFix", false, "GPRMC,GPGGA,PGRMM"},
+                      StillCase{"Standing", true, "GPRMC,GPGGA,PGRMM"},
+                      StillCase{"StandingVoidOfASystemFirst", true, "GLRMCV,GNRMC,GNGGA,PGRMM"},
+                      StillCase{"StandingVoidOfASystemAfter", true, "GNRMC,GLRMCV,GNGGA,PGRMM"}),
+    [](const ::testing::TestParamInfo<StillCase>& i) { return std::string(i.param.name); });
 
 // The frame's text changes with every fix; a recorded point shows "(recorded)" only until the
 // next fix. Every text the label paints is kept, so that a busy machine polling late misses none.
