@@ -58,15 +58,33 @@ class XSession {
     }
 
     // openbox on that display, running once it answers for the desktops (xdotool fails before).
+    // Now and then openbox cannot open a display that its X server reported ready (seen about
+    // twice in a hundred sessions started side by side on a busy machine): that server is ended
+    // and another one started, three times at the most.
     bool wm_start() {
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", display_);
-        wm_.setProcessEnvironment(env_);
-        wm_.start("openbox", {"--sm-disable"});
-        if (!wm_.waitForStarted(5000)) return false;
-        return wait_for([&] { return xdo_ok({"get_desktop"}); }, 10000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                failed_ = wm_state();
+                end(wm_);
+                end(xvfb_);
+                display_.clear();
+                if (!x_start()) return false;
+            }
+            env_ = QProcessEnvironment::systemEnvironment();
+            env_.insert("DISPLAY", display_);
+            wm_.setProcessEnvironment(env_);
+            wm_.start("openbox", {"--sm-disable"});
+            if (wm_.waitForStarted(5000) &&
+                wait_for(
+                    [&] { return wm_.state() == QProcess::NotRunning || xdo_ok({"get_desktop"}); },
+                    10000) &&
+                wm_.state() == QProcess::Running)
+                return true;
+        }
+        return false;
     }
-    // What the window manager and the X server are doing, for a message when it did not come up.
+    // What the window manager and the X server are doing, for a message when it did not come up
+    // (with what the servers tried before said).
     std::string wm_state() {
         const auto said = [](QProcess& p) {
             return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError())
@@ -78,7 +96,8 @@ class XSession {
                                               : "ended with " + std::to_string(wm_.exitCode());
         s += " (said: " + said(wm_) + "); Xvfb ";
         s += xvfb_.state() == QProcess::Running ? "running" : "ended";
-        return s + " (said: " + said(xvfb_) + ")";
+        s += " (said: " + said(xvfb_) + ")";
+        return failed_.empty() ? s : failed_ + "; then " + s;
     }
 
     ~XSession() {
@@ -274,6 +293,7 @@ class XSession {
         process_end(p, 10000);
     }
     QString display_;
+    std::string failed_;  // what the servers that openbox could not open said
     QProcessEnvironment env_;
     QProcess xvfb_, wm_, program_;
     bool wm_paused_ = false;
