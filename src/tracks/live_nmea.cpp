@@ -198,13 +198,15 @@ RmcRead rmc_read(const std::string& sentence) {
 // Whether a GPRMC belongs to the time of the last fix taken and is no fix of its own: a receiver
 // sends each fix once for each of its talkers ($GPRMC and $GNRMC, in any order, a talker without
 // a fix with status V), and what one talker says of a time that another talker has already
-// given is the same fix. Only a receiver that sends its last fix again under its one talker
-// repeats itself, which the stale count of the loop judges. A sentence without a fix names its
-// time by the time of day alone when it carries no date.
+// given is the same fix, and so is the first talker's once more (a burst sent twice). A receiver
+// that sends its last fix again repeats itself, which the stale count of the loop judges: under
+// its one talker at once, under several when the first talker comes with it a second time. A
+// sentence without a fix names its time by the time of day alone when it carries no date.
 bool rmc_of_taken_fix(const NmeaLive& st, std::string_view talker, const RmcRead& r) {
     if (r.ms < 0 || r.ms != st.taken_ms || st.taken_time == 0) return false;
     if (r.rmc.kind == NmeaRmc::Kind::fix)
-        return r.time == st.taken_time && (talker != st.taken_talker || st.taken_by_several);
+        return r.time == st.taken_time &&
+               (talker != st.taken_talker || (st.taken_by_several && st.taken_again < 1));
     return r.time == 0 || r.time == st.taken_time;
 }
 
@@ -256,7 +258,10 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
     // One fix per time, whichever talkers send it and in whatever order: only the first of them
     // counts, also for the wait for a datum sentence.
     if (rmc_of_taken_fix(st, talker, r)) {
-        if (talker != st.taken_talker) st.taken_by_several = true;
+        if (talker != st.taken_talker)
+            st.taken_by_several = true;
+        else if (r.rmc.kind == NmeaRmc::Kind::fix)
+            ++st.taken_again;
         return NmeaEvent::taken;
     }
     if (r.rmc.kind == NmeaRmc::Kind::fix) {
@@ -264,6 +269,7 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
         st.taken_ms = r.ms;
         st.taken_talker = talker;
         st.taken_by_several = false;
+        st.taken_again = 0;
     }
     if (st.datum < -2) {
         ++st.datum;

@@ -112,6 +112,10 @@ struct NmeaLive {
     // Another talker has sent a GPRMC of that time too (with or without a fix): the receiver
     // speaks for several talkers, and its first talker's GPRMC of the time is no new fix either.
     bool taken_by_several = false;
+    // How often the first talker has sent that fix again since another talker spoke: once is
+    // the same burst sent twice; a second time, the receiver's time stands still and it repeats
+    // its fix, as a receiver of one talker does.
+    int16_t taken_again = 0;
     // The last GPRMC without a fix that was told as a loss of the fix (NmeaEvent::no_fix): its
     // time of day (ms, -1 none), its receiver time when it carries a date (else 0) and its talker.
     int32_t void_ms = -1;
@@ -147,9 +151,10 @@ enum class NmeaEvent {
 // comes (fix with that altitude), or a GPGGA of another time or the GPRMC of the next fix shows
 // that none will (fix without altitude; that GPRMC stays in the slot for the next step). Any
 // GPRMC of the time of the last fix taken is taken and dropped (one without a fix, another
-// talker's, and the first talker's again once another has spoken), so that it neither ends the
-// wait for the GPGGA nor counts as a fix or as a loss of the fix. Only a receiver of one talker
-// that sends its fix again repeats it: that fix comes out again, for the loop's stale count.
+// talker's, and the first talker's once again after another has spoken), so that it neither ends
+// the wait for the GPGGA nor counts as a fix or as a loss of the fix. A receiver that sends its
+// fix again repeats it: that fix comes out again, for the loop's stale count (under one talker
+// each time, under several each time the first talker sends it for the second time).
 NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot);
 // Hands out the waiting fix without altitude, when its GPGGA did not come in time: fix, or
 // empty when no fix waits.

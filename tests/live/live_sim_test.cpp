@@ -396,6 +396,7 @@ TEST_P(LiveStill, ShowsNoValidFixAndRecordsOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Receivers, LiveStill,
     ::testing::Values(StillCase{"RepeatingItsFix", false, "GPRMC,GPGGA,PGRMM"},
+                      StillCase{"RepeatingItsFixUnderTwoTalkers", false, "GPRMC,GNRMC,GPGGA,PGRMM"},
                       StillCase{"Standing", true, "GPRMC,GPGGA,PGRMM"},
                       StillCase{"StandingVoidOfASystemFirst", true, "GLRMCV,GNRMC,GNGGA,PGRMM"},
                       StillCase{"StandingVoidOfASystemAfter", true, "GNRMC,GLRMCV,GNGGA,PGRMM"}),

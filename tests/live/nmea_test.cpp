@@ -395,6 +395,20 @@ const PairCase pair_cases[] = {
      {rmc_at("100000"), from("GN", rmc_at("100000")), rmc_at("100000"),
       from("GN", rmc_at("100000"))},
      {{t0, none}}},
+    // A receiver of two talkers whose time stands still sends the same fix every second: the
+    // first talker's second time again is the receiver repeating itself, handed on for the
+    // loop's stale count; a fix that waits for its GPGGA comes out first.
+    {"TwoTalkersRepeatingTheirFix",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), gga_at("100000", "520"), rmc_at("100000"),
+      from("GN", rmc_at("100000")), gga_at("100000", "520"), rmc_at("100000"),
+      from("GN", rmc_at("100000")), gga_at("100000", "520"), rmc_at("100000"),
+      from("GN", rmc_at("100000")), rmc_at("100000"), from("GN", rmc_at("100000"))},
+     {{t0, 520}, {t0, 520}, {t0, 520}}},
+    {"TwoTalkersRepeatingTheirFixWithoutGga",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), rmc_at("100000"),
+      from("GN", rmc_at("100000")), rmc_at("100000"), from("GN", rmc_at("100000")),
+      rmc_at("100001"), from("GN", rmc_at("100001"))},
+     {{t0, none}, {t0, none}, {t0 + 1, none}}},
     {"ThreeTalkersTakeTurns",
      {rmc_at("100000"), from("GL", rmc_at("100000")), from("GA", rmc_at("100000")),
       from("GL", rmc_at("100000")), rmc_at("100000"), from("GA", gga_at("100000", "520"))},
