@@ -6,7 +6,8 @@
 // and the unfinished line stay bounded, every step makes progress, a fix carries only the
 // altitude of the GPGGA of its own time, its receiver time is in range and its position on the
 // globe, and no fix is handed out again as another talker's GPRMC of its time, nor as its first
-// talker's again once another talker has given that time.
+// talker's once again after another talker has given that time; only the first talker's second
+// time again (a receiver of several talkers whose time stands still) hands it out anew.
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -47,26 +48,38 @@ struct LastFix {
     std::string talker;
 };
 
-// The talkers of the GPRMC fixes of one time that the steps have taken, the newest time only,
-// and whether the fix the steps took last came after another talker's GPRMC of its time.
+// The talkers of the GPRMC fixes of one time that the steps have taken, the newest time only:
+// the first of them, how often it came again (with or without others between: the pairing may
+// also count a talker's GPRMC without a fix as another talker), and whether the fix the steps
+// took last came after another talker's GPRMC of its time.
 struct TimeTalkers {
     int32_t time = 0;
     int32_t ms = -1;
     std::set<std::string> talkers;
+    std::string first;
+    int again = 0;
     bool fix_after_other = false;
 };
 
-// Notes the talker of the sentence at the front of the slot when it is a GPRMC fix; the step
-// that follows takes it, or hands out a waiting fix and takes it with the next step.
-void note_front(const std::string& slot, TimeTalkers& tt) {
+// What the talkers become when the step takes the sentence at the front of the slot, if it is a
+// GPRMC fix (a step may hand out a waiting fix first and take the sentence with the next step).
+// 'first_again' tells that it is the first talker's GPRMC of the time once more.
+TimeTalkers noted_front(const std::string& slot, TimeTalkers tt, bool& first_again) {
+    first_again = false;
     std::string front = slot.substr(0, slot.find('$', 1));
     const std::string s = nmea_take(front);
-    if (nmea_name(s) != "GPRMC") return;
+    if (nmea_name(s) != "GPRMC") return tt;
     const NmeaRmc r = nmea_rmc_decode(s);
     const int32_t ms = nmea_time_ms(feld_nr(s, ',', 2));
-    if (r.kind != NmeaRmc::Kind::fix || ms < 0) return;
-    if (r.time != tt.time || ms != tt.ms) tt = {r.time, ms, {}, tt.fix_after_other};
-    tt.talkers.insert(s.substr(0, 2));
+    if (r.kind != NmeaRmc::Kind::fix || ms < 0) return tt;
+    const std::string talker = s.substr(0, 2);
+    if (r.time != tt.time || ms != tt.ms) tt = {r.time, ms, {}, talker, 0, tt.fix_after_other};
+    if (talker == tt.first && tt.talkers.count(talker) > 0) {
+        ++tt.again;
+        first_again = true;
+    }
+    tt.talkers.insert(talker);
+    return tt;
 }
 
 void check_fix(const NmeaLive& st, const GeoChoice& ch, LastFix& last, const TimeTalkers& tt) {
@@ -114,12 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (;;) {
             const size_t before = slot.size();
             const bool waited = st.waiting;
-            note_front(slot, tt);
-            const bool other_gave_it = tt.talkers.size() > 1;
+            bool first_again = false;
+            TimeTalkers next = noted_front(slot, tt, first_again);
             NmeaEvent e = nmea_live_step(st, slot);
-            // A GPRMC fix taken now, to wait for its GPGGA or to go out at once.
-            if (e == NmeaEvent::fix_waiting || (e == NmeaEvent::fix && !waited))
-                tt.fix_after_other = other_gave_it && st.rmc.time == tt.time && st.rmc_ms == tt.ms;
+            // A GPRMC fix taken now, to wait for its GPGGA or to go out at once. The first
+            // talker's second time again is the receiver repeating its fix: it counts as the
+            // first of its time once more.
+            const bool fix_taken = e == NmeaEvent::fix_waiting || (e == NmeaEvent::fix && !waited);
+            const bool repeated = first_again && next.again >= 2 &&
+                                  (fix_taken || e == NmeaEvent::datum_skipped ||
+                                   e == NmeaEvent::datum_missing);
+            if (repeated) next = {next.time, next.ms, {next.first}, next.first, 0, false};
+            if (fix_taken)
+                next.fix_after_other = !repeated && next.talkers.size() > 1 &&
+                                       st.rmc.time == next.time && st.rmc_ms == next.ms;
+            if (slot.size() < before) tt = next;
             if (e == NmeaEvent::empty) break;
             if (slot.size() >= before && !(e == NmeaEvent::fix && waited && !st.waiting))
                 fail("a step took nothing");
