@@ -213,10 +213,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GpsbabelGarminUnits,
                              return n.substr(0, n.find('.'));
                          });
 
-TEST(GpsbabelGarmin, UploadArrivesAsSent) {
+// A unit that answers at once, and a slow one that acknowledges each record 1.5 s after it came
+// (beyond a one-second time-out): a real host waits for the ACK and sends each record once.
+struct UnitPace {
+    const char* name;
+    std::vector<std::string> args;
+};
+class GpsbabelGarminUpload : public ::testing::TestWithParam<UnitPace> {};
+
+TEST_P(GpsbabelGarminUpload, ArrivesAsSent) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
     std::string dump = prog_dir() + "/dump.txt";
-    SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump);
+    SimProcess sim("garmin", fx("garmin_d108.sim"), GetParam().args, dump);
     ASSERT_TRUE(sim.ok());
     std::string err;
     ASSERT_EQ(
@@ -240,6 +248,13 @@ TEST(GpsbabelGarmin, UploadArrivesAsSent) {
         EXPECT_NE(d.find(kept), std::string::npos) << kept << "\n" << d;
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, GpsbabelGarminUpload,
+                         ::testing::Values(UnitPace{"Prompt", {}},
+                                           UnitPace{"Slow", {"--slow", "1500"}}),
+                         [](const ::testing::TestParamInfo<UnitPace>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(GpsbabelMagellan, DownloadsWaypointsRoutesAndTrack) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
