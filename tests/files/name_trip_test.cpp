@@ -76,5 +76,21 @@ TEST_P(NameTrip, ListsOfHardNamesComeBackWhole) {
     }
 }
 
+// The user's locale changes nothing of it: under a decimal comma (de_DE) and under a decimal
+// sign the code page cannot hold (ar_EG), the hard names and their places come back as well.
+TEST_P(NameTrip, HardNamesComeBackWholeUnderEveryLocale) {
+    for (const char* locale : {"de_DE", "ar_EG"}) {
+        SCOPED_TRACE(locale);
+        LocaleScope loc(locale);
+        for (uint32_t seed = 101; seed <= 110; ++seed) {
+            SCOPED_TRACE(seed);
+            std::mt19937 gen(seed);
+            check(name_trip_list([&gen](int n) {
+                return n <= 0 ? 0 : static_cast<int>(gen() % static_cast<uint32_t>(n));
+            }));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WritingFormats, NameTrip, ::testing::ValuesIn(name_trip_formats),
                          case_name);

@@ -10,6 +10,9 @@
 // time-out and far within the wait for a late ACK (record_ack_wait_ms).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "sim_xfer.h"
 
 namespace {
@@ -204,17 +207,19 @@ INSTANTIATE_TEST_SUITE_P(KindsAndFaults, RecordAck, ::testing::ValuesIn(cases())
 
 // A lax unit keeps what it got as far as it can: a track point whose ACK came late, or was lost,
 // is in it once, and the points it holds are those that went (no point twice, no track of one
-// point made of a copy).
+// point made of a copy). Both faults in one upload too: the first ACK 1.5 s late, the second
+// lost.
 struct LaxCase {
     const char* name;
-    const char* fault;
+    std::vector<std::string> faults;
     int points;  // the points the unit holds
 };
 class LaxUnit : public Uploads, public ::testing::WithParamInterface<LaxCase> {};
 
 TEST_P(LaxUnit, HoldsEveryTrackPointOnce) {
-    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--lax", "--fault", GetParam().fault},
-                   dump_path);
+    std::vector<std::string> args{"--lax"};
+    for (const std::string& f : GetParam().faults) args.insert(args.end(), {"--fault", f});
+    SimProcess sim("garmin", fx("garmin_d108.sim"), args, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     three_points();
@@ -228,8 +233,11 @@ TEST_P(LaxUnit, HoldsEveryTrackPointOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LaxUnit,
-                         ::testing::Values(LaxCase{"late", "lateack:Trk_Data:2:1800", 3},
-                                           LaxCase{"lost", "noack:Trk_Data:2", 2}),
+                         ::testing::Values(LaxCase{"late", {"lateack:Trk_Data:2:1800"}, 3},
+                                           LaxCase{"lost", {"noack:Trk_Data:2"}, 2},
+                                           LaxCase{"late_then_lost",
+                                                   {"lateack:Trk_Data:1:1500", "noack:Trk_Data:2"},
+                                                   2}),
                          [](const ::testing::TestParamInfo<LaxCase>& i) {
                              return std::string(i.param.name);
                          });
