@@ -144,7 +144,7 @@ void read_waypoints() {
 // The record of waypoint k as a record of 'dtype' carries it: under the name of the upload.
 std::string wpt_record(int32_t k, int dtype) {
     WaypointRecord w = waypoints[uidx(k)];
-    w.name = upload_names.name(k, w.name, garmin_wpt_name_width(dtype), w.comment);
+    w.name = garmin_upload_name(k, dtype);
     return garmin_wpt_encode(w, dtype, false);
 }
 
@@ -161,15 +161,12 @@ void send_waypoints() {
     // The count before: the unit begins to send its list; the count is all we want of it.
     int before = std::max(0, garmin_list_count(cmd_transfer_wpt));
     std::vector<int32_t> rows = rows_to_send();
-    // The untagged names that fit their records go as they are; a cut or tagged name yields to
-    // them.
-    const size_t wpt_width = garmin_wpt_name_width(garmin_protocols[2][1]);
-    const size_t prx_width = garmin_wpt_name_width(garmin_protocols[5][1]);
+    // The names that go as they are (untagged, fitting their records, of characters the unit
+    // holds) are served first, in list order; a changed name yields to them.
     for (int32_t k : rows) {
-        const WaypointRecord& w = waypoints[uidx(k)];
-        upload_names.reserve(k, w.name, wpt_width, w.comment);
-        if (garmin_protocols[5][0] == 400 && w.proximity > 0)
-            upload_names.reserve(k, w.name, prx_width, w.comment);
+        garmin_upload_name_reserve(k, garmin_protocols[2][1]);
+        if (garmin_protocols[5][0] == 400 && waypoints[uidx(k)].proximity > 0)
+            garmin_upload_name_reserve(k, garmin_protocols[5][1]);
     }
     BusyCursor busy;
     std::string r;
@@ -294,7 +291,7 @@ std::string garmin_result_cut_short(const std::string& result, int taken, bool u
 
 std::string garmin_upload_name(int32_t k, int dtype) {
     const WaypointRecord& w = waypoints[uidx(k)];
-    return upload_names.name(k, w.name, garmin_wpt_name_width(dtype), w.comment);
+    return upload_names.name(k, w.name, garmin_wpt_name_field(dtype), w.comment);
 }
 
 void garmin_upload_names_reset() {
@@ -304,7 +301,7 @@ void garmin_upload_names_reset() {
 
 void garmin_upload_name_reserve(int32_t k, int dtype) {
     const WaypointRecord& w = waypoints[uidx(k)];
-    upload_names.reserve(k, w.name, garmin_wpt_name_width(dtype), w.comment);
+    upload_names.reserve(k, w.name, garmin_wpt_name_field(dtype), w.comment);
 }
 
 void garmin_upload_names_show() {

@@ -273,39 +273,75 @@ size_t garmin_wpt_name_width(int dtype) {
     return 0;
 }
 
+GarminNameField garmin_wpt_name_field(int dtype) {
+    const int d = garmin_wpt_known(dtype) ? dtype : 100;
+    const bool keeps_case = d == 105 || d == 106 || d == 108 || d == 109;
+    return GarminNameField(garmin_wpt_name_width(d), !keeps_case);
+}
+
 namespace {
+// A name as a field that holds upper case takes it; the length stays.
+std::string garmin_name_upper(const std::string& name) {
+    std::string s = name_garmin(name, false);
+    // The receiver-safe rule lets control characters pass (for the key filters); a unit's name
+    // holds none.
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20) c = '-';
+    return s;
+}
+
 bool name_tagged(const std::string& comment) {
     return !comment.empty() && comment[0] == '@';
 }
-}  // namespace
 
-void GarminUploadNames::reserve(int32_t id, const std::string& name, size_t width,
-                                const std::string& comment) {
-    const std::string whole = trim_blanks(name);
-    if (!name_tagged(comment) && (width == 0 || whole.size() <= width)) owner_.emplace(whole, id);
+// The name as a field holds it before it is made unique: cut to the width (without the blanks
+// the cut leaves at its end), in upper case where the field holds that.
+std::string name_in_field(const std::string& whole, GarminNameField field) {
+    const bool fits = field.width == 0 || whole.size() <= field.width;
+    const std::string s = fits ? whole : trim_blanks(whole.substr(0, field.width));
+    return field.upper ? garmin_name_upper(s) : s;
 }
 
-std::string GarminUploadNames::name(int32_t id, const std::string& name, size_t width,
+// Whether a name goes as it stands: untagged, within the width, and of characters the field
+// holds (its upper case aside).
+bool name_goes_unchanged(const std::string& whole, GarminNameField field,
+                         const std::string& comment) {
+    if (name_tagged(comment) || (field.width != 0 && whole.size() > field.width)) return false;
+    return !field.upper || garmin_name_upper(whole) == upper(whole);
+}
+}  // namespace
+
+void GarminUploadNames::reserve(int32_t id, const std::string& name, GarminNameField field,
+                                const std::string& comment) {
+    const std::string whole = trim_blanks(name);
+    if (!name_goes_unchanged(whole, field, comment)) return;
+    // A name that goes byte for byte (a field that keeps case) before one the unit upper-cases.
+    auto [o, added] = owner_.emplace(name_in_field(whole, field), Owner{id, !field.upper});
+    if (!added && !o->second.as_it_stands && !field.upper) o->second = Owner{id, true};
+}
+
+std::string GarminUploadNames::name(int32_t id, const std::string& name, GarminNameField field,
                                     const std::string& comment) {
     const std::string whole = trim_blanks(name);
-    const bool fits = width == 0 || whole.size() <= width;
-    if (fits && !name_tagged(comment)) {
-        // Served first by reserve; one reserved too late yields as a tagged name does.
-        auto o = owner_.emplace(whole, id).first;
-        if (o->second == id) return whole;
+    std::string s = name_in_field(whole, field);
+    if (name_goes_unchanged(whole, field, comment)) {
+        // Served first by reserve; one reserved too late yields as a changed name does.
+        auto o = owner_.emplace(s, Owner{id, !field.upper}).first;
+        if (o->second.id == id) return s;
     }
-    const auto key = std::make_pair(id, width);
+    const auto key = std::make_tuple(id, field.width, field.upper);
     if (auto it = given_.find(key); it != given_.end()) return it->second;
-    std::string s = fits ? whole : trim_blanks(whole.substr(0, width));
-    const size_t lim = width == 0 ? std::string::npos : width;
+    const size_t lim = field.width == 0 ? std::string::npos : field.width;
     for (;;) {
         auto o = owner_.find(s);
-        if (o == owner_.end() || o->second == id) break;
+        if (o == owner_.end() || o->second.id == id) break;
         s = wayp_name_next(s, lim);
     }
-    owner_[s] = id;
+    owner_[s] = Owner{id, !field.upper};
     given_[key] = s;
-    if (s != whole) changed_.emplace_back(trim_blanks(wayp_full_name(name, comment)), s);
+    // The unit's upper case is its rule for every name; anything beyond it is told.
+    if (s != whole && !(field.upper && s == upper(whole)))
+        changed_.emplace_back(trim_blanks(wayp_full_name(name, comment)), s);
     return s;
 }
 

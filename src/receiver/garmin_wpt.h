@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -42,32 +43,53 @@ bool garmin_wpt_known(int dtype);
 // length (D105, D106, D108, D109). A type the tables do not know is written as D100: 6.
 size_t garmin_wpt_name_width(int dtype);
 
+// The name field of a record as the unit holds it: its width (0: any length) and whether the
+// unit holds the name in upper case. The published ident of D100-D104, D107, D150-D155 and the
+// proximity types built on them (D400, D403, D450) holds upper-case letters and digits; such a
+// unit takes "Hut" as "HUT", so names that differ in case only are one name to it. D105, D106,
+// D108 and D109 take a name as it stands.
+struct GarminNameField {
+    size_t width = 0;
+    bool upper = false;
+    explicit GarminNameField(size_t w = 0, bool u = false) : width(w), upper(u) {}
+};
+GarminNameField garmin_wpt_name_field(int dtype);
+
 // The names of the records sent together to a unit (the proximity waypoints, waypoints and
 // route points of one upload). A unit keeps one waypoint per name, so the name each waypoint goes
-// under is unique among them. A name longer than the name field of its record's D-type is cut;
-// a waypoint with a name tag (a comment beginning with "@") goes under its bare name, which
-// another waypoint of the same full name but another tag goes under too. Such a name, when
-// another waypoint of the upload goes under it already, is counted up (wayp_name_next, as the
-// waypoint list makes names unique) until it is free. Untagged names that fit go unchanged and
-// are served first; a cut or tagged name yields to every name reserved before. A waypoint keeps
-// the name it got for a width, and every name that went out changed is noted by full name.
+// under is unique among them, compared as the unit holds names. A name longer than the name
+// field of its record's D-type is cut. In a field that holds upper case a name goes as the
+// receiver-safe name without blanks: upper case, an umlaut and its kin as one letter, every other
+// character (a blank, a sign, a control character) as "-", so that names that differ in case only
+// are one name. A waypoint with a name tag (a comment beginning with "@") goes under its bare
+// name, which another waypoint of the same full name but another tag goes under too. Such a name,
+// when another waypoint of the upload goes under it already, is counted up (wayp_name_next, as
+// the waypoint list makes names unique) until it is free. Untagged names that fit and whose
+// characters the field holds (its upper case aside) go unchanged and are served first, in the
+// order reserved, a name in a field that keeps case before one the unit upper-cases; any other
+// name yields to every name reserved before. A waypoint keeps the name it got for a field, and
+// every name that went out changed beyond the unit's upper case is noted by full name.
 class GarminUploadNames {
   public:
-    // Makes an untagged name that fits 'width' known as waypoint 'id''s before any name is cut
-    // or counted up ('comment' the waypoint's comment, whose "@" tag completes its full name).
-    void reserve(int32_t id, const std::string& name, size_t width,
+    // Makes a name that goes unchanged known as waypoint 'id''s before any name is cut or
+    // counted up ('comment' the waypoint's comment, whose "@" tag completes its full name).
+    void reserve(int32_t id, const std::string& name, GarminNameField field,
                  const std::string& comment = "");
-    // The name waypoint 'id' (stored name 'name', comment 'comment') goes under in a record of
-    // that width.
-    std::string name(int32_t id, const std::string& name, size_t width,
+    // The name waypoint 'id' (stored name 'name', comment 'comment') goes under in a record with
+    // that name field.
+    std::string name(int32_t id, const std::string& name, GarminNameField field,
                      const std::string& comment = "");
     // Full name -> name sent, for every name that went out changed, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
     void clear();
 
   private:
-    std::map<std::string, int32_t> owner_;
-    std::map<std::pair<int32_t, size_t>, std::string> given_;
+    struct Owner {
+        int32_t id;
+        bool as_it_stands;  // reserved in a field that keeps case
+    };
+    std::map<std::string, Owner> owner_;
+    std::map<std::tuple<int32_t, size_t, bool>, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;
 };
 

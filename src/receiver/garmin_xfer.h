@@ -62,15 +62,16 @@ int garmin_list_count(int command);
 // and the upload still ends with garmin_upload_end.
 bool garmin_upload_open(int count, std::string& reply);
 // The name waypoint k goes under in a record of 'dtype' of the upload under way: its bare name
-// (without the tag of its full name) cut to the type's name field, unique among the names of the
-// upload (GarminUploadNames), the same name for its waypoint, proximity and route point records.
+// (without the tag of its full name) cut to the type's name field and in upper case where the
+// unit holds names so, unique among the names of the upload as the unit holds them
+// (GarminUploadNames), the same name for its waypoint, proximity and route point records.
 // The waypoint upload starts the upload's names afresh.
 std::string garmin_upload_name(int32_t k, int dtype);
 // Forgets the names of the last upload: the waypoint upload does so as it starts, a route upload
 // without a waypoint upload before it too.
 void garmin_upload_names_reset();
-// Makes waypoint k's name known to the upload under way before any name is cut, when it fits a
-// record of 'dtype' (a cut name yields to it).
+// Makes waypoint k's name known to the upload under way before any name is changed, when it goes
+// unchanged in a record of 'dtype' (a changed name yields to it).
 void garmin_upload_name_reserve(int32_t k, int dtype);
 // Tells the user the names that went to the unit changed since the last time it was told (text
 // 2969), once the unit is no longer sending.

@@ -256,6 +256,35 @@ INSTANTIATE_TEST_SUITE_P(Units, GpsbabelGarminUpload,
                              return std::string(i.param.name);
                          });
 
+// A real host sends a unit of D103 waypoints (an ident of upper-case letters and digits) names
+// that the unit holds as they come: the simulated unit's character set takes what gpsbabel makes
+// of names with signs and umlauts, and keeps each waypoint whole.
+TEST(GpsbabelGarmin, AnUpperCaseUnitHoldsTheNamesARealHostSendsAsTheyCome) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fx("garmin_d103.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    std::string err;
+    ASSERT_EQ(gpsbabel({"-w", "-i", "gpx", "-f", QString::fromStdString(fx("upload_names.gpx")),
+                        "-o", "garmin", "-F", QString::fromStdString(sim.pty())},
+                       &err),
+              0)
+        << err;
+    sim.stop();
+    const Data want = read_gpx(fx("upload_names.gpx")), got = read_fixture(dump);
+    expect_points(want.wpts, got.wpts, 1e-6, false, "uploaded waypoints");
+    for (const Pt& p : got.wpts) {
+        EXPECT_FALSE(p.name.empty());
+        EXPECT_EQ(p.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -"),
+                  std::string::npos)
+            << p.name;
+    }
+    const std::string d = read_all(dump);
+    EXPECT_EQ(d.find("IDENT "), std::string::npos) << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT waypoints: 3 data packets"), std::string::npos) << d;
+}
+
 TEST(GpsbabelMagellan, DownloadsWaypointsRoutesAndTrack) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
     SimProcess sim("magellan", fx("garmin_d108.sim"));

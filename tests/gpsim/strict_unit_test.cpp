@@ -298,6 +298,59 @@ TEST(GpsimStrictGarmin, ARouteHeaderMustFitItsType) {
     EXPECT_NE(d.find("KEPT routes: 2 data packets, END 4"), std::string::npos) << d;
 }
 
+// A D100 record: the ident in its 6 characters, a latitude in semicircles, longitude 0.
+std::string d100(const std::string& ident, int32_t lat = 0) {
+    std::string posn(8, '\0');
+    for (int i = 0; i < 4; ++i) posn[i] = static_cast<char>((lat >> (8 * i)) & 0xFF);
+    return (ident + "      ").substr(0, 6) + posn + std::string(4, '\0') + std::string(40, ' ');
+}
+
+// A unit whose waypoint type holds upper case (D100) holds an ident as its character set allows:
+// "hut" replaces the "Hut" held as "HUT", an ident of which it can hold nothing is refused, and a
+// route point leads to the waypoint held under its ident. A D108 unit holds "Hut" and "HUT"
+// apart.
+TEST(GpsimStrictGarmin, AnUpperCaseUnitHoldsIdentsAsItsCharacterSetAllows) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    {
+        SimProcess sim("garmin", fixture_path("receiver/garmin_d100.sim"), {}, dump);
+        ASSERT_TRUE(sim.ok());
+        Line line(sim.pty());
+        ASSERT_TRUE(line.ok());
+        ASSERT_EQ(waypoints_held(line), 2);
+        upload(line, 27, two(2));
+        upload(line, 35, d100("Hut", 1 << 20));
+        upload(line, 35, d100("hut", 2 << 20));
+        upload(line, 12, two(7));
+        EXPECT_EQ(waypoints_held(line), 3);
+        upload(line, 27, two(1));
+        upload(line, 35, d100("\xDF\xDF"));
+        upload(line, 12, two(7));
+        EXPECT_EQ(waypoints_held(line), 3);
+        upload(line, 27, two(2));
+        upload(line, 29, std::string(1, '\x05'));
+        upload(line, 30, d100("HuT", 3 << 20));
+        upload(line, 12, two(4));
+        sim.stop();
+        const std::string d = read_all(dump);
+        for (const char* l :
+             {"IDENT Hut HELD AS HUT", "IDENT hut HELD AS HUT", "KEPT waypoints: 2 data packets",
+              "REFUSED waypoints: Wpt_Data 1: no character of its ident",
+              "LEADS HUT 0.175781|0.000000", "KEPT routes: 2 data packets"})
+            EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
+    }
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    upload(line, 27, two(2));
+    upload(line, 35, d108("Hut"));
+    upload(line, 35, d108("HUT"));
+    upload(line, 12, two(7));
+    EXPECT_EQ(waypoints_held(line), 6);
+    sim.stop();
+    EXPECT_EQ(read_all(dump).find("IDENT "), std::string::npos) << read_all(dump);
+}
+
 // A lost ACK: the unit does not hear the host's ACK of its second waypoint and sends that packet
 // again after its wait (2 s), then goes on when the ACK comes.
 TEST(GpsimStrictGarmin, AMissedAckBringsThePacketAgainAfterTheWait) {

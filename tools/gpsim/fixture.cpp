@@ -2,7 +2,7 @@
 //   DEVICE <product id>|<software version x 100>     DESCRIPTION <product description>
 //   PROTOCOLS L001 A010 A100 D108 ...               ARRAY yes|no   (send the protocol array)
 //   STRICT yes|no   (a unit that holds to the published protocols; see Fixture::strict)
-//   UPPER yes|no    (a Magellan unit that keeps names in upper case; see Fixture::upper_case)
+//   UPPER yes|no    (a unit that keeps names in upper case; see Fixture::upper_case)
 //   MAGELLAN <product id>|<version>|<name>           TIME YYYY-MM-DDTHH:MM:SSZ
 //   POSITION <lat>|<lon>
 //   WPT ident|lat|lon|alt|comment|symbol|time|proximity distance     (PRX: a proximity waypoint)

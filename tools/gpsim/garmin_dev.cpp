@@ -19,7 +19,14 @@
 // upload as a record, also one that comes again: the link carries no sequence number, so a host
 // that sends a record twice has sent two records (a strict unit then counts one more than the
 // Records packet announced and refuses the upload).
+//
+// A unit whose waypoint type's published ident holds upper-case letters and digits (D100-D104,
+// D107, D150-D155, D400, D403, D450; every type with --upper-case) holds an ident as its
+// character set allows: small letters as capitals, other bytes beyond capitals, digits, "-" and
+// blanks left out. A waypoint whose ident as held is one the unit holds replaces it, and a route
+// point leads to the waypoint held under its ident.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -482,6 +489,30 @@ bool wpt_decode(int d, const std::string& data, Wpt& w) {
     return !i.bad;
 }
 
+// ---- names as the unit holds them ----
+
+// The waypoint types whose published ident holds upper-case letters and digits: D100-D104, D107,
+// D150-D155 and the proximity types built on them. D105, D106, D108 and D109 take any text.
+bool ident_upper_type(int d) {
+    return (d >= 100 && d <= 104) || d == 107 || (d >= 150 && d <= 155) || d == 400 || d == 403 ||
+           d == 450;
+}
+
+// An ident as a unit that holds upper case keeps it: small letters become capitals, capitals,
+// digits, "-" and blanks stay, and every other byte (punctuation, letters beyond ASCII such as
+// an umlaut) is left out, as a unit's character set has no place for it: "Muller" is held as
+// "MULLER", "M\xFCller" as "MLLER". Blanks at either end go.
+std::string held_ident(const std::string& ident) {
+    std::string r;
+    for (char c : ident) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ' ') r += c;
+    }
+    const size_t b = r.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return r.substr(b, r.find_last_not_of(' ') - b + 1);
+}
+
 // ---- protocol capabilities ----
 
 struct Caps {
@@ -590,7 +621,14 @@ class GarminDevice : public Device {
           faults_(faults),
           caps_(f.protocols),
           pid_(caps_.link == 2 ? l002 : l001),
-          cmd_(caps_.cmd == 11 ? a011 : a010) {}
+          cmd_(caps_.cmd == 11 ? a011 : a010) {
+        // What the unit holds of a fixture is what its records can hold: a fixed-width ident
+        // cut to its width, in upper case where the unit holds that.
+        for (Wpt& w : fx_.waypoints) fixture_ident(w, caps_.wpt_d);
+        for (Wpt& w : fx_.proximity) fixture_ident(w, caps_.prx_d);
+        for (Route& r : fx_.routes)
+            for (Wpt& w : r.points) fixture_ident(w, caps_.rte_wpt_d);
+    }
 
     void on_bytes(const std::string& bytes) override {
         buf_ += bytes;
@@ -927,6 +965,45 @@ class GarminDevice : public Device {
         return 0;
     }
 
+    // Whether the unit holds the idents of records of D-type d in upper case: by the published
+    // character set of the type, or every type with --upper-case.
+    bool holds_upper(int d) const { return fx_.upper_case || ident_upper_type(d); }
+
+    void fixture_ident(Wpt& w, int d) const {
+        if (record_size(d).texts == 0 && record_size(d).fixed > 0) w.ident = w.ident.substr(0, 6);
+        if (holds_upper(d)) w.ident = held_ident(w.ident);
+    }
+
+    // The ident of a host's record (Wpt_Data, Rte_Wpt_Data, Prx_Wpt_Data of D-type d) as the unit
+    // holds it; the dump tells an ident held otherwise than it came. An ident of which the unit
+    // can hold nothing is no waypoint: a strict unit refuses the upload.
+    void hold_ident(Wpt& w, int d, int id) {
+        if (!holds_upper(d)) return;
+        const std::string held = held_ident(w.ident);
+        if (held != w.ident) w_.dump("IDENT " + w.ident + " HELD AS " + held);
+        if (held.empty() && fx_.strict && up_.open)
+            up_.faults.push_back(name_of(id) + " " + std::to_string(up_.received) +
+                                 ": no character of its ident \"" + w.ident +
+                                 "\" the unit can hold");
+        w.ident = held;
+    }
+
+    // A route point of a unit that holds upper case names its waypoint: the waypoint held under
+    // that ident is the one the route leads to, and what the unit gives back for the point (the
+    // dump says where it leads). A point whose ident no waypoint holds stays as it came.
+    Wpt route_point_held(const Wpt& p) {
+        if (!holds_upper(caps_.rte_wpt_d)) return p;
+        for (const Wpt& w : fx_.waypoints)
+            if (w.ident == p.ident) {
+                char b[64];
+                std::snprintf(b, sizeof b, "%.6f|%.6f", w.lat, w.lon);
+                w_.dump("LEADS " + w.ident + " " + b);
+                return w;
+            }
+        w_.dump("LEADS " + p.ident + " NOT HELD");
+        return p;
+    }
+
     // An upload that never ended with Xfer_Cmplt: the unit keeps nothing of it.
     void not_kept(const std::string& why) {
         if (!fx_.strict || !up_.open) return;
@@ -951,10 +1028,11 @@ class GarminDevice : public Device {
                 std::erase_if(fx_.proximity, [&](const Wpt& o) { return o.ident == w.ident; });
                 fx_.proximity.push_back(w);
             }
-            for (const Route& r : up_.routes) {
+            for (Route r : up_.routes) {
                 std::erase_if(fx_.routes, [&](const Route& o) {
                     return caps_.rte_hdr_d == 202 ? o.name == r.name : o.number == r.number;
                 });
+                for (Wpt& w : r.points) w = route_point_held(w);
                 fx_.routes.push_back(r);
             }
             for (const Track& t : up_.tracks) fx_.tracks.push_back(t);
@@ -989,6 +1067,7 @@ class GarminDevice : public Device {
                 w_.dump("UNREADABLE " + hex(p.data));
                 return;
             }
+            hold_ident(w, d, p.id);
             const bool route_point = p.id == pid_.rte_wpt;
             w_.dump(fixture_line_wpt(route_point ? "RPT" : "WPT", w));
             if (!fx_.strict) {
@@ -1021,6 +1100,7 @@ class GarminDevice : public Device {
             } else {
                 ok = wpt_decode(caps_.prx_d, p.data, w);
             }
+            if (ok) hold_ident(w, caps_.prx_d, p.id);
             w_.dump(ok ? fixture_line_wpt("PRX", w) : "UNREADABLE " + hex(p.data));
             if (ok && fx_.strict) up_.prxs.push_back(w);
             return;
@@ -1266,7 +1346,7 @@ class GarminDevice : public Device {
     void keep(const Wpt& w, bool route_point) {
         if (route_point) {
             if (fx_.routes.empty()) fx_.routes.push_back(Route{});
-            fx_.routes.back().points.push_back(w);
+            fx_.routes.back().points.push_back(route_point_held(w));
             return;
         }
         for (Wpt& o : fx_.waypoints)

@@ -71,9 +71,11 @@ struct Fixture {
     // Garmin: a slow unit (--slow MS) acknowledges each data packet of a host's upload MS ms
     // after it came, as a unit busy storing its records does.
     int slow_ms = 0;
-    // Magellan: a unit that keeps names in upper case (--upper-case or "UPPER yes"), as a real
-    // one does: a waypoint sent as "Hut" is held as "HUT" and replaces one held as "HUT", and a
-    // route point names the waypoint it leads to without regard to case.
+    // A unit that keeps names in upper case (--upper-case or "UPPER yes"), as a real one does: a
+    // waypoint sent as "Hut" is held as "HUT" and replaces one held as "HUT", and a route point
+    // names the waypoint it leads to without regard to case. A Garmin unit does so without it for
+    // the waypoint types whose published ident holds upper-case letters and digits; with it, for
+    // every type.
     bool upper_case = false;
 };
 
