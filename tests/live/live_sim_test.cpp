@@ -549,6 +549,7 @@ class LiveReplay : public LiveSim {
         QObject::connect(&feed, &QTimer::timeout, [&] {
             if (!live_position_on || !garmin().PortOpen()) return;
             if (stale_note_shown()) stale_noted = true;
+            if (part == 0 && on_second) on_second(sec);
             const size_t parts =
                 sec < seconds.size() ? std::max<size_t>(seconds[sec].size(), 1) : 1;
             if (sec < seconds.size() && part < seconds[sec].size()) {
@@ -568,7 +569,10 @@ class LiveReplay : public LiveSim {
         stale_noted = false;
         feed.start(100);
         akt_pos();
+        on_second = nullptr;
     }
+    // Called at each second of the replay before it is written, with its number.
+    static inline std::function<void(size_t)> on_second;
     // Whether the frame shows that the position does not change (the stale count's note).
     static bool stale_note_shown() {
         return live_pos_text.find("does not change") != std::string::npos;
@@ -708,6 +712,47 @@ std::string receiver_second(int sec, double north) {
            nmea_sentence("GPRMC," + std::string(tm) + ",A," + lat +
                          ",N,01131.0020,E,0.0,0.0,010524,,") +
            "\r\n";
+}
+
+// A receiver whose clock stands still when it loses the fix: every second it says it has none,
+// with the time of its last fix. The position is told lost with the first of them, not shown
+// as current until the wait for data runs out; while they come, the receiver is not silent.
+// Nothing is recorded until the fix is back, and then the recording goes on.
+TEST_F(LiveReplay, AVoidFixWithTheTimeOfTheLastFixIsALossAtOnce) {
+    const std::string lost = nmea_sentence("PGRMM,WGS 84") + "\r\n" +
+                             nmea_sentence("GPGGA,100004,,,,,0,00,,,M,,M,,") + "\r\n" +
+                             nmea_sentence("GPRMC,100004,V,,,,,,,010524,,") + "\r\n";
+    const int lost_from = 5, lost_to = 14, back_from = 15;
+    std::vector<std::string> seconds;
+    for (int sec = 0; sec < lost_from; ++sec) seconds.push_back(receiver_second(sec, 20.0 * sec));
+    for (int sec = lost_from; sec <= lost_to; ++sec) seconds.push_back(lost);
+    for (int sec = back_from; sec < back_from + 4; ++sec)
+        seconds.push_back(receiver_second(sec, 20.0 * sec));
+    // What the loop showed of each second of the loss, looked at as the next second comes.
+    int shown_current = 0, fixes_shown = 0;
+    bool no_position_shown = false;
+    on_second = [&](size_t sec) {
+        if (static_cast<int>(sec) > lost_from && static_cast<int>(sec) <= lost_to + 1) {
+            if (live_no_fix == 0) ++shown_current;
+            if (live_pos_text == res_text(6280, "NMEA")) no_position_shown = true;
+        }
+        if (static_cast<int>(sec) == lost_from && live_no_fix == 0) ++fixes_shown;
+    };
+    rec_interv_Click("2 s");
+    replay(seconds);
+    EXPECT_EQ(fixes_shown, 1) << "the fixes before the loss were not shown";
+    // The loop may look at a second's sentences only as the next comes: one second at the most.
+    EXPECT_LE(shown_current, 1) << "the position was shown as current in " << shown_current
+                                << " of the " << lost_to - lost_from + 1 << " seconds of the loss";
+    EXPECT_FALSE(no_position_shown) << "the receiver said it had no fix, and was told silent";
+    ASSERT_GE(track_last, 1);
+    bool recorded_after = false;
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const int sec = track_points[static_cast<size_t>(i)].time - 1083492000;
+        EXPECT_TRUE(sec < lost_from || sec >= back_from) << "second " << sec << " recorded";
+        recorded_after = recorded_after || sec >= back_from;
+    }
+    EXPECT_TRUE(recorded_after) << live_pos_text;
 }
 
 TEST_F(LiveReplay, AFixAfterSilenceIsANewFix) {
