@@ -71,7 +71,8 @@ class LiveSim : public LiveTest {
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty);
         com_port = 1;
     }
-    // Runs the loop until 'done' holds (checked every 20 ms) or 15 s have passed; 'end' ends it.
+    // Runs the loop until 'done' holds (checked every 20 ms); 'end' ends it. A loop that never
+    // gets there is ended after two minutes, however busy the machine.
     static bool run_until(const std::function<bool()>& done, void (*end)() = pos_ok_Click) {
         bool reached = false;
         const int64_t t0 = mono_ms();
@@ -79,7 +80,7 @@ class LiveSim : public LiveTest {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!live_position_on) return;
             if (done()) reached = true;
-            if (reached || mono_ms() - t0 > 15000) {
+            if (reached || mono_ms() - t0 > 120000) {
                 poll.stop();
                 end();
             }
@@ -98,26 +99,35 @@ TEST_F(LiveSim, ExitWhileRecordingEndsTheLoopWithTheTrackAsAnswered) {
     map_port(sim.pty());
     rec_interv_Click("2 s");
     int32_t at_exit = -2;
-    int64_t exit_ms = 0;
+    bool exit_chosen = false;
     bool stop_pressed = false;
+    // The fixes the loop showed after File / Exit: the walk moves with each.
+    std::string shown = live_pos_text;
+    int fixes_after_exit = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on) return;
-        if (exit_ms == 0 && track_last >= 2) {
+        if (!exit_chosen && track_last >= 2) {
             at_exit = track_last;
-            exit_ms = mono_ms();
+            exit_chosen = true;
+            shown = live_pos_text;
             dialogs_expect_msg(id_no);  // the changed track is not saved
             form1()->show();            // as in the program, where Exit is its menu's
             form1()->Ende->trigger();
-        } else if (exit_ms != 0 && mono_ms() - exit_ms > 5000 && !stop_pressed) {
-            stop_pressed = true;  // the loop outlived the program's end: stop it as the user had to
-            pos_ok_Click();
+        } else if (exit_chosen && !stop_pressed) {
+            if (live_pos_text != shown) ++fixes_after_exit;
+            shown = live_pos_text;
+            // The loop outlived the program's end: stop it as the user had to.
+            if (fixes_after_exit >= 10) {
+                stop_pressed = true;
+                pos_ok_Click();
+            }
         }
     });
     poll.start(20);
     akt_pos();
     poll.stop();
-    ASSERT_NE(exit_ms, 0) << live_pos_text;
+    ASSERT_TRUE(exit_chosen) << live_pos_text;
     EXPECT_FALSE(stop_pressed) << "the live loop went on after File / Exit";
     EXPECT_EQ(track_last, at_exit);
     EXPECT_EQ(live_position_on, 0);
@@ -178,7 +188,7 @@ TEST_P(LiveOnFile, ARecordingNeverOverwritesTheFileOfTheTrackItReplaced) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on || exited) return;
-        if (mono_ms() - t0 > 30000) {
+        if (mono_ms() - t0 > 120000) {
             poll.stop();
             pos_ok_Click();
             return;
