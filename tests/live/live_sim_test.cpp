@@ -412,6 +412,55 @@ INSTANTIATE_TEST_SUITE_P(
                       StillCase{"StandingVoidOfASystemAfter", true, "GNRMC,GLRMCV,GNGGA,PGRMM"}),
     [](const ::testing::TestParamInfo<StillCase>& i) { return std::string(i.param.name); });
 
+// gpsim's receiver walks for six seconds, then loses its fix, its clock standing still at the
+// time of its last one: it goes on sending RMC without a fix of that time. The position is told
+// lost at once and stays so; the receiver, which keeps talking, is never taken for silent; the
+// walk is recorded up to its last fix, each second once. With one talker, with two that both
+// have the fix, and with a satellite system that never had one beside the one with the fix.
+class LiveLost : public LiveSim, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(LiveLost, TheLossIsToldAtOnceAndTheReceiverIsNeverSilent) {
+    SimProcess sim("nmea", fixture_path("live/walk.sim"),
+                   {"--interval", "100", "--sentences", GetParam().sentences, "--fault",
+                    "lostfix:*:6"});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    rec_interv_Click("2 s");
+    // Looked at every 20 ms: whether the frame said the receiver is silent, and the loop's
+    // clock since when the position has been shown lost.
+    bool silent_shown = false;
+    double lost_at = -1;
+    ASSERT_TRUE(run_until([&] {
+        if (live_pos_text == res_text(6280, "NMEA")) silent_shown = true;
+        if (live_no_fix == 0 || track_last < 0) {
+            lost_at = -1;
+            return false;
+        }
+        if (lost_at < 0) lost_at = fast_clock();
+        return fast_clock() > lost_at + 10;  // lost for longer than the wait for data
+    })) << live_pos_text;
+    EXPECT_FALSE(silent_shown) << "the receiver said it had no fix and was taken for silent";
+    EXPECT_EQ(live_no_fix, -1);
+    ASSERT_GE(track_last, 1);
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const int sec = track_points[static_cast<size_t>(i)].time - 1083492000;
+        EXPECT_LE(sec, 5) << i;  // 10:00:00 to 10:00:05, the six seconds with a fix
+        if (i > 0) {
+            EXPECT_GT(track_points[static_cast<size_t>(i)].time,
+                      track_points[static_cast<size_t>(i - 1)].time)
+                << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, LiveLost,
+    ::testing::Values(StillCase{"OneTalker", true, "GPRMC,GPGGA,PGRMM"},
+                      StillCase{"TwoTalkersWithTheFix", true, "GPRMC,GNRMC,GPGGA,GNGGA,PGRMM"},
+                      StillCase{"ASystemWithoutAFixFirst", true, "GLRMCV,GNRMC,GNGGA,PGRMM"},
+                      StillCase{"ASystemWithoutAFixAfter", true, "GNRMC,GNGGA,GLRMCV,PGRMM"}),
+    [](const ::testing::TestParamInfo<StillCase>& i) { return std::string(i.param.name); });
+
 // The frame's text changes with every fix; a recorded point shows "(recorded)" only until the
 // next fix. Every text the label paints is kept, so that a busy machine polling late misses none.
 TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
