@@ -48,6 +48,9 @@ void list_commands_connect() {
         if (f->wayp_neu)
             QObject::connect(f->wayp_neu, &QAction::triggered, f, [] { wayp_list_clear(0); });
         if (f->bbb) QObject::connect(f->bbb, &QMenu::aboutToShow, f, [] { bbb_Click(); });
+        // The title the user changes belongs to the list; a key that changes nothing (Esc,
+        // Return) does not change the list, nor does a title the program sets.
+        QObject::connect(f->wayp_titel, &QLineEdit::textEdited, f, [] { wayp_modified = -1; });
     }
     ListView* l = f->Waypl2;
     l->Click = [] { Waypl2_Click(); };
@@ -86,7 +89,6 @@ void list_commands_connect() {
             f->wayp_titel->selectAll();
         select_all_pending = 0;
     };
-    f->wayp_titel->KeyPress = [](int&) { wayp_modified = -1; };
     f->Rahmen1->Click = [] { main_list_focus(); };
     f->wayp_big_timer->Tick = [] { wayp_big_timer_Tick(); };
     f->wayp_big_timer->SetInterval(1000);

@@ -409,6 +409,30 @@ void op2::closeEvent(QCloseEvent* e) {
     OK_Click();
 }
 
+// The result comes up without taking the keyboard from the window the user works in, so Esc
+// pressed to put it away reaches that window: there, when no control took it, it closes op2 as
+// OK does, and nothing else.
+void op2::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    qApp->installEventFilter(this);
+}
+
+void op2::hideEvent(QHideEvent* e) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(e);
+}
+
+bool op2::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !isVisible() || op_shown()) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier)) return false;
+    QWidget* owner = dialog_owner(this);
+    if (!owner && parentWidget()) owner = parentWidget()->window();
+    if (!owner || o != owner) return false;
+    OK_Click();
+    return true;
+}
+
 void op2::mouseMoveEvent(QMouseEvent* e) {
     QDialog::mouseMoveEvent(e);
     if (e->buttons() == Qt::NoButton) mouse_moved(0, mono_ms());

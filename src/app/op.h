@@ -109,6 +109,10 @@ class op2 : public QDialog {
   protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    // Esc that no control of the window op2 belongs to took closes op2 as its OK does.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     // Sizes op2 to its texts: a result wider than its line widens the window to the left (its

@@ -324,13 +324,17 @@ void SerialPort::on_readable() {
 void SerialPort::pump(int ms) {
     if (fd_ < 0) {
         if (ms > 0) {
+            ++waits_;
             pollfd none{-1, 0, 0};
             ::poll(&none, 0, ms);
         }
         return;
     }
     if (notifier_ && !notifier_->isEnabled()) {
-        if (ms > 0) ::poll(nullptr, 0, ms);
+        if (ms > 0) {
+            ++waits_;
+            ::poll(nullptr, 0, ms);
+        }
         return;
     }
     // Bytes the event loop took in while the caller processed events may complete the reply
@@ -339,6 +343,7 @@ void SerialPort::pump(int ms) {
         arrived_ = false;
         ms = 0;
     }
+    if (ms > 0) ++waits_;
     pollfd p{fd_, POLLIN, 0};
     int r = ::poll(&p, 1, ms < 0 ? 0 : ms);
     if (r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) read_available();

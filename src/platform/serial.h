@@ -57,6 +57,9 @@ class SerialPort : public QObject {
     // Bytes read from the device since the program started: a wait compares two readings to
     // tell whether anything arrived in between.
     uint64_t BytesReceived() const { return received_; }
+    // Passes of pump that slept in the kernel (a pass with a time-out above 0) since the program
+    // started: a pass over bytes already taken in must look at them instead of sleeping.
+    uint64_t Waits() const { return waits_; }
     // Device path the port was opened on ("" while closed).
     const std::string& device() const { return device_; }
     // Whether the device went away while the port was open (its line hung up); Output then
@@ -86,6 +89,7 @@ class SerialPort : public QObject {
     bool arrived_ = false;  // the read notification took bytes in since the last pump
     bool gone_ = false;
     uint64_t received_ = 0;
+    uint64_t waits_ = 0;
 };
 
 // How long closing the port waits for written bytes to reach the line before it drops them: a

@@ -195,18 +195,26 @@ RmcRead rmc_read(const std::string& sentence) {
     return r;
 }
 
+bool fix_talker(const NmeaLive& st, std::string_view talker) {
+    for (size_t k = 0; k + 2 <= st.fix_talkers.size(); k += 2)
+        if (std::string_view(st.fix_talkers).substr(k, 2) == talker) return true;
+    return false;
+}
+
 // Whether a GPRMC belongs to the time of the last fix taken and is no fix of its own: a receiver
 // sends each fix once for each of its talkers ($GPRMC and $GNRMC, in any order, a talker without
 // a fix with status V), and what one talker says of a time that another talker has already
 // given is the same fix, and so is the first talker's once more (a burst sent twice). A receiver
 // that sends its last fix again repeats itself, which the stale count of the loop judges: under
 // its one talker at once, under several when the first talker comes with it a second time. A
-// sentence without a fix names its time by the time of day alone when it carries no date.
+// sentence without a fix names its time by the time of day alone when it carries no date; from a
+// talker that sent the fix it is no part of that fix but its loss.
 bool rmc_of_taken_fix(const NmeaLive& st, std::string_view talker, const RmcRead& r) {
     if (r.ms < 0 || r.ms != st.taken_ms || st.taken_time == 0) return false;
     if (r.rmc.kind == NmeaRmc::Kind::fix)
         return r.time == st.taken_time &&
                (talker != st.taken_talker || (st.taken_by_several && st.taken_again < 1));
+    if (r.rmc.kind == NmeaRmc::Kind::no_fix && fix_talker(st, talker)) return false;
     return r.time == 0 || r.time == st.taken_time;
 }
 
@@ -262,6 +270,7 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
             st.taken_by_several = true;
         else if (r.rmc.kind == NmeaRmc::Kind::fix)
             ++st.taken_again;
+        if (r.rmc.kind == NmeaRmc::Kind::fix && !fix_talker(st, talker)) st.fix_talkers += talker;
         return NmeaEvent::taken;
     }
     if (r.rmc.kind == NmeaRmc::Kind::fix) {
@@ -270,6 +279,14 @@ NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot) {
         st.taken_talker = talker;
         st.taken_by_several = false;
         st.taken_again = 0;
+        st.fix_talkers = talker;
+    } else if (r.rmc.kind == NmeaRmc::Kind::no_fix) {
+        // The fix of that time is lost: a fix that comes after it is a new one, whichever talker
+        // sends it and whatever its time.
+        st.taken_time = 0;
+        st.taken_ms = -1;
+        st.taken_talker.clear();
+        st.fix_talkers.clear();
     }
     if (st.datum < -2) {
         ++st.datum;

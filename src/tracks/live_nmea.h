@@ -116,6 +116,10 @@ struct NmeaLive {
     // the same burst sent twice; a second time, the receiver's time stands still and it repeats
     // its fix, as a receiver of one talker does.
     int16_t taken_again = 0;
+    // The talkers that have sent that fix (two characters each, the first talker first): a
+    // GPRMC without a fix of its time from one of them is the receiver losing its fix, from any
+    // other talker a satellite system without a fix of its own beside the one that has it.
+    std::string fix_talkers;
     // The last GPRMC without a fix that was told as a loss of the fix (NmeaEvent::no_fix): its
     // time of day (ms, -1 none), its receiver time when it carries a date (else 0) and its talker.
     int32_t void_ms = -1;
@@ -149,12 +153,16 @@ enum class NmeaEvent {
 // Takes at most one sentence off the front of 'slot' and tells what it was. A GPRMC fix comes
 // out at once when the newest GPGGA has its time; otherwise it waits until the GPGGA of its time
 // comes (fix with that altitude), or a GPGGA of another time or the GPRMC of the next fix shows
-// that none will (fix without altitude; that GPRMC stays in the slot for the next step). Any
-// GPRMC of the time of the last fix taken is taken and dropped (one without a fix, another
-// talker's, and the first talker's once again after another has spoken), so that it neither ends
-// the wait for the GPGGA nor counts as a fix or as a loss of the fix. A receiver that sends its
-// fix again repeats it: that fix comes out again, for the loop's stale count (under one talker
-// each time, under several each time the first talker sends it for the second time).
+// that none will (fix without altitude; that GPRMC stays in the slot for the next step). A
+// GPRMC of the time of the last fix taken that is the same fix (another talker's, and the first
+// talker's once again after another has spoken) is taken and dropped, and so is one without a fix
+// from a talker that did not send that fix (a satellite system without a fix of its own), so that
+// it neither ends the wait for the GPGGA nor counts as a fix or as a loss of the fix. A GPRMC
+// without a fix from any other talker is a loss of the fix whatever its time, also the time of
+// the fix before it (a receiver whose clock stands still when it loses the fix); after a loss
+// the next fix is a new one. A receiver that sends its fix again repeats it: that fix comes out
+// again, for the loop's stale count (under one talker each time, under several each time the
+// first talker sends it for the second time).
 NmeaEvent nmea_live_step(NmeaLive& st, std::string& slot);
 // Hands out the waiting fix without altitude, when its GPGGA did not come in time: fix, or
 // empty when no fix waits.

@@ -14,7 +14,9 @@
 #include <cmath>
 
 #include "app/Form1.h"
+#include "app/Form1_list.h"
 #include "app/op_dispatch.h"
+#include "waypoints/wayp_store.h"
 #include "frame/lang.h"
 #include "frame/op_state.h"
 #include "platform/dialogs.h"
@@ -187,6 +189,60 @@ TEST(OpWindow, Op2ClosesOnSecondMouseMoveWithinOneSecondOrKey) {
     op2()->OK->setFocus();
     QTest::keyClick(op2()->OK, Qt::Key_A);
     EXPECT_FALSE(op2()->isVisible());
+}
+
+// The result comes up without taking the keyboard: Esc pressed to put it away reaches the
+// window the user works in. There it closes the finished result as OK does and nothing else:
+// the title box and the list take it for no change of the list. Any other key stays the
+// window's, and Esc with no result up or while an operation runs is what it always was.
+TEST(OpWindow, EscInTheWindowOfTheFinishedResultClosesItAsOkDoes) {
+    Form1* f = form1();
+    list_commands_connect();
+    f->show();
+    QApplication::setActiveWindow(f);
+    for (QWidget* focus : {static_cast<QWidget*>(f->wayp_titel), static_cast<QWidget*>(f->Waypl2)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        {
+            OpFake fake("W_O", [](const std::string&) { op2()->set_anz("6 waypoints read"); });
+            op_request("W_O");
+        }
+        ASSERT_TRUE(op2()->isVisible());
+        focus->setFocus();
+        wayp_modified = 0;
+        last_op_kind = 1;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(op2()->isVisible());
+        EXPECT_EQ(last_op_kind, 0);
+        EXPECT_EQ(wayp_modified, 0);
+        // With no result up, Esc there changes nothing either.
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_EQ(wayp_modified, 0);
+    }
+    // A typed title is the list's, with the result up or not.
+    {
+        OpFake fake("W_O", [](const std::string&) {});
+        op_request("W_O");
+    }
+    f->wayp_titel->setFocus();
+    QTest::keyClick(f->wayp_titel, Qt::Key_T);
+    EXPECT_EQ(wayp_modified, -1);
+    EXPECT_TRUE(op2()->isVisible());
+    // While an operation runs, Esc is its Cancel button, the result of the one before still up.
+    int16_t flag = 0;
+    bool result_up = false;
+    {
+        OpFake fake("W_O", [&](const std::string&) {
+            QTest::keyClick(f->wayp_titel, Qt::Key_Escape);
+            flag = abort_requested;
+            result_up = op2()->isVisible();
+        });
+        op_request("W_O");
+    }
+    EXPECT_EQ(flag, -1);
+    EXPECT_TRUE(result_up);
+    op2()->OK_Click();
+    wayp_modified = 0;
+    f->hide();
 }
 
 // A mouse event over a control of op2, as the window system delivers it.

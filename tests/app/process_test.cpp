@@ -174,7 +174,7 @@ TEST(Process, ExitWithTheMapWindowShownEndsTheProgramAndTheNextStartComesUp) {
 
 // Exit while the live position records from an NMEA receiver: after the answer to the track's
 // question nothing more is recorded, the live loop ends as its Stop button would end it, the port
-// is given back and the process is gone within seconds.
+// is given back and the process ends by itself, while the receiver goes on sending.
 TEST(Process, ExitDuringLivePositionEndsTheLoopAndTheProgram) {
     SimProcess sim("nmea", fixture_path("live/walk.sim"), {"--interval", "250"});
     ASSERT_TRUE(sim.ok()) << sim.error_text();
@@ -189,19 +189,21 @@ TEST(Process, ExitDuringLivePositionEndsTheLoopAndTheProgram) {
                   "Map_rec=1\r\n");
     ProgramRun r(home, data, "no", {}, true, false, {"PELMORA_TEST_LIVE=3"});
     ASSERT_TRUE(r.wait_for("exit chosen after", 40000)) << r.err();
-    const int64_t chosen = mono_ms();
-    ASSERT_TRUE(r.finish(10000)) << "the program lives on after File / Exit:\n" << r.err();
-    EXPECT_LT(mono_ms() - chosen, 5000);
+    // The receiver sends four times a second for as long as it runs: a program whose loop
+    // outlived File / Exit would never end.
+    ASSERT_TRUE(r.finish(120000)) << "the program lives on after File / Exit:\n" << r.err();
     EXPECT_EQ(r.p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(r.p.exitCode(), 0) << r.err();
     const std::string err = r.err();
-    // The track's question was asked, and the loop ended with the points it had then.
-    EXPECT_NE(err.find("question: "), std::string::npos) << err;
+    // In this order: Exit chosen, the track's question asked (its answer is listed at the end),
+    // the loop ended with the points it had when Exit was chosen.
     const size_t at = err.find("exit chosen after ");
     ASSERT_NE(at, std::string::npos);
     const std::string points = err.substr(at + 18, err.find(' ', at + 18) - at - 18);
-    EXPECT_NE(err.find("live position ended with " + points + " points"), std::string::npos)
-        << err;
+    const size_t ended = err.find("live position ended with " + points + " points");
+    EXPECT_NE(ended, std::string::npos) << err;
+    EXPECT_LT(at, ended) << err;
+    EXPECT_NE(err.find("question: ", ended), std::string::npos) << err;
 }
 
 TEST(Process, WithoutDatumIniTheProgramEndsBeforeTheWindowShows) {

@@ -337,3 +337,21 @@ TEST_F(WindowSystem, TheResultOfAReadShowsOverTheMainWindow) {
     EXPECT_GT(g.x + g.width, main->x + main->width - 40);
     EXPECT_LT(std::abs(g.y - main->y), 80);
 }
+
+// The user reads a file, puts the result away with Esc and opens the next file: the result
+// window goes as with its OK, and the list was not changed, so the file chooser comes at once
+// with no question whether to save the list.
+TEST_F(WindowSystem, EscOnTheResultOfAReadPutsItAwayAndTheNextOpenAsksNothing) {
+    ASSERT_TRUE(x.program_start(home.path()));
+    const std::string result = open_sample();
+    ASSERT_FALSE(result.empty()) << "no result window after the read";
+    ASSERT_TRUE(XSession::wait_for([&] { return x.focused_name() == "Pelmora"; }, 15000))
+        << x.focused_name();
+    x.key("Escape");
+    EXPECT_TRUE(XSession::wait_for([&] { return x.window("^Pelmora$", 0).size() == 1; }, 15000))
+        << "the result window stays up after Esc";
+    x.key("F6");
+    EXPECT_FALSE(x.window("^Open waypoint file$", 15000).empty())
+        << "no file chooser: the program asks " << x.focused_name();
+    x.key("Escape");
+}

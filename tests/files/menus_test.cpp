@@ -1,10 +1,12 @@
 // The main window's file commands through its menu entries, and files dropped on the window.
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 
+#include "app/Form1_list.h"
 #include "app/Form1_menus.h"
 #include "app/services.h"
 #include "files/file_op.h"
@@ -228,4 +230,39 @@ TEST(MenuRules, DropEffectAndTheRouteWarning) {
     EXPECT_TRUE(send_route_warning(true, true, true, true, rts, marked));  // B is not marked
     EXPECT_FALSE(send_route_warning(true, true, true, true, {{"A", "C"}}, marked));
     EXPECT_FALSE(send_route_warning(false, true, false, false, rts, marked));
+}
+
+// The program reads a waypoint file, the user puts the result away with Esc where the keys are
+// (the main window: the result does not take them) and opens the next file: the list was not
+// changed, so the file chooser comes at once, with no question to save the list.
+TEST_F(Menus, EscOnTheResultOfAReadLeavesTheListUnchanged) {
+    const std::string sample = home.file("sample.wp");
+    write_all(sample, read_all(PELMORA_BINARY_DIR "/data/sample.wp"));
+    Form1* f = form1();
+    list_commands_connect();  // as the start-up wires the list
+    f->show();
+    QApplication::setActiveWindow(f);
+    choose(sample);
+    form1()->Wayp_Datei_lesen->trigger();
+    ASSERT_TRUE(op2()->isVisible());
+    EXPECT_EQ(op_result_text(),
+              res_text(2530, res_count(6, 2531, 2532), res_count(1, 2533, 2534)));
+    EXPECT_TRUE(dialogs_take_log().empty());
+    for (QWidget* focus : {static_cast<QWidget*>(f->wayp_titel), static_cast<QWidget*>(f->Waypl2)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        op2()->show();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(op2()->isVisible());
+        EXPECT_EQ(wayp_modified, 0);
+    }
+    bool chooser = false;
+    modal_expect<class selfil>([&](class selfil& d) {
+        chooser = true;
+        static_cast<QDialog&>(d).reject();
+    });
+    form1()->Wayp_Datei_lesen->trigger();
+    EXPECT_TRUE(chooser);
+    EXPECT_TRUE(dialogs_take_log().empty());
+    f->hide();
 }

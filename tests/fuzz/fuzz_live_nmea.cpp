@@ -7,7 +7,9 @@
 // altitude of the GPGGA of its own time, its receiver time is in range and its position on the
 // globe, and no fix is handed out again as another talker's GPRMC of its time, nor as its first
 // talker's once again after another talker has given that time; only the first talker's second
-// time again (a receiver of several talkers whose time stands still) hands it out anew.
+// time again (a receiver of several talkers whose time stands still) hands it out anew. A GPRMC
+// without a fix from a talker that sent the fix of its time is told as the loss of the fix (a
+// waiting fix going out first); after a loss, the next fix is a new one.
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -82,6 +84,22 @@ TimeTalkers noted_front(const std::string& slot, TimeTalkers tt, bool& first_aga
     return tt;
 }
 
+// Whether the sentence at the front of the slot is a GPRMC without a fix of the time of the fix
+// taken, from a talker that sent that fix: the receiver has lost the fix (its clock standing
+// still). 'is_void' tells whether it is a GPRMC without a fix at all.
+bool front_loses_fix(const std::string& slot, const TimeTalkers& tt, bool& is_void) {
+    std::string front = slot.substr(0, slot.find('$', 1));
+    const std::string s = nmea_take(front);
+    is_void = false;
+    if (nmea_name(s) != "GPRMC" || nmea_rmc_decode(s).kind != NmeaRmc::Kind::no_fix) return false;
+    is_void = true;
+    const int32_t ms = nmea_time_ms(feld_nr(s, ',', 2));
+    int32_t time = 0;
+    if (!nmea_receiver_time(feld_nr(s, ',', 2), feld_nr(s, ',', 10), time)) time = 0;
+    return tt.time != 0 && ms >= 0 && ms == tt.ms && (time == 0 || time == tt.time) &&
+           tt.talkers.count(s.substr(0, 2)) > 0;
+}
+
 void check_fix(const NmeaLive& st, const GeoChoice& ch, LastFix& last, const TimeTalkers& tt) {
     if (st.fix.time == last.time && st.rmc_ms == last.ms && st.taken_talker != last.talker)
         fail("one fix handed out for two talkers");
@@ -129,7 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const bool waited = st.waiting;
             bool first_again = false;
             TimeTalkers next = noted_front(slot, tt, first_again);
+            bool is_void = false;
+            const bool loses_fix = front_loses_fix(slot, tt, is_void);
             NmeaEvent e = nmea_live_step(st, slot);
+            if (loses_fix && slot.size() < before && e != NmeaEvent::no_fix &&
+                e != NmeaEvent::datum_skipped && e != NmeaEvent::datum_missing)
+                fail("a talker of the fix said it has none, and no loss was told");
+            // A loss ends the fix of its time: whatever comes next is a new fix.
+            if (is_void && slot.size() < before && e != NmeaEvent::taken) {
+                tt = {};
+                next = {};
+                last = {};
+            }
             // A GPRMC fix taken now, to wait for its GPGGA or to go out at once. The first
             // talker's second time again is the receiver repeating its fix: it counts as the
             // first of its time once more.

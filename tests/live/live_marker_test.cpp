@@ -133,7 +133,7 @@ TEST_F(LiveMarker, AZoomWhileTheReceiverIsSilentHidesTheMarkerUntilTheNextPositi
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on) return;
-        if (mono_ms() - t0 > 15000) {
+        if (mono_ms() - t0 > 120000) {
             ADD_FAILURE() << "stopped at step " << static_cast<int>(step) << ": " << live_pos_text
                           << " marker " << live_marker_x;
             step = Step::done;

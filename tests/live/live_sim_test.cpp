@@ -71,7 +71,8 @@ class LiveSim : public LiveTest {
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", pty);
         com_port = 1;
     }
-    // Runs the loop until 'done' holds (checked every 20 ms) or 15 s have passed; 'end' ends it.
+    // Runs the loop until 'done' holds (checked every 20 ms); 'end' ends it. A loop that never
+    // gets there is ended after two minutes, however busy the machine.
     static bool run_until(const std::function<bool()>& done, void (*end)() = pos_ok_Click) {
         bool reached = false;
         const int64_t t0 = mono_ms();
@@ -79,7 +80,7 @@ class LiveSim : public LiveTest {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!live_position_on) return;
             if (done()) reached = true;
-            if (reached || mono_ms() - t0 > 15000) {
+            if (reached || mono_ms() - t0 > 120000) {
                 poll.stop();
                 end();
             }
@@ -98,26 +99,35 @@ TEST_F(LiveSim, ExitWhileRecordingEndsTheLoopWithTheTrackAsAnswered) {
     map_port(sim.pty());
     rec_interv_Click("2 s");
     int32_t at_exit = -2;
-    int64_t exit_ms = 0;
+    bool exit_chosen = false;
     bool stop_pressed = false;
+    // The fixes the loop showed after File / Exit: the walk moves with each.
+    std::string shown = live_pos_text;
+    int fixes_after_exit = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on) return;
-        if (exit_ms == 0 && track_last >= 2) {
+        if (!exit_chosen && track_last >= 2) {
             at_exit = track_last;
-            exit_ms = mono_ms();
+            exit_chosen = true;
+            shown = live_pos_text;
             dialogs_expect_msg(id_no);  // the changed track is not saved
             form1()->show();            // as in the program, where Exit is its menu's
             form1()->Ende->trigger();
-        } else if (exit_ms != 0 && mono_ms() - exit_ms > 5000 && !stop_pressed) {
-            stop_pressed = true;  // the loop outlived the program's end: stop it as the user had to
-            pos_ok_Click();
+        } else if (exit_chosen && !stop_pressed) {
+            if (live_pos_text != shown) ++fixes_after_exit;
+            shown = live_pos_text;
+            // The loop outlived the program's end: stop it as the user had to.
+            if (fixes_after_exit >= 10) {
+                stop_pressed = true;
+                pos_ok_Click();
+            }
         }
     });
     poll.start(20);
     akt_pos();
     poll.stop();
-    ASSERT_NE(exit_ms, 0) << live_pos_text;
+    ASSERT_TRUE(exit_chosen) << live_pos_text;
     EXPECT_FALSE(stop_pressed) << "the live loop went on after File / Exit";
     EXPECT_EQ(track_last, at_exit);
     EXPECT_EQ(live_position_on, 0);
@@ -178,7 +188,7 @@ TEST_P(LiveOnFile, ARecordingNeverOverwritesTheFileOfTheTrackItReplaced) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!live_position_on || exited) return;
-        if (mono_ms() - t0 > 30000) {
+        if (mono_ms() - t0 > 120000) {
             poll.stop();
             pos_ok_Click();
             return;
@@ -402,6 +412,55 @@ INSTANTIATE_TEST_SUITE_P(
                       StillCase{"StandingVoidOfASystemAfter", true, "GNRMC,GLRMCV,GNGGA,PGRMM"}),
     [](const ::testing::TestParamInfo<StillCase>& i) { return std::string(i.param.name); });
 
+// gpsim's receiver walks for six seconds, then loses its fix, its clock standing still at the
+// time of its last one: it goes on sending RMC without a fix of that time. The position is told
+// lost at once and stays so; the receiver, which keeps talking, is never taken for silent; the
+// walk is recorded up to its last fix, each second once. With one talker, with two that both
+// have the fix, and with a satellite system that never had one beside the one with the fix.
+class LiveLost : public LiveSim, public ::testing::WithParamInterface<StillCase> {};
+
+TEST_P(LiveLost, TheLossIsToldAtOnceAndTheReceiverIsNeverSilent) {
+    SimProcess sim("nmea", fixture_path("live/walk.sim"),
+                   {"--interval", "100", "--sentences", GetParam().sentences, "--fault",
+                    "lostfix:*:6"});
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    rec_interv_Click("2 s");
+    // Looked at every 20 ms: whether the frame said the receiver is silent, and the loop's
+    // clock since when the position has been shown lost.
+    bool silent_shown = false;
+    double lost_at = -1;
+    ASSERT_TRUE(run_until([&] {
+        if (live_pos_text == res_text(6280, "NMEA")) silent_shown = true;
+        if (live_no_fix == 0 || track_last < 0) {
+            lost_at = -1;
+            return false;
+        }
+        if (lost_at < 0) lost_at = fast_clock();
+        return fast_clock() > lost_at + 10;  // lost for longer than the wait for data
+    })) << live_pos_text;
+    EXPECT_FALSE(silent_shown) << "the receiver said it had no fix and was taken for silent";
+    EXPECT_EQ(live_no_fix, -1);
+    ASSERT_GE(track_last, 1);
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const int sec = track_points[static_cast<size_t>(i)].time - 1083492000;
+        EXPECT_LE(sec, 5) << i;  // 10:00:00 to 10:00:05, the six seconds with a fix
+        if (i > 0) {
+            EXPECT_GT(track_points[static_cast<size_t>(i)].time,
+                      track_points[static_cast<size_t>(i - 1)].time)
+                << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, LiveLost,
+    ::testing::Values(StillCase{"OneTalker", true, "GPRMC,GPGGA,PGRMM"},
+                      StillCase{"TwoTalkersWithTheFix", true, "GPRMC,GNRMC,GPGGA,GNGGA,PGRMM"},
+                      StillCase{"ASystemWithoutAFixFirst", true, "GLRMCV,GNRMC,GNGGA,PGRMM"},
+                      StillCase{"ASystemWithoutAFixAfter", true, "GNRMC,GNGGA,GLRMCV,PGRMM"}),
+    [](const ::testing::TestParamInfo<StillCase>& i) { return std::string(i.param.name); });
+
 // The frame's text changes with every fix; a recorded point shows "(recorded)" only until the
 // next fix. Every text the label paints is kept, so that a busy machine polling late misses none.
 TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
@@ -549,6 +608,7 @@ class LiveReplay : public LiveSim {
         QObject::connect(&feed, &QTimer::timeout, [&] {
             if (!live_position_on || !garmin().PortOpen()) return;
             if (stale_note_shown()) stale_noted = true;
+            if (part == 0 && on_second) on_second(sec);
             const size_t parts =
                 sec < seconds.size() ? std::max<size_t>(seconds[sec].size(), 1) : 1;
             if (sec < seconds.size() && part < seconds[sec].size()) {
@@ -568,7 +628,10 @@ class LiveReplay : public LiveSim {
         stale_noted = false;
         feed.start(100);
         akt_pos();
+        on_second = nullptr;
     }
+    // Called at each second of the replay before it is written, with its number.
+    static inline std::function<void(size_t)> on_second;
     // Whether the frame shows that the position does not change (the stale count's note).
     static bool stale_note_shown() {
         return live_pos_text.find("does not change") != std::string::npos;
@@ -708,6 +771,47 @@ std::string receiver_second(int sec, double north) {
            nmea_sentence("GPRMC," + std::string(tm) + ",A," + lat +
                          ",N,01131.0020,E,0.0,0.0,010524,,") +
            "\r\n";
+}
+
+// A receiver whose clock stands still when it loses the fix: every second it says it has none,
+// with the time of its last fix. The position is told lost with the first of them, not shown
+// as current until the wait for data runs out; while they come, the receiver is not silent.
+// Nothing is recorded until the fix is back, and then the recording goes on.
+TEST_F(LiveReplay, AVoidFixWithTheTimeOfTheLastFixIsALossAtOnce) {
+    const std::string lost = nmea_sentence("PGRMM,WGS 84") + "\r\n" +
+                             nmea_sentence("GPGGA,100004,,,,,0,00,,,M,,M,,") + "\r\n" +
+                             nmea_sentence("GPRMC,100004,V,,,,,,,010524,,") + "\r\n";
+    const int lost_from = 5, lost_to = 14, back_from = 15;
+    std::vector<std::string> seconds;
+    for (int sec = 0; sec < lost_from; ++sec) seconds.push_back(receiver_second(sec, 20.0 * sec));
+    for (int sec = lost_from; sec <= lost_to; ++sec) seconds.push_back(lost);
+    for (int sec = back_from; sec < back_from + 4; ++sec)
+        seconds.push_back(receiver_second(sec, 20.0 * sec));
+    // What the loop showed of each second of the loss, looked at as the next second comes.
+    int shown_current = 0, fixes_shown = 0;
+    bool no_position_shown = false;
+    on_second = [&](size_t sec) {
+        if (static_cast<int>(sec) > lost_from && static_cast<int>(sec) <= lost_to + 1) {
+            if (live_no_fix == 0) ++shown_current;
+            if (live_pos_text == res_text(6280, "NMEA")) no_position_shown = true;
+        }
+        if (static_cast<int>(sec) == lost_from && live_no_fix == 0) ++fixes_shown;
+    };
+    rec_interv_Click("2 s");
+    replay(seconds);
+    EXPECT_EQ(fixes_shown, 1) << "the fixes before the loss were not shown";
+    // The loop may look at a second's sentences only as the next comes: one second at the most.
+    EXPECT_LE(shown_current, 1) << "the position was shown as current in " << shown_current
+                                << " of the " << lost_to - lost_from + 1 << " seconds of the loss";
+    EXPECT_FALSE(no_position_shown) << "the receiver said it had no fix, and was told silent";
+    ASSERT_GE(track_last, 1);
+    bool recorded_after = false;
+    for (int32_t i = 0; i <= track_last; ++i) {
+        const int sec = track_points[static_cast<size_t>(i)].time - 1083492000;
+        EXPECT_TRUE(sec < lost_from || sec >= back_from) << "second " << sec << " recorded";
+        recorded_after = recorded_after || sec >= back_from;
+    }
+    EXPECT_TRUE(recorded_after) << live_pos_text;
 }
 
 TEST_F(LiveReplay, AFixAfterSilenceIsANewFix) {

@@ -428,9 +428,46 @@ const PairCase pair_cases[] = {
       gnss_void("GL", "100000.00", "010524"), gnss_gga("GN", "100001.00", "521.4"),
       gnss_rmc("GN", "100001.00"), gnss_void("GL", "100001.00", "010524")},
      {{t0, 520}, {t0 + 1, 521}}},
+    // A talker that sent the fix and then says it has none has lost it, whatever the time it
+    // names: a receiver whose clock stands still when it loses the fix sends the time of its last
+    // fix. The loss is told at once, the fix waiting for its GPGGA going out first.
     {"SameTalkerVoidOfItsFixesTime",
      {rmc_at("100000"), "GPRMC,100000,V,,,,,,,010524,,", gga_at("100000", "520")},
-     {{t0, 520}}},
+     {{t0, none}, void_rmc}},
+    {"SameTalkerVoidOfItsFixesTimeAfterItsGga",
+     {rmc_at("100000"), gga_at("100000", "520"), "GPRMC,100000,V,,,,,,,010524,,",
+      "GPGGA,100000,,,,,0,00,,,M,,M,,"},
+     {{t0, 520}, void_rmc}},
+    {"VoidWithoutDateOfTheFixesTime",
+     {gnss_gga("GN", "100000.00", "520.3"), gnss_rmc("GN", "100000.00"),
+      gnss_void("GN", "100000.00", "")},
+     {{t0, 520}, void_rmc}},
+    // Its clock standing still, the receiver goes on saying so every second: each is a loss,
+    // and the fix that comes back at that time is a new fix.
+    {"ClockStandingStillAfterTheLoss",
+     {rmc_at("100000"), gga_at("100000", "520"), "GPRMC,100000,V,,,,,,,010524,,",
+      "GPRMC,100000,V,,,,,,,010524,,", "GPRMC,100000,V,,,,,,,010524,,", rmc_at("100000"),
+      gga_at("100000", "520")},
+     {{t0, 520}, void_rmc, void_rmc, void_rmc, {t0, 520}}},
+    // Several talkers sent the fix: any of them without a fix of its time is the loss.
+    {"OneOfTwoTalkersOfTheFixLosesIt",
+     {rmc_at("100000"), from("GN", rmc_at("100000")), gga_at("100000", "520"),
+      "GNRMC,100000,V,,,,,,,010524,,", "GPRMC,100000,V,,,,,,,010524,,"},
+     {{t0, 520}, void_rmc, void_rmc}},
+    // A multi-system receiver whose clock stands still: the talker that never had a fix says so
+    // before the fix's talker as every second, and is no loss until the fix's talker says it.
+    {"MultiSystemClockStandingStill",
+     {gnss_void("GL", "100000.00", "010524"), gnss_rmc("GN", "100000.00"),
+      gnss_gga("GN", "100000.00", "520.3"), gnss_void("GL", "100000.00", "010524"),
+      gnss_void("GN", "100000.00", "010524"), gnss_gga("GN", "100000.00", ""),
+      gnss_void("GL", "100000.00", "010524"), gnss_void("GN", "100000.00", "010524")},
+     {void_rmc, {t0, 520, true}, void_rmc, void_rmc, void_rmc}},
+    // The fix's talker said it lost the fix, and another talker has the fix of that time: the
+    // loss is taken back as when that talker's loss came first.
+    {"AnotherTalkersFixAfterTheLoss",
+     {rmc_at("100000"), "GPRMC,100000,V,,,,,,,010524,,", from("GN", rmc_at("100000")),
+      gga_at("100000", "520")},
+     {{t0, none}, void_rmc, {t0, 520, true}}},
     // A loss of the fix at another time is one: the next second, or the same time of day on
     // another date.
     {"VoidOfTheNextSecondBetween",

@@ -119,10 +119,12 @@ TEST_F(MapWin, DraggingAWaypointMovesItAfterTheQuestionAndStampsTheTime) {
     const auto asked = dialogs_take_log();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].prompt.substr(asked[0].prompt.size() - 2), "\xB0?") << asked[0].prompt;
+    const int32_t t1 = receiver_time_now();
     const WaypointRecord& r = waypoints[static_cast<size_t>(w)];
     EXPECT_EQ((Position{r.lat, r.lon}), target);
+    // Stamped with the time of the move, between the press of the button and now.
     EXPECT_GE(r.time, t0);
-    EXPECT_LE(r.time, t0 + 5);
+    EXPECT_LE(r.time, t1);
     EXPECT_EQ(ref_point.lat, r.lat);  // the reference point moved with it
     EXPECT_EQ(wayp_modified, -1);
     EXPECT_EQ(hover_waypoint, -1);

@@ -164,12 +164,13 @@ TEST(Serial, WaitPassDoesNotSleepOverBytesTheEventLoopTookIn) {
     pty.send("reply");
     for (int64_t end = mono_ms() + 2000; events == 0 && mono_ms() < end;) do_events();
     ASSERT_EQ(events, 1);  // delivered by the event loop, not by pump
-    int64_t t0 = mono_ms();
+    const uint64_t waits = p.Waits();
     p.pump(3000);
-    EXPECT_LT(mono_ms() - t0, 1500);
+    EXPECT_EQ(p.Waits(), waits) << "the pass slept over bytes the event loop took in";
     // Once looked at, the next pass waits for new bytes again.
-    t0 = mono_ms();
+    const int64_t t0 = mono_ms();
     p.pump(200);
+    EXPECT_EQ(p.Waits(), waits + 1);
     EXPECT_GE(mono_ms() - t0, 150);
     p.set_PortOpen(false);
 }

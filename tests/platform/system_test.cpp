@@ -94,9 +94,18 @@ TEST(System, AWaitSleepsUntilItsEndOrTheEventItWaitsFor) {
     EXPECT_GE(mono_ms() - t0, 400);
     EXPECT_LE(wakes, 8) << "the wait woke the event loop " << wakes << " times in 400 ms";
 
+    // The pass of events that brought the event ends the wait: it does not go to sleep again
+    // (a wait that held on until its end would).
     bool set = false;
-    QTimer::singleShot(100, [&] { set = true; });
-    t0 = mono_ms();
+    int sleeps_after_event = -1;
+    QTimer::singleShot(100, [&] {
+        set = true;
+        sleeps_after_event = 0;
+    });
+    const auto sleeps = QObject::connect(QAbstractEventDispatcher::instance(),
+                                         &QAbstractEventDispatcher::aboutToBlock, [&] {
+                                             if (sleeps_after_event >= 0) ++sleeps_after_event;
+                                         });
     int calls = 0;
     EXPECT_TRUE(do_events_until(
         [&] {
@@ -104,7 +113,8 @@ TEST(System, AWaitSleepsUntilItsEndOrTheEventItWaitsFor) {
             return set;
         },
         60000));
-    EXPECT_LT(mono_ms() - t0, 30000);
+    QObject::disconnect(sleeps);
+    EXPECT_EQ(sleeps_after_event, 0) << "the wait slept on after the event it waited for";
     EXPECT_LE(calls, 8) << "the condition was asked " << calls << " times";
 
     // Without the event: false at the time limit.

@@ -265,11 +265,16 @@ TEST_F(SimXfer, ChangingTheTransferProtocolLooksForTheReceiverAgain) {
 // Closing the port waits for what was written to reach the line, but not forever: a line that
 // never takes it (a stalled adapter, flow control) is given up after a bounded wait.
 TEST(SerialDrain, ALineThatNeverTakesTheBytesIsGivenUp) {
+    // The line holds its bytes for as long as the wait looks, up to 'endless' looks: a wait
+    // without an end would get them through only then. The wait sleeps between its looks, so
+    // 200 ms give it some hundred at the most, however busy the machine.
+    constexpr int endless = 5000;
+    int looks = 0;
     const int64_t t0 = mono_ms();
-    EXPECT_FALSE(serial_drain_wait([] { return 10; }, 200));
-    const int64_t took = mono_ms() - t0;
-    EXPECT_GE(took, 200);
-    EXPECT_LT(took, 2000);
+    EXPECT_FALSE(serial_drain_wait([&] { return ++looks < endless ? 10 : 0; }, 200))
+        << "the wait went on until the line took the bytes";
+    EXPECT_GE(mono_ms() - t0, 200);
+    EXPECT_LT(looks, endless / 5);
     int left = 3;
     EXPECT_TRUE(serial_drain_wait([&] { return left--; }, 1000));
 }

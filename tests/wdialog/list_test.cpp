@@ -154,7 +154,7 @@ TEST_F(ListTest, SortByTrackOrRouteLegs) {
     EXPECT_EQ(sort_route_choice, "100");
 }
 
-TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndMarksTheListChanged) {
+TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndATypedTitleMarksTheListChanged) {
     TextBox* t = f->wayp_titel;
     t->SetText("<no title>");
     wayp_modified = 0;
@@ -165,8 +165,17 @@ TEST_F(ListTest, TitleBoxSelectsATitleInBracketsAndMarksTheListChanged) {
     t->SetSelStart(0);
     t->Click();  // a second click keeps the caret
     EXPECT_EQ(t->SelText(), "");
-    int key = 'x';
-    t->KeyPress(key);
+    // Keys that change nothing leave the list as it was; a title the program sets too.
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Left, Qt::Key_End}) {
+        QTest::keyClick(t, k);
+        EXPECT_EQ(wayp_modified, 0) << k;
+    }
+    t->SetText("Summer");
+    EXPECT_EQ(wayp_modified, 0);
+    QTest::keyClick(t, Qt::Key_X);
+    EXPECT_EQ(wayp_modified, -1);
+    wayp_modified = 0;
+    QTest::keyClick(t, Qt::Key_Backspace);
     EXPECT_EQ(wayp_modified, -1);
     t->SetText("Alps");
     t->GotFocus();

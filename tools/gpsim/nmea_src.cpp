@@ -5,6 +5,7 @@
 // in the order they go out; a tag "..RMCV" is that talker's RMC without a fix (status V), as a
 // receiver sends it for a satellite system that has none. Each set goes out in one write, or each
 // sentence in its own write some milliseconds apart (as a receiver at a low speed delivers them).
+// The fault "lostfix" makes it lose its fix as a receiver does whose clock then stands still.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +55,11 @@ class NmeaSource : public Device {
             pts_.push_back(p);
         }
         next_ = w.now_ms();
+        for (Fault& f : faults_)
+            if (!f.used && f.kind == "lostfix") {
+                f.used = true;
+                lost_after_ = f.arg < 0 ? 0 : f.arg;
+            }
     }
 
     void on_bytes(const std::string& bytes) override { (void)bytes; }
@@ -68,7 +74,10 @@ class NmeaSource : public Device {
 
   private:
     void send_set() {
-        const TrkPt& p = pts_[i_ % pts_.size()];
+        // A receiver that has lost its fix keeps the time of its last one (its clock stands).
+        const bool lost = lost_after_ >= 0 && i_ >= static_cast<size_t>(lost_after_);
+        const size_t k = lost && lost_after_ > 0 ? static_cast<size_t>(lost_after_) - 1 : i_;
+        const TrkPt& p = pts_[k % pts_.size()];
         ++i_;
         if (fault_take(faults_, "silence", "*")) return;
         std::string iso = garmin_time_text(p.time);
@@ -84,6 +93,10 @@ class NmeaSource : public Device {
             std::string body;
             if (tag == "PGRMM")
                 body = "PGRMM,WGS 84";
+            else if (lost && tag.substr(2, 3) == "RMC")
+                body = tag.substr(0, 5) + "," + tm + ",V,,,,,,," + dt + ",,";
+            else if (lost)
+                body = tag + "," + tm + ",,,,,0,00,,,M,,M,,";
             else if (tag.substr(2) == "RMC")
                 body = tag + "," + tm + ",A," + at + ",0.0,0.0," + dt + ",,";
             else if (tag.substr(2) == "RMCV")
@@ -119,6 +132,7 @@ class NmeaSource : public Device {
     std::vector<TrkPt> pts_;
     size_t i_ = 0;
     int64_t next_ = 0;
+    int lost_after_ = -1;  // sets with a fix before the fix is lost; -1: never lost
 };
 
 }  // namespace
