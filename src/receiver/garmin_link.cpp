@@ -167,6 +167,7 @@ void packet_mode(const std::string& input, int& step) {
 void queue_clear() {
     comm_queue.clear();
     comm_received_at = -1;
+    comm_received_seq = 0;
 }
 
 }  // namespace
@@ -547,11 +548,7 @@ bool comm_timed_out(CommWait& w) {
     // Which wait ran out: the second, or the longer one of a unit that has answered.
     if (log_on)
         log_event(" Garmin timeout (" + std::to_string(comm_patience_now(w) / 1000) + " s)");
-    if (w.record) {
-        if (log_on) log_event(" Garmin no ACK of packet " + std::to_string(w.pid));
-        return false;
-    }
-    if (w.ask == -1 && !garmin_retry_ok && !abort_requested && !w.asked) {
+    if (w.ask == -1 && !w.record && !garmin_retry_ok && !abort_requested && !w.asked) {
         w.asked = true;
         const uint64_t at_question = bytes_in();
         int a = msg_box(res_text(1530, receiver_brand), mb_yes_no | mb_critical);
@@ -562,7 +559,7 @@ bool comm_timed_out(CommWait& w) {
             return true;
         }
     }
-    if (w.ask == -1 && garmin_retry_ok && w.retries < 3 && !abort_requested) {
+    if (w.ask == -1 && !w.record && garmin_retry_ok && w.retries < 3 && !abort_requested) {
         ++w.retries;
         w.t0 = mono_ms();
         w.patience = 1000;
@@ -583,7 +580,9 @@ bool comm_timed_out(CommWait& w) {
         }
         return true;
     }
-    if (w.ask == -1 && !w.acked) {
+    if (w.acked) {
+        if (log_on) log_event(" Garmin no ACK of packet " + std::to_string(w.pid));
+    } else if (w.ask == -1) {
         w.port.Output(hex_bytes(xfer_cmplt_hex));
         if (log_on) {
             log_empty();

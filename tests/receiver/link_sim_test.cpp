@@ -330,6 +330,25 @@ TEST_F(SimLink, AnswersInOneReadAreEachTakenByWhatTheyName) {
     EXPECT_EQ(count_of(d, "10 FE 00 02 10 03"), 1) << d;  // asked once: no NAK, no repeat
 }
 
+// An ACK names the packet it answers. One that names another packet, or none (no data, which no
+// published unit sends), cannot be told from a late answer to an earlier packet: it is passed
+// over, and the wait for the ACK of our Records packet goes on to its end. (The unit never
+// answers the Records packet here; the ACKs come as the receive event would bring them.)
+TEST_F(SimLink, AnAckThatNamesAnotherPacketOrNoneIsNoAnswer) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:27"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    log_on = -1;
+    QTimer::singleShot(50, [] {
+        Garmin_OnComm(garmin_frame(pid_ack, std::string()));
+        Garmin_OnComm(garmin_frame(pid_ack, std::string{35, 0}));
+    });
+    EXPECT_EQ(garmin_comm(pid_records, std::string{1, 0}, pid_ack, 0), "");
+    EXPECT_EQ(timeouts_logged(" late ACK naming no packet, passed over"), 1);
+    EXPECT_EQ(timeouts_logged(" late ACK of packet 35, passed over"), 1);
+    EXPECT_EQ(timeouts_logged(" Garmin no ACK of packet 27"), 1);
+}
+
 // A Product_Data that comes again (the unit missed our ACK) is acknowledged again, and the
 // protocol array that then follows is read: not the table of Garmin.ini (product 73: D103), which
 // is for units that send none.
