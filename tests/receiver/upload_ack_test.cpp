@@ -48,15 +48,17 @@ struct Kind {
 // One fault of the unit, on the second record of the kind's name.
 struct Fault {
     const char* name;
-    const char* kind;  // gpsim fault kind
-    const char* arg2;  // ":1800" for the late ACK
-    bool retries;      // the user allowed retries after a time-out earlier in the run
+    const char* kind;     // gpsim fault kind
+    const char* arg2;     // ":1800" for the late ACK
+    bool retries;         // the user allowed retries after a time-out earlier in the run
+    bool cancel = false;  // the user presses Cancel while the ACK is missing
 };
 
 const Fault faults[] = {
-    {"late", "lateack", ":1800", true},  // the ACK of the record comes 1.8 s late
-    {"lost", "noack", "", true},         // the unit took the record; its ACK is lost on the line
-    {"mute", "mute", "", false},         // no ACK reaches the host any more, of Xfer_Cmplt neither
+    {"late", "lateack", ":1800", true},   // the ACK of the record comes 1.8 s late
+    {"lost", "noack", "", true},          // the unit took the record; its ACK is lost on the line
+    {"mute", "mute", "", false},          // no ACK reaches the host any more, of Xfer_Cmplt neither
+    {"cancel", "noack", "", true, true},  // lost, and Cancel ends the wait: the result is the same
 };
 
 class Uploads : public SimXfer {
@@ -164,7 +166,14 @@ TEST_P(RecordAck, EachRecordGoesOnceAndTheResultSaysWhatTheUnitAcknowledged) {
     garmin_retry_ok = f.retries ? -1 : 0;
     // Without retries, the question comes once: for the unanswered Xfer_Cmplt, not for a record.
     if (!f.retries) dialogs_expect_msg(id_no);
+    // The Cancel button, once the unit has taken the record whose ACK is lost.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dump().find("LOST OUR ACK") != std::string::npos) abort_requested = -1;
+    });
+    if (f.cancel) watch.start(20);
     k.run();
+    watch.stop();
     const std::vector<DialogQuestion> asked = dialogs_take_log();
     EXPECT_EQ(asked.size(), f.retries ? 0u : 1u);
     for (const DialogQuestion& q : asked) EXPECT_EQ(q.prompt, res_text(1530, "Garmin"));
@@ -205,7 +214,7 @@ TEST_P(RecordAck, EachRecordGoesOnceAndTheResultSaysWhatTheUnitAcknowledged) {
               std::string::npos)
         << d;
     // The unit acknowledged the Xfer_Cmplt after a lost ACK, not after it fell mute.
-    const int tail = std::string(f.name) == "lost" ? 2973 : 2972;
+    const int tail = std::string(f.name) == "mute" ? 2972 : 2973;
     EXPECT_EQ(result, k.cut(acked) + " " + res_text(tail, std::to_string(acked)));
     EXPECT_NE(result, k.whole());
 }
@@ -259,11 +268,25 @@ INSTANTIATE_TEST_SUITE_P(Faults, LaxUnit,
 // the user allowed retries, the unit keeps it, nobody is asked, and the user reads the success
 // text. Before, the late Xfer_Cmplt was sent again and the count after it went unanswered: "No
 // receiver answers."
-class SlowUnit : public Uploads, public ::testing::WithParamInterface<Kind> {};
+struct SlowCase {
+    Kind kind;
+    const char* unit;  // "--strict" or "--lax"
+};
+void PrintTo(const SlowCase& c, std::ostream* os) {
+    *os << c.kind.name << c.unit;
+}
+std::vector<SlowCase> slow_cases() {
+    std::vector<SlowCase> r;
+    for (const Kind& k : kinds) r.push_back({k, "--strict"});
+    r.push_back({kinds[0], "--lax"});  // the waypoints, with their counts before and after
+    return r;
+}
+class SlowUnit : public Uploads, public ::testing::WithParamInterface<SlowCase> {};
 
 TEST_P(SlowUnit, CompletesEveryUploadAndTheUserReadsSuccess) {
-    const Kind& k = GetParam();
-    SimProcess sim("garmin", fx(k.fixture), {"--slow", "1500"}, dump_path);
+    const Kind& k = GetParam().kind;
+    const bool strict = std::string(GetParam().unit) == "--strict";
+    SimProcess sim("garmin", fx(k.fixture), {GetParam().unit, "--slow", "1500"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     k.fill(*this);
@@ -274,22 +297,25 @@ TEST_P(SlowUnit, CompletesEveryUploadAndTheUserReadsSuccess) {
     EXPECT_TRUE(dialogs_take_log().empty());
     sim.stop();
     const std::string d = dump();
-    EXPECT_NE(d.find("KEPT " + std::string(k.dumped) + ": " + std::to_string(k.records) +
-                     " data packets"),
-              std::string::npos)
-        << d;
+    if (strict) {
+        EXPECT_NE(d.find("KEPT " + std::string(k.dumped) + ": " + std::to_string(k.records) +
+                         " data packets"),
+                  std::string::npos)
+            << d;
+    }
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
     EXPECT_EQ(count_of(d, "\nRECORDS "), 1) << d;
-    EXPECT_EQ(count_of(d, "\nEND "), 0) << d;  // no Xfer_Cmplt after the one that ended it
+    // No Xfer_Cmplt after the one that ended the upload (the lax unit logs each Xfer_Cmplt).
+    EXPECT_EQ(count_of(d, "\nEND "), strict ? 0 : 1) << d;
     // The waypoint upload reads the counts before and after, each once.
     EXPECT_EQ(count_of(d, "\nCOMMAND 7"), std::string(k.name) == "waypoints" ? 2 : 0) << d;
     // Every late answer was taken within its wait.
     EXPECT_EQ(count_of(read_all(prog_file("pelmora.log")), " Garmin timeout"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SlowUnit, ::testing::ValuesIn(kinds),
-                         [](const ::testing::TestParamInfo<Kind>& i) {
-                             return std::string(i.param.name);
+INSTANTIATE_TEST_SUITE_P(Kinds, SlowUnit, ::testing::ValuesIn(slow_cases()),
+                         [](const ::testing::TestParamInfo<SlowCase>& i) {
+                             return std::string(i.param.kind.name) + "_" + (i.param.unit + 2);
                          });
 
 // The ACK of the Records packet, or of the Xfer_Cmplt, 1.5 s late (no retries allowed): it is
