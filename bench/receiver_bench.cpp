@@ -15,8 +15,15 @@
 // an unpaced unit. A transfer that is timed and did not complete (a record count that is not the
 // one sent, an upload the strict unit did not keep) ends the program at once with exit code 1,
 // for our host and gpsbabel alike: its time would compare nothing.
+// A last row times one wait for a unit that never answers (unanswered_wait, below): the
+// processor time and the wake-ups of its second.
 //   bench_receiver_bench --benchmark_filter='waypoint.*/100/|track.*/1000/'   (the quick sizes)
 //   bench_receiver_bench --benchmark_repetitions=3  (adds min and median of each figure)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -466,6 +473,57 @@ void BM_track_upload(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_track_upload)->Apply(track_sizes);
+
+double cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+// One request to a port with nothing behind it (a pty nobody answers on): the wait of its second,
+// which sleeps on the port until bytes come or a pass of 10 ms is up. Each repetition reports
+//   cpu_ms   the program's processor time during the wait (a wait that sleeps: a few ms; one
+//            that spins: most of the second);
+//   passes   the wait's wake-ups (about 100; a spin makes tens of thousands);
+//   wait_ms  how long the wait lasted (its second and what the machine's load adds).
+// The tests count the passes (link_sim_test); processor time grows with the machine's load, so
+// run this on a machine otherwise idle.
+void BM_unanswered_wait(benchmark::State& state) {
+    host_reset();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        state.SkipWithError("no pseudo terminal");
+        return;
+    }
+    // One descriptor of the slave stays open and raw, or the master reads EIO.
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios tio{};
+    tcgetattr(slave, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(slave, TCSANOW, &tio);
+    ini_write(prog_file("pelmora.ini"), "Main", "COM1", ptsname(master));
+    com_port = 1;
+    double cpu = 0, passes = 0, waited = 0;
+    for (auto _ : state) {
+        const double c0 = cpu_ms();
+        const uint64_t p0 = comm_wait_passes;
+        QElapsedTimer t;
+        t.start();
+        if (!garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0).empty())
+            transfer_incomplete(state, "an answer came where nobody answers");
+        waited = static_cast<double>(t.elapsed());
+        cpu = cpu_ms() - c0;
+        passes = static_cast<double>(comm_wait_passes - p0);
+        garmin().set_PortOpen(false);
+    }
+    state.counters["cpu_ms"] = cpu;
+    state.counters["passes"] = passes;
+    state.counters["wait_ms"] = waited;
+    ::close(slave);
+    ::close(master);
+}
+BENCHMARK(BM_unanswered_wait)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -170,8 +170,9 @@ void send_waypoints() {
     }
     BusyCursor busy;
     std::string r;
-    // What the unit did not acknowledge of the proximity upload, said after the result.
-    std::string prx_note;
+    // What the unit did not acknowledge of the proximity upload, said after the result; and the
+    // result when a Cancel ends the operation after the proximity waypoints.
+    std::string prx_note, prx_result;
     auto result = [&](const std::string& text) {
         op_result(prx_note.empty() ? text : text + " " + prx_note);
     };
@@ -208,13 +209,19 @@ void send_waypoints() {
                     if (reply_id(r) == pid_ack) ++taken;
                     if (abort_requested) break;
                 }
-                if (!garmin_upload_end(cmd_transfer_prx))
+                const bool ended = garmin_upload_end(cmd_transfer_prx);
+                // The last one went unanswered (the unit fell silent, or Cancel ended the wait for
+                // its ACK): the unit may hold it too.
+                const bool unanswered = taken < m && r.empty();
+                if (!ended)
                     prx_note = res_text(2978, std::to_string(m));
-                else if (taken < m && r.empty() && !abort_requested)
-                    // The last one went unanswered: the unit may hold it too.
+                else if (unanswered)
                     prx_note = res_text(2973, std::to_string(taken));
                 else if (taken < m)
                     prx_note = res_text(2976, std::to_string(taken), std::to_string(m));
+                prx_result = res_text(2976, std::to_string(taken), std::to_string(m));
+                if (taken < m || !ended)
+                    prx_result = garmin_result_cut_short(prx_result, taken, unanswered, ended);
                 // The receiver's proximity count after the upload closes the list; the count
                 // itself is not used.
                 if (garmin_list_count(cmd_transfer_prx) < 0) {
@@ -223,7 +230,12 @@ void send_waypoints() {
                 }
             }
         }
-        if (abort_requested) return;
+        if (abort_requested) {
+            // Cancelled: the waypoints do not follow, and the result says what the unit
+            // acknowledged of the proximity waypoints.
+            if (!prx_result.empty()) op_result(prx_result);
+            return;
+        }
     }
     int n = static_cast<int>(rows.size());
     if (n > limit_waypoints &&

@@ -1,5 +1,6 @@
 #include "receiver/garmin_link.h"
 
+#include <deque>
 #include <exception>
 
 #include "frame/comlog.h"
@@ -16,10 +17,10 @@
 
 std::string comm_received;
 std::string comm_rejected;
-int16_t garmin_skip_ack = 0;
 int16_t garmin_retry_ok = 0;
 std::string comm_last_error;
 int comm_damaged = 0;
+uint64_t comm_wait_passes = 0;
 int16_t garmin_protocols[6][4] = {};
 
 namespace {
@@ -33,11 +34,21 @@ const char* const xfer_cmplt_hex = "10 0C 02 07 00 EB 10 03";
 std::string comm_buffer;
 GarminAssembler garmin_assembler;
 
-// A packet of ours sent again after a time-out (a Records packet, an Xfer_Cmplt): the unit may
-// have taken both copies and then owes an ACK of each, the second one after the wait for the
-// first has ended. The id of that packet and the ACKs it may still bring.
-int owed_ack_pid = -1;
-int owed_acks = 0;
+// Whole packets the receive handler took behind the one in comm_received, in the order they came,
+// each with the moment it came (mono_ms) and its number among all packets that came;
+// comm_received_at and comm_received_seq are those of the slot's packet.
+struct Arrived {
+    std::string packet;
+    int64_t at;
+    uint64_t seq;
+};
+std::deque<Arrived> comm_queue;
+int64_t comm_received_at = -1;
+uint64_t comm_received_seq = 0;
+uint64_t comm_arrivals = 0;
+// The unit has sent a whole packet since the port was opened: it is there and answers, so a wait
+// for its answer may last longer than for a unit that has not answered at all.
+bool unit_answered = false;
 
 // A line far longer than any sentence.
 constexpr size_t max_line = 4096;
@@ -127,28 +138,36 @@ void line_mode(int& step) {
     }
 }
 
+// Every packet that is whole goes into the queue, in turn; the slot takes the first of them when
+// it is empty (comm_next gives it the next one).
 void packet_mode(const std::string& input, int& step) {
-    GarminAssembler::Result r = garmin_assembler.feed(input, garmin_skip_ack != 0);
-    // A damaged frame goes alone: what came behind it in the same read is looked at at once,
-    // since no further receive event may come for it (the reply is all there).
-    while (r.kind == GarminAssembler::Kind::damaged) {
-        ++comm_damaged;
-        log_event(" Error");
-        send_nak_on_damage();
-        comm_received.clear();
-        if (garmin_assembler.pending().empty()) break;
-        r = garmin_assembler.feed("", garmin_skip_ack != 0);
-    }
-    step = garmin_assembler.step();
-    garmin().RThreshold = r.threshold;
-    if (r.kind == GarminAssembler::Kind::packet) {
-        comm_received = std::move(r.packet);
+    GarminAssembler::Result r = garmin_assembler.feed(input);
+    for (; r.kind != GarminAssembler::Kind::none; r = garmin_assembler.feed("")) {
+        step = garmin_assembler.step();
+        if (r.kind == GarminAssembler::Kind::damaged) {
+            ++comm_damaged;
+            log_event(" Error");
+            if (r.nak) send_nak_on_damage();
+            continue;
+        }
+        unit_answered = true;
         if (log_on) {
             log_empty();
             log_event(" receive");
-            log_hex(comm_received);
+            log_hex(r.packet);
         }
+        comm_queue.push_back({std::move(r.packet), mono_ms(), ++comm_arrivals});
     }
+    step = garmin_assembler.step();
+    // The next receive event comes when the rest of a frame begun should be there.
+    garmin().RThreshold = r.threshold;
+    if (comm_received.empty()) comm_next();
+}
+
+void queue_clear() {
+    comm_queue.clear();
+    comm_received_at = -1;
+    comm_received_seq = 0;
 }
 
 }  // namespace
@@ -156,12 +175,22 @@ void packet_mode(const std::string& input, int& step) {
 void garmin_link_reset() {
     comm_buffer.clear();
     garmin_assembler.clear();
-    owed_ack_pid = -1;
-    owed_acks = 0;
+    queue_clear();
+    unit_answered = false;
     comm_received.clear();
     comm_rejected.clear();
     comm_damaged = 0;
-    garmin_skip_ack = 0;
+}
+
+void comm_next() {
+    comm_received.clear();
+    comm_received_at = -1;
+    comm_received_seq = 0;
+    if (comm_queue.empty()) return;
+    comm_received = std::move(comm_queue.front().packet);
+    comm_received_at = comm_queue.front().at;
+    comm_received_seq = comm_queue.front().seq;
+    comm_queue.pop_front();
 }
 
 int garmin_pid_map(int id) {
@@ -301,15 +330,16 @@ SerialPort& comm_port_ready(const char* settings) {
         // no reply on it and would be joined to the first one.
         comm_buffer.clear();
         garmin_assembler.clear();
+        queue_clear();
+        unit_answered = false;
         comm_received.clear();
         comm_rejected.clear();
-        owed_ack_pid = -1;
-        owed_acks = 0;
     }
     return port;
 }
 
 void comm_wait_pass(int ms) {
+    ++comm_wait_passes;
     do_events();
     garmin().pump(ms);
 }
@@ -336,6 +366,9 @@ std::string garmin_comm(int id, int number, int expected, int ask) {
     return garmin_comm(id, data, expected, ask);
 }
 
+int64_t comm_reply_ms = -1;
+bool comm_reply_after_nak = false;
+
 namespace {
 
 // Bytes read from the port so far, and whether a packet is half in (bytes that wait for the rest
@@ -347,12 +380,217 @@ bool packet_half_in() {
     return garmin().InBufferCount() > 0 || !garmin_assembler.pending().empty();
 }
 
-}  // namespace
+// The packet an ACK or a NAK answers: the id in its first data byte, in the numbering the packet
+// went out in (L001 and L002 differ); -1 when it has no data and names none. Every published unit
+// names the packet it answers. One that names none cannot be told from a late answer to an
+// earlier packet, and taken for ours it could count a record the unit never took: it is passed
+// over like one.
+int answer_names(const std::string& p) {
+    return p.size() >= 7 && ub(p[2]) >= 1 ? ub(p[3]) : -1;
+}
 
-int64_t comm_reply_ms = -1;
-bool comm_reply_after_nak = false;
+// Logs a packet that is no answer to the request under way.
+void pass_over(const std::string& p) {
+    if (!log_on) return;
+    const int id = ub(p[1]);
+    if (id != pid_ack && id != pid_nak) {
+        log_event(" packet " + std::to_string(id) + " passed over");
+        return;
+    }
+    const int named = answer_names(p);
+    log_event(std::string(id == pid_ack ? " late ACK" : " late NAK") +
+              (named < 0 ? " naming no packet" : " of packet " + std::to_string(named)) +
+              ", passed over");
+}
 
-namespace {
+// One request, from the write of our packet to its answer (ids in the numbering of the wire).
+struct CommWait {
+    SerialPort& port;
+    std::string frame;
+    int pid;     // our packet
+    int exp;     // the id that ends the wait, wait_any or wait_none
+    int end_id;  // the packet that ends a transfer ends the wait as well
+    int ask;
+    bool record;  // a record of an upload (garmin_send_record)
+    // Our packet waits for the unit's ACK of it: a record, the Records packet, Xfer_Cmplt, a
+    // command that the unit only acknowledges.
+    bool acked;
+    int64_t patience = 1000;  // how long the wait lasts before it counts as unanswered
+    int64_t sent = 0;         // when our packet went out
+    int64_t t0 = 0;           // the clock of the wait, restarted by each retry
+    int64_t last_byte = -1;   // when bytes came last
+    uint64_t sent_seq = 0;    // the packets that had come when our packet went out last
+    int retries = 0;          // our packet again on the unit's NAK, our NAKs after a time-out
+    bool asked = false;       // the time-out question of this request was asked
+};
+
+// How long a wait lasts before its answer counts as missing. A unit that has answered since the
+// port opened is there and may be busy (storing records, gathering a list): the answer it owes,
+// the ACK of our packet or the reply to our request, is waited for record_ack_wait_ms. The
+// second stays for a unit that has not answered at all (the port search, the identification),
+// for what may never come (the protocol array of a unit that sends none: our ACK draws no answer
+// of its own) and for the packets of a list the unit sends, where a lost one is asked for again
+// by the time-out's NAK.
+int64_t comm_patience_ms(const CommWait& w) {
+    if (!unit_answered) return 1000;
+    if (w.acked) return record_ack_wait_ms;
+    return w.ask == 0 && w.pid != pid_ack && w.pid != pid_nak ? record_ack_wait_ms : 1000;
+}
+
+void comm_send(CommWait& w, const char* event) {
+    w.port.RThreshold = 1;
+    if (log_on) {
+        log_empty();
+        log_event(event);
+        log_hex(w.frame);
+    }
+    w.port.Output(w.frame);
+    w.sent_seq = comm_arrivals;
+}
+
+// Sends our packet and starts the wait: what came before it answers an earlier packet.
+void comm_start(CommWait& w) {
+    comm_send(w, " transmit");
+    for (; !comm_received.empty(); comm_next()) pass_over(comm_received);
+    comm_damaged = 0;
+    w.sent = w.t0 = mono_ms();
+    w.patience = comm_patience_ms(w);
+}
+
+// One pass of the wait; true when bytes arrived in it. When the line fell quiet with bytes below
+// the receive threshold, they are looked at now: a frame whose size byte came damaged may have
+// ended before the size it promised, and the threshold would wait for bytes that do not come.
+bool comm_pass(CommWait& w) {
+    const uint64_t before = bytes_in();
+    comm_wait_pass(10);
+    if (bytes_in() == before) {
+        if (w.port.InBufferCount() > 0) Garmin_OnComm(w.port.Input());
+        return false;
+    }
+    w.last_byte = mono_ms();
+    return true;
+}
+
+// The unit refused our packet (a line fault on its side): it goes again, within the same three
+// retries as a time-out. False when they are spent: the refusal is the answer.
+bool comm_refused_again(CommWait& w) {
+    if (w.retries >= 3 || abort_requested) return false;
+    ++w.retries;
+    w.t0 = mono_ms();
+    comm_send(w, " transmit resend");
+    return true;
+}
+
+// Looks at what came, packet by packet in the order it came, and takes the answer by what it
+// names: an ACK or NAK that names another packet is a late answer to an earlier one, passed over,
+// and so is every other packet that does not end the wait. True when the answer is in
+// comm_received.
+bool comm_answered(CommWait& w) {
+    for (; !comm_received.empty(); comm_next()) {
+        const std::string& p = comm_received;
+        const int id = ub(p[1]);
+        if (id == pid_ack || id == pid_nak) {
+            if (answer_names(p) != w.pid) {
+                pass_over(p);
+                continue;
+            }
+            // The unit took our request (its answer follows), or it is the answer we wait for.
+            if (id == pid_ack) {
+                if (w.exp == pid_ack) return true;
+                continue;
+            }
+            // Refused: a wait for any packet takes the refusal (a download sends its ACK again).
+            // A NAK that came before our packet went out last refused an earlier copy, which
+            // went again already.
+            if (comm_received_seq <= w.sent_seq) {
+                pass_over(p);
+                continue;
+            }
+            if (w.exp == wait_any || !comm_refused_again(w)) return true;
+            continue;
+        }
+        if (id == w.exp || w.exp == wait_any || id == w.end_id) return true;
+        pass_over(p);
+    }
+    return false;
+}
+
+// Whether the wait's time is up. A time-out is decided only when nothing arrived: not before its
+// patience is spent, not while bytes come in, nor while a packet whose bytes came a moment ago
+// is half in (for a second more). A line that never falls quiet (a talker at another speed)
+// times out two seconds later; bytes that began a packet long ago and never finished it are no
+// answer. A Cancel ends the wait after its first second, except the wait for the ACK of a packet
+// that ends or starts something (Xfer_Cmplt, the abort command): the transfer is ended the
+// published way.
+int64_t comm_patience_now(const CommWait& w) {
+    return abort_requested && (w.record || !w.acked) ? std::min<int64_t>(w.patience, 1000)
+                                                     : w.patience;
+}
+bool comm_time_up(const CommWait& w, bool arrived) {
+    const int64_t now = mono_ms(), waited = now - w.t0;
+    const int64_t patience = comm_patience_now(w);
+    if (waited <= patience) return false;
+    if (waited <= patience + 2000 && arrived) return false;
+    return !(waited <= patience + 1000 && packet_half_in() && w.last_byte >= 0 &&
+             now - w.last_byte < 250);
+}
+
+// A wait whose time is up goes on (true) or ends without an answer (false). A record of ours is
+// not sent again: the unit may have taken it and would take a copy as one more. Inside a
+// transfer the user may allow retries (text 1530, asked once a request), each waiting a second
+// more: a NAK, on which the unit sends its last packet again, for a packet the unit owes; our
+// packet again for the Records packet or the Xfer_Cmplt, which a unit that took it already takes
+// as the same (a count before any record, an end of nothing more), and whose ACKs name the same
+// packet (the surplus one is passed over by its name). Giving up on a packet the unit owes sends
+// the fixed Xfer_Cmplt; an upload of ours is ended by its caller. A request outside a transfer
+// (an identification, a count, the end of a list) ends.
+bool comm_timed_out(CommWait& w) {
+    // Which wait ran out: the second, or the longer one of a unit that has answered.
+    if (log_on)
+        log_event(" Garmin timeout (" + std::to_string(comm_patience_now(w) / 1000) + " s)");
+    if (w.ask == -1 && !w.record && !garmin_retry_ok && !abort_requested && !w.asked) {
+        w.asked = true;
+        const uint64_t at_question = bytes_in();
+        int a = msg_box(res_text(1530, receiver_brand), mb_yes_no | mb_critical);
+        garmin_retry_ok = a == id_yes ? -1 : 0;
+        // The reply may have come while the question was up: it is looked at first.
+        if (bytes_in() != at_question) {
+            w.t0 = mono_ms() - w.patience - 1;
+            return true;
+        }
+    }
+    if (w.ask == -1 && !w.record && garmin_retry_ok && w.retries < 3 && !abort_requested) {
+        ++w.retries;
+        w.t0 = mono_ms();
+        w.patience = 1000;
+        // The unit sends its packet again whole: what began of it is dropped.
+        garmin_assembler.clear();
+        (void)w.port.Input();
+        w.last_byte = -1;
+        if (w.acked) {
+            comm_send(w, " transmit resend");
+            return true;
+        }
+        w.port.RThreshold = 1;
+        comm_reply_after_nak = true;
+        w.port.Output(hex_bytes(nak_hex));
+        if (log_on) {
+            log_empty();
+            log_event(" transmit nak");
+        }
+        return true;
+    }
+    if (w.acked) {
+        if (log_on) log_event(" Garmin no ACK of packet " + std::to_string(w.pid));
+    } else if (w.ask == -1) {
+        w.port.Output(hex_bytes(xfer_cmplt_hex));
+        if (log_on) {
+            log_empty();
+            log_event(" transmit Xfer_Cmplt");
+        }
+    }
+    return false;
+}
 
 // garmin_comm, and with 'record' garmin_send_record.
 std::string comm_request(int id, const std::string& data, int expected, int ask, bool record) {
@@ -365,169 +603,32 @@ std::string comm_request(int id, const std::string& data, int expected, int ask,
     comm_reply_after_nak = false;
     try {
         SerialPort& port = comm_port_ready("9600,n,8,1");
-        int pid = garmin_pid_map(id);
-        int exp = expected < 0 ? expected : garmin_pid_map(expected);
-        std::string frame = garmin_frame(pid, data);
-        port.RThreshold = 1;
-        if (log_on) {
-            log_empty();
-            log_event(" transmit");
-            log_hex(frame);
-        }
-        port.Output(frame);
-        comm_received.clear();
-        comm_damaged = 0;
-        garmin_skip_ack = exp != pid_ack ? -1 : 0;
-        // A new packet of the id whose ACK was owed: an ACK of it is this one's now.
-        if (pid == owed_ack_pid) owed_acks = 0;
-        const int64_t sent = mono_ms();
-        int64_t t0 = sent;  // the one-second clock, restarted by each retry
-        int64_t first_byte = -1, last_byte = -1;
-        int retries = 0;
-        int last_id = 0;
-        bool asked = false;
-        bool product_wait = exp == pid_protocol_array || exp == pid_product_data;
-        // Our packet waits for the unit's ACK of it (the start or the end of an upload): a
-        // time-out sends it again. A record of an upload is not sent again but waited for.
-        // Otherwise the unit owes us a packet of its own, which our NAK asks for again.
-        const bool acked_packet = exp == pid_ack && pid != pid_ack && pid != pid_nak;
-        bool late_noted = false;
-        auto resend = [&] {
-            port.Output(frame);
-            if (log_on) {
-                log_empty();
-                log_event(" transmit resend");
-                log_hex(frame);
-            }
-        };
-        int end_id = product_wait ? pid_product_data : pid_xfer_cmplt;
-        for (;;) {
-            if (last_id == exp || (exp == wait_any && last_id > 0) || last_id == end_id ||
-                exp == wait_none) {
-                comm_last_error.clear();
-                comm_reply_ms = first_byte >= 0 ? first_byte - sent : mono_ms() - sent;
-                return comm_received;
-            }
-            const uint64_t before = bytes_in();
-            // Past its second, a record's wait for its ACK sleeps on the port as the second did.
-            const bool record_late = record && mono_ms() - t0 > 1000;
-            int64_t left = (record_late ? record_ack_wait_ms : 1000) - (mono_ms() - t0);
-            comm_wait_pass(
-                static_cast<int>(std::clamp<int64_t>(left + 1, record_late ? 1 : 0, 10)));
-            bool arrived = bytes_in() != before;
-            if (arrived) {
-                last_byte = mono_ms();
-                if (first_byte < 0) first_byte = last_byte;
-            }
-            // What arrived is looked at before the clock: a reply that came in the pass that
-            // crossed the second is the reply, not a time-out.
-            if (comm_received.size() >= 2) {
-                last_id = ub(comm_received[1]);
-                // The late ACK of a packet sent again before this one (see owed_acks): it is not
-                // the ACK of this packet, which is still to come.
-                if (last_id == pid_ack && exp == pid_ack && owed_acks > 0 && pid != owed_ack_pid &&
-                    comm_received.size() >= 7 && ub(comm_received[3]) == owed_ack_pid) {
-                    --owed_acks;
-                    if (log_on) log_event(" late ACK of an earlier packet");
-                    comm_received.clear();
-                    last_id = 0;
-                    port.RThreshold = 1;
-                    continue;
-                }
-                // The receiver refused our packet (a line error on its side): send it again,
-                // within the same three retries as a time-out; a fourth refusal is the reply.
-                // A wait for any packet takes the NAK as its reply at once.
-                if (last_id == pid_nak && exp != wait_any && exp != pid_nak) {
-                    if (retries < 3 && !abort_requested) {
-                        ++retries;
-                        t0 = mono_ms();
-                        comm_received.clear();
-                        last_id = 0;
-                        port.RThreshold = 1;
-                        resend();
-                    } else {
-                        // Refused again and again: the refusal is the answer.
-                        comm_last_error.clear();
-                        comm_reply_ms = mono_ms() - sent;
-                        return comm_received;
-                    }
-                }
-                if (last_id == exp || (exp == wait_any && last_id > 0) || last_id == end_id)
-                    continue;
-            }
+        const int pid = garmin_pid_map(id);
+        const int exp = expected < 0 ? expected : garmin_pid_map(expected);
+        // While the product data is awaited, the unit's transfer end is not the end of the wait.
+        const bool product_wait = exp == pid_protocol_array || exp == pid_product_data;
+        CommWait w{port,
+                   garmin_frame(pid, data),
+                   pid,
+                   exp,
+                   product_wait ? pid_product_data : pid_xfer_cmplt,
+                   ask,
+                   record,
+                   exp == pid_ack && pid != pid_ack && pid != pid_nak};
+        comm_start(w);
+        while (exp != wait_none) {
+            const bool arrived = comm_pass(w);
+            if (comm_answered(w)) break;
             // An unplugged receiver answers nothing more: no time-out to wait for, no question.
             comm_port_check(port);
-            // A time-out is decided only when nothing arrived: not before the second is up, not
-            // while bytes come in, nor while a packet whose bytes came a moment ago is half in
-            // (for a second more). A line that never falls quiet (a talker at another speed)
-            // times out after three seconds; bytes that began a packet long ago and never
-            // finished it are no reply.
-            const int64_t now = mono_ms(), waited = now - t0;
-            if (waited <= 1000) continue;
-            if (waited <= 3000 && arrived) continue;
-            if (waited <= 2000 && packet_half_in() && last_byte >= 0 && now - last_byte < 250)
-                continue;
-            if (record) {
-                // Nothing goes again and nobody is asked: a copy would be a record more to the
-                // unit. Its ACK may still come (a slow unit); without one the caller ends the
-                // upload, and a Cancel ends the wait.
-                if (!late_noted && log_on) log_event(" Garmin timeout");
-                late_noted = true;
-                if (waited <= record_ack_wait_ms && !abort_requested) continue;
-                if (log_on) log_event(" Garmin no ACK of the record");
-                return "";
-            }
-            if (log_on) log_event(" Garmin timeout");
-            // NAK retries serve a request inside a transfer: the unit sends its last packet
-            // again on our NAK. A request outside one (an identification, a count, the end of
-            // a list) has nothing the unit could send again: it gives up after its second.
-            if (ask == -1 && !garmin_retry_ok && !abort_requested && !asked) {
-                asked = true;
-                const uint64_t at_question = bytes_in();
-                int a = msg_box(res_text(1530, receiver_brand), mb_yes_no | mb_critical);
-                garmin_retry_ok = a == id_yes ? -1 : 0;
-                // The reply may have come while the question was up: it is looked at first.
-                if (bytes_in() != at_question) {
-                    t0 = mono_ms() - 1001;
-                    continue;
-                }
-            }
-            if (ask == -1 && garmin_retry_ok && retries < 3 && !abort_requested) {
-                ++retries;
-                t0 = mono_ms();
-                comm_received.clear();
-                // The unit sends its packet again whole: what began of it is dropped.
-                garmin_assembler.clear();
-                (void)port.Input();
-                first_byte = last_byte = -1;
-                port.RThreshold = 1;
-                if (acked_packet) {
-                    // No ACK came for our packet: it was lost, or the unit's ACK was, or it is
-                    // late. A unit takes this packet twice as once; when it took the first copy,
-                    // it acknowledges both, the first ACK perhaps after this wait has ended.
-                    if (owed_ack_pid != pid) owed_acks = 0;
-                    owed_ack_pid = pid;
-                    ++owed_acks;
-                    resend();
-                } else {
-                    comm_reply_after_nak = true;
-                    port.Output(hex_bytes(nak_hex));
-                    if (log_on) {
-                        log_empty();
-                        log_event(" transmit nak");
-                    }
-                }
-            } else {
-                if (ask == -1) {
-                    port.Output(hex_bytes(xfer_cmplt_hex));
-                    if (log_on) {
-                        log_empty();
-                        log_event(" transmit Xfer_Cmplt");
-                    }
-                }
-                return "";
-            }
+            if (comm_time_up(w, arrived) && !comm_timed_out(w)) return "";
         }
+        comm_last_error.clear();
+        comm_reply_ms = (comm_received_at >= 0 ? comm_received_at : mono_ms()) - w.sent;
+        // The answer leaves the slot to what came behind it.
+        std::string answer = std::move(comm_received);
+        comm_next();
+        return answer;
     } catch (const std::exception& e) {
         comm_report_fault(e, comm_last_error, " in garmin_comm");
         return "";

@@ -1,22 +1,24 @@
 // The Garmin link layer: framed packets (DLE framing and stuffing, two's-complement checksum,
-// ACK/NAK) over the program's serial port, a synchronous request with its one-second time-out,
-// the retry question and the give-up, and the receive handler that assembles Garmin packets (or,
-// for Magellan and NMEA, "$" sentences) into the single receive slot comm_received.
+// ACK/NAK) over the program's serial port, a synchronous request that takes its answer by what
+// the answer names, with its time-out, the retry question and the give-up, and the receive
+// handler that assembles Garmin packets (or, for Magellan and NMEA, "$" sentences) into the
+// receive slot comm_received.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "frame/comlog.h"
 
-// The last complete item the receive handler delivered: one unstuffed Garmin packet (DLE, id,
-// size, data, checksum, DLE, ETX), or in line mode the text from "$" to the final CR LF; "" after
-// a damaged packet or a bad sentence checksum.
+// The item the receive handler delivered: one unstuffed Garmin packet (DLE, id, size, data,
+// checksum, DLE, ETX), or in line mode the text from "$" to the final CR LF ("" after a bad
+// sentence checksum). Garmin packets that arrive while the slot holds one wait behind it, in the
+// order they came, and comm_next moves the next one in: two packets in one read are two packets.
 extern std::string comm_received;
+// Empties comm_received and moves the next Garmin packet that waits into it (none: "").
+void comm_next();
 // In line mode, the last text the receive handler refused for its checksum ("" when none came
 // since a request cleared it): a Magellan transfer answers it so that the unit sends it again.
 extern std::string comm_rejected;
-// -1: the reply now expected is not an ACK, so a leading ACK is skipped.
-extern int16_t garmin_skip_ack;
 // -1 after Yes to the time-out question: later time-outs retry with a NAK up to 3 times.
 extern int16_t garmin_retry_ok;
 // Text of the last run-time error of garmin_comm (shown once, not once per request).
@@ -24,6 +26,9 @@ extern std::string comm_last_error;
 // Packets the receive handler refused as damaged (cut short, or a wrong checksum) since the last
 // request of garmin_comm went out: a caller tells a reply that came damaged from none at all.
 extern int comm_damaged;
+// Passes of the waits for the unit (comm_wait_pass) since the program started: each sleeps on the
+// port until bytes come or its time is up, so a wait of a second wakes up about a hundred times.
+extern uint64_t comm_wait_passes;
 
 // Link protocol in (0,0) and command protocol in (1,0); see garmin_ident.h.
 extern int16_t garmin_protocols[6][4];
@@ -44,32 +49,46 @@ constexpr int wait_none = -2;
 // Sends one packet (id and expected id in L001 numbering) and waits for the reply. 'data' is sent
 // as it is; the number form sends the A010 command number (translated for A011) as two bytes.
 // expected: the id that ends the wait, wait_any, or wait_none. ask -1: inside a transfer (a
-// time-out may ask to retry; giving up sends Xfer_Cmplt). Returns the reply packet or "".
+// time-out of a packet the unit owes may ask to retry; giving up sends Xfer_Cmplt). Returns the
+// reply packet or "".
 //
-// The wait: the reply is looked at before the clock, and a time-out is decided only when
-// nothing arrived (not while bytes come in or a packet is half in). On a time-out inside a
-// transfer (ask -1) the user may allow retries; a retry is a NAK, on which the unit sends its
-// last packet again, or, when our packet waits for the unit's ACK (expected id 6: a Records
-// packet, an Xfer_Cmplt, which a unit takes twice as once), our packet sent again. An ACK of a
-// packet sent again may come late, after the ACK of its first copy: a later wait for the ACK of
-// another packet passes it over. Requests outside a transfer (ask 0) give up after their second.
-// The records of an upload go by garmin_send_record.
+// The answer is taken by what it names, never by when it comes. An ACK or a NAK names the packet
+// it answers (its first data byte, in the numbering of the wire): a wait for the ACK of our
+// packet takes only an ACK that names it, and an ACK or NAK that names another packet is a late
+// answer to an earlier one, passed over and logged; so is any packet that is not the reply
+// awaited, and whatever came before our packet went out. A NAK that names our packet sends it
+// again, up to three times; a fourth is the reply (a wait for any packet takes the first).
+//
+// The wait: what arrived is looked at before the clock, and a time-out is decided only when
+// nothing arrived (not while bytes come in or a packet is half in). A unit that has answered
+// since the port opened may be busy: an answer it owes is waited for record_ack_wait_ms, and a
+// late answer is taken; the second stays for a unit that has not answered at all (the port
+// search) and for the packets of a list it sends. When the wait is spent inside a transfer the
+// user may allow retries (each waits a second more): a NAK, on which the unit sends its last
+// packet again, or, when our packet waits for its ACK (expected id 6: the Records packet, an
+// Xfer_Cmplt, which a unit takes twice as once), our packet again; the ACKs of both copies name
+// the same packet, and the one that comes second is passed over. Requests outside a transfer
+// (ask 0) give up when their wait is spent. The records of an upload go by garmin_send_record
+// and never twice.
 std::string garmin_comm(int id, const std::string& data, int expected, int ask);
 std::string garmin_comm(int id, int number, int expected, int ask);
-// How long the ACK of a record of ours is waited for, from the moment the record went out: far
-// beyond the one-second time-out, as a unit storing a record (or a loaded line) may take seconds.
+// How long an answer that a unit which has answered owes us is waited for (the ACK of our
+// record, Records packet or Xfer_Cmplt, the reply to a request), from the moment our packet went
+// out: far beyond the one-second time-out, as a unit storing records (or a loaded line) may take
+// seconds.
 constexpr int64_t record_ack_wait_ms = 5000;
 // Sends one record of an upload (a data packet after the Records packet; id in L001 numbering)
 // and waits for the unit's ACK of it; returns the ACK, the unit's refusal (its fourth NAK) or ""
 // when no answer came. The link carries no sequence number: a unit takes every copy of a record
 // as a record of its own. So a record goes again only on the unit's NAK (it did not take it);
-// an ACK that comes after the one-second time-out is still taken, up to record_ack_wait_ms; and
-// without one nothing goes again and nobody is asked: the unit may hold the record or not, and
-// the caller ends the upload (Xfer_Cmplt) and says so.
+// a late ACK is still taken, up to record_ack_wait_ms; and without one nothing goes again and
+// nobody is asked: the unit may hold the record or not, and the caller ends the upload
+// (Xfer_Cmplt) and says so. A Cancel ends the wait after its first second.
 std::string garmin_send_record(int id, const std::string& data);
-// How the last reply of garmin_comm came: milliseconds from our request to its first byte, and
-// whether a NAK of ours (a retry after a time-out) asked for it. A unit sends the next packet of
-// a list at once on our ACK, and its last packet again only after a wait or on our NAK.
+// How the last reply of garmin_comm came: milliseconds from our request to the read that brought
+// it whole, and whether a NAK of ours (a retry after a time-out) asked for it. A unit sends the
+// next packet of a list at once on our ACK, and its last packet again only after a wait or on
+// our NAK.
 extern int64_t comm_reply_ms;
 extern bool comm_reply_after_nak;
 
@@ -77,7 +96,8 @@ extern bool comm_reply_after_nak;
 // end of a transfer): the ACK carries the reply's id as it arrived, and nothing is awaited. A
 // receiver resends an unacknowledged packet for seconds, which the next request would meet.
 void garmin_ack(const std::string& reply);
-// The receive handler: appends input and delivers at most one item into comm_received.
+// The receive handler: appends input; in packet mode every whole packet in turn waits for
+// comm_received (the first goes in when it is empty), in line mode the text goes in.
 void Garmin_OnComm(const std::string& input);
 // Installs Garmin_OnComm as the receive event of the serial port. The link does this itself
 // before each request; the live position calls it before it opens the port for NMEA.

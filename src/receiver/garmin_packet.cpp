@@ -7,7 +7,6 @@ namespace {
 
 constexpr char DLE = 0x10;
 constexpr char ETX = 0x03;
-constexpr int pid_ack = 6;
 // A frame of 255 data bytes, every byte stuffed.
 constexpr size_t max_frame = 1 + 2 * (1 + 1 + 255 + 1) + 2;
 
@@ -47,36 +46,42 @@ bool checksum_ok(const std::string& pk, size_t n) {
 
 }  // namespace
 
-GarminAssembler::Result GarminAssembler::feed(const std::string& chunk, bool skip_ack) {
+GarminAssembler::Result GarminAssembler::damaged(size_t drop, bool ended) {
+    buf_.erase(0, drop);
+    Result r;
+    r.kind = Kind::damaged;
+    if (ended) {
+        r.nak = !(after_damage_ && skipped_);
+        after_damage_ = true;
+        skipped_ = false;
+    }
+    return r;
+}
+
+GarminAssembler::Result GarminAssembler::feed(const std::string& chunk) {
     Result r;
     step_ = 2;
     buf_ += chunk;
     step_ = 5;
     size_t p = buf_.find(DLE);
+    if (p != 0 && !buf_.empty()) skipped_ = true;
     if (p == std::string::npos) {
         buf_.clear();
         return r;
     }
     buf_.erase(0, p);
-    step_ = 9;
-    if (skip_ack && buf_.size() >= 8 && ub(buf_[1]) == pid_ack) {
-        size_t size = ub(buf_[2]);
-        if (size < 1 || size > 4) size = 1;
-        buf_.erase(0, std::min(buf_.size(), size + 6));
-    }
     step_ = 17;
     if (buf_.size() >= 3)
         r.threshold =
             std::max(1, static_cast<int>(ub(buf_[2]) + 6) - static_cast<int>(buf_.size()));
     step_ = 23;
-    if (buf_.size() < 6 || buf_[0] != DLE) return r;
+    // A frame end is looked for however few bytes came: a frame cut short ends before its size
+    // byte says, and a damaged one is answered at once.
     const FrameEnd fe = frame_end(buf_);
     if (fe.broken) {
-        // Only the cut-off frame goes: the frame behind it may be the whole reply.
-        buf_.erase(0, fe.end);
+        // Only the cut-off piece goes: the frame behind it may be the whole reply.
         step_ = 33;
-        r.kind = Kind::damaged;
-        return r;
+        return damaged(fe.end, false);
     }
     const size_t end = fe.end;
     if (end == std::string::npos) {
@@ -85,6 +90,7 @@ GarminAssembler::Result GarminAssembler::feed(const std::string& chunk, bool ski
         if (buf_.size() > max_frame) {
             size_t keep = buf_.find(DLE, buf_.size() - max_frame + 1);
             buf_.erase(0, keep == std::string::npos ? buf_.size() : keep);
+            skipped_ = true;
         }
         return r;
     }
@@ -98,25 +104,21 @@ GarminAssembler::Result GarminAssembler::feed(const std::string& chunk, bool ski
     }
     step_ = 29;
     size_t n = ub(pk[2]) + 6u;
-    // A damaged frame costs that frame only: whatever arrived behind it in the same read (the
-    // unit's next packet, the ACK of our request) is looked at next. Behind a whole packet
-    // nothing is kept: a unit sends one packet and then waits for our acknowledgement.
-    if (pk.size() != n || !checksum_ok(pk, n))
-        buf_.erase(0, end);
-    else
-        buf_.clear();
+    // A damaged frame costs that frame only, and a whole packet takes its own bytes only:
+    // whatever arrived behind it in the same read (the unit's next packet, the ACK of our
+    // request) is looked at next.
     if (pk.size() != n) {
         step_ = 33;
-        r.kind = Kind::damaged;
-        return r;
+        return damaged(end, true);
     }
     step_ = 44;
     if (!checksum_ok(pk, n)) {
         step_ = 48;
-        r.kind = Kind::damaged;
-        return r;
+        return damaged(end, true);
     }
     step_ = 59;
+    buf_.erase(0, end);
+    after_damage_ = skipped_ = false;
     r.kind = Kind::packet;
     r.packet = std::move(pk);
     return r;

@@ -55,11 +55,10 @@ void garmin_list_close(const std::string& records, int count);
 int garmin_list_count(int command);
 
 // Starts an upload of 'count' packets with its Records packet ('reply' the unit's answer). The
-// Records packet waits for its ACK, asking on a time-out: when the ACK is lost it goes again, and
-// a unit that took it already takes the repeat as the same announcement (no record came between)
-// and acknowledges it too. The records that follow go by garmin_send_record, never twice. True
-// when the unit acknowledged it; otherwise nothing of the upload went out (text 2979 says so),
-// and the upload still ends with garmin_upload_end.
+// Records packet waits for its ACK as a record does (a late one is taken; it goes again only on
+// the unit's NAK). The records that follow go by garmin_send_record, never twice. True when the
+// unit acknowledged it; otherwise nothing of the upload went out (text 2979 says so), and the
+// upload still ends with garmin_upload_end.
 bool garmin_upload_open(int count, std::string& reply);
 // The name waypoint k goes under in a record of 'dtype' of the upload under way: its bare name
 // (without the tag of its full name) cut to the type's name field and in upper case where the
@@ -86,8 +85,9 @@ std::string garmin_result_cut_short(const std::string& result, int taken, bool u
 
 // Ends an upload of ours the published way: Xfer_Cmplt with the transfer's command (A010
 // numbering), which the unit acknowledges; a unit keeps an upload only when it ends so. Every
-// upload that sent its Records packet ends so, also one of 0 records and one cut short. True
-// when the unit acknowledged it.
+// upload that sent its Records packet ends so, also one of 0 records and one cut short. A unit
+// storing the upload may acknowledge it late, also after a Cancel: its ACK is waited for, and
+// the Xfer_Cmplt goes once. True when the unit acknowledged it.
 bool garmin_upload_end(int command);
 
 // The result of an upload whose Xfer_Cmplt the unit did not acknowledge (it may keep none of

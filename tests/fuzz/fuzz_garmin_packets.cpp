@@ -1,5 +1,5 @@
-// The receive handler of the serial port: Garmin packets (DLE framing, stuffing, checksum, the
-// acknowledgement skipped before a reply) and, for Magellan and NMEA, "$" lines with their
+// The receive handler of the serial port: Garmin packets (DLE framing, stuffing, checksum, every
+// packet of a read delivered in turn) and, for Magellan and NMEA, "$" lines with their
 // checksum, assembled from the chunks the port delivers. Two parts:
 // - the input's bytes arrive in chunks of the sizes it gives; whatever the handler delivers must
 //   be one whole packet with a right checksum, or one line from "$" to CR LF;
@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool lines = transfer_protocol != 0;
     garmin_retry_ok = 0;  // no NAK goes out: the port is closed
     garmin_link_reset();
-    garmin_skip_ack = static_cast<int16_t>(mode & 4 ? -1 : 0);
     const uint8_t id = in.byte();
     const std::string cuts = in.field();
     const std::string bytes = in.rest();
@@ -60,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t n = cuts.empty() ? bytes.size() : 1 + ub(cuts[k++ % cuts.size()]) % 64;
         comm_received.clear();
         Garmin_OnComm(bytes.substr(pos, n));
+        // Each packet of the read in turn (line mode delivers one text).
         check_delivered(lines);
+        if (!lines)
+            for (comm_next(); !comm_received.empty(); comm_next()) check_delivered(lines);
         pos += n;
     }
 
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             size_t n = cuts.empty() ? frame.size() : 1 + ub(cuts[k++ % cuts.size()]) % 64;
             comm_received.clear();
             Garmin_OnComm(frame.substr(pos, n));
-            if (!comm_received.empty()) got = comm_received;
+            for (; !comm_received.empty(); comm_next()) got = comm_received;
             pos += n;
         }
         if (got != want) fail("a framed packet did not arrive whole", got);

@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GpsbabelGarminUnits,
                              return n.substr(0, n.find('.'));
                          });
 
-// A unit that answers at once, and a slow one that acknowledges each record 1.5 s after it came
-// (beyond a one-second time-out): a real host waits for the ACK and sends each record once.
+// A unit that answers at once, and a slow one that acknowledges each record and the Xfer_Cmplt
+// that ends the upload 1.5 s after it came (beyond a one-second time-out): a real host waits for
+// each ACK and sends each packet once, its Records packets and its Xfer_Cmplts too.
 struct UnitPace {
     const char* name;
     std::vector<std::string> args;
@@ -247,6 +248,12 @@ TEST_P(GpsbabelGarminUpload, ArrivesAsSent) {
                              "KEPT routes: 4 data packets"})
         EXPECT_NE(d.find(kept), std::string::npos) << kept << "\n" << d;
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    int records = 0, ends = 0;
+    for (size_t p = d.find("\nRECORDS "); p != std::string::npos; p = d.find("\nRECORDS ", p + 1))
+        ++records;
+    for (size_t p = d.find("\nEND "); p != std::string::npos; p = d.find("\nEND ", p + 1)) ++ends;
+    EXPECT_EQ(records, 3) << d;
+    EXPECT_EQ(ends, 0) << d;  // no Xfer_Cmplt after the one that ended an upload
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, GpsbabelGarminUpload,

@@ -274,6 +274,97 @@ TEST(GpsimStrictGarmin, AcknowledgementsLateOrLostOnRequest) {
         EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
 }
 
+// A slow unit takes its time: the ACK of a command at once, the Records packet of its list only
+// after a while; the ACK of each record of an upload, and of the Xfer_Cmplt that ends it, after
+// a while too. Every unit answers in the order the packets came: the host's Xfer_Cmplt, sent
+// before the late ACK of a record came, is answered after it.
+TEST(GpsimStrictGarmin, ASlowUnitAnswersLateAndEveryUnitInOrder) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    {
+        SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--slow", "1200"},
+                       dump);
+        ASSERT_TRUE(sim.ok());
+        Line line(sim.pty());
+        ASSERT_TRUE(line.ok());
+        line.send(10, two(7));
+        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
+        // Not within a few hundred milliseconds (a loaded machine only makes it later).
+        EXPECT_TRUE(line.packets_for(400).empty());
+        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{27}));
+        line.send(10, two(0));
+        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
+        upload(line, 27, two(1));  // the Records packet is no record: at once
+        for (int id : {35, 12}) {
+            line.send(id, id == 35 ? d108("EAST") : two(7));
+            EXPECT_TRUE(line.packets_for(400).empty()) << id;
+            std::vector<Packet> a = line.packets(1);
+            ASSERT_EQ(ids(a), (std::vector<int>{6})) << id;
+            EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), id);
+        }
+        sim.stop();
+        EXPECT_NE(read_all(dump).find("KEPT waypoints: 1 data packets"), std::string::npos)
+            << read_all(dump);
+    }
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                   {"--fault", "lateack:Wpt_Data:1:800"}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    upload(line, 27, two(1));
+    line.send(35, d108("EAST"));
+    line.send(12, two(7));
+    EXPECT_TRUE(line.packets_for(400).empty());
+    std::vector<Packet> a = line.packets(2);
+    ASSERT_EQ(ids(a), (std::vector<int>{6, 6}));
+    EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), 35);
+    EXPECT_EQ(static_cast<uint8_t>(a[1].data[0]), 12);
+}
+
+// The faults of a line and of a unit that a host must live with: a frame damaged in two places
+// (a byte turned into a DLE that begins no pair, and its checksum), a unit that answers every NAK
+// with the frame it sent last (its ACK too, one answer for each NAK), and two frames of the unit
+// in one write (an ACK held back goes out with the next one).
+TEST(GpsimStrictGarmin, DamagedFramesAnswersToEveryNakAndFramesInOneWrite) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                   {"--resend-on-nak", "--fault", "broken:Ack_Byte:1", "--fault",
+                    "join:Ack_Byte:2"},
+                   dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    line.send(27, two(2));
+    const std::string good = frame(6, two(27));
+    const std::string got = line.read_until([&](const std::string& r) { return r.size() >= 8; });
+    ASSERT_EQ(got.size(), good.size());
+    int differ = 0;
+    for (size_t i = 0; i < got.size(); ++i) differ += got[i] != good[i];
+    EXPECT_EQ(differ, 2);
+    EXPECT_EQ(got[3], DLE);  // unpaired: the byte behind it is neither DLE nor ETX
+    EXPECT_NE(got[4], DLE);
+    EXPECT_NE(got[4], ETX);
+    // Two NAKs in one write: two answers, the ACK each time.
+    line.send(frame(21, two(6)) + frame(21, two(6)));
+    std::vector<Packet> again = line.packets(2);
+    ASSERT_EQ(ids(again), (std::vector<int>{6, 6}));
+    for (const Packet& p : again) EXPECT_EQ(static_cast<uint8_t>(p.data[0]), 27);
+    // The ACK of the first record is held back, and goes out with the second's.
+    line.send(35, d108("EAST"));
+    EXPECT_TRUE(line.packets_for(400).empty());
+    line.send(35, d108("WEST"));
+    std::vector<Packet> both = line.packets(2);
+    ASSERT_EQ(ids(both), (std::vector<int>{6, 6}));
+    sim.stop();
+    const std::string d = read_all(dump);
+    for (const char* l : {"BROKEN Ack_Byte 1", "HELD Ack_Byte 2"})
+        EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
+    size_t n = 0;
+    for (size_t p = d.find("RESEND AFTER NAK 6"); p != std::string::npos;
+         p = d.find("RESEND AFTER NAK 6", p + 1))
+        ++n;
+    EXPECT_EQ(n, 2u) << d;
+}
+
 // A route header at the size of another type (21 bytes where D200 is the route number alone)
 // makes the whole route upload refused.
 TEST(GpsimStrictGarmin, ARouteHeaderMustFitItsType) {

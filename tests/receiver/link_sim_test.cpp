@@ -2,7 +2,6 @@
 // NAK and resend, damaged and split packets, the L002/A011 translation, Magellan sentences,
 // the port search, power off and the clock.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +26,7 @@
 #include "receiver/Garmin_prop.h"
 #include "receiver/garmin_ident.h"
 #include "receiver/garmin_link.h"
+#include "receiver/garmin_xfer.h"
 #include "receiver/magellan_link.h"
 #include "receiver/receiver_clock.h"
 #include "receiver/rx_settings.h"
@@ -36,11 +36,10 @@
 
 namespace {
 
-double cpu_seconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
 }
 
 class SimLink : public ::testing::Test {
@@ -93,8 +92,8 @@ class SimLink : public ::testing::Test {
     std::string dump() { return read_all(dump_path); }
     // How often the program's log says a wait for the receiver timed out: an answer that came
     // at once is one that came before its time-out, however long a loaded machine took.
-    static int timeouts_logged(const char* which = " Garmin timeout") {
-        const std::string log = read_all(prog_file("pelmora.log"));
+    static int timeouts_logged(const char* which = " Garmin timeout", size_t from = 0) {
+        const std::string log = read_all(prog_file("pelmora.log")).substr(from);
         int n = 0;
         for (size_t p = log.find(which); p != std::string::npos; p = log.find(which, p + 1)) ++n;
         return n;
@@ -170,15 +169,18 @@ TEST_F(SimLink, TimeOutAfterOneSecondGivesUpWithXferCmplt) {
     dialogs_expect_msg(id_no);
     log_on = -1;
     int64_t t0 = mono_ms();
-    double cpu0 = cpu_seconds();
+    const uint64_t passes0 = comm_wait_passes;
     EXPECT_EQ(garmin_comm(pid_command_data, 7, pid_records, -1), "");
-    int64_t took = mono_ms() - t0;
-    EXPECT_LT(cpu_seconds() - cpu0, 0.5);  // the wait sleeps on the port, it does not spin
-    EXPECT_GE(took, 1000);
-    // One time-out and no retry (the question was answered No): a second, not the three of a
-    // line that never falls quiet; what a loaded machine adds to the second is no fault.
+    EXPECT_GE(mono_ms() - t0, 1000);
+    // The wait sleeps on the port until bytes come or a pass of 10 ms is up: about a hundred
+    // wake-ups in its second (fewer on a loaded machine), where a wait that spins makes tens of
+    // thousands.
+    EXPECT_LT(comm_wait_passes - passes0, 1000u);
+    // One time-out of the second (a unit that has not answered: the port search's wait) and no
+    // retry (the question was answered No); nothing came on the line, so nothing made the wait
+    // longer than its second.
     EXPECT_EQ(timeouts_logged(), 1);
-    EXPECT_LT(took, 2900);
+    EXPECT_EQ(timeouts_logged(" Garmin timeout (1 s)"), 1);
     EXPECT_EQ(questions(), std::vector<std::string>{res_text(1530, "Garmin")});
     EXPECT_EQ(garmin_retry_ok, 0);
     do_events_for(150);
@@ -189,16 +191,48 @@ TEST_F(SimLink, TimeOutAfterOneSecondGivesUpWithXferCmplt) {
     size_t give_up = d.rfind("RAW ");
     ASSERT_NE(give_up, std::string::npos);
     EXPECT_EQ(d.substr(give_up, 27), "RAW 10 0C 02 07 00 EB 10 03");
+    // Nothing came before the time-out (the unit's ACK of the Xfer_Cmplt comes after it).
+    const std::string log = read_all(prog_file("pelmora.log"));
+    EXPECT_LT(log.find(" Garmin timeout"), log.find(" receive")) << log;
 }
 
 TEST_F(SimLink, QuietRequestGivesUpWithoutQuestionOrXferCmplt) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:all"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_ports(1, sim.pty());
+    log_on = -1;
     EXPECT_EQ(garmin_ident(-1), "");
+    // A unit that has not answered is given its second, not the wait of a busy one: the port
+    // search tries eight ports.
+    EXPECT_EQ(timeouts_logged(" Garmin timeout (1 s)"), 1);
+    EXPECT_EQ(timeouts_logged(), 1);
     do_events_for(100);
     sim.stop();
     EXPECT_EQ(dump().find("RAW 10 0C"), std::string::npos);
+}
+
+// A unit that has answered and then takes its time (gathering its list) is waited for: its
+// Records packet 1.5 s late is the answer to the count request, as it is to gpsbabel. Asked
+// for the protocol array, which a unit without one never sends, the wait stays a second: our
+// ACK of the product data draws no answer of its own.
+TEST_F(SimLink, ALateAnswerOfAUnitThatAnsweredIsTaken) {
+    for (const char* fixture : {"garmin_d108.sim", "garmin_noarray.sim"}) {
+        SCOPED_TRACE(fixture);
+        reset();
+        SimProcess sim("garmin", fx(fixture), {"--slow", "1500"}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_ports(1, sim.pty());
+        log_on = -1;
+        const size_t log0 = read_all(prog_file("pelmora.log")).size();
+        EXPECT_FALSE(garmin_ident(0).empty());
+        const bool array = std::string(fixture) == "garmin_d108.sim";
+        EXPECT_EQ(timeouts_logged(" Garmin timeout (1 s)", log0), array ? 0 : 1);
+        EXPECT_EQ(garmin_list_count(7), array ? 4 : 2);
+        EXPECT_EQ(timeouts_logged(" Garmin timeout", log0), array ? 0 : 1);  // none for the count
+        EXPECT_TRUE(questions().empty());
+        sim.stop();
+        EXPECT_EQ(count_of(dump(), "COMMAND 7"), 1) << dump();  // asked once
+    }
 }
 
 TEST_F(SimLink, YesToTheQuestionRetriesWithNakUntilTheLateAnswer) {
@@ -230,6 +264,31 @@ TEST_F(SimLink, DamagedPacketIsRefusedWithNakAndResent) {
     EXPECT_NE(log.find(" transmit nak"), std::string::npos);
 }
 
+// A frame of the unit damaged in two places (a byte turned into a DLE that splits it, and its
+// checksum) is one damaged frame: one NAK, and the unit's one resend is the reply. Two NAKs
+// would bring it twice, and the copy would wait to be taken for the answer to the next packet.
+TEST_F(SimLink, AFrameDamagedInTwoPlacesDrawsOneNak) {
+    for (const char* unit : {"--strict", "--lax", "--resend-on-nak"}) {
+        SCOPED_TRACE(unit);
+        reset();
+        SimProcess sim("garmin", fx("garmin_d108.sim"), {unit, "--fault", "broken:Product_Data:1"},
+                       dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_ports(1, sim.pty());
+        garmin_retry_ok = -1;
+        log_on = -1;
+        const size_t log0 = read_all(prog_file("pelmora.log")).size();
+        EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
+        EXPECT_EQ(garmin_protocols[2][1], 108);
+        EXPECT_EQ(timeouts_logged(" Garmin timeout", log0), 0);  // the resend came at once
+        EXPECT_EQ(timeouts_logged(" transmit nak", log0), 1);
+        sim.stop();
+        const std::string d = dump();
+        EXPECT_NE(d.find("BROKEN Product_Data 1"), std::string::npos) << d;
+        EXPECT_EQ(count_of(d, "\nNAK 34"), 1) << d;  // our fixed NAK names 0x22
+    }
+}
+
 TEST_F(SimLink, DamagedPacketWithoutRetriesTimesOut) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "badsum:255"}, dump_path);
     ASSERT_TRUE(sim.ok());
@@ -247,6 +306,47 @@ TEST_F(SimLink, PacketInPiecesAndTwoPacketsInOneRead) {
     EXPECT_EQ(garmin_ident(-1), "GPSMAP SIM Software Version 3.50");
     EXPECT_EQ(garmin_protocols[0][1], -1);
     EXPECT_EQ(garmin_protocols[5][1], 403);
+}
+
+// Answers that arrive in one read are each looked at, in the order they came, and taken by what
+// they name: a late ACK of an earlier packet of ours (whose ACK was not waited for), the ACK of
+// our request and the reply, all in one write of the unit. The late ACK is passed over and
+// logged, the reply taken.
+TEST_F(SimLink, AnswersInOneReadAreEachTakenByWhatTheyName) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"),
+                   {"--fault", "join:Ack_Byte:1", "--fault", "join:Ack_Byte:2"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    log_on = -1;
+    EXPECT_EQ(garmin_comm(pid_command_data, 0, wait_none, 0), "");  // Cmnd_Abort_Transfer
+    const std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+    ASSERT_GT(r.size(), 10u);
+    EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_product_data);
+    EXPECT_EQ(timeouts_logged(), 0);
+    EXPECT_EQ(timeouts_logged(" late ACK of packet 10, passed over"), 1);
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_NE(d.find("HELD Ack_Byte 2"), std::string::npos) << d;
+    EXPECT_EQ(count_of(d, "10 FE 00 02 10 03"), 1) << d;  // asked once: no NAK, no repeat
+}
+
+// An ACK names the packet it answers. One that names another packet, or none (no data, which no
+// published unit sends), cannot be told from a late answer to an earlier packet: it is passed
+// over, and the wait for the ACK of our Records packet goes on to its end. (The unit never
+// answers the Records packet here; the ACKs come as the receive event would bring them.)
+TEST_F(SimLink, AnAckThatNamesAnotherPacketOrNoneIsNoAnswer) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:27"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_ports(1, sim.pty());
+    log_on = -1;
+    QTimer::singleShot(50, [] {
+        Garmin_OnComm(garmin_frame(pid_ack, std::string()));
+        Garmin_OnComm(garmin_frame(pid_ack, std::string{35, 0}));
+    });
+    EXPECT_EQ(garmin_comm(pid_records, std::string{1, 0}, pid_ack, 0), "");
+    EXPECT_EQ(timeouts_logged(" late ACK naming no packet, passed over"), 1);
+    EXPECT_EQ(timeouts_logged(" late ACK of packet 35, passed over"), 1);
+    EXPECT_EQ(timeouts_logged(" Garmin no ACK of packet 27"), 1);
 }
 
 // A Product_Data that comes again (the unit missed our ACK) is acknowledged again, and the

@@ -1,6 +1,8 @@
-// The receive handler fed directly, as the port's receive event does: packet assembly, ACK
-// skipping, damaged packets, and line mode with its checksum test.
+// The receive handler fed directly, as the port's receive event does: packet assembly, every
+// packet of a read delivered in turn, damaged packets, and line mode with its checksum test.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "frame/comlog.h"
 #include "platform/serial.h"
@@ -28,16 +30,27 @@ class ReceiveTest : public ::testing::Test {
 
 const std::string ack = garmin_frame(6, B({254, 0}));
 
-TEST_F(ReceiveTest, AckAndDataInOneInput) {
-    std::string data = garmin_frame(255, B({73, 0, 94, 1, 'X', 0}));
-    garmin_skip_ack = -1;
+// What the slot holds and what waits behind it, in turn.
+std::vector<std::string> delivered() {
+    std::vector<std::string> r;
+    for (; !comm_received.empty(); comm_next()) r.push_back(comm_received);
+    return r;
+}
+
+// Two packets in one read are two packets: the slot takes the first, the second waits behind it
+// for the slot to be looked at: a request takes its answer by what it names.
+TEST_F(ReceiveTest, AckAndDataInOneInputAreDeliveredInTurn) {
+    const std::string data = garmin_frame(255, B({73, 0, 94, 1, 'X', 0}));
+    const std::string stale = garmin_frame(6, B({12, 0}));
     Garmin_OnComm(ack + data);
-    EXPECT_EQ(comm_received, data);
-    // Waiting for the ACK itself: the ACK is the item.
-    garmin_link_reset();
-    garmin_skip_ack = 0;
-    Garmin_OnComm(ack + data);
+    EXPECT_EQ(delivered(), (std::vector<std::string>{ack, data}));
+    Garmin_OnComm(stale + ack + data);
+    EXPECT_EQ(delivered(), (std::vector<std::string>{stale, ack, data}));
+    // A packet that arrives while the slot is full waits behind it.
+    Garmin_OnComm(ack);
+    Garmin_OnComm(data);
     EXPECT_EQ(comm_received, ack);
+    EXPECT_EQ(delivered(), (std::vector<std::string>{ack, data}));
 }
 
 // The unit's reply came in the same read behind a damaged frame (half a packet of a unit that
@@ -50,9 +63,8 @@ TEST_F(ReceiveTest, AReplyBehindADamagedFrameInTheSameReadIsDelivered) {
     const std::string half = data.substr(0, 5);
     for (const std::string& front : {bad, half, bad + half}) {
         garmin_link_reset();
-        garmin_skip_ack = -1;
         Garmin_OnComm(front + ack + data);
-        EXPECT_EQ(comm_received, data) << hex_dump(front);
+        EXPECT_EQ(delivered(), (std::vector<std::string>{ack, data})) << hex_dump(front);
         EXPECT_GE(comm_damaged, 1);
     }
 }
@@ -60,7 +72,6 @@ TEST_F(ReceiveTest, AReplyBehindADamagedFrameInTheSameReadIsDelivered) {
 TEST_F(ReceiveTest, ShortAckAloneIsDelivered) {
     std::string ack7 = garmin_frame(6, B({254}));
     ASSERT_EQ(ack7.size(), 7u);
-    garmin_skip_ack = -1;
     Garmin_OnComm(ack7);
     EXPECT_EQ(comm_received, ack7);
 }
@@ -82,12 +93,13 @@ TEST_F(ReceiveTest, JunkBeforeThePacketIsDropped) {
     EXPECT_EQ(comm_received, p);
 }
 
-TEST_F(ReceiveTest, SecondPacketBehindACompleteOneIsDiscarded) {
+TEST_F(ReceiveTest, SecondPacketBehindACompleteOneWaitsItsTurn) {
     std::string a = garmin_frame(35, "AAAA"), b = garmin_frame(35, "BBBB");
-    Garmin_OnComm(a + b);
+    Garmin_OnComm(a + b.substr(0, 4));
     EXPECT_EQ(comm_received, a);
-    Garmin_OnComm("");
-    EXPECT_EQ(comm_received, a);  // nothing of b was kept to be delivered later
+    EXPECT_EQ(garmin().RThreshold, 10 - 4);  // the rest of b
+    Garmin_OnComm(b.substr(4));
+    EXPECT_EQ(delivered(), (std::vector<std::string>{a, b}));
 }
 
 TEST_F(ReceiveTest, StuffedDleArrivesSingle) {
@@ -124,7 +136,6 @@ TEST_F(ReceiveTest, DamagedPacketsAreDropped) {
                           {"no data at all", B({0x10, 0x10, 0x03, 0x10, 0x03, 0x10, 0x03})}};
     for (const Case& c : cases) {
         garmin_link_reset();
-        comm_received = "previous";
         Garmin_OnComm(c.bytes);
         EXPECT_EQ(comm_received, "") << c.name;
         // The buffer was emptied (or keeps waiting): a good packet after it is delivered whole.

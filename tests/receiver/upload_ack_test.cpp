@@ -5,10 +5,17 @@
 // still taken; and when no ACK comes, the upload ends and the result says how many records the
 // unit acknowledged and that it may hold those, one more or none, never that all was sent.
 //
-// What is counted: the records the unit took (its dump), and whether it kept the upload; never
-// the time a step took. A late ACK comes 1.8 s after its record, far beyond the one-second
-// time-out and far within the wait for a late ACK (record_ack_wait_ms).
+// Every answer is taken by what it names: an ACK that names another packet is a late one, passed
+// over. A slow unit, or one that acknowledges the Records packet or the Xfer_Cmplt late, completes
+// the upload, and the user reads the success text; a damaged ACK draws one NAK.
+//
+// What is counted: the records the unit took (its dump), the packets the host sent, whether the
+// unit kept the upload; never the time a step took. A late ACK comes 1.5 or 1.8 s after its
+// packet, far beyond the one-second time-out and far within the wait for a late ACK
+// (record_ack_wait_ms).
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -41,15 +48,17 @@ struct Kind {
 // One fault of the unit, on the second record of the kind's name.
 struct Fault {
     const char* name;
-    const char* kind;  // gpsim fault kind
-    const char* arg2;  // ":1800" for the late ACK
-    bool retries;      // the user allowed retries after a time-out earlier in the run
+    const char* kind;     // gpsim fault kind
+    const char* arg2;     // ":1800" for the late ACK
+    bool retries;         // the user allowed retries after a time-out earlier in the run
+    bool cancel = false;  // the user presses Cancel while the ACK is missing
 };
 
 const Fault faults[] = {
-    {"late", "lateack", ":1800", true},  // the ACK of the record comes 1.8 s late
-    {"lost", "noack", "", true},         // the unit took the record; its ACK is lost on the line
-    {"mute", "mute", "", false},         // no ACK reaches the host any more, of Xfer_Cmplt neither
+    {"late", "lateack", ":1800", true},   // the ACK of the record comes 1.8 s late
+    {"lost", "noack", "", true},          // the unit took the record; its ACK is lost on the line
+    {"mute", "mute", "", false},          // no ACK reaches the host any more, of Xfer_Cmplt neither
+    {"cancel", "noack", "", true, true},  // lost, and Cancel ends the wait: the result is the same
 };
 
 class Uploads : public SimXfer {
@@ -157,7 +166,14 @@ TEST_P(RecordAck, EachRecordGoesOnceAndTheResultSaysWhatTheUnitAcknowledged) {
     garmin_retry_ok = f.retries ? -1 : 0;
     // Without retries, the question comes once: for the unanswered Xfer_Cmplt, not for a record.
     if (!f.retries) dialogs_expect_msg(id_no);
+    // The Cancel button, once the unit has taken the record whose ACK is lost.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dump().find("LOST OUR ACK") != std::string::npos) abort_requested = -1;
+    });
+    if (f.cancel) watch.start(20);
     k.run();
+    watch.stop();
     const std::vector<DialogQuestion> asked = dialogs_take_log();
     EXPECT_EQ(asked.size(), f.retries ? 0u : 1u);
     for (const DialogQuestion& q : asked) EXPECT_EQ(q.prompt, res_text(1530, "Garmin"));
@@ -174,6 +190,9 @@ TEST_P(RecordAck, EachRecordGoesOnceAndTheResultSaysWhatTheUnitAcknowledged) {
         tags.erase(0, sp == std::string::npos ? sp : sp + 1);
     }
     const std::string announced = "Records announced " + std::to_string(k.records) + ", ";
+    // One Records packet and one Xfer_Cmplt: neither went again.
+    EXPECT_EQ(count_of(d, "\nRECORDS "), 1) << d;
+    EXPECT_EQ(count_of(d, "\nEND "), 0) << d;
     if (std::string(f.name) == "late") {
         // The late ACK was taken: every record went once, and the unit kept the upload.
         EXPECT_EQ(result, k.whole());
@@ -195,7 +214,7 @@ TEST_P(RecordAck, EachRecordGoesOnceAndTheResultSaysWhatTheUnitAcknowledged) {
               std::string::npos)
         << d;
     // The unit acknowledged the Xfer_Cmplt after a lost ACK, not after it fell mute.
-    const int tail = std::string(f.name) == "lost" ? 2973 : 2972;
+    const int tail = std::string(f.name) == "mute" ? 2972 : 2973;
     EXPECT_EQ(result, k.cut(acked) + " " + res_text(tail, std::to_string(acked)));
     EXPECT_NE(result, k.whole());
 }
@@ -242,31 +261,195 @@ INSTANTIATE_TEST_SUITE_P(Faults, LaxUnit,
                              return std::string(i.param.name);
                          });
 
-// A slow unit acknowledges every record 1.5 s after it came (as uploads of many records met on a
-// loaded machine): each ACK is taken when it comes, no record goes twice although the user
-// allowed retries, and the unit keeps the upload whole.
-TEST_F(Uploads, ASlowUnitGetsEachRecordOnce) {
-    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--slow", "1500"}, dump_path);
+// A slow unit (storing what it takes) acknowledges each record, and the Xfer_Cmplt that ends the
+// upload, 1.5 s after it came, and sends the Records packet of a list 1.5 s after the command
+// asked for it (so the counts before and after a waypoint upload come late). Each upload
+// completes: its packets go once (one Records packet, one Xfer_Cmplt, no record twice) although
+// the user allowed retries, the unit keeps it, nobody is asked, and the user reads the success
+// text. Before, the late Xfer_Cmplt was sent again and the count after it went unanswered: "No
+// receiver answers."
+struct SlowCase {
+    Kind kind;
+    const char* unit;  // "--strict" or "--lax"
+};
+void PrintTo(const SlowCase& c, std::ostream* os) {
+    *os << c.kind.name << c.unit;
+}
+std::vector<SlowCase> slow_cases() {
+    std::vector<SlowCase> r;
+    for (const Kind& k : kinds) r.push_back({k, "--strict"});
+    r.push_back({kinds[0], "--lax"});  // the waypoints, with their counts before and after
+    return r;
+}
+class SlowUnit : public Uploads, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowUnit, CompletesEveryUploadAndTheUserReadsSuccess) {
+    const Kind& k = GetParam().kind;
+    const bool strict = std::string(GetParam().unit) == "--strict";
+    SimProcess sim("garmin", fx(k.fixture), {GetParam().unit, "--slow", "1500"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    k.fill(*this);
+    garmin_retry_ok = -1;
+    log_on = -1;
+    k.run();
+    EXPECT_EQ(op2()->anz_text(), k.whole());
+    EXPECT_TRUE(dialogs_take_log().empty());
+    sim.stop();
+    const std::string d = dump();
+    if (strict) {
+        EXPECT_NE(d.find("KEPT " + std::string(k.dumped) + ": " + std::to_string(k.records) +
+                         " data packets"),
+                  std::string::npos)
+            << d;
+    }
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    EXPECT_EQ(count_of(d, "\nRECORDS "), 1) << d;
+    // No Xfer_Cmplt after the one that ended the upload (the lax unit logs each Xfer_Cmplt).
+    EXPECT_EQ(count_of(d, "\nEND "), strict ? 0 : 1) << d;
+    // The waypoint upload reads the counts before and after, each once.
+    EXPECT_EQ(count_of(d, "\nCOMMAND 7"), std::string(k.name) == "waypoints" ? 2 : 0) << d;
+    // Every late answer was taken within its wait.
+    EXPECT_EQ(count_of(read_all(prog_file("pelmora.log")), " Garmin timeout"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SlowUnit, ::testing::ValuesIn(slow_cases()),
+                         [](const ::testing::TestParamInfo<SlowCase>& i) {
+                             return std::string(i.param.kind.name) + "_" + (i.param.unit + 2);
+                         });
+
+// The ACK of the Records packet, or of the Xfer_Cmplt, 1.5 s late (no retries allowed): it is
+// taken, nothing goes again, nobody is asked, and the unit keeps the upload.
+struct LateEnd {
+    const char* name;
+    const char* packet;
+};
+const LateEnd late_ends[] = {{"Records", "Records"}, {"XferCmplt", "Xfer_Cmplt"}};
+struct LateCase {
+    Kind kind;
+    LateEnd late;
+};
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << c.kind.name << "_" << c.late.name;
+}
+std::vector<LateCase> late_cases() {
+    std::vector<LateCase> r;
+    for (const Kind& k : kinds)
+        for (const LateEnd& l : late_ends) r.push_back({k, l});
+    return r;
+}
+class LateAck : public Uploads, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateAck, IsTakenAndNothingGoesTwice) {
+    const Kind& k = GetParam().kind;
+    const std::string packet = GetParam().late.packet;
+    SimProcess sim("garmin", fx(k.fixture), {"--fault", "lateack:" + packet + ":1:1500"},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    k.fill(*this);
+    k.run();
+    EXPECT_EQ(op2()->anz_text(), k.whole());
+    EXPECT_TRUE(dialogs_take_log().empty());
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_NE(d.find("LATE ACK " + packet + " 1 1500 ms"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT " + std::string(k.dumped) + ": " + std::to_string(k.records) +
+                     " data packets"),
+              std::string::npos)
+        << d;
+    EXPECT_EQ(count_of(d, "\nRECORDS "), 1) << d;
+    EXPECT_EQ(count_of(d, "\nEND "), 0) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndPackets, LateAck, ::testing::ValuesIn(late_cases()),
+                         [](const ::testing::TestParamInfo<LateCase>& i) {
+                             return std::string(i.param.kind.name) + "_" + i.param.late.name;
+                         });
+
+// A damaged ACK of the first record (a burst on the line: a byte turned into a DLE that splits
+// the frame, and its checksum) draws one NAK, and the unit, which answers every NAK with its last
+// frame 30 ms later, sends that ACK once more. The unit then refuses the second record with a NAK
+// (200 ms late: it checks what it got), and the record goes again. Each record goes once more
+// only after the unit's NAK, the unit keeps each once, and the result is true (strict and lax).
+// Two NAKs for the one frame bring two ACKs, and the surplus is taken for the next record's:
+// from then on every answer is one record late, the refused record counts as acknowledged and
+// the next one goes twice.
+class DamagedAck : public Uploads, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedAck, DrawsOneNakAndEveryRecordArrivesOnce) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"),
+                   {GetParam(), "--resend-on-nak",
+                    // The unit's ACKs: of the product request, of the count's command and of the
+                    // abort that ends its list, of the Records packet, of the first record.
+                    "--fault", "broken:Ack_Byte:5", "--fault", "nak:Wpt_Data:2:200"},
+                   dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     three_and_a_route();
     selwp_choice.ausw_w = true;
-    garmin_retry_ok = -1;
+    garmin_retry_ok = -1;  // a damaged frame is answered with a NAK
     G_W_schreiben();
     EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "7", "3"));
     EXPECT_TRUE(dialogs_take_log().empty());
     sim.stop();
     const std::string d = dump();
-    EXPECT_EQ(count_of(d, "\nWPT "), 3) << d;
-    EXPECT_NE(d.find("KEPT waypoints: 3 data packets"), std::string::npos) << d;
-    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    EXPECT_NE(d.find("BROKEN Ack_Byte 5"), std::string::npos) << d;
+    EXPECT_EQ(count_of(d, "\nNAK 34"), 1) << d;  // our NAK (its data names 0x22)
+    for (const char* name : {"NORTH", "EAST", "SOUTH"})
+        EXPECT_EQ(count_of(d, std::string("\nWPT ") + name + "|"), 1) << name << "\n" << d;
+    if (std::string(GetParam()) == "--strict") {
+        EXPECT_NE(d.find("KEPT waypoints: 3 data packets"), std::string::npos) << d;
+    }
 }
 
-// The Records packet is asked again when its ACK does not come within the second; its ACK that
-// then comes late is the first copy's, and no record's. Here the unit took the first waypoint and
-// never answered the second: the late ACK of the Records packet must not stand for it, and the
-// result must not call the upload sent.
-TEST_F(Uploads, TheLateAckOfARecordsPacketSentAgainStandsForNoRecord) {
+INSTANTIATE_TEST_SUITE_P(Units, DamagedAck, ::testing::Values("--strict", "--lax"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param + 2);
+                         });
+
+// A Cancel while the ACK of a proximity waypoint is missing (the unit took it, its ACK was lost
+// on the line) ends the operation before the waypoints, and the result says what the unit
+// acknowledged: none of the one proximity waypoint, which it may hold all the same (here it
+// does). Without the Cancel the upload goes on to the waypoints after the wait, and the same is
+// said behind their result.
+class MissingAck : public Uploads, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MissingAck, ACancelSaysWhatTheUnitAcknowledgedAsAStopDoes) {
+    const bool cancel = GetParam();
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "noack:Prx_Wpt_Data:1"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0);
+    add("WORK", 48.25, 11.5, 0, 5);
+    selwp_choice.ausw_w = true;
+    // The Cancel button, as soon as the unit has taken the proximity waypoint.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (cancel && dump().find("PRX WORK|") != std::string::npos) abort_requested = -1;
+    });
+    watch.start(20);
+    G_W_schreiben();
+    watch.stop();
+    EXPECT_TRUE(dialogs_take_log().empty());
+    const std::string note = res_text(2973, "0");
+    EXPECT_EQ(op2()->anz_text(), cancel ? res_text(2976, "0", "1") + " " + note
+                                        : res_text(2980, "Garmin", "6", "2") + " " + note);
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_NE(d.find("KEPT proximity waypoints: 1 data packets"), std::string::npos) << d;
+    EXPECT_EQ(count_of(d, "\nWPT "), cancel ? 0 : 2) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutCancel, MissingAck, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Cancel" : "NoCancel");
+                         });
+
+// The ACK of the Records packet 2.5 s late is the Records packet's: it is taken, the Records
+// packet goes once, and no record is answered by it. Here the unit took the first waypoint and
+// never answered the second: the result must not call the upload sent.
+TEST_F(Uploads, ALateAckOfTheRecordsPacketStandsForItAndForNoRecord) {
     SimProcess sim("garmin", fx("garmin_d108.sim"),
                    {"--fault", "lateack:Records:1:2500", "--fault", "silence:35:1"}, dump_path);
     ASSERT_TRUE(sim.ok());
@@ -280,13 +463,63 @@ TEST_F(Uploads, TheLateAckOfARecordsPacketSentAgainStandsForNoRecord) {
     EXPECT_EQ(op2()->anz_text(), res_text(2970, "1") + " " + res_text(2973, "1"));
     sim.stop();
     const std::string d = dump();
-    EXPECT_EQ(count_of(d, "\nRECORDS 2"), 2) << d;  // the Records packet went twice
+    EXPECT_EQ(count_of(d, "\nRECORDS 2"), 1) << d;  // the Records packet went once
     EXPECT_EQ(count_of(d, "\nWPT "), 1) << d;
     EXPECT_NE(d.find("REFUSED waypoints: Records announced 2, 1 data packets followed"),
               std::string::npos)
         << d;
-    EXPECT_NE(read_all(prog_file("pelmora.log")).find(" late ACK of an earlier packet"),
-              std::string::npos);
+    const std::string log = read_all(prog_file("pelmora.log"));
+    EXPECT_EQ(count_of(log, " Garmin no ACK of packet 35"), 1);
+    EXPECT_EQ(count_of(log, " Garmin timeout"), 1);
+}
+
+// The ACK of a record that comes after the record's wait (5.5 s late) is a late answer to that
+// record: it names it, and the wait for the ACK of the Xfer_Cmplt that follows passes it over.
+// The unit never acknowledges the Xfer_Cmplt (nor takes it), so the result says the unit has not
+// confirmed the transfer. Taken for the Xfer_Cmplt's, the late ACK made the upload look ended.
+TEST_F(Uploads, ALateAckOfARecordStandsForNoOtherPacket) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"),
+                   {"--fault", "lateack:Wpt_Data:2:5500", "--fault", "silence:12"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    three_and_a_route();
+    selwp_choice.ausw_w = true;
+    log_on = -1;
+    dialogs_expect_msg(id_no);  // no retry of the unanswered Xfer_Cmplt
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2970, "1") + " " + res_text(2972, "1"));
+    const std::string log = read_all(prog_file("pelmora.log"));
+    EXPECT_EQ(count_of(log, " late ACK of packet 35, passed over"), 1) << log;
+    EXPECT_EQ(count_of(log, " Garmin no ACK of packet 35"), 1) << log;
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(count_of(d, "\nWPT "), 2) << d;  // the second record is the last that went
+    EXPECT_NE(d.find("NOT KEPT waypoints"), std::string::npos) << d;
+}
+
+// The Records packet whose ACK does not come within its wait goes again (the user allowed
+// retries). The unit took both copies as one announcement and acknowledges each: the first ACK
+// is taken, the second names the Records packet too and is passed over by its name in the wait
+// for the first record's ACK. The upload is whole and kept.
+TEST_F(Uploads, TheSecondAckOfARecordsPacketSentAgainIsPassedOverByItsName) {
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "lateack:Records:1:5500"},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    three_and_a_route();
+    selwp_choice.ausw_w = true;
+    garmin_retry_ok = -1;
+    log_on = -1;
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), res_text(2980, "Garmin", "7", "3"));
+    EXPECT_TRUE(dialogs_take_log().empty());
+    const std::string log = read_all(prog_file("pelmora.log"));
+    EXPECT_EQ(count_of(log, " late ACK of packet 27, passed over"), 1) << log;
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(count_of(d, "\nRECORDS 3"), 2) << d;
+    EXPECT_EQ(count_of(d, "\nWPT "), 3) << d;
+    EXPECT_NE(d.find("KEPT waypoints: 3 data packets"), std::string::npos) << d;
 }
 
 }  // namespace

@@ -154,19 +154,37 @@ TEST_P(StrictDownload, RepeatedRecordsPacketIsNoData) {
     expect_unit_ready(sim);
 }
 
-// A damaged Records packet is a line fault, not an empty unit: the time-out message, and the
-// unit's list ended so that the next command is answered.
-TEST_P(StrictDownload, DamagedRecordsPacketIsATimeOutAndEndsTheUnitsList) {
-    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "badsum:27"}, dump_path);
-    ASSERT_TRUE(sim.ok());
-    map_port(sim.pty());
-    GetParam().run();
-    EXPECT_EQ(op2()->anz_text(), res_text(2680));
-    EXPECT_EQ(wayp_last, -1);
-    EXPECT_EQ(route_last, -1);
-    EXPECT_EQ(track_last, -1);
-    expect_unit_ready(sim);
-    EXPECT_NE(dump().find("ABORTED"), std::string::npos) << dump();
+// A damaged Records packet is a line fault, not an empty unit. The unit sends it again when our
+// ACK does not come (a strict unit after 2 s), and a unit that has answered is waited for: the
+// download completes. A Records packet damaged every time it comes is the time-out message, and
+// the unit's list is ended so that the next command is answered.
+TEST_P(StrictDownload, DamagedRecordsPacketIsWaitedForAndStaysATimeOutWhenAlwaysDamaged) {
+    for (const char* fault : {"badsum:27", "badsum:27:9"}) {
+        SCOPED_TRACE(fault);
+        const bool always = std::string(fault) == "badsum:27:9";
+        SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", fault}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_port(sim.pty());
+        if (!always && GetParam().asks_for_routes) dialogs_expect_msg(id_no);
+        GetParam().run();
+        if (always) {
+            EXPECT_EQ(op2()->anz_text(), res_text(2680));
+            EXPECT_EQ(wayp_last, -1);
+            EXPECT_EQ(route_last, -1);
+            EXPECT_EQ(track_last, -1);
+        } else {
+            GetParam().expect_complete();
+        }
+        expect_unit_ready(sim);
+        const std::string d = dump();
+        EXPECT_NE(d.find("RESEND 27"), std::string::npos) << d;
+        EXPECT_EQ(d.find("ABORTED") != std::string::npos, always) << d;
+        wayp_store_reset();
+        route_store_reset();
+        track_store_reset();
+        op2()->set_anz("");
+        reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, StrictDownload, ::testing::ValuesIn(downloads),
@@ -371,28 +389,45 @@ std::string many_waypoints(const std::string& path, int n) {
 
 // Cancel in the operation window during a long download at 9600 baud: the unit's list is ended
 // with Cmnd_Abort_Transfer at once and the operation ends with its cancel message, nothing merged.
+// At once is counted, not timed: after the click the program sends the abort command and nothing
+// else, where a download that ran on would acknowledge hundreds more waypoints.
 TEST_F(StrictXfer, CancelEndsALongDownloadAtOnce) {
     SimProcess sim("garmin", many_waypoints(prog_dir() + "/many.sim", 1000),
                    {"--baud-pace", "9600"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
-    int64_t clicked = 0;
-    QTimer::singleShot(1500, [&] {
-        clicked = mono_ms();
-        QTest::mouseClick(op()->Abbr, Qt::LeftButton);
-    });
-    // Without the abort the download would run on for minutes: a unit that stops answering
-    // ends it after 15 s.
+    log_on = -1;
+    bool clicked = false;
+    // Without the abort the download would run on for minutes: a unit that stops answering ends
+    // it (a guard for the test's own time, far beyond what the abort takes).
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] { sim.stop(); });
-    watchdog.start(15000);
+    // The click, once ten waypoints have come.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (clicked || garmin_last_packets().size() < 10) return;
+        clicked = true;
+        log_event(" (the test clicks Cancel)");
+        QTest::mouseClick(op()->Abbr, Qt::LeftButton);
+        watchdog.start(120000);
+    });
+    watch.start(20);
     op_request("W_L");
-    const int64_t took = mono_ms() - clicked;
+    watch.stop();
     watchdog.stop();
-    ASSERT_GT(clicked, 0);
-    // At once: not when the watchdog's silence would end it, however slow a loaded machine is.
-    EXPECT_LT(took, 10000);
+    ASSERT_TRUE(clicked);
+    const std::string log = read_all(prog_file("pelmora.log"));
+    const size_t click = log.find(" (the test clicks Cancel)");
+    ASSERT_NE(click, std::string::npos);
+    // The abort command, and at most the ACK of a waypoint that was under way.
+    int sent = 0;
+    for (size_t p = log.find(" transmit", click); p != std::string::npos;
+         p = log.find(" transmit", p + 1))
+        ++sent;
+    EXPECT_GE(sent, 1);
+    EXPECT_LE(sent, 2) << log.substr(click);
+    EXPECT_NE(log.find("10 0A 02 00 00 F4 10 03", click), std::string::npos);  // the abort
     EXPECT_EQ(op2()->anz_text(), res_text(2730));
     EXPECT_EQ(wayp_last, -1);
     EXPECT_FALSE(garmin().PortOpen());  // the operation closed it

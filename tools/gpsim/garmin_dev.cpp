@@ -679,9 +679,19 @@ class GarminDevice : public Device {
             accept(p);
         }
         // Acknowledgements that go out late, in the order their packets came.
-        while (!late_out_.empty() && late_out_.front().first <= now && !off_) {
-            if (!mute_) w_.write(late_out_.front().second);
+        while (!late_out_.empty() && late_out_.front().at <= now && !off_) {
+            if (!mute_) emit(late_out_.front().id, late_out_.front().bytes);
             late_out_.pop_front();
+        }
+        // Answers to NAKs (--resend-on-nak), each after the unit's turn-around.
+        while (!nak_answers_.empty() && nak_answers_.front().first <= now && !off_) {
+            if (!mute_) put(nak_answers_.front().second);
+            nak_answers_.pop_front();
+        }
+        // A list held back while the unit gathers it (a slow unit) goes out now.
+        if (hold_until_ > 0 && now >= hold_until_) {
+            hold_until_ = 0;
+            pump();
         }
         // A unit that gets no ACK for its packet sends it again, a few times, while the host
         // stays quiet.
@@ -796,6 +806,15 @@ class GarminDevice : public Device {
         }
         if (id == pid_.nak) {
             w_.dump("NAK " + std::to_string(id_of(p.data)));
+            // A unit that answers every NAK: its last frame again, an ACK of its own too, each
+            // after its turn-around (two NAKs bring two answers, one after the other).
+            if (fx_.resend_on_nak && !last_out_.empty() && !awaiting_) {
+                const int64_t at = std::max(w_.now_ms(), nak_answered_at_) + 30;
+                nak_answered_at_ = at;
+                nak_answers_.push_back({at, last_out_});
+                w_.dump("RESEND AFTER NAK " + std::to_string(last_out_id_));
+                return;
+            }
             // A strict unit sends again only a packet still waiting for its ACK.
             if (fx_.strict && !awaiting_) {
                 w_.dump("NOTHING TO SEND AGAIN");
@@ -822,8 +841,14 @@ class GarminDevice : public Device {
         // sequence number, and a unit cannot tell a copy from a record of the same bytes (two
         // track points of one place and time, a route through one waypoint twice). A host
         // sends a record again only on our NAK.
-        if (fault_take(faults_, "nak", tid)) {
-            send_now(pid_.nak, std::string{static_cast<char>(id), 0});
+        // nak:NAME:N[:MS] refuses the host's Nth packet of that name (the first by default),
+        // MS ms after it came (a unit that checks the record first).
+        if (const Fault* f = refused(id)) {
+            const std::string data{static_cast<char>(id), 0};
+            if (f->arg2 > 0 || !late_out_.empty())
+                answer_late(f->arg2, pid_.nak, frame(pid_.nak, data, false));
+            else
+                send_now(pid_.nak, data);
             return;
         }
         if (Fault* f = fault_take(faults_, "delay", tid)) {
@@ -855,9 +880,12 @@ class GarminDevice : public Device {
             const int ms = f->arg2 > 0 ? f->arg2 : 1500;
             w_.dump("LATE ACK " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]) + " " +
                     std::to_string(ms) + " ms");
-            late_out_.push_back({w_.now_ms() + ms, ack});
-        } else if (fx_.slow_ms > 0 && !upload_kind(p.id).empty()) {
-            late_out_.push_back({w_.now_ms() + fx_.slow_ms, ack});
+            answer_late(ms, pid_.ack, ack);
+        } else if (fx_.slow_ms > 0 && (!upload_kind(p.id).empty() || ends_upload(p.id))) {
+            answer_late(fx_.slow_ms, pid_.ack, ack);
+        } else if (!late_out_.empty()) {
+            // A unit answers in the order the packets came: behind an answer still held back.
+            answer_late(0, pid_.ack, ack);
         } else {
             send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
         }
@@ -877,15 +905,34 @@ class GarminDevice : public Device {
         return nullptr;
     }
 
-    // An unplug fault: the unit's packet goes out half, and the unit is pulled off the line a
-    // moment later (time for the host to read the half packet), answering nothing meanwhile.
-    bool unplugged(int id, const std::string& bytes) {
-        const int n = ++out_count_[id];
+    // A fault on the unit's own nth packet of an id (its ACKs counted as Ack_Byte): its kind
+    // names that packet and its number (ARG, from 1). Marks it used.
+    Fault* out_fault(const char* kind, int id, int n) {
         for (Fault& f : faults_) {
-            if (f.used || f.kind != "unplug" || !names_packet(f.target, id)) continue;
+            if (f.used || f.kind != kind || !names_packet(f.target, id)) continue;
             if (n != std::max(1, f.arg)) continue;
             f.used = true;
-            w_.write(bytes.substr(0, bytes.size() / 2));
+            return &f;
+        }
+        return nullptr;
+    }
+    // The fault that refuses the host's packet about to be taken with a NAK (nak:NAME:N).
+    const Fault* refused(int id) {
+        for (Fault& f : faults_) {
+            if (f.used || f.kind != "nak" || !names_packet(f.target, id)) continue;
+            if (taken_count_[id] + 1 != std::max(1, f.arg)) continue;
+            f.used = true;
+            return &f;
+        }
+        return nullptr;
+    }
+
+    // An unplug fault: the unit's packet goes out half, and the unit is pulled off the line a
+    // moment later (time for the host to read the half packet), answering nothing meanwhile.
+    bool unplugged(int id, const std::string& bytes, int n) {
+        if (out_fault("unplug", id, n)) {
+            w_.write(held_ + bytes.substr(0, bytes.size() / 2));
+            held_.clear();
             w_.dump("UNPLUGGED " + name_of(id) + " " + std::to_string(n));
             off_ = true;
             awaiting_ = false;
@@ -902,7 +949,77 @@ class GarminDevice : public Device {
             w_.dump("MUTE " + name_of(id));
             return;
         }
-        if (!unplugged(id, f)) w_.write(f);
+        emit(id, f);
+    }
+
+    // Puts bytes on the line, behind what a join fault held back: all in one write.
+    void put(const std::string& bytes) {
+        w_.write(held_ + bytes);
+        held_.clear();
+    }
+
+    // The unit's nth frame of an id goes out (its ACKs too), as the faults on the unit's own
+    // packets say: half and then unplugged, damaged in two places (broken), or held back to go
+    // out in one write with the next frame (join). 'bad': the frame with a wrong checksum
+    // (badsum), else "". False when nothing went out (unplugged).
+    bool emit(int id, const std::string& good, const std::string& bad = "") {
+        const int n = ++out_count_[id];
+        last_out_ = good;
+        last_out_id_ = id;
+        if (unplugged(id, good, n)) return false;
+        const std::string tid = std::to_string(id);
+        std::string bytes = good;
+        bool plain = true;
+        if (Fault* f = bad.empty() ? nullptr : fault_take(faults_, "badsum", tid)) {
+            // badsum:ID:N damages this packet N times in a row (its first N-1 sends again too).
+            bytes = bad;
+            bad_left_ = f->arg > 1 ? f->arg - 1 : 0;
+            plain = false;
+        } else if (out_fault("broken", id, n)) {
+            bytes = broken_frame(good);
+            w_.dump("BROKEN " + name_of(id) + " " + std::to_string(n));
+            plain = false;
+        }
+        if (out_fault("join", id, n)) {
+            held_ += bytes;
+            w_.dump("HELD " + name_of(id) + " " + std::to_string(n));
+            return true;
+        }
+        if (plain && !bad.empty()) {
+            // The faults of a packet's write (split, double).
+            write_with_faults(w_, faults_, tid, held_ + good, held_ + bad);
+            held_.clear();
+            return true;
+        }
+        put(bytes);
+        return true;
+    }
+
+    // A frame damaged in two places, as a burst on the line leaves it: a data byte turned into
+    // a DLE that begins no pair (so the frame falls into two pieces), and a wrong checksum.
+    static std::string broken_frame(const std::string& good) {
+        std::string body;  // unstuffed: id, size, data, checksum
+        for (size_t i = 1; i + 2 < good.size(); ++i) {
+            body += good[i];
+            if (static_cast<uint8_t>(good[i]) == DLE) ++i;
+        }
+        body.back() = static_cast<char>(body.back() ^ 0x5A);
+        std::string r(1, static_cast<char>(DLE));
+        bool hit = false;
+        for (size_t i = 0; i < body.size(); ++i) {
+            const uint8_t c = static_cast<uint8_t>(body[i]);
+            const uint8_t next = i + 1 < body.size() ? static_cast<uint8_t>(body[i + 1]) : ETX;
+            if (!hit && i >= 2 && i + 1 < body.size() && next != DLE && next != ETX) {
+                r += static_cast<char>(DLE);  // unpaired
+                hit = true;
+                continue;
+            }
+            r += static_cast<char>(c);
+            if (c == DLE) r += static_cast<char>(DLE);
+        }
+        r += static_cast<char>(DLE);
+        r += static_cast<char>(ETX);
+        return r;
     }
 
     void queue(int id, const std::string& data) { q_.push_back({id, data}); }
@@ -910,11 +1027,10 @@ class GarminDevice : public Device {
     // Sends the next queued packet when the last one was acknowledged.
     void pump() {
         if (mute_) q_.clear();
-        if (awaiting_ || q_.empty()) return;
+        if (awaiting_ || q_.empty() || (hold_until_ > 0 && w_.now_ms() < hold_until_)) return;
         Pkt p = q_.front();
         q_.pop_front();
         std::string good = frame(p.id, p.data, false);
-        std::string tid = std::to_string(p.id);
         last_ = good;
         last_id_ = p.id;
         ++sent_count_[p.id];
@@ -922,27 +1038,32 @@ class GarminDevice : public Device {
         sent_at_ = w_.now_ms();
         resends_ = 0;
         last_bad_ = frame(p.id, p.data, true);
-        if (unplugged(p.id, good)) return;
-        // badsum:ID:N damages this packet N times in a row (its first N-1 sends again too).
-        if (Fault* f = fault_take(faults_, "badsum", tid)) {
-            w_.write(last_bad_);
-            bad_left_ = f->arg > 1 ? f->arg - 1 : 0;
-        } else {
-            bad_left_ = 0;
-            write_with_faults(w_, faults_, tid, good, last_bad_);
-        }
+        bad_left_ = 0;
+        emit(p.id, good, last_bad_);
     }
 
     // The packet sent last, once more: damaged while a badsum fault still says so.
     void send_again() {
         if (mute_) return;
+        last_out_ = last_;
+        last_out_id_ = last_id_;
         if (bad_left_ > 0) {
             --bad_left_;
-            w_.write(last_bad_);
+            put(last_bad_);
         } else {
-            w_.write(last_);
+            put(last_);
         }
     }
+
+    // An answer that goes out 'ms' from now, and never before an answer held back before it.
+    void answer_late(int ms, int id, const std::string& bytes) {
+        int64_t at = w_.now_ms() + ms;
+        if (!late_out_.empty()) at = std::max(at, late_out_.back().at);
+        late_out_.push_back({at, id, bytes});
+    }
+
+    // The host's Xfer_Cmplt that ends its upload (the unit is sending nothing of its own).
+    bool ends_upload(int id) const { return id == pid_.xfer && q_.empty() && !awaiting_; }
 
     // The upload a data packet belongs to; "" for a packet of no upload.
     std::string upload_kind(int id) const {
@@ -1228,6 +1349,8 @@ class GarminDevice : public Device {
     void command(int c) {
         w_.dump("COMMAND " + std::to_string(c));
         auto records = [&](int n) {
+            // A slow unit takes its time to gather a list before its Records packet goes out.
+            if (fx_.slow_ms > 0) hold_until_ = w_.now_ms() + fx_.slow_ms;
             // miscount:Records:N announces N more (or fewer) records than the list holds.
             if (Fault* f = fault_take(faults_, "miscount", "Records")) n += f->arg;
             Out o;
@@ -1365,7 +1488,12 @@ class GarminDevice : public Device {
     std::map<int, int> out_count_;   // packets sent by id, ACKs too (resends not counted)
     std::map<int, int> taken_count_;  // the host's packets taken, by id
     // Acknowledgements held back (lateack, a slow unit): when each goes out, and its bytes.
-    std::deque<std::pair<int64_t, std::string>> late_out_;
+    struct LateOut {
+        int64_t at;
+        int id;
+        std::string bytes;
+    };
+    std::deque<LateOut> late_out_;
     bool mute_ = false;  // nothing the unit sends reaches the host any more (mute fault)
     int64_t hang_up_at_ = -1;
     std::vector<Fault>& faults_;
@@ -1385,6 +1513,16 @@ class GarminDevice : public Device {
 
     std::string last_, last_bad_;
     int bad_left_ = 0;
+    // The frame the unit put on the line last (an ACK of its own too), for --resend-on-nak, and
+    // its id; answers to NAKs waiting for their turn; when the last of them goes out.
+    std::string last_out_;
+    int last_out_id_ = 0;
+    std::deque<std::pair<int64_t, std::string>> nak_answers_;
+    int64_t nak_answered_at_ = 0;
+    // Frames a join fault holds back for the next write.
+    std::string held_;
+    // The list the unit sends waits until then (a slow unit gathering it); 0: no wait.
+    int64_t hold_until_ = 0;
     int last_id_ = 0;
     int64_t sent_at_ = 0;
     int resends_ = 0;

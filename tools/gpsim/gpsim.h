@@ -68,9 +68,14 @@ struct Fixture {
     // sentence confirmed with another checksum comes again at once; one not confirmed at all is
     // not sent again.
     bool strict = false;
-    // Garmin: a slow unit (--slow MS) acknowledges each data packet of a host's upload MS ms
-    // after it came, as a unit busy storing its records does.
+    // Garmin: a slow unit (--slow MS) acknowledges each data packet of a host's upload, and the
+    // Xfer_Cmplt that ends it, MS ms after it came, as a unit busy storing its records does; and
+    // it sends the Records packet of a list MS ms after the command that asked for it (the ACK of
+    // the command goes at once).
     int slow_ms = 0;
+    // Garmin: the unit answers every NAK with the frame it put on the line last, an ACK of its
+    // own too (--resend-on-nak), 30 ms after the NAK or after its answer to the NAK before.
+    bool resend_on_nak = false;
     // A unit that keeps names in upper case (--upper-case or "UPPER yes"), as a real one does: a
     // waypoint sent as "Hut" is held as "HUT" and replaces one held as "HUT", and a route point
     // names the waypoint it leads to without regard to case. A Garmin unit does so without it for
@@ -91,10 +96,10 @@ int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
 // One fault: kind (silence, badsum, split, double, nak, delay, resend, lostack, miscount, badack,
-// noack, lateack, mute, unplug) on an id, a packet name or a sentence tag; ARG: milliseconds
-// (split, delay), the packets let pass first (silence), which packet of that name (lostack,
-// noack, lateack, mute, unplug, from 1), records more or fewer (miscount), sends in a row
-// (badsum); ARG2: milliseconds (lateack).
+// noack, lateack, mute, unplug, broken, join) on an id, a packet name or a sentence tag; ARG:
+// milliseconds (split, delay), the packets let pass first (silence), which packet of that name
+// (nak, lostack, noack, lateack, mute, unplug, broken, join, from 1), records more or fewer
+// (miscount), sends in a row (badsum); ARG2: milliseconds (lateack, nak).
 struct Fault {
     std::string kind, target;
     int arg = 0;

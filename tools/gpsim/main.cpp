@@ -76,7 +76,8 @@ class PtyWire : public gpsim::Wire {
 const char* const usage_text =
     "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--strict] [--dump FILE]\n"
     "             [--fault KIND:TARGET[:ARG[:ARG2]]]... [--interval MS] [--baud-pace N]\n"
-    "             [--sentences LIST] [--spread MS] [--slow MS] [--upper-case]\n"
+    "             [--sentences LIST] [--spread MS] [--slow MS] [--resend-on-nak]\n"
+    "             [--upper-case]\n"
     "\n"
     "Serves a simulated receiver on a pseudo terminal: prints \"PTY <slave path>\" on the first\n"
     "line, then answers a host on that terminal until standard input closes or a signal ends it.\n"
@@ -100,8 +101,11 @@ const char* const usage_text =
     "                Strict or not, a Garmin unit takes each data packet of an upload as a\n"
     "                record, also one that comes again (the link carries no sequence number):\n"
     "                a host that sends a record twice has sent two.\n"
-    "  --slow        Garmin: a slow unit, which acknowledges each data packet of an upload MS ms\n"
-    "                after it came\n"
+    "  --slow        Garmin: a slow unit, which acknowledges each data packet of an upload, and\n"
+    "                the Xfer_Cmplt that ends it, MS ms after it came, and sends the Records\n"
+    "                packet of a list MS ms after the command that asked for it\n"
+    "  --resend-on-nak  Garmin: the unit answers every NAK with the frame it sent last, an ACK\n"
+    "                of its own too, 30 ms after the NAK (or after its answer to the NAK before)\n"
     "  --upper-case  the unit keeps names in upper case, as a real one does (\"Hut\" is held as\n"
     "                \"HUT\" and replaces a waypoint held as \"HUT\"); a route point names its\n"
     "                waypoint without regard to case. Garmin: a unit does so by itself for the\n"
@@ -112,7 +116,7 @@ const char* const usage_text =
     "                \"Muller\" with its u as an umlaut is held as \"MLLER\" (the dump says\n"
     "                IDENT ... HELD AS ...). A route point leads to the waypoint held under its\n"
     "                ident (the dump says LEADS), and the route gives that waypoint back. A\n"
-    "                strict unit refuses an upload with an ident of which it can hold nothing\n"
+    "                strict unit refuses an upload with an ident of which it can hold nothing.\n"
     "  --dump        every byte the host sent (RAW lines in hex), what the host uploaded (in the\n"
     "                fixture's own lines) and the unit's events; a closing line \"WIRE device N\n"
     "                host M\" counts the bytes each side put on the line\n"
@@ -125,7 +129,8 @@ const char* const usage_text =
     "                right; ARG sends in a row of it go out damaged)\n"
     "      split     the unit's packet/sentence goes out in two writes ARG ms apart (default 60)\n"
     "      double    the unit's packet/sentence goes out twice in one write\n"
-    "      nak       a received packet is refused with a NAK instead of being taken\n"
+    "      nak       a received packet is refused with a NAK instead of being taken (Garmin: the\n"
+    "                ARGth packet of that name, from 1; the NAK ARG2 ms late)\n"
     "      delay     the answer to a received packet/sentence comes ARG ms late\n"
     "      resend    the host's ACK of the unit's packet is taken as lost: the packet comes again\n"
     "                at once\n"
@@ -136,12 +141,18 @@ const char* const usage_text =
     "                Wpt_Data, ... or the id; ARG from 1) but its ACK is lost on the line; the\n"
     "                same packet coming again is taken again (a record more)\n"
     "      lateack   Garmin: the unit takes the host's ARGth packet of that name at once but its\n"
-    "                ACK goes out ARG2 ms later (default 1500)\n"
+    "                ACK goes out ARG2 ms later (default 1500); the answers to what the host\n"
+    "                sends meanwhile follow it, in the order the packets came\n"
     "      mute      Garmin: from the host's ARGth packet of that name on, nothing the unit\n"
     "                sends reaches the host (no ACK of it or of any later packet); it still\n"
     "                takes what comes\n"
     "      unplug    Garmin: the unit's ARGth packet of that name (ACKs counted too; ARG from 1)\n"
     "                goes out half, and 400 ms later the unit is pulled off the line\n"
+    "      broken    Garmin: the unit's ARGth packet of that name (ACKs counted too) goes out\n"
+    "                damaged in two places: a data byte turned into a DLE that begins no pair,\n"
+    "                and a wrong checksum\n"
+    "      join      Garmin: the unit's ARGth packet of that name (ACKs counted too) is held\n"
+    "                back and goes out in one write with the next packet the unit sends\n"
     "      miscount  Garmin: the next Records packet announces ARG more records than follow\n"
     "                (target Records; ARG may be negative)\n"
     "      badack    Magellan: the unit confirms the host's sentence with another checksum, as if\n"
@@ -171,7 +182,7 @@ int usage(FILE* to, int code) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage(stdout, 2);
-    bool strict = false, upper_case = false;
+    bool strict = false, upper_case = false, resend_on_nak = false;
     int slow = 0;
     std::string device = "garmin", fixture_path, dump_path;
     std::vector<gpsim::Fault> faults;
@@ -202,6 +213,8 @@ int main(int argc, char** argv) {
             slow = std::atoi(next().c_str());
         else if (a == "--upper-case")
             upper_case = true;
+        else if (a == "--resend-on-nak")
+            resend_on_nak = true;
         else if (a == "--help" || a == "-h")
             return usage(stdout, 0);
         else if (a == "--fault") {
@@ -237,6 +250,7 @@ int main(int argc, char** argv) {
     if (strict) fx.strict = true;
     if (upper_case) fx.upper_case = true;
     if (slow > 0) fx.slow_ms = slow;
+    if (resend_on_nak) fx.resend_on_nak = true;
 
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
