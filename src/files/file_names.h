@@ -74,4 +74,7 @@ class FileNames {
     std::unordered_set<std::string> taken_;
     std::unordered_map<int32_t, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;
+    // The counting on of names that read back as one taken: each goes on where the one before
+    // ended, so a file of many names that read back alike is planned in linear time.
+    WaypNameCount count_;
 };

@@ -180,16 +180,14 @@ bool wayp_list_clear(int16_t no_redraw) {
 
 namespace {
 bool names_shorten(int16_t mode, bool cancelable) {
-    int count = 0;
+    int count = 0, kept = 0;
     bool cancelled = false;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
     // Old full name -> new full name of every waypoint cut here, so that the routes follow.
     std::unordered_map<std::string, std::string> renamed;
-    // Cut form (full name) -> the name the last waypoint with that cut form got. Within the pass
-    // names are only taken, never freed (a freed name is longer than the limit), so every name
-    // the count-up passed on the way there is still taken: the next waypoint with the same cut
-    // form goes on from there, and the pass stays linear however many share a cut form.
-    std::unordered_map<std::string, std::string> resume;
+    // The lookup index keeps the counting's memory for the pass: the next waypoint with the same
+    // cut form goes on where the one before ended, and the pass stays linear however many share
+    // a cut form.
     wayp_index_build();
     int64_t last_events = mono_ms();
     for (int i = 0; i <= wayp_last; ++i) {
@@ -203,15 +201,17 @@ bool names_shorten(int16_t mode, bool cancelable) {
         }
         WaypointRecord& w = waypoints[uidx(i)];
         if (w.name.size() <= lim) continue;
-        if (count == 0 && mode != -1)
+        if (count + kept == 0 && mode != -1)
             msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
                     mb_exclamation);
-        std::string name = w.name.substr(0, lim), comment = w.comment;
-        const std::string cut = wayp_full_name(name, comment);
-        const auto before = resume.find(cut);
-        if (before != resume.end()) name = wayp_name_next(before->second, lim);
-        wayp_unique_name(name, comment, i);
-        resume[cut] = name;
+        // A cut that ends in a blank leaves the name trimmed, as the insert stores it.
+        std::string name = trim_blanks(w.name.substr(0, lim)), comment = w.comment;
+        if (!wayp_unique_name(name, comment, i)) {
+            // No name within the limit is free: the waypoint keeps its name (and its route
+            // points), and is told.
+            ++kept;
+            continue;
+        }
         const std::string old_full = wayp_full_name(i);
         wayp_rename(i, name);
         renamed.emplace(old_full, wayp_full_name(i));
@@ -233,9 +233,13 @@ bool names_shorten(int16_t mode, bool cancelable) {
             }
             if (changed) routes[static_cast<size_t>(r)].points = dlist_join(points);
         }
-    if (mode != -1 && count > 0) {
+    if (mode != -1 && count + kept > 0) {
         wayp_sort();
-        wayp_rows().show_result(res_text(2036, str_int(count)));
+        std::string result = count > 0 ? res_text(2036, str_int(count)) : std::string();
+        if (kept > 0)
+            result += (result.empty() ? "" : "  ") +
+                      res_text(2032, str_int(kept), str_int(name_length_max));
+        wayp_rows().show_result(result);
     }
     return !cancelled;
 }

@@ -5,8 +5,11 @@
 // point names in step, and returns a one-line summary at the end of each batch.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -29,6 +32,11 @@ struct WaypointRecord {
     // Set by the deletion while the record waits to be filled by the compaction; never set on a
     // stored waypoint, so an empty name is an ordinary (if unusual) name.
     bool deleted = false;
+    // The full name of the file record the waypoint was stored from (or found to be), as the
+    // file gave it, noted by the readers whose route point lines repeat waypoint records; ""
+    // otherwise. Storing a record anew clears it. The route point of a later line or file that
+    // repeats that record joins the waypoint while it stands at the point's own place.
+    std::string read_as;
 };
 
 // The record in which a reader hands one waypoint to wayp_insert; changed in place.
@@ -41,6 +49,10 @@ struct WaypointInput {
     int16_t proximity = 0;
     int16_t symbol = 0;         // symbol slot + 256 x display mode
     int16_t altitude = -32768;  // 32767 is read as none too
+    // Set by the insert: the answer was to keep both, but no name within the receiver's name
+    // length is free for this one, so it was not stored (counted, and told at the batch end).
+    // The name and comment are those it came with.
+    bool left_out = false;
 };
 
 struct RefPointRecord {
@@ -68,7 +80,8 @@ struct InsertBatch {
     store_index name_match_count = 0;
     store_index position_match_count = 0;
     store_index kept_count = 0;
-    store_index search_last = 0;  // 0 = no batch open
+    store_index left_out_count = 0;  // "both", but no free name within the receiver's length
+    store_index search_last = 0;     // 0 = no batch open
     int16_t update_mode = 0;
     int16_t dup_answers[2] = {0, 0};  // 0 full-name matches, 1 position matches
     std::string routes_note;
@@ -98,7 +111,8 @@ std::string wayp_insert_full_name(std::string name, std::string comment);
 
 // wayp_insert for the receiver downloads: when the waypoint comes back under another full name,
 // the old and the new name are appended to op_names_old / op_names_new, so that routes read in
-// the same operation follow the rename.
+// the same operation follow the rename; a waypoint left out is noted with an empty new name, and
+// the routes leave its points out.
 void wayp_insert_noting(WaypointInput& in, int16_t mode);
 
 // Closes an insert batch when it goes out of scope without having been closed (a reader or paste
@@ -134,11 +148,80 @@ size_t wayp_full_name_hash(std::string_view full);
 // First index among 0..last, other than skip, whose full name equals that of name and comment.
 store_index wayp_find_name(const std::string& name, const std::string& comment, store_index skip,
                            store_index last);
-// Changes name until no record other than skip has the same full name.
-void wayp_unique_name(std::string& name, std::string& comment, store_index skip);
+// The same for a full name as wayp_full_name builds it.
+store_index wayp_find_full_name(const std::string& full, store_index skip, store_index last);
+inline store_index wayp_find_full_name(const std::string& full, store_index skip) {
+    return wayp_find_full_name(full, skip, wayp_last);
+}
+// Changes name until no record other than skip has the same full name: counted on
+// (wayp_name_next) within the receiver's name length. False, with the name left as it was, when
+// every name the counting reaches within that length is taken.
+bool wayp_unique_name(std::string& name, std::string& comment, store_index skip);
 // The next name of that counting: the number at the name's end counted up (a name without one
-// gets 2), kept within lim characters by dropping the character before the number.
+// gets 2), kept within lim characters by dropping the character before the number. A name of
+// digits only that outgrows lim starts again at the smallest number of lim digits ("000001"), so
+// the counting comes round in the end.
 std::string wayp_name_next(const std::string& name, size_t lim);
+// Names the store's counting looked up (wayp_unique_name) since the program started: what the
+// counting costs, as a count.
+uint64_t wayp_names_tried();
+
+// Counting a name on to a free one (wayp_name_next within lim), with a memory of the names the
+// countings before found taken. Each counting notes, for every name it passed, the free name it
+// ended at; a later counting that meets one of them goes on from there instead of passing the
+// same taken names again, so counting n colliding names on costs about the same for each, not
+// a pass over the names given before. A name that is freed afterwards (told with freed) may be
+// passed over then: the counting still gives a free name, though not the first. A counting that
+// comes round to a name it met before has found every name it can reach taken: it gives none,
+// and the names it met are remembered as such until one of them is freed.
+//   key(name): the name as it is held (the full name it stands under);
+//   free(key): whether that is free. Names of one key count on alike.
+class WaypNameCount {
+  public:
+    template <class Key, class Free>
+    std::optional<std::string> next_free(const std::string& name, size_t lim, const Key& key,
+                                         const Free& free);
+    // A name that was taken is free now (its key).
+    void freed(const std::string& key);
+    void clear();
+    uint64_t tried() const { return tried_; }
+
+  private:
+    std::unordered_map<std::string, std::string> jump_;  // key of a name passed -> free name then
+    std::unordered_set<std::string> full_;               // keys of names that reach no free one
+    size_t lim_ = 0;
+    uint64_t tried_ = 0;
+};
+
+template <class Key, class Free>
+std::optional<std::string> WaypNameCount::next_free(const std::string& name, size_t lim,
+                                                    const Key& key, const Free& free) {
+    if (lim != lim_) {
+        clear();
+        lim_ = lim;
+    }
+    std::vector<std::string> passed;
+    std::unordered_set<std::string> met;
+    std::string cur = wayp_name_next(name, lim);
+    for (;;) {
+        std::string k = key(cur);
+        if (full_.count(k) != 0 || !met.insert(k).second) break;
+        if (const auto j = jump_.find(k); j != jump_.end()) {
+            cur = j->second;
+            passed.push_back(std::move(k));
+            continue;
+        }
+        ++tried_;
+        if (free(k)) {
+            for (const std::string& p : passed) jump_[p] = cur;
+            return cur;
+        }
+        passed.push_back(std::move(k));
+        cur = wayp_name_next(cur, lim);
+    }
+    for (std::string& p : passed) full_.insert(std::move(p));
+    return std::nullopt;
+}
 // Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).
 int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_index skip);
 // Comment with the altitude appended when the altitude column is on and the number is missing.

@@ -128,8 +128,9 @@ class RepeatedPoints : public ForeignFile {
 // The waypoint file and the route through both waypoints (and through Alpha twice), as
 // OziExplorer writes them (.wpt, then .rte) and as Waypoint+ writes them (one file), read with
 // the receiver's names of 10 characters: two waypoints, each route point at its own waypoint's
-// place, one duplicate question (for the waypoint records). The answer "keep old" drops Bravo,
-// and its route point joins the waypoint kept. With names that fit, nothing is cut or asked.
+// place, one duplicate question (for the waypoint records). The answer "keep old" drops Bravo:
+// no waypoint stands at its place, so its route point is asked about again (and, kept out again,
+// goes to the waypoint kept). With names that fit, nothing is cut or asked.
 TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasStoredAs) {
     struct Case {
         const char* key;
@@ -145,8 +146,8 @@ TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasS
     const Case cases[] = {
         {"OziExplorer", ozi, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
         {"Waypoint+", wpplus, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
-        {"OziExplorer", ozi, 10, keep_old, 1, 1, 1, {alpha, alpha, alpha}},
-        {"Waypoint+", wpplus, 10, keep_old, 1, 1, 1, {alpha, alpha, alpha}},
+        {"OziExplorer", ozi, 10, keep_old, 1, 2, 2, {alpha, alpha, alpha}},
+        {"Waypoint+", wpplus, 10, keep_old, 1, 2, 1, {alpha, alpha, alpha}},
         {"OziExplorer", ozi, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
         {"Waypoint+", wpplus, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
     };
@@ -212,5 +213,111 @@ TEST_F(RepeatedPoints, RoutePointsOfNoEarlierRecordOrAnotherPlaceAreInsertedAsBe
         EXPECT_EQ(questions, c.questions);
         ASSERT_EQ(route_last, 0);
         EXPECT_EQ(route_places(), places(c.route));
+    }
+}
+
+namespace {
+const Spot hotel{"Hotel Post", "first", 48.5, 11.5};
+const Spot hotelier{"Hotelier Post", "first", 48.5, 11.5};
+const Spot church{"Church", "second", 48.6, 11.6};
+}  // namespace
+
+// A name whose cut to the receiver's length ends in a blank ("Hotel Post" at 6 is "Hotel "): the
+// waypoint is stored as "Hotel", and its route points find it, in the .rte read after the .wpt
+// and in the same Waypoint+ file: no duplicate question, one waypoint, each point at its place.
+// Beside it the cut that ends in a letter ("Hotelier Post" is "Hoteli"), which joined before.
+TEST_F(RepeatedPoints, ARoutePointFindsItsWaypointWhenTheCutNameEndsInABlank) {
+    struct Case {
+        const char* what;
+        const char* key;
+        Files files;
+        const char* stored;
+    };
+    const std::vector<Spot> route = {hotel, church, hotel};
+    const std::vector<Spot> route_lier = {hotelier, church, hotelier};
+    const Case cases[] = {
+        {"a blank at the cut",
+         "OziExplorer",
+         {{"h.wpt", ozi_wpt({hotel, church})}, {"h.rte", ozi_rte(route)}},
+         "Hotel"},
+        {"a blank at the cut",
+         "Waypoint+",
+         {{"h.txt", wpplus_file({hotel, church}, route)}},
+         "Hotel"},
+        {"a letter at the cut",
+         "OziExplorer",
+         {{"h.wpt", ozi_wpt({hotelier, church})}, {"h.rte", ozi_rte(route_lier)}},
+         "Hoteli"},
+        {"a letter at the cut",
+         "Waypoint+",
+         {{"h.txt", wpplus_file({hotelier, church}, route_lier)}},
+         "Hoteli"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ", " + c.what);
+        clear_list();
+        questions = cut_warnings = 0;
+        name_length_max = 6;
+        read(c.key, c.files, keep_both);
+        EXPECT_EQ(wayp_last + 1, 2);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(cut_warnings, 1);
+        EXPECT_EQ(waypoints[0].name, c.stored);
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(route_places(), places({hotel, church, hotel}));
+    }
+}
+
+// The list holds Hut at 46.5/7.5; the file holds Hut at 47/8, 67 km away, with a route through
+// it. The waypoint record asks, and the answer "keep old" keeps the list's Hut: the route point
+// at 47/8 is then no repeat of a waypoint stored at its place, and it is asked about again
+// instead of going to 46.5/7.5 unasked. Beside it: "keep both" the first time stores the file's
+// Hut as Hut2, which the route point joins without a second question.
+TEST_F(RepeatedPoints, ARoutePointJoinsOnlyAWaypointThatStandsAtItsOwnPlace) {
+    const Spot list_hut{"Hut", "list", 46.5, 7.5};
+    const Spot file_hut{"Hut", "file", 47.0, 8.0};
+    struct Case {
+        const char* key;
+        Files files;
+        std::vector<std::vector<int>> answers;  // per file, in the order asked
+        int questions;
+        std::vector<Spot> route;
+    };
+    const std::vector<Spot> route = {file_hut, church};
+    const Files ozi = {{"h.wpt", ozi_wpt({file_hut, church})}, {"h.rte", ozi_rte(route)}};
+    const Files wpplus = {{"h.txt", wpplus_file({file_hut, church}, route)}};
+    const Case cases[] = {
+        {"OziExplorer", ozi, {{keep_old}, {keep_both}}, 2, {file_hut, church}},
+        {"Waypoint+", wpplus, {{keep_old, keep_both}}, 2, {file_hut, church}},
+        {"OziExplorer", ozi, {{keep_old}, {keep_old}}, 2, {list_hut, church}},
+        {"OziExplorer", ozi, {{keep_both}, {}}, 1, {file_hut, church}},
+        {"Waypoint+", wpplus, {{keep_both}}, 1, {file_hut, church}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ", first answer " + std::to_string(c.answers[0][0]));
+        clear_list();
+        add(list_hut.name, list_hut.lat, list_hut.lon, list_hut.comment);
+        {
+            WaypointInput end;
+            wayp_insert(end, 1);
+        }
+        questions = 0;
+        name_length_max = 10;
+        format = c.key;
+        for (size_t f = 0; f < c.files.size(); ++f) {
+            path = home.file(c.files[f].first);
+            write_all(path, c.files[f].second);
+            for (int a : c.answers[f]) expect_dup(a);
+            open_w();
+            for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
+            for (const std::string& a : asked()) ADD_FAILURE() << "told: " << a;
+            modal_reset();
+            dialogs_reset();
+        }
+        EXPECT_EQ(questions, c.questions);
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(route_places(), places(c.route));
+        // The list's Hut stays where it was.
+        EXPECT_EQ(waypoints[0].lat, semi(list_hut.lat));
     }
 }
