@@ -148,46 +148,6 @@ bool record_loop(Op& op, const std::vector<TxtLine>& lines, size_t first,
     return true;
 }
 
-// The waypoints of the list by the full name of the file record each was stored from (their
-// read_as), for the route points of this read that repeat a record read before, in this file or
-// in one read before into the list (an OziExplorer .rte after its .wpt): noted in the waypoints,
-// so that the memory lives and goes with the list; looked up here, from the list as the read
-// starts and from the records this read stores.
-class ReadAs {
-  public:
-    void build() {
-        for (store_index k = 0; k <= wayp_last; ++k)
-            if (!waypoints[static_cast<size_t>(k)].read_as.empty())
-                by_.emplace(waypoints[static_cast<size_t>(k)].read_as, k);
-    }
-    // The full name of the waypoint a record read as 'in_file' at p was stored as, while that
-    // waypoint stands at p; none otherwise (replaced, moved, deleted, or never stored there: a
-    // record answered with "keep old" for a waypoint elsewhere).
-    std::optional<std::string> joined(const std::string& in_file, const Position& p) const {
-        const auto [from, to] = by_.equal_range(in_file);
-        for (auto it = from; it != to; ++it) {
-            const store_index k = it->second;
-            if (k > wayp_last) continue;
-            const WaypointRecord& rec = waypoints[static_cast<size_t>(k)];
-            if (rec.read_as == in_file && rec.lat == p.lat && rec.lon == p.lon)
-                return wayp_full_name(k);
-        }
-        return std::nullopt;
-    }
-    // Notes what the record read as 'in_file' at p was stored as ('w' after the insert): the
-    // waypoint of that full name, when it stands at the record's own place.
-    void note(const std::string& in_file, const Position& p, const WaypointInput& w) {
-        const store_index k = wayp_find_name(w.name, w.comment, -1, wayp_last);
-        if (k < 0) return;
-        WaypointRecord& rec = waypoints[static_cast<size_t>(k)];
-        if (rec.lat != p.lat || rec.lon != p.lon) return;
-        rec.read_as = in_file;
-        by_.emplace(in_file, k);
-    }
-
-  private:
-    std::unordered_multimap<std::string, store_index> by_;
-};
 }  // namespace
 
 void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
@@ -195,8 +155,9 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
     BusyFlag busy(wayp_list_busy);
     RouteBuild route;
     std::unordered_map<std::string, std::string> stored_as;  // full name in the file -> stored
-    ReadAs read_as;
-    if (how.points_repeat) read_as.build();
+    // A join looks its waypoint up by name, also before the first insert of the read builds the
+    // store's lookup index; the batch end drops it.
+    if (how.points_repeat && wayp_last >= 0) wayp_index_build();
     const bool whole = record_loop(op, lines, how.first, rule, [&](ForeignRecord& r, size_t line) {
         Position p;
         if (r.kind != ForeignRecord::Kind::point) {
@@ -208,7 +169,7 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
             const std::string in_file =
                 wayp_name_listed(wayp_full_name(trim_blanks(r.wayp.name), r.wayp.comment));
             if (how.points_repeat && r.route == RouteStep::join && !r.route_text)
-                if (const auto joined = read_as.joined(in_file, p)) {
+                if (const auto joined = wayp_read_joined(in_file, p.lat, p.lon)) {
                     route.step(op, r.route, *joined, line);
                     return;
                 }
@@ -227,7 +188,7 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                     route.step(op, r.route, std::string(), line);
                 return;
             }
-            if (how.points_repeat) read_as.note(in_file, p, r.wayp);
+            if (how.points_repeat) wayp_read_note(in_file, p.lat, p.lon, r.wayp);
             // A point given with its waypoint is that waypoint as the insert left it (under
             // its own full name, a comment tag included, or the name it was stored under).
             const std::string stored = wayp_full_name(r.wayp.name, r.wayp.comment);

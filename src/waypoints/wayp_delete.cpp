@@ -166,6 +166,7 @@ bool wayp_list_clear(int16_t no_redraw) {
     routes.clear();
     waypoints.clear();
     wayp_index_invalidate();
+    wayp_read_forget();
     wayp_rows().clear_for_new_list();
     wayp_anz();
     // The new list has no file yet: a save asks for one instead of overwriting the old list's.
@@ -185,9 +186,11 @@ bool names_shorten(int16_t mode, bool cancelable) {
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
     // Old full name -> new full name of every waypoint cut here, so that the routes follow.
     std::unordered_map<std::string, std::string> renamed;
-    // The lookup index keeps the counting's memory for the pass: the next waypoint with the same
-    // cut form goes on where the one before ended, and the pass stays linear however many share
-    // a cut form.
+    // Cut form (full name) -> the name the last waypoint with that cut form got. Within the pass
+    // names are only taken, never freed (a freed name is longer than the limit), so every name
+    // the count-up passed on the way there is still taken: the next waypoint with the same cut
+    // form goes on from there, and the pass stays linear however many share a cut form.
+    std::unordered_map<std::string, std::string> resume;
     wayp_index_build();
     int64_t last_events = mono_ms();
     for (int i = 0; i <= wayp_last; ++i) {
@@ -206,12 +209,16 @@ bool names_shorten(int16_t mode, bool cancelable) {
                     mb_exclamation);
         // A cut that ends in a blank leaves the name trimmed, as the insert stores it.
         std::string name = trim_blanks(w.name.substr(0, lim)), comment = w.comment;
+        const std::string cut = wayp_full_name(name, comment);
+        const auto before = resume.find(cut);
+        if (before != resume.end()) name = wayp_name_next(before->second, lim);
         if (!wayp_unique_name(name, comment, i)) {
             // No name within the limit is free: the waypoint keeps its name (and its route
             // points), and is told.
             ++kept;
             continue;
         }
+        resume[cut] = name;
         const std::string old_full = wayp_full_name(i);
         wayp_rename(i, name);
         renamed.emplace(old_full, wayp_full_name(i));

@@ -39,6 +39,9 @@ InsertBatch insert_batch;
 namespace {
 
 const char* const crlf = "\r\n";
+// Two waypoints no farther apart than this (in distance units) stand at the same place for the
+// insert.
+constexpr float same_place_units = 0.005f;
 
 // Position cell: the position with the low 10 bits of each coordinate cleared.
 int64_t cell_key(int32_t lat, int32_t lon) {
@@ -159,7 +162,7 @@ struct StoreIndex {
     void remove(store_index i, bool name_freed) {
         by_name.take(i);
         by_cell.take(i);
-        if (name_freed) count.freed(wayp_full_name(i));
+        if (name_freed && count.noted()) count.freed(wayp_full_name(i));
     }
     void build() {
         by_name.reserve(waypoints.size());
@@ -177,6 +180,12 @@ struct StoreIndex {
 };
 StoreIndex idx;
 uint64_t names_tried = 0;  // names the counting looked up, for measuring it
+// The file records read into the list (wayp_read_note): file full name and place -> the full
+// name of the waypoint stored.
+std::unordered_map<std::string, std::string> read_records;
+std::string read_key(const std::string& in_file, int32_t lat, int32_t lon) {
+    return in_file + '\0' + std::to_string(lat) + ',' + std::to_string(lon);
+}
 
 // The main list holds its sorting while waypoints come in, and is let go when the program's
 // event loop is about to sleep: the hold and the watch of the event loop it is let go by. The
@@ -251,7 +260,6 @@ void store_record(store_index i, const WaypointInput& in) {
     r.symbol = static_cast<int16_t>(in.symbol & 255);
     r.display = static_cast<int16_t>(in.symbol >> 8);
     r.deleted = false;
-    r.read_as.clear();
     get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon}, r.ref_distance,
                  r.ref_bearing);
     r.draw_x = 0;
@@ -403,18 +411,25 @@ bool wayp_unique_name(std::string& name, std::string& comment, store_index skip)
     return true;
 }
 
+bool wayp_at_place(const WaypointRecord& r, int32_t lat, int32_t lon) {
+    float d;
+    int16_t brg;
+    get_dist_dir(Position{lat, lon}, Position{r.lat, r.lon}, d, brg);
+    return d <= same_place_units;
+}
+
 uint64_t wayp_names_tried() {
     return names_tried;
 }
 
 void WaypNameCount::freed(const std::string& key) {
-    // Only a name a counting passed can have been passed over as taken.
-    if (jump_.count(key) != 0 || full_.count(key) != 0) clear();
+    // Only a name a counting passed can have been passed over as taken; a counting passes no
+    // name longer than its limit (and a comment tag of four).
+    if (key.size() <= lim_ + 4 && jump_.count(key) != 0) clear();
 }
 
 void WaypNameCount::clear() {
     jump_.clear();
-    full_.clear();
 }
 
 std::string wayp_name_next(const std::string& name, size_t lim) {
@@ -569,7 +584,7 @@ store_index insert_match_find(const WaypointInput& in, const InsertBatch& b, boo
 // Step 9: whether the incoming waypoint differs from the stored one in what the user sees
 // (display mode and time are not compared); d the distance between them.
 bool insert_differs(const WaypointRecord& rec, const WaypointInput& in, float d, size_t lim) {
-    return d > 0.005 ||
+    return d > same_place_units ||
            name_garmin(cut(rec.comment, in.comment.size()), true) !=
                name_garmin(in.comment, true) ||
            (receiver_proximity && rec.proximity != in.proximity &&
@@ -787,6 +802,26 @@ std::string WaypInsertBatchGuard::close(int16_t mode) {
     return in.comment;
 }
 
+void wayp_read_note(const std::string& in_file, int32_t lat, int32_t lon,
+                    const WaypointInput& stored) {
+    const std::string full = wayp_full_name(stored.name, stored.comment);
+    const store_index k = wayp_find_full_name(full, -1);
+    if (k < 0 || !wayp_at_place(waypoints[uidx(k)], lat, lon)) return;
+    read_records[read_key(in_file, lat, lon)] = full;
+}
+
+std::optional<std::string> wayp_read_joined(const std::string& in_file, int32_t lat, int32_t lon) {
+    const auto it = read_records.find(read_key(in_file, lat, lon));
+    if (it == read_records.end()) return std::nullopt;
+    const store_index k = wayp_find_full_name(it->second, -1);
+    if (k < 0 || !wayp_at_place(waypoints[uidx(k)], lat, lon)) return std::nullopt;
+    return it->second;
+}
+
+void wayp_read_forget() {
+    read_records.clear();
+}
+
 void wayp_store_reset() {
     waypoints.clear();
     wayp_last = -1;
@@ -796,5 +831,6 @@ void wayp_store_reset() {
     ref_point = RefPointRecord{"??????", 0, 0};
     insert_batch = InsertBatch{};
     idx.drop();
+    wayp_read_forget();
     wayp_rows_release();
 }

@@ -32,11 +32,6 @@ struct WaypointRecord {
     // Set by the deletion while the record waits to be filled by the compaction; never set on a
     // stored waypoint, so an empty name is an ordinary (if unusual) name.
     bool deleted = false;
-    // The full name of the file record the waypoint was stored from (or found to be), as the
-    // file gave it, noted by the readers whose route point lines repeat waypoint records; ""
-    // otherwise. Storing a record anew clears it. The route point of a later line or file that
-    // repeats that record joins the waypoint while it stands at the point's own place.
-    std::string read_as;
 };
 
 // The record in which a reader hands one waypoint to wayp_insert; changed in place.
@@ -145,6 +140,9 @@ bool wayp_full_name_is(const WaypointRecord& r, std::string_view full);
 bool wayp_same_full_name(const WaypointRecord& a, const WaypointRecord& b);
 size_t wayp_full_name_hash(const WaypointRecord& r);
 size_t wayp_full_name_hash(std::string_view full);
+// Whether a stored waypoint stands at a place as the insert judges it: the two no farther apart
+// than the insert takes for no difference (0.005 distance units).
+bool wayp_at_place(const WaypointRecord& r, int32_t lat, int32_t lon);
 // First index among 0..last, other than skip, whose full name equals that of name and comment.
 store_index wayp_find_name(const std::string& name, const std::string& comment, store_index skip,
                            store_index last);
@@ -183,12 +181,16 @@ class WaypNameCount {
                                          const Free& free);
     // A name that was taken is free now (its key).
     void freed(const std::string& key);
+    // Whether a counting noted anything (a freed name can matter).
+    bool noted() const { return !jump_.empty(); }
     void clear();
     uint64_t tried() const { return tried_; }
 
   private:
-    std::unordered_map<std::string, std::string> jump_;  // key of a name passed -> free name then
-    std::unordered_set<std::string> full_;               // keys of names that reach no free one
+    // Key of a name passed -> the free name the counting then ended at; "" (which counting never
+    // gives) where it reached none.
+    std::unordered_map<std::string, std::string> jump_;
+    std::vector<std::string> passed_;  // the keys of the names the counting passes
     size_t lim_ = 0;
     uint64_t tried_ = 0;
 };
@@ -200,13 +202,18 @@ std::optional<std::string> WaypNameCount::next_free(const std::string& name, siz
         clear();
         lim_ = lim;
     }
-    std::vector<std::string> passed;
+    std::vector<std::string>& passed = passed_;
+    passed.clear();
+    // The names met, to find the counting come round: a short counting cannot have, so they
+    // are kept from the 16th name on.
     std::unordered_set<std::string> met;
     std::string cur = wayp_name_next(name, lim);
-    for (;;) {
+    for (size_t step = 0;; ++step) {
         std::string k = key(cur);
-        if (full_.count(k) != 0 || !met.insert(k).second) break;
-        if (const auto j = jump_.find(k); j != jump_.end()) {
+        const auto j = jump_.find(k);
+        if (j != jump_.end() && j->second.empty()) break;
+        if (step >= 16 && !met.insert(k).second) break;
+        if (j != jump_.end()) {
             cur = j->second;
             passed.push_back(std::move(k));
             continue;
@@ -219,7 +226,7 @@ std::optional<std::string> WaypNameCount::next_free(const std::string& name, siz
         passed.push_back(std::move(k));
         cur = wayp_name_next(cur, lim);
     }
-    for (std::string& p : passed) full_.insert(std::move(p));
+    for (const std::string& p : passed) jump_[p].clear();
     return std::nullopt;
 }
 // Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).
@@ -240,6 +247,18 @@ void wayp_index_invalidate();
 // with wayp_index_invalidate.
 void wayp_index_build();
 void wayp_rename(store_index index, const std::string& name);
+
+// What the file reads into this list stored their waypoint records as, for the readers whose
+// route point lines repeat waypoint records (an OziExplorer .rte read after its .wpt, the RP
+// records of a Waypoint+ file): by the full name a record had in its file and its place as read,
+// the full name of the waypoint it was stored as (or found to be), noted only where that
+// waypoint stands at the record's own place. A point that repeats the record joins that
+// waypoint while it is still there under that name at that place (replaced, renamed, moved or
+// deleted since: it joins none). Kept with the list: forgotten where the list is replaced.
+void wayp_read_note(const std::string& in_file, int32_t lat, int32_t lon,
+                    const WaypointInput& stored);
+std::optional<std::string> wayp_read_joined(const std::string& in_file, int32_t lat, int32_t lon);
+void wayp_read_forget();
 
 // Resets the store and batch state (start-up; tests).
 void wayp_store_reset();

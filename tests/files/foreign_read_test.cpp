@@ -6,6 +6,7 @@
 // after a second duplicate question.
 #include "foreign_fixture.h"
 #include "platform/modal.h"
+#include "platform/uidx.h"
 
 namespace {
 struct Spot {
@@ -272,41 +273,45 @@ TEST_F(RepeatedPoints, ARoutePointFindsItsWaypointWhenTheCutNameEndsInABlank) {
 // it. The waypoint record asks, and the answer "keep old" keeps the list's Hut: the route point
 // at 47/8 is then no repeat of a waypoint stored at its place, and it is asked about again
 // instead of going to 46.5/7.5 unasked. Beside it: "keep both" the first time stores the file's
-// Hut as Hut2, which the route point joins without a second question.
+// Hut as Hut2, which the route point joins without a second question; and the list's Hut 2 m
+// from the file's (a place the insert takes for the same) is joined too, kept as it was.
 TEST_F(RepeatedPoints, ARoutePointJoinsOnlyAWaypointThatStandsAtItsOwnPlace) {
-    const Spot list_hut{"Hut", "list", 46.5, 7.5};
+    const Spot far_hut{"Hut", "list", 46.5, 7.5};
+    const Spot near_hut{"Hut", "list", 47.00002, 8.0};
     const Spot file_hut{"Hut", "file", 47.0, 8.0};
     struct Case {
+        const char* what;
         const char* key;
-        Files files;
+        Spot list_hut;
         std::vector<std::vector<int>> answers;  // per file, in the order asked
         int questions;
-        std::vector<Spot> route;
+        bool to_list_hut;  // the route's first point is the list's Hut (else the file's)
+    };
+    const Case cases[] = {
+        {"keep old, then keep both", "OziExplorer", far_hut, {{keep_old}, {keep_both}}, 2, false},
+        {"keep old, then keep both", "Waypoint+", far_hut, {{keep_old, keep_both}}, 2, false},
+        {"keep old twice", "OziExplorer", far_hut, {{keep_old}, {keep_old}}, 2, true},
+        {"keep both", "OziExplorer", far_hut, {{keep_both}, {}}, 1, false},
+        {"keep both", "Waypoint+", far_hut, {{keep_both}}, 1, false},
+        {"keep old, 2 m off", "OziExplorer", near_hut, {{keep_old}, {}}, 1, true},
+        {"keep old, 2 m off", "Waypoint+", near_hut, {{keep_old}}, 1, true},
     };
     const std::vector<Spot> route = {file_hut, church};
-    const Files ozi = {{"h.wpt", ozi_wpt({file_hut, church})}, {"h.rte", ozi_rte(route)}};
-    const Files wpplus = {{"h.txt", wpplus_file({file_hut, church}, route)}};
-    const Case cases[] = {
-        {"OziExplorer", ozi, {{keep_old}, {keep_both}}, 2, {file_hut, church}},
-        {"Waypoint+", wpplus, {{keep_old, keep_both}}, 2, {file_hut, church}},
-        {"OziExplorer", ozi, {{keep_old}, {keep_old}}, 2, {list_hut, church}},
-        {"OziExplorer", ozi, {{keep_both}, {}}, 1, {file_hut, church}},
-        {"Waypoint+", wpplus, {{keep_both}}, 1, {file_hut, church}},
-    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + ", first answer " + std::to_string(c.answers[0][0]));
+        SCOPED_TRACE(std::string(c.key) + ", " + c.what);
+        const Files files =
+            std::string(c.key) == "OziExplorer"
+                ? Files{{"h.wpt", ozi_wpt({file_hut, church})}, {"h.rte", ozi_rte(route)}}
+                : Files{{"h.txt", wpplus_file({file_hut, church}, route)}};
         clear_list();
-        add(list_hut.name, list_hut.lat, list_hut.lon, list_hut.comment);
-        {
-            WaypointInput end;
-            wayp_insert(end, 1);
-        }
+        add(c.list_hut.name, c.list_hut.lat, c.list_hut.lon, c.list_hut.comment);
+        end_batch(1);
         questions = 0;
         name_length_max = 10;
         format = c.key;
-        for (size_t f = 0; f < c.files.size(); ++f) {
-            path = home.file(c.files[f].first);
-            write_all(path, c.files[f].second);
+        for (size_t f = 0; f < files.size(); ++f) {
+            path = home.file(files[f].first);
+            write_all(path, files[f].second);
             for (int a : c.answers[f]) expect_dup(a);
             open_w();
             for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
@@ -316,8 +321,42 @@ TEST_F(RepeatedPoints, ARoutePointJoinsOnlyAWaypointThatStandsAtItsOwnPlace) {
         }
         EXPECT_EQ(questions, c.questions);
         ASSERT_EQ(route_last, 0);
-        EXPECT_EQ(route_places(), places(c.route));
+        EXPECT_EQ(route_places(), places({c.to_list_hut ? c.list_hut : file_hut, church}));
         // The list's Hut stays where it was.
-        EXPECT_EQ(waypoints[0].lat, semi(list_hut.lat));
+        EXPECT_EQ(waypoints[0].lat, semi(c.list_hut.lat));
     }
+}
+
+// A receiver of one character leaves ten names for waypoints cut to "H": of twelve Hut
+// records kept beside each other, the last two find no free name and are left out; the read
+// goes on, names their lines, and counts them in its summary. A route point that repeats a
+// stored record joins it; one that repeats a record left out is left out too, and the route
+// goes on with its other points.
+TEST_F(RepeatedPoints, AWaypointLeftOutForWantOfAFreeNameLeavesItsRoutePointsOut) {
+    std::vector<Spot> huts;
+    std::vector<std::string> comments;
+    for (int i = 0; i < 12; ++i) comments.push_back("c" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) huts.push_back({"Hut", comments[uidx(i)].c_str(), 40.0 + i, 8.0});
+    path = home.file("h.txt");
+    write_all(path, wpplus_file(huts, {huts[0], huts[11], huts[5]}));
+    format = "Waypoint+";
+    name_length_max = 1;
+    dialogs_expect_msg(id_ok);  // names are cut
+    dialogs_expect_msg(id_ok);  // the lines left out
+    expect_dup(keep_both, true);
+    open_w();
+    for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
+    EXPECT_EQ(questions, 1);
+    const std::string name_free = res_text(2557);
+    EXPECT_EQ(asked(), (std::vector<std::string>{
+                           res_text(2035, str_int(1)) + "\r\n\r\n" + res_text(2760),
+                           res_text(2541, "h.txt",
+                                    res_text(2539, "12", "13", name_free) + ", " +
+                                        res_text(2542, "16", name_free)),
+                       }));
+    EXPECT_EQ(wayp_last + 1, 10);
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(route_places(), places({huts[0], huts[5]}));
+    EXPECT_EQ(op2()->anz2_text(),
+              res_text(2000, str_int(10)) + "  " + res_text(2031, str_int(3), str_int(1)));
 }
