@@ -208,6 +208,7 @@ void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
     std::string comment = waypoints[uidx(a)].comment;
     if (!wayp_unique_name(nn, comment, a)) {
         // Every name the receiver's length leaves is taken: the waypoint keeps its name.
+        msg_box(res_text(2033, str_int(name_length_max)), mb_exclamation);
         cancel = 1;
         return;
     }

@@ -101,7 +101,8 @@ inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
 
 // The full name under which the insert stores a waypoint that comes in with this name and
 // comment, as long as no stored waypoint takes it (the name trimmed, a "$", CR or LF in it or in
-// its tag replaced, a name longer than the receiver's cut with its rest put into the comment).
+// its tag replaced, a name longer than the receiver's cut with its rest put into the comment and
+// trimmed again where the cut ends in a blank).
 std::string wayp_insert_full_name(std::string name, std::string comment);
 
 // wayp_insert for the receiver downloads: when the waypoint comes back under another full name,
@@ -184,7 +185,6 @@ class WaypNameCount {
     // Whether a counting noted anything (a freed name can matter).
     bool noted() const { return !jump_.empty(); }
     void clear();
-    uint64_t tried() const { return tried_; }
 
   private:
     // Key of a name passed -> the free name the counting then ended at; "" (which counting never
@@ -192,7 +192,6 @@ class WaypNameCount {
     std::unordered_map<std::string, std::string> jump_;
     std::vector<std::string> passed_;  // the keys of the names the counting passes
     size_t lim_ = 0;
-    uint64_t tried_ = 0;
 };
 
 template <class Key, class Free>
@@ -218,7 +217,6 @@ std::optional<std::string> WaypNameCount::next_free(const std::string& name, siz
             passed.push_back(std::move(k));
             continue;
         }
-        ++tried_;
         if (free(k)) {
             for (const std::string& p : passed) jump_[p] = cur;
             return cur;
@@ -253,8 +251,8 @@ void wayp_rename(store_index index, const std::string& name);
 // records of a Waypoint+ file): by the full name a record had in its file and its place as read,
 // the full name of the waypoint it was stored as (or found to be), noted only where that
 // waypoint stands at the record's own place. A point that repeats the record joins that
-// waypoint while it is still there under that name at that place (replaced, renamed, moved or
-// deleted since: it joins none). Kept with the list: forgotten where the list is replaced.
+// waypoint while it is still there under that name at that place (renamed, moved or deleted
+// since: it joins none). Kept with the list: forgotten where the list is replaced.
 void wayp_read_note(const std::string& in_file, int32_t lat, int32_t lon,
                     const WaypointInput& stored);
 std::optional<std::string> wayp_read_joined(const std::string& in_file, int32_t lat, int32_t lon);
