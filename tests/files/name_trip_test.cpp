@@ -60,6 +60,10 @@ TEST_P(NameTrip, TheListsThatShowedTheFaultsComeBackWhole) {
         // "Home@XY", which no route names, is no route point for it.
         {"a routed tag with its blank beside the same tag without",
          {{{"Home", "@XY "}, {"Home", "@XY"}, {"Home", "-XY rest"}}, {{0}}, 10}},
+        // Found by the fuzz target: a comment whose tag follows a blank, which the PCX5 reader
+        // trims off, so that the tag comes back unless it is written otherwise.
+        {"a tag after a blank",
+         {{{"Home", ""}, {"Home", " @o-"}, {"Route66", "-XY rest"}}, {{2, 0, 1, 2, 1}}, 6}},
         // The cut to the receiver's length ends in a blank ("Hotel "): the insert stores
         // "Hotel", which the route points name.
         {"names whose cut ends in a blank",
