@@ -6,9 +6,12 @@
 // characters (the names are cut to PCX5's six and counted up to be unique, then put back).
 // Goal: linear, 60 000 taking about 3.75 times as long as 16 000 (before: quadratic in the
 // names that share a cut form).
+// A read of 10 000 and of 50 000 waypoints whose names cut alike, kept beside each other (see
+// BM_ReadCutAlikeKeepBoth).
 //   QT_QPA_PLATFORM=offscreen ./build-rel/bench_foreign_files_bench
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +26,7 @@
 #include "frame/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "tracks/track_store.h"
@@ -174,8 +178,83 @@ void BM_Pcx5ExportSharedPrefix(benchmark::State& state) {
     }
     state.counters["waypoints"] = n;
 }
+
+// An OziExplorer waypoint file of n waypoints named HOCHALM00000.., each in a place of its own.
+std::string cut_alike_file(int n) {
+    std::string t =
+        "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n";
+    t.reserve(t.size() + static_cast<size_t>(n) * 110);
+    char line[160];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line,
+                      "%d,%s,%.6f,%.6f,37422.00000,  0, 1, 3,         0,     65535,bench, 0, 0, "
+                      "   0,   -777, 6, 0,17\r\n",
+                      i + 1, shared_name(i).c_str(), 40.0 + (i / 300) * 0.001,
+                      8.0 + (i % 300) * 0.001);
+        t += line;
+    }
+    return t;
+}
+
+// Reading n waypoints whose names cut alike for a receiver of six characters (HOCHALM00000 ..
+// all read as HOCHAL) into an empty list, answered "keep both" for all of them ("from now on
+// without asking", given before the read): each is counted on to a name of its own ("HOCHA2" ..
+// "HOCH10" .. "HOC100" ..). Arguments 10 000 and 50 000. Goal: the same time per waypoint for
+// both (before: each counting passed every name given before it, about n * n / 2 lookups in
+// all; 50 000 took many minutes). Counters: us_per_wpt, and tried_per_wpt, the names the
+// counting looked up per waypoint. Fails unless every waypoint is stored under a name of its
+// own of six characters at most, and when the counting looked up more than 4 names a waypoint.
+void BM_ReadCutAlikeKeepBoth(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    choices();
+    datei_wahl = std::string(std::getenv("PELMORA_HOME")) + "/bench_cut_alike.wpt";
+    if (!write_file_atomic(datei_wahl, cut_alike_file(n)))
+        return state.SkipWithError("file not written");
+    wayp_format = "OziExplorer";
+    double tried = 0, ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        wayp_store_reset();
+        wayp_rows_attach(wayp_rows_memory());
+        wayp_list_reset_headers();
+        name_length_max = 6;
+        insert_batch.dup_answers[0] = insert_batch.dup_answers[1] = 5;  // keep both, unasked
+        dialogs_expect_msg(id_ok);                                      // names are cut
+        const uint64_t tried_before = wayp_names_tried();
+        const bool painted = bench_paint(state);
+        const auto t0 = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        if (!painted) break;
+        D_W_Lesen();
+        state.PauseTiming();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                  .count();
+        tried += static_cast<double>(wayp_names_tried() - tried_before);
+        std::unordered_set<std::string> names;
+        for (int32_t i = 0; i <= wayp_last; ++i) {
+            const std::string& nm = waypoints[static_cast<size_t>(i)].name;
+            if (nm.size() > 6 || !names.insert(nm).second) {
+                state.SkipWithError(("not a name of its own: " + nm).c_str());
+                break;
+            }
+        }
+        if (wayp_last + 1 != n) state.SkipWithError("waypoints missing");
+        if (wayp_names_tried() - tried_before > 4 * static_cast<uint64_t>(n))
+            state.SkipWithError("more than 4 names looked up a waypoint");
+        state.ResumeTiming();
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["waypoints"] = n;
+    state.counters["us_per_wpt"] = ms * 1000.0 / it / n;
+    state.counters["tried_per_wpt"] = tried / it / n;
+}
 }  // namespace
 
+BENCHMARK(BM_ReadCutAlikeKeepBoth)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_Pcx5ExportSharedPrefix)
     ->Arg(16000)
     ->Arg(60000)

@@ -248,7 +248,12 @@ void bna_wayp_read_branch(WaypReadOp& op) {
                 } else {
                     ++op.wcount;
                     std::string name = trim_blanks(rname), comment;
-                    wayp_unique_name(name, comment, -1);
+                    if (!wayp_unique_name(name, comment, -1)) {
+                        // Every name within the receiver's length is taken: the point is left
+                        // out and named.
+                        op.issues.skipped(in.line(), FileField::name_free);
+                        continue;
+                    }
                     WaypointInput w = foreign_wayp(name, "", p, 0);
                     op.waypoint(w);
                     entry = wayp_full_name(w.name, w.comment);

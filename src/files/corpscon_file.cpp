@@ -7,6 +7,7 @@
 #include "app/services.h"
 #include "files/file_names.h"
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/foreign_read.h"
 #include "files/txt_codec.h"
 #include "frame/lang.h"
@@ -97,10 +98,9 @@ std::string corpscon_name_field(std::string name) {
             c = '\x82';
         else if (c == '\r' || c == '\n')
             c = '-';
-    // A line that begins with ";" is a comment line: a blank in front, which the reader's insert
-    // trims off again, keeps the name's line a waypoint.
-    if (!name.empty() && name[0] == ';') name.insert(0, 1, ' ');
-    return name;
+    // A line that begins with ";" is a comment line; a header template of the user's may be
+    // empty, and the name's line the file's first.
+    return field_line_start(name, ';');
 }
 
 std::string corpscon_line(const std::string& name, const PosTexts& pos, bool utm) {

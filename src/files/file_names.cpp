@@ -1,6 +1,7 @@
 #include "files/file_names.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "frame/lang.h"
 #include "frame/settings.h"
@@ -83,14 +84,13 @@ std::string FileNames::name(int32_t k) {
         // reader would cut a longer name back to where it collides.
         size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
         if (form_.width > 0) lim = std::min(lim, form_.width);
-        std::string base = field.size() > lim ? field.substr(0, lim) : field;
-        // A limit of a character or two runs out of names: the last one tried stays (and is
-        // told as the name it reads back under).
-        for (int tries = 0; tries < 100000; ++tries) {
-            base = wayp_name_next(base, lim);
-            field = form_.written(base);
-            if (taken_.count(key(k, field)) == 0) break;
-        }
+        const std::string base = field.size() > lim ? field.substr(0, lim) : field;
+        auto back = [this, k](const std::string& b) { return key(k, form_.written(b)); };
+        auto free = [this](const std::string& got) { return taken_.count(got) == 0; };
+        // A limit of a character or two runs out of names: the field stays as it is written
+        // (and is told as the name it reads back under).
+        if (const std::optional<std::string> got = count_.next_free(base, lim, back, free))
+            field = form_.written(*got);
     }
     give(k, field);
     return field;

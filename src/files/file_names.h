@@ -1,8 +1,11 @@
 // The names the waypoints of one written file go under. A format writes a name in a field of its
 // own (a "," replaced in a comma-separated layout, a blank that would end a blank-separated field
-// written as a no-break blank, a line break replaced), and its reader hands the insert a name and
+// written as a no-break blank, a line break replaced, a blank in front of a name that would begin
+// a comment line or, at the start of the file, lose the bytes of a byte order mark that every
+// reader skips there: field_line_start), and its reader hands the insert a name and
 // a comment of its own (upper case, the comment tag given back or not); the insert then trims the
-// name and cuts it to the receiver's name length. Two waypoints that would come back under one
+// name and cuts it to the receiver's name length (a cut that ends in a blank trimmed again). Two
+// waypoints that would come back under one
 // full name would read back as one: the reader asks about a duplicate, and a route point leads to
 // the wrong place. So each waypoint's full name is planned as it will read back:
 //  - a name that reads back as the format gives back every name (the format's rule for all
@@ -74,4 +77,7 @@ class FileNames {
     std::unordered_set<std::string> taken_;
     std::unordered_map<int32_t, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;
+    // The counting on of names that read back as one taken: each goes on where the one before
+    // ended, so a file of many names that read back alike is planned in linear time.
+    WaypNameCount count_;
 };

@@ -112,6 +112,8 @@ std::optional<std::string> route_entry(
     const std::unordered_map<std::string, std::string>& renamed) {
     auto kept = [&](const std::string& n) -> std::optional<std::string> {
         const auto it = renamed.find(n);
+        // A waypoint the insert left out (an empty new name) names none.
+        if (it != renamed.end() && it->second.empty()) return std::nullopt;
         const std::string& full = it != renamed.end() ? it->second : n;
         if (names.count(full) == 0) return std::nullopt;
         return full;
@@ -705,5 +707,4 @@ void file_op_reset() {
     track_titel.clear();
     track_file_label.clear();
     read_names() = NameSet{};
-    foreign_read_reset();
 }

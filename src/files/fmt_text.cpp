@@ -40,6 +40,11 @@ std::string field_fit(std::string text, char sep, char with) {
     return text;
 }
 
+std::string field_line_start(std::string name, char comment) {
+    if ((!name.empty() && name[0] == comment) || text_bom_length(name) > 0) name.insert(0, 1, ' ');
+    return name;
+}
+
 int32_t time_of_day_number(double day, bool date_only) {
     if (!std::isfinite(day)) return 0;
     double d = day - receiver_epoch;

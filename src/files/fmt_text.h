@@ -24,6 +24,12 @@ DegFields deg_fields_of(std::string lon_text, std::string lat_text, char end);
 // A text made fit for one field of a format whose fields a separator splits: the separator,
 // CR and LF become 'with'.
 std::string field_fit(std::string text, char sep, char with = '-');
+// A name written at the start of a line, of a format whose readers take a line that begins with
+// 'comment' for a comment line; the line may be the file's first, whose first bytes every reader
+// skips when they are those of a UTF-8 byte order mark (EF BB BF, "ï»¿" in cp1252). A
+// name that begins so goes with a blank in front, which the insert trims off again: its line
+// stays a record, and the name whole.
+std::string field_line_start(std::string name, char comment);
 
 // Receiver time of a day number (days since 1899-12-30); 0 ("no time") when the day lies
 // outside what a receiver time holds (before 1989-12-31 or beyond 2^31 s after it).

@@ -148,55 +148,16 @@ bool record_loop(Op& op, const std::vector<TxtLine>& lines, size_t first,
     return true;
 }
 
-// The waypoint records read into the list, by their full name in the file and their position
-// as read: the waypoint each was stored as (its name and comment after the insert) and that
-// waypoint's place then. Kept from one read to the next, so that the route file read after its
-// waypoint file finds them; a read into an empty list starts afresh.
-struct SeenWayp {
-    std::string name, comment;
-    int32_t lat = 0, lon = 0;
-};
-std::unordered_map<std::string, SeenWayp>& seen_wayps() {
-    static std::unordered_map<std::string, SeenWayp> seen;
-    return seen;
-}
-std::string seen_key(const std::string& in_file, const Position& p) {
-    return in_file + '\0' + std::to_string(p.lat) + ',' + std::to_string(p.lon);
-}
-// Notes what the record read as 'in_file' at p was stored as ('w' after the insert).
-void seen_note(const std::string& in_file, const Position& p, const WaypointInput& w) {
-    const store_index k = wayp_find_name(w.name, w.comment, -1, wayp_last);
-    if (k < 0) return;
-    const WaypointRecord& rec = waypoints[static_cast<size_t>(k)];
-    seen_wayps()[seen_key(in_file, p)] = SeenWayp{w.name, w.comment, rec.lat, rec.lon};
-}
-// The full name of the waypoint a record read before at p as 'in_file' was stored as, while
-// that waypoint is still there under it; none otherwise (replaced, renamed, moved, deleted).
-std::optional<std::string> seen_stored(const std::string& in_file, const Position& p) {
-    const auto it = seen_wayps().find(seen_key(in_file, p));
-    if (it == seen_wayps().end()) return std::nullopt;
-    const SeenWayp& s = it->second;
-    const store_index k = wayp_find_name(s.name, s.comment, -1, wayp_last);
-    if (k < 0) return std::nullopt;
-    const WaypointRecord& rec = waypoints[static_cast<size_t>(k)];
-    if (rec.lat != s.lat || rec.lon != s.lon) return std::nullopt;
-    return wayp_full_name(s.name, s.comment);
-}
 }  // namespace
-
-void foreign_read_reset() {
-    seen_wayps().clear();
-}
 
 void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                        const ForeignWaypLoop& how, const ForeignLineRule& rule) {
     BusyFlag busy(wayp_list_busy);
     RouteBuild route;
     std::unordered_map<std::string, std::string> stored_as;  // full name in the file -> stored
-    if (op.list_was_empty) foreign_read_reset();
     // A join looks its waypoint up by name, also before the first insert of the read builds the
     // store's lookup index; the batch end drops it.
-    if (how.points_repeat && !seen_wayps().empty()) wayp_index_build();
+    if (how.points_repeat && wayp_last >= 0) wayp_index_build();
     const bool whole = record_loop(op, lines, how.first, rule, [&](ForeignRecord& r, size_t line) {
         Position p;
         if (r.kind != ForeignRecord::Kind::point) {
@@ -208,7 +169,7 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
             const std::string in_file =
                 wayp_name_listed(wayp_full_name(trim_blanks(r.wayp.name), r.wayp.comment));
             if (how.points_repeat && r.route == RouteStep::join && !r.route_text)
-                if (const auto joined = seen_stored(in_file, p)) {
+                if (const auto joined = wayp_read_joined(in_file, p.lat, p.lon)) {
                     route.step(op, r.route, *joined, line);
                     return;
                 }
@@ -219,7 +180,15 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                 op.waypoint_noting(r.wayp);
             else
                 op.waypoint(r.wayp);
-            if (how.points_repeat) seen_note(in_file, p, r.wayp);
+            if (r.wayp.left_out) {
+                // To be kept beside another waypoint of its name, it found no free name: the line
+                // is left out and named, and a route it is a point of goes on without it.
+                op.issues.skipped(line, FileField::name_free);
+                if (r.route != RouteStep::join && r.route != RouteStep::join_open)
+                    route.step(op, r.route, std::string(), line);
+                return;
+            }
+            if (how.points_repeat) wayp_read_note(in_file, p.lat, p.lon, r.wayp);
             // A point given with its waypoint is that waypoint as the insert left it (under
             // its own full name, a comment tag included, or the name it was stored under).
             const std::string stored = wayp_full_name(r.wayp.name, r.wayp.comment);

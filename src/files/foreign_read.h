@@ -93,9 +93,11 @@ struct ForeignWaypLoop {
     // RP record) that repeats a record read before (the same name and comment tag as in the
     // file, the same position as read) joins the waypoint that record was stored as, without a
     // second insert: the insert would cut its name again to one that another waypoint holds,
-    // or ask once more about a name it made unique. The records read are kept from one read
-    // to the next (an OziExplorer .rte follows its .wpt) until a read into an empty list; a
-    // join takes the waypoint only while it is still there under that name at that place.
+    // or ask once more about a name it made unique. The list keeps what the records were stored
+    // as (wayp_read_note), so an OziExplorer .rte read after its .wpt finds them too; a join
+    // takes a waypoint only while it stands at the point's own place. A record kept out for a
+    // waypoint elsewhere ("keep old") is no such waypoint: its route point is inserted and asked
+    // about as any other.
     bool points_repeat = false;
 };
 // Reads the waypoints and routes of the lines of op's file (txt_lines of its bytes):
@@ -111,9 +113,6 @@ enum class ForeignGap : uint8_t { none, keep, clear };
 void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size_t first,
                         ForeignGap gap, const ForeignLineRule& rule,
                         const std::function<void(const ForeignRecord&)>& stored = {});
-
-// Forgets the waypoint records read before (a list emptied; tests).
-void foreign_read_reset();
 
 // After a read that met no line of its format ('met' false): a file that holds text all the
 // same (another program's file, or UTF-16 text, whose every second byte is a NUL) is told as

@@ -130,11 +130,9 @@ ForeignRecord fugawi_not_layout(ForeignRecord rec, const FugawiRecord& r) {
 }  // namespace
 
 std::string fugawi_name_field(const std::string& name) {
-    std::string n = field_fit(trim_blanks(name), ',');
-    // A line that begins with "#" is a comment line: a blank in front, which the reader's
-    // insert trims off again, keeps the name's line a waypoint.
-    if (!n.empty() && n[0] == '#') n.insert(0, 1, ' ');
-    return n;
+    // A line that begins with "#" is a comment line, and the first line of the file may lose
+    // the bytes of a byte order mark.
+    return field_line_start(field_fit(trim_blanks(name), ','), '#');
 }
 
 std::string fugawi_wayp_line(const std::string& name, const std::string& comment,

@@ -75,7 +75,9 @@ std::string pcx5_name_token(const std::string& name) {
 
 std::string pcx5_comment_text(const std::string& comment) {
     std::string c = one_line(comment.substr(0, 40));
-    if (!c.empty() && c[0] == '@') c[0] = '-';
+    // The reader takes the description trimmed: an "@" after blanks would begin it there.
+    const size_t first = c.find_first_not_of(' ');
+    if (first != std::string::npos && c[first] == '@') c[first] = '-';
     return c;
 }
 

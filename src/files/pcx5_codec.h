@@ -39,7 +39,8 @@ std::string pcx5_waypoint_line(const Pcx5Out& w);
 // made "-"; an empty name is "-".
 std::string pcx5_name_token(const std::string& name);
 // The description as a waypoint line carries it: the first 40 characters, line breaks made
-// blanks, a leading "@" (a name tag) made "-".
+// blanks, an "@" that begins it once it is trimmed (a name tag, as the reader would take it)
+// made "-".
 std::string pcx5_comment_text(const std::string& comment);
 std::string pcx5_track_line(const std::string& lat, const std::string& lon, int32_t time,
                             int16_t alt);

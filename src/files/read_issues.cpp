@@ -29,6 +29,8 @@ int field_text(FileField f) {
             return 2554;
         case FileField::route_empty:
             return 1641;
+        case FileField::name_free:
+            return 2557;
     }
     return 2545;
 }

@@ -23,6 +23,8 @@
 // layout, whose fields would land in the wrong places). 'unread': the line comes after the
 // line that ends the file for its format (a blank line in an OziExplorer file). 'route_empty':
 // the line heads a route without points, which the route table does not take from that format.
+// 'name_free': the waypoint was to be kept beside another of its name, but no name within the
+// receiver's name length is free for it.
 enum class FileField : uint8_t {
     position,
     altitude,
@@ -33,7 +35,8 @@ enum class FileField : uint8_t {
     cut,
     layout,
     unread,
-    route_empty
+    route_empty,
+    name_free
 };
 
 // A set of FileField bits.

@@ -155,6 +155,8 @@ std::string wp_comment_written(const std::string& comment) {
     // which the routes name it: a blank that ends it stays ("@XY " is another name than "@XY").
     if (!comment.empty() && comment[0] == '@' && c.size() < 4)
         c = comment.substr(0, std::min<size_t>(4, comment.size()));
+    // An "@" after blanks begins no name tag: one blank in front keeps it so.
+    if (!c.empty() && c[0] == '@' && comment[0] != '@') c.insert(0, 1, ' ');
     return c;
 }
 

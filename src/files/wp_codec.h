@@ -70,7 +70,8 @@ class WpReader {
 // its Integer length cannot hold.
 void wp_write_header(std::string& out, const WpHeader& h);
 void wp_write_block(std::string& out, char kind);
-// The comment as a waypoint record holds it: trimmed, but never into its name tag.
+// The comment as a waypoint record holds it: trimmed, but never into its name tag, nor into one
+// it did not have (an "@" after blanks keeps one blank before it).
 std::string wp_comment_written(const std::string& comment);
 void wp_write_waypoint(std::string& out, const WaypointRecord& w);
 void wp_write_route(std::string& out, const RouteRecord& r);

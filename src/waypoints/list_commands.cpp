@@ -206,7 +206,12 @@ void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
     }
     int a = list_row_to_wayp(row);
     std::string comment = waypoints[uidx(a)].comment;
-    wayp_unique_name(nn, comment, a);
+    if (!wayp_unique_name(nn, comment, a)) {
+        // Every name the receiver's length leaves is taken: the waypoint keeps its name.
+        msg_box(res_text(2033, str_int(name_length_max)), mb_exclamation);
+        cancel = 1;
+        return;
+    }
     new_text = nn;
     // The reference point goes by name: renaming its waypoint renames it in the box too.
     if (ref_point.name == waypoints[uidx(a)].name && ref_point.lat == waypoints[uidx(a)].lat &&

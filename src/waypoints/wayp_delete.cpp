@@ -166,6 +166,7 @@ bool wayp_list_clear(int16_t no_redraw) {
     routes.clear();
     waypoints.clear();
     wayp_index_invalidate();
+    wayp_read_forget();
     wayp_rows().clear_for_new_list();
     wayp_anz();
     // The new list has no file yet: a save asks for one instead of overwriting the old list's.
@@ -180,7 +181,7 @@ bool wayp_list_clear(int16_t no_redraw) {
 
 namespace {
 bool names_shorten(int16_t mode, bool cancelable) {
-    int count = 0;
+    int count = 0, kept = 0;
     bool cancelled = false;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
     // Old full name -> new full name of every waypoint cut here, so that the routes follow.
@@ -203,14 +204,20 @@ bool names_shorten(int16_t mode, bool cancelable) {
         }
         WaypointRecord& w = waypoints[uidx(i)];
         if (w.name.size() <= lim) continue;
-        if (count == 0 && mode != -1)
+        if (count + kept == 0 && mode != -1)
             msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
                     mb_exclamation);
-        std::string name = w.name.substr(0, lim), comment = w.comment;
+        // A cut that ends in a blank leaves the name trimmed, as the insert stores it.
+        std::string name = trim_blanks(w.name.substr(0, lim)), comment = w.comment;
         const std::string cut = wayp_full_name(name, comment);
         const auto before = resume.find(cut);
         if (before != resume.end()) name = wayp_name_next(before->second, lim);
-        wayp_unique_name(name, comment, i);
+        if (!wayp_unique_name(name, comment, i)) {
+            // No name within the limit is free: the waypoint keeps its name (and its route
+            // points), and is told.
+            ++kept;
+            continue;
+        }
         resume[cut] = name;
         const std::string old_full = wayp_full_name(i);
         wayp_rename(i, name);
@@ -233,9 +240,13 @@ bool names_shorten(int16_t mode, bool cancelable) {
             }
             if (changed) routes[static_cast<size_t>(r)].points = dlist_join(points);
         }
-    if (mode != -1 && count > 0) {
+    if (mode != -1 && count + kept > 0) {
         wayp_sort();
-        wayp_rows().show_result(res_text(2036, str_int(count)));
+        std::string result = count > 0 ? res_text(2036, str_int(count)) : std::string();
+        if (kept > 0)
+            result += (result.empty() ? "" : "  ") +
+                      res_text(2032, str_int(kept), str_int(name_length_max));
+        wayp_rows().show_result(result);
     }
     return !cancelled;
 }

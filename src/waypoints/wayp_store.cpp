@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <algorithm>
 #include <string_view>
@@ -38,6 +39,9 @@ InsertBatch insert_batch;
 namespace {
 
 const char* const crlf = "\r\n";
+// Two waypoints no farther apart than this (in distance units) stand at the same place for the
+// insert.
+constexpr float same_place_units = 0.005f;
 
 // Position cell: the position with the low 10 bits of each coordinate cleared.
 int64_t cell_key(int32_t lat, int32_t lon) {
@@ -144,63 +148,87 @@ size_t cell_hash(int32_t lat, int32_t lon) {
 struct StoreIndex {
     bool active = false;
     ChainTable by_name, by_cell;
+    // The counting of names on (wayp_unique_name) while the index is kept: only this module
+    // changes names then, and tells it each name it frees.
+    WaypNameCount count;
 
     void add(store_index i) {
         const WaypointRecord& r = waypoints[uidx(i)];
         by_name.put(wayp_full_name_hash(r), i);
         by_cell.put(cell_hash(r.lat, r.lon), i);
     }
-    void remove(store_index i) {
+    // Record i leaves the index (its full name or place changes); a name it frees is told to
+    // the counting.
+    void remove(store_index i, bool name_freed) {
         by_name.take(i);
         by_cell.take(i);
+        if (name_freed && count.noted()) count.freed(wayp_full_name(i));
     }
     void build() {
         by_name.reserve(waypoints.size());
         by_cell.reserve(waypoints.size());
         for (store_index i = 0; i <= wayp_last; ++i) add(i);
+        count.clear();
         active = true;
     }
     void drop() {
         active = false;
         by_name.clear();
         by_cell.clear();
+        count.clear();
     }
 };
 StoreIndex idx;
-bool rows_updating = false;  // the main list holds its sorting while waypoints come in
+uint64_t names_tried = 0;  // names the counting looked up, for measuring it
+// The file records read into the list (wayp_read_note): file full name and place -> the full
+// name of the waypoint stored.
+std::unordered_map<std::string, std::string> read_records;
+std::string read_key(const std::string& in_file, int32_t lat, int32_t lon) {
+    return in_file + '\0' + std::to_string(lat) + ',' + std::to_string(lon);
+}
+
+// The main list holds its sorting while waypoints come in, and is let go when the program's
+// event loop is about to sleep: the hold and the watch of the event loop it is let go by. The
+// watch is made again for an event loop that is not the one watched (a program that started
+// its application anew).
+struct RowsHold {
+    bool updating = false;
+    QPointer<QAbstractEventDispatcher> watched;
+};
+RowsHold rows_hold_state;
 }  // namespace
 
 // The rows of a batch are put in key order once instead of one by one. The list holds its
 // sorting until the batch ends or, at the latest, until the program next waits for input, so
 // a batch that is never closed cannot leave the list hidden.
 void wayp_rows_release() {
-    if (!rows_updating) return;
-    rows_updating = false;
+    if (!rows_hold_state.updating) return;
+    rows_hold_state.updating = false;
     wayp_rows().end_update();
 }
 
 namespace {
 
 void rows_hold() {
-    if (rows_updating) return;
+    RowsHold& h = rows_hold_state;
+    if (h.updating) return;
     wayp_rows().begin_update();
-    rows_updating = true;
+    h.updating = true;
     // Rows shown while the batch waits for input (a message open in the middle of a receiver
     // download) are counted as they show: the list is let go when the program's event loop is
     // about to sleep. A loop of the batch that only lets pending events run (a file read's
     // progress, once a second) does not let it go: each release sorts every row so far, and a
     // read on a busy machine would sort its rows once more for each second it took.
-    static bool watching = false;
     QCoreApplication* app = QCoreApplication::instance();
-    if (watching || !app) return;
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) {
-        watching = true;
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
-            if (!rows_updating) return;
-            wayp_rows_release();
-            wayp_anz();
-        });
-    }
+    if (!app) return;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread());
+    if (!d || h.watched == d) return;
+    h.watched = d;
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (!rows_hold_state.updating) return;
+        wayp_rows_release();
+        wayp_anz();
+    });
 }
 
 store_index find_cell(int32_t lat, int32_t lon, store_index last) {
@@ -261,16 +289,22 @@ void batch_end(WaypointInput& in, int16_t mode) {
     if (b.position_match_count > 0)
         summary += res_text(2020, str_int(b.position_match_count)) + "  ";
     if (b.kept_count > 0) summary += res_text(2030, str_int(b.kept_count));
+    if (b.left_out_count > 0) {
+        if (!summary.empty() && summary.back() != ' ') summary += "  ";
+        summary += res_text(2031, str_int(b.left_out_count), str_int(name_length_max));
+    }
     if (!b.routes_note.empty()) {
         std::string note = b.routes_note;
         b.routes_note.clear();
         msg_box(res_text(2040, note), mb_information);
     }
-    if (mode == 3 || b.name_match_count > 0 || b.kept_count > 0 || b.position_match_count > 0)
+    if (mode == 3 || b.name_match_count > 0 || b.kept_count > 0 || b.position_match_count > 0 ||
+        b.left_out_count > 0)
         in.comment = summary;
     else
         in.comment = "";
     b.new_count = b.name_match_count = b.position_match_count = b.kept_count = 0;
+    b.left_out_count = 0;
     b.update_mode = 0;
     idx.drop();
     wayp_rows_release();
@@ -329,7 +363,10 @@ std::string wayp_full_name(store_index index) {
 
 store_index wayp_find_name(const std::string& name, const std::string& comment, store_index skip,
                            store_index last) {
-    std::string full = wayp_full_name(name, comment);
+    return wayp_find_full_name(wayp_full_name(name, comment), skip, last);
+}
+
+store_index wayp_find_full_name(const std::string& full, store_index skip, store_index last) {
     if (last > wayp_last) last = wayp_last;
     if (idx.active)
         return idx.by_name.find_first(wayp_full_name_hash(full), last, [&](store_index i) {
@@ -341,9 +378,9 @@ store_index wayp_find_name(const std::string& name, const std::string& comment, 
     return -1;
 }
 
-void wayp_unique_name(std::string& name, std::string& comment, store_index skip) {
-    // Counting up through a run of taken names looks each one up: in a long list through the
-    // lookup index, built here for the search when no batch keeps one.
+bool wayp_unique_name(std::string& name, std::string& comment, store_index skip) {
+    // Each name the counting tries is looked up: in a long list through the lookup index, built
+    // here for the search when no batch keeps one.
     struct IndexForSearch {
         bool built = false;
         IndexForSearch() {
@@ -356,8 +393,43 @@ void wayp_unique_name(std::string& name, std::string& comment, store_index skip)
             if (built) idx.drop();
         }
     } index_for_search;
-    while (wayp_find_name(name, comment, skip, wayp_last) >= 0)
-        name = wayp_name_next(name, name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1);
+    if (wayp_find_name(name, comment, skip, wayp_last) < 0) return true;
+    const size_t lim = name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1;
+    // The full name a name stands under with this comment's tag.
+    const std::string tag = wayp_full_name("", comment);
+    auto key = [&tag](const std::string& n) { return n + tag; };
+    auto free = [skip](const std::string& full) {
+        ++names_tried;
+        return wayp_find_full_name(full, skip) < 0;
+    };
+    // A batch keeps what its countings found; a counting of its own remembers only its own way.
+    WaypNameCount own;
+    const std::optional<std::string> got =
+        (idx.active ? idx.count : own).next_free(name, lim, key, free);
+    if (!got) return false;
+    name = *got;
+    return true;
+}
+
+bool wayp_at_place(const WaypointRecord& r, int32_t lat, int32_t lon) {
+    float d;
+    int16_t brg;
+    get_dist_dir(Position{lat, lon}, Position{r.lat, r.lon}, d, brg);
+    return d <= same_place_units;
+}
+
+uint64_t wayp_names_tried() {
+    return names_tried;
+}
+
+void WaypNameCount::freed(const std::string& key) {
+    // Only a name a counting passed can have been passed over as taken; a counting passes no
+    // name longer than its limit (and a comment tag of four).
+    if (key.size() <= lim_ + 4 && jump_.count(key) != 0) clear();
+}
+
+void WaypNameCount::clear() {
+    jump_.clear();
 }
 
 std::string wayp_name_next(const std::string& name, size_t lim) {
@@ -414,7 +486,7 @@ void wayp_index_build() {
 }
 
 void wayp_rename(store_index index, const std::string& name) {
-    if (idx.active) idx.remove(index);
+    if (idx.active) idx.remove(index, waypoints[uidx(index)].name != name);
     waypoints[uidx(index)].name = name;
     if (idx.active) idx.add(index);
 }
@@ -488,7 +560,9 @@ void name_as_stored(std::string& name, std::string& comment, size_t lim) {
                               (comment.size() > 4 ? comment.substr(4) : ""));
     else
         comment = trim_blanks(rest + "<" + comment);
-    name = name.substr(0, lim);
+    // A cut that ends in a blank ("Hotel Post" at 6 is "Hotel "): the name is stored trimmed,
+    // and the input comes back under the name it is stored and found by.
+    name = trim_blanks(name.substr(0, lim));
 }
 
 size_t name_limit() {
@@ -510,7 +584,7 @@ store_index insert_match_find(const WaypointInput& in, const InsertBatch& b, boo
 // Step 9: whether the incoming waypoint differs from the stored one in what the user sees
 // (display mode and time are not compared); d the distance between them.
 bool insert_differs(const WaypointRecord& rec, const WaypointInput& in, float d, size_t lim) {
-    return d > 0.005 ||
+    return d > same_place_units ||
            name_garmin(cut(rec.comment, in.comment.size()), true) !=
                name_garmin(in.comment, true) ||
            (receiver_proximity && rec.proximity != in.proximity &&
@@ -520,9 +594,13 @@ bool insert_differs(const WaypointRecord& rec, const WaypointInput& in, float d,
            cut(rec.name, lim) != cut(in.name, lim);
 }
 
+// A target of the insert: nothing stored, as no name within the receiver's length is free for
+// an input the answer keeps beside the stored one.
+constexpr store_index target_left_out = -3;
+
 // Step 11: the answer for a differing waypoint, asked or remembered per kind of match, and
 // what it makes of the input. Returns the target: the match (new only), -1 (both, the new one
-// under a unique name) or -2 (old only).
+// under a unique name), -2 (old only) or target_left_out (both, but no name is free).
 store_index insert_dup_answer(const WaypointRecord& rec, WaypointInput& in, store_index match,
                               bool by_position, float d, size_t lim) {
     InsertBatch& b = insert_batch;
@@ -534,7 +612,7 @@ store_index insert_dup_answer(const WaypointRecord& rec, WaypointInput& in, stor
         b.dup_answers[k] = static_cast<int16_t>((a / 3) * 3 + 1);
     }
     if (ask) b.dup_answers[k] = wayp_dup_dialog(rec, in, b.update_mode ? -2 : -1);
-    in.name = cut(in.name, lim);
+    in.name = trim_blanks(cut(in.name, lim));
     switch (b.dup_answers[k] % 3) {
         case 1:
             if (symbol_set <= 0) in.symbol = static_cast<int16_t>(rec.display * 256 + rec.symbol);
@@ -544,7 +622,12 @@ store_index insert_dup_answer(const WaypointRecord& rec, WaypointInput& in, stor
             if (in.altitude == -32768) in.altitude = rec.altitude;
             return match;
         case 2:
-            wayp_unique_name(in.name, in.comment, -1);
+            if (!wayp_unique_name(in.name, in.comment, -1)) {
+                // Stored under a name another waypoint holds, it would take that waypoint's
+                // route points and be found in its place: it stays out, and is told.
+                in.left_out = true;
+                return target_left_out;
+            }
             b.search_last = wayp_last + 1;
             return -1;
         default:
@@ -590,9 +673,9 @@ void insert_replace(store_index target, WaypointInput& in, bool by_position, boo
         ref_point.lon = in.lon;
     }
     // The lookup index changes only when the full name or the position cell does.
-    const bool rekey = wayp_full_name(trim_blanks(in.name), in.comment) != old_full ||
-                       cell_key(in.lat, in.lon) != cell_key(rec.lat, rec.lon);
-    if (rekey) idx.remove(target);
+    const bool renamed = wayp_full_name(trim_blanks(in.name), in.comment) != old_full;
+    const bool rekey = renamed || cell_key(in.lat, in.lon) != cell_key(rec.lat, rec.lon);
+    if (rekey) idx.remove(target, renamed);
     store_record(target, in);
     if (rekey) idx.add(target);
     const std::string new_full = wayp_full_name(target);
@@ -645,6 +728,7 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     rows_hold();
     // 4.-6. The target by the batch's kind, the input's altitude and name.
     store_index target = b.update_mode ? -2 : -1;
+    in.left_out = false;
     if (in.altitude == 32767) in.altitude = -32768;
     const size_t lim = name_limit();
     // Step 6 warns once per batch of names cut.
@@ -675,6 +759,8 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         insert_append(in, mark);
     else if (target >= 0)
         insert_replace(target, in, by_position, mark);
+    else if (target == target_left_out)
+        ++b.left_out_count;
     else
         ++b.kept_count;
 }
@@ -689,7 +775,8 @@ void wayp_insert_noting(WaypointInput& in, int16_t mode) {
     std::string old_full = wayp_name_listed(wayp_full_name(trim_blanks(in.name), in.comment));
     wayp_insert(in, mode);
     if (mode > 0) return;
-    std::string new_full = wayp_full_name(in.name, in.comment);
+    // A waypoint left out goes under no name: its route points are left out too.
+    std::string new_full = in.left_out ? std::string() : wayp_full_name(in.name, in.comment);
     if (new_full != old_full) {
         op_names_old += old_full + "$";
         op_names_new += new_full + "$";
@@ -715,6 +802,26 @@ std::string WaypInsertBatchGuard::close(int16_t mode) {
     return in.comment;
 }
 
+void wayp_read_note(const std::string& in_file, int32_t lat, int32_t lon,
+                    const WaypointInput& stored) {
+    const std::string full = wayp_full_name(stored.name, stored.comment);
+    const store_index k = wayp_find_full_name(full, -1);
+    if (k < 0 || !wayp_at_place(waypoints[uidx(k)], lat, lon)) return;
+    read_records[read_key(in_file, lat, lon)] = full;
+}
+
+std::optional<std::string> wayp_read_joined(const std::string& in_file, int32_t lat, int32_t lon) {
+    const auto it = read_records.find(read_key(in_file, lat, lon));
+    if (it == read_records.end()) return std::nullopt;
+    const store_index k = wayp_find_full_name(it->second, -1);
+    if (k < 0 || !wayp_at_place(waypoints[uidx(k)], lat, lon)) return std::nullopt;
+    return it->second;
+}
+
+void wayp_read_forget() {
+    read_records.clear();
+}
+
 void wayp_store_reset() {
     waypoints.clear();
     wayp_last = -1;
@@ -724,5 +831,6 @@ void wayp_store_reset() {
     ref_point = RefPointRecord{"??????", 0, 0};
     insert_batch = InsertBatch{};
     idx.drop();
+    wayp_read_forget();
     wayp_rows_release();
 }

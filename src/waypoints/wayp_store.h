@@ -5,8 +5,11 @@
 // point names in step, and returns a one-line summary at the end of each batch.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -41,6 +44,10 @@ struct WaypointInput {
     int16_t proximity = 0;
     int16_t symbol = 0;         // symbol slot + 256 x display mode
     int16_t altitude = -32768;  // 32767 is read as none too
+    // Set by the insert: the answer was to keep both, but no name within the receiver's name
+    // length is free for this one, so it was not stored (counted, and told at the batch end).
+    // The name and comment are those it came with.
+    bool left_out = false;
 };
 
 struct RefPointRecord {
@@ -68,7 +75,8 @@ struct InsertBatch {
     store_index name_match_count = 0;
     store_index position_match_count = 0;
     store_index kept_count = 0;
-    store_index search_last = 0;  // 0 = no batch open
+    store_index left_out_count = 0;  // "both", but no free name within the receiver's length
+    store_index search_last = 0;     // 0 = no batch open
     int16_t update_mode = 0;
     int16_t dup_answers[2] = {0, 0};  // 0 full-name matches, 1 position matches
     std::string routes_note;
@@ -93,12 +101,14 @@ inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
 
 // The full name under which the insert stores a waypoint that comes in with this name and
 // comment, as long as no stored waypoint takes it (the name trimmed, a "$", CR or LF in it or in
-// its tag replaced, a name longer than the receiver's cut with its rest put into the comment).
+// its tag replaced, a name longer than the receiver's cut with its rest put into the comment and
+// trimmed again where the cut ends in a blank).
 std::string wayp_insert_full_name(std::string name, std::string comment);
 
 // wayp_insert for the receiver downloads: when the waypoint comes back under another full name,
 // the old and the new name are appended to op_names_old / op_names_new, so that routes read in
-// the same operation follow the rename.
+// the same operation follow the rename; a waypoint left out is noted with an empty new name, and
+// the routes leave its points out.
 void wayp_insert_noting(WaypointInput& in, int16_t mode);
 
 // Closes an insert batch when it goes out of scope without having been closed (a reader or paste
@@ -131,14 +141,92 @@ bool wayp_full_name_is(const WaypointRecord& r, std::string_view full);
 bool wayp_same_full_name(const WaypointRecord& a, const WaypointRecord& b);
 size_t wayp_full_name_hash(const WaypointRecord& r);
 size_t wayp_full_name_hash(std::string_view full);
+// Whether a stored waypoint stands at a place as the insert judges it: the two no farther apart
+// than the insert takes for no difference (0.005 distance units).
+bool wayp_at_place(const WaypointRecord& r, int32_t lat, int32_t lon);
 // First index among 0..last, other than skip, whose full name equals that of name and comment.
 store_index wayp_find_name(const std::string& name, const std::string& comment, store_index skip,
                            store_index last);
-// Changes name until no record other than skip has the same full name.
-void wayp_unique_name(std::string& name, std::string& comment, store_index skip);
+// The same for a full name as wayp_full_name builds it.
+store_index wayp_find_full_name(const std::string& full, store_index skip, store_index last);
+inline store_index wayp_find_full_name(const std::string& full, store_index skip) {
+    return wayp_find_full_name(full, skip, wayp_last);
+}
+// Changes name until no record other than skip has the same full name: counted on
+// (wayp_name_next) within the receiver's name length. False, with the name left as it was, when
+// every name the counting reaches within that length is taken.
+bool wayp_unique_name(std::string& name, std::string& comment, store_index skip);
 // The next name of that counting: the number at the name's end counted up (a name without one
-// gets 2), kept within lim characters by dropping the character before the number.
+// gets 2), kept within lim characters by dropping the character before the number. A name of
+// digits only that outgrows lim starts again at the smallest number of lim digits ("000001"), so
+// the counting comes round in the end.
 std::string wayp_name_next(const std::string& name, size_t lim);
+// Names the store's counting looked up (wayp_unique_name) since the program started: what the
+// counting costs, as a count.
+uint64_t wayp_names_tried();
+
+// Counting a name on to a free one (wayp_name_next within lim), with a memory of the names the
+// countings before found taken. Each counting notes, for every name it passed, the free name it
+// ended at; a later counting that meets one of them goes on from there instead of passing the
+// same taken names again, so counting n colliding names on costs about the same for each, not
+// a pass over the names given before. A name that is freed afterwards (told with freed) may be
+// passed over then: the counting still gives a free name, though not the first. A counting that
+// comes round to a name it met before has found every name it can reach taken: it gives none,
+// and the names it met are remembered as such until one of them is freed.
+//   key(name): the name as it is held (the full name it stands under);
+//   free(key): whether that is free. Names of one key count on alike.
+class WaypNameCount {
+  public:
+    template <class Key, class Free>
+    std::optional<std::string> next_free(const std::string& name, size_t lim, const Key& key,
+                                         const Free& free);
+    // A name that was taken is free now (its key).
+    void freed(const std::string& key);
+    // Whether a counting noted anything (a freed name can matter).
+    bool noted() const { return !jump_.empty(); }
+    void clear();
+
+  private:
+    // Key of a name passed -> the free name the counting then ended at; "" (which counting never
+    // gives) where it reached none.
+    std::unordered_map<std::string, std::string> jump_;
+    std::vector<std::string> passed_;  // the keys of the names the counting passes
+    size_t lim_ = 0;
+};
+
+template <class Key, class Free>
+std::optional<std::string> WaypNameCount::next_free(const std::string& name, size_t lim,
+                                                    const Key& key, const Free& free) {
+    if (lim != lim_) {
+        clear();
+        lim_ = lim;
+    }
+    std::vector<std::string>& passed = passed_;
+    passed.clear();
+    // The names met, to find the counting come round: a short counting cannot have, so they
+    // are kept from the 16th name on.
+    std::unordered_set<std::string> met;
+    std::string cur = wayp_name_next(name, lim);
+    for (size_t step = 0;; ++step) {
+        std::string k = key(cur);
+        const auto j = jump_.find(k);
+        if (j != jump_.end() && j->second.empty()) break;
+        if (step >= 16 && !met.insert(k).second) break;
+        if (j != jump_.end()) {
+            cur = j->second;
+            passed.push_back(std::move(k));
+            continue;
+        }
+        if (free(k)) {
+            for (const std::string& p : passed) jump_[p] = cur;
+            return cur;
+        }
+        passed.push_back(std::move(k));
+        cur = wayp_name_next(cur, lim);
+    }
+    for (const std::string& p : passed) jump_[p].clear();
+    return std::nullopt;
+}
 // Fills and shows the duplicate dialog; the answer 0..8 (mod 3: 0 old, 1 new, 2 both).
 int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_index skip);
 // Comment with the altitude appended when the altitude column is on and the number is missing.
@@ -157,6 +245,18 @@ void wayp_index_invalidate();
 // with wayp_index_invalidate.
 void wayp_index_build();
 void wayp_rename(store_index index, const std::string& name);
+
+// What the file reads into this list stored their waypoint records as, for the readers whose
+// route point lines repeat waypoint records (an OziExplorer .rte read after its .wpt, the RP
+// records of a Waypoint+ file): by the full name a record had in its file and its place as read,
+// the full name of the waypoint it was stored as (or found to be), noted only where that
+// waypoint stands at the record's own place. A point that repeats the record joins that
+// waypoint while it is still there under that name at that place (renamed, moved or deleted
+// since: it joins none). Kept with the list: forgotten where the list is replaced.
+void wayp_read_note(const std::string& in_file, int32_t lat, int32_t lon,
+                    const WaypointInput& stored);
+std::optional<std::string> wayp_read_joined(const std::string& in_file, int32_t lat, int32_t lon);
+void wayp_read_forget();
 
 // Resets the store and batch state (start-up; tests).
 void wayp_store_reset();

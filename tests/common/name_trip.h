@@ -355,6 +355,9 @@ inline const char* const name_trip_names[] = {
     "Line\nFeed",
     "Line-Feed",
     "\n",
+    "Hotel Post",
+    "\xef\xbb\xbf"
+    "A",
 };
 inline const char* const name_trip_comments[] = {
     "",

@@ -6,6 +6,7 @@
 // after a second duplicate question.
 #include "foreign_fixture.h"
 #include "platform/modal.h"
+#include "platform/uidx.h"
 
 namespace {
 struct Spot {
@@ -128,8 +129,9 @@ class RepeatedPoints : public ForeignFile {
 // The waypoint file and the route through both waypoints (and through Alpha twice), as
 // OziExplorer writes them (.wpt, then .rte) and as Waypoint+ writes them (one file), read with
 // the receiver's names of 10 characters: two waypoints, each route point at its own waypoint's
-// place, one duplicate question (for the waypoint records). The answer "keep old" drops Bravo,
-// and its route point joins the waypoint kept. With names that fit, nothing is cut or asked.
+// place, one duplicate question (for the waypoint records). The answer "keep old" drops Bravo:
+// no waypoint stands at its place, so its route point is asked about again (and, kept out again,
+// goes to the waypoint kept). With names that fit, nothing is cut or asked.
 TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasStoredAs) {
     struct Case {
         const char* key;
@@ -145,8 +147,8 @@ TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasS
     const Case cases[] = {
         {"OziExplorer", ozi, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
         {"Waypoint+", wpplus, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
-        {"OziExplorer", ozi, 10, keep_old, 1, 1, 1, {alpha, alpha, alpha}},
-        {"Waypoint+", wpplus, 10, keep_old, 1, 1, 1, {alpha, alpha, alpha}},
+        {"OziExplorer", ozi, 10, keep_old, 1, 2, 2, {alpha, alpha, alpha}},
+        {"Waypoint+", wpplus, 10, keep_old, 1, 2, 1, {alpha, alpha, alpha}},
         {"OziExplorer", ozi, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
         {"Waypoint+", wpplus, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
     };
@@ -213,4 +215,148 @@ TEST_F(RepeatedPoints, RoutePointsOfNoEarlierRecordOrAnotherPlaceAreInsertedAsBe
         ASSERT_EQ(route_last, 0);
         EXPECT_EQ(route_places(), places(c.route));
     }
+}
+
+namespace {
+const Spot hotel{"Hotel Post", "first", 48.5, 11.5};
+const Spot hotelier{"Hotelier Post", "first", 48.5, 11.5};
+const Spot church{"Church", "second", 48.6, 11.6};
+}  // namespace
+
+// A name whose cut to the receiver's length ends in a blank ("Hotel Post" at 6 is "Hotel "): the
+// waypoint is stored as "Hotel", and its route points find it, in the .rte read after the .wpt
+// and in the same Waypoint+ file: no duplicate question, one waypoint, each point at its place.
+// Beside it the cut that ends in a letter ("Hotelier Post" is "Hoteli"), which joined before.
+TEST_F(RepeatedPoints, ARoutePointFindsItsWaypointWhenTheCutNameEndsInABlank) {
+    struct Case {
+        const char* what;
+        const char* key;
+        Files files;
+        const char* stored;
+    };
+    const std::vector<Spot> route = {hotel, church, hotel};
+    const std::vector<Spot> route_lier = {hotelier, church, hotelier};
+    const Case cases[] = {
+        {"a blank at the cut",
+         "OziExplorer",
+         {{"h.wpt", ozi_wpt({hotel, church})}, {"h.rte", ozi_rte(route)}},
+         "Hotel"},
+        {"a blank at the cut",
+         "Waypoint+",
+         {{"h.txt", wpplus_file({hotel, church}, route)}},
+         "Hotel"},
+        {"a letter at the cut",
+         "OziExplorer",
+         {{"h.wpt", ozi_wpt({hotelier, church})}, {"h.rte", ozi_rte(route_lier)}},
+         "Hoteli"},
+        {"a letter at the cut",
+         "Waypoint+",
+         {{"h.txt", wpplus_file({hotelier, church}, route_lier)}},
+         "Hoteli"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ", " + c.what);
+        clear_list();
+        questions = cut_warnings = 0;
+        name_length_max = 6;
+        read(c.key, c.files, keep_both);
+        EXPECT_EQ(wayp_last + 1, 2);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(cut_warnings, 1);
+        EXPECT_EQ(waypoints[0].name, c.stored);
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(route_places(), places({hotel, church, hotel}));
+    }
+}
+
+// The list holds Hut at 46.5/7.5; the file holds Hut at 47/8, 67 km away, with a route through
+// it. The waypoint record asks, and the answer "keep old" keeps the list's Hut: the route point
+// at 47/8 is then no repeat of a waypoint stored at its place, and it is asked about again
+// instead of going to 46.5/7.5 unasked. Beside it: "keep both" the first time stores the file's
+// Hut as Hut2, which the route point joins without a second question; and the list's Hut 2 m
+// from the file's (a place the insert takes for the same) is joined too, kept as it was.
+TEST_F(RepeatedPoints, ARoutePointJoinsOnlyAWaypointThatStandsAtItsOwnPlace) {
+    const Spot far_hut{"Hut", "list", 46.5, 7.5};
+    const Spot near_hut{"Hut", "list", 47.00002, 8.0};
+    const Spot file_hut{"Hut", "file", 47.0, 8.0};
+    struct Case {
+        const char* what;
+        const char* key;
+        Spot list_hut;
+        std::vector<std::vector<int>> answers;  // per file, in the order asked
+        int questions;
+        bool to_list_hut;  // the route's first point is the list's Hut (else the file's)
+    };
+    const Case cases[] = {
+        {"keep old, then keep both", "OziExplorer", far_hut, {{keep_old}, {keep_both}}, 2, false},
+        {"keep old, then keep both", "Waypoint+", far_hut, {{keep_old, keep_both}}, 2, false},
+        {"keep old twice", "OziExplorer", far_hut, {{keep_old}, {keep_old}}, 2, true},
+        {"keep both", "OziExplorer", far_hut, {{keep_both}, {}}, 1, false},
+        {"keep both", "Waypoint+", far_hut, {{keep_both}}, 1, false},
+        {"keep old, 2 m off", "OziExplorer", near_hut, {{keep_old}, {}}, 1, true},
+        {"keep old, 2 m off", "Waypoint+", near_hut, {{keep_old}}, 1, true},
+    };
+    const std::vector<Spot> route = {file_hut, church};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ", " + c.what);
+        const Files files =
+            std::string(c.key) == "OziExplorer"
+                ? Files{{"h.wpt", ozi_wpt({file_hut, church})}, {"h.rte", ozi_rte(route)}}
+                : Files{{"h.txt", wpplus_file({file_hut, church}, route)}};
+        clear_list();
+        add(c.list_hut.name, c.list_hut.lat, c.list_hut.lon, c.list_hut.comment);
+        end_batch(1);
+        questions = 0;
+        name_length_max = 10;
+        format = c.key;
+        for (size_t f = 0; f < files.size(); ++f) {
+            path = home.file(files[f].first);
+            write_all(path, files[f].second);
+            for (int a : c.answers[f]) expect_dup(a);
+            open_w();
+            for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
+            for (const std::string& a : asked()) ADD_FAILURE() << "told: " << a;
+            modal_reset();
+            dialogs_reset();
+        }
+        EXPECT_EQ(questions, c.questions);
+        ASSERT_EQ(route_last, 0);
+        EXPECT_EQ(route_places(), places({c.to_list_hut ? c.list_hut : file_hut, church}));
+        // The list's Hut stays where it was.
+        EXPECT_EQ(waypoints[0].lat, semi(c.list_hut.lat));
+    }
+}
+
+// A receiver of one character leaves ten names for waypoints cut to "H": of twelve Hut
+// records kept beside each other, the last two find no free name and are left out; the read
+// goes on, names their lines, and counts them in its summary. A route point that repeats a
+// stored record joins it; one that repeats a record left out is left out too, and the route
+// goes on with its other points.
+TEST_F(RepeatedPoints, AWaypointLeftOutForWantOfAFreeNameLeavesItsRoutePointsOut) {
+    std::vector<Spot> huts;
+    std::vector<std::string> comments;
+    for (int i = 0; i < 12; ++i) comments.push_back("c" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) huts.push_back({"Hut", comments[uidx(i)].c_str(), 40.0 + i, 8.0});
+    path = home.file("h.txt");
+    write_all(path, wpplus_file(huts, {huts[0], huts[11], huts[5]}));
+    format = "Waypoint+";
+    name_length_max = 1;
+    dialogs_expect_msg(id_ok);  // names are cut
+    dialogs_expect_msg(id_ok);  // the lines left out
+    expect_dup(keep_both, true);
+    open_w();
+    for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
+    EXPECT_EQ(questions, 1);
+    const std::string name_free = res_text(2557);
+    EXPECT_EQ(asked(), (std::vector<std::string>{
+                           res_text(2035, str_int(1)) + "\r\n\r\n" + res_text(2760),
+                           res_text(2541, "h.txt",
+                                    res_text(2539, "12", "13", name_free) + ", " +
+                                        res_text(2542, "16", name_free)),
+                       }));
+    EXPECT_EQ(wayp_last + 1, 10);
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(route_places(), places({huts[0], huts[5]}));
+    EXPECT_EQ(op2()->anz2_text(),
+              res_text(2000, str_int(10)) + "  " + res_text(2031, str_int(3), str_int(1)));
 }

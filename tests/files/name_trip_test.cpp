@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <random>
 
 #include "foreign_fixture.h"
@@ -59,6 +60,25 @@ TEST_P(NameTrip, TheListsThatShowedTheFaultsComeBackWhole) {
         // "Home@XY", which no route names, is no route point for it.
         {"a routed tag with its blank beside the same tag without",
          {{{"Home", "@XY "}, {"Home", "@XY"}, {"Home", "-XY rest"}}, {{0}}, 10}},
+        // Found by the fuzz target: a comment whose tag follows a blank, which the PCX5 reader
+        // trims off, so that the tag comes back unless it is written otherwise.
+        {"a tag after a blank",
+         {{{"Home", ""}, {"Home", " @o-"}, {"Route66", "-XY rest"}}, {{2, 0, 1, 2, 1}}, 6}},
+        // The cut to the receiver's length ends in a blank ("Hotel "): the insert stores
+        // "Hotel", which the route points name.
+        {"names whose cut ends in a blank",
+         {{{"Hotel Post", ""}, {"Hotel Post", "@AB x"}, {"Hotel", ""}}, {{0, 1, 2, 0}}, 6}},
+        // Names that begin with the bytes of a UTF-8 byte order mark, which every reader skips
+        // at the start of a file: one of them is written first.
+        {"names that begin as a byte order mark",
+         {{{"\xef\xbb\xbf"
+            "A",
+            ""},
+           {"\xef\xbb\xbf"
+            "B",
+            ""}},
+          {{0, 1}},
+          10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,3 +114,39 @@ TEST_P(NameTrip, HardNamesComeBackWholeUnderEveryLocale) {
 
 INSTANTIATE_TEST_SUITE_P(WritingFormats, NameTrip, ::testing::ValuesIn(name_trip_formats),
                          case_name);
+
+// A name that begins with the bytes of a UTF-8 byte order mark, written at the very start of a
+// file: every reader skips those bytes there. The files that can begin with a name (Fugawi, and
+// CORPSCON with an empty header template of the user's) give it back whole and untold, as do the
+// formats that begin with a head of their own.
+TEST_F(ForeignFile, ANameThatBeginsAsAByteOrderMarkComesBackFromTheStartOfAFile) {
+    struct Case {
+        const char* what;
+        NameTripFormat format;
+        const char* templ;  // the user's CORPSCON header template; nullptr: the delivered one
+        bool name_first;    // the file begins with the name
+    };
+    const Case cases[] = {
+        {"Fugawi", {"Fugawi", "n.txt", false, "3"}, nullptr, true},
+        {"CORPSCON, an empty template", {"CORPSCON", "n.geo", false, ""}, "", true},
+        {"CORPSCON, the delivered template", {"CORPSCON", "n.geo", false, ""}, nullptr, false},
+        {"StreetAtlas", {"StreetAtlas", "n.txt", false, ""}, nullptr, false},
+        {"OziExplorer", {"OziExplorer", "n.rte", true, ""}, nullptr, false},
+    };
+    const std::string bom = "\xef\xbb\xbf";
+    const NameTripList list{{{bom + "A", ""}, {bom + "B", "note"}}, {{0, 1}}, 10};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string templ = home.file("c_header.geo");
+        if (c.templ)
+            write_all(templ, c.templ);
+        else
+            std::remove(templ.c_str());
+        EXPECT_EQ(name_trip(c.format, list, home.path()), "");
+        // The case meets the fault only where the name stands at the start.
+        const std::string bytes = read_all(home.file(c.format.file));
+        const size_t lead = bytes.find_first_not_of(' ');
+        EXPECT_EQ(lead != std::string::npos && bytes.compare(lead, 4, bom + "A") == 0, c.name_first)
+            << bytes.substr(0, bytes.find('\r'));
+    }
+}

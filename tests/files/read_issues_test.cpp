@@ -60,6 +60,8 @@ class ReadIssues : public ForeignFile {
                 return res_text(2554);
             case FileField::route_empty:
                 return res_text(1641);
+            case FileField::name_free:
+                return res_text(2557);
         }
         return {};
     }

@@ -227,6 +227,38 @@ TEST_P(DeleteTest, ShortenCountsEveryNameOfOneCutFormUpInOrder) {
     EXPECT_EQ(want[149].size(), 6u);
 }
 
+// A cut that ends in a blank ("Hotel Post" at 6 is "Hotel ") is stored trimmed, as the insert
+// stores it, and its route points follow; beside it a cut that ends in a letter.
+TEST_P(DeleteTest, ShortenTrimsACutThatEndsInABlank) {
+    name_length_max = 16;
+    fill({"Hotel Post", "Hotelier Post"});
+    route_ensure(0);
+    routes[0].points = "Hotel Post$Hotelier Post$";
+    name_length_max = 6;
+    wayp_names_shorten(-1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Hotel", "Hoteli"}));
+    EXPECT_EQ(routes[0].points, "Hotel$Hoteli$");
+}
+
+// A receiver of one character leaves ten names ("A", "2" .. "9", "1"): the waypoints cut after
+// those keep their longer names (and their route points), and the cut ends after a few lookups
+// a name (before, it counted round the ten names for good).
+TEST_P(DeleteTest, ShortenWhereNoNameIsFreeKeepsTheLongerNames) {
+    name_length_max = 10;
+    std::vector<std::string> in;
+    for (int i = 0; i < 12; ++i) in.push_back("Alpha" + std::to_string(i));
+    fill(in);
+    route_ensure(0);
+    routes[0].points = "Alpha0$Alpha11$";
+    name_length_max = 1;
+    const uint64_t before = wayp_names_tried();
+    wayp_names_shorten(-1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "2", "3", "4", "5", "6", "7", "8", "9", "1",
+                                                 "Alpha10", "Alpha11"}));
+    EXPECT_EQ(routes[0].points, "A$Alpha11$");
+    EXPECT_LE(wayp_names_tried() - before, 3u * 12);
+}
+
 // Inside an operation the cut stops at the operation's Cancel; the names it did not reach stay
 // as they were (the export that asked for them then ends cancelled and puts every name back).
 TEST_P(DeleteTest, ShortenInsideAnOperationStopsAtItsCancel) {

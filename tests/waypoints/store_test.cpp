@@ -1,5 +1,9 @@
 // Insert and merge: batches, duplicate search by full name and by position cell, the duplicate
 // dialog's answers, unique names, summaries and the route rewrite.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
 #include "platform/runtime.h"
 #include "wayp_fixture.h"
 
@@ -128,6 +132,73 @@ TEST_F(WaypTest, BothAnswerRenamesAndLaterWaypointsFindIt) {
     ins(wp("NEW-02", kLat + 3000, kLon), 0);
     EXPECT_EQ(wayp_last, 1);
     EXPECT_EQ(end_batch(1), res_text(2000, str_int(1)) + "  " + res_text(2030, str_int(1)));
+}
+
+// Waypoints whose names cut alike ("HOCHAL" at the receiver's 6 characters), each kept beside
+// the others: each is counted on past the names given before ("HOCHA2" .. "HOCH10" ..
+// "HOC100"), going on where the counting before ended. The names looked up stay a few a
+// waypoint (before: about half the names given so far, for each; 50 000 took minutes). A second
+// batch starts its counting afresh, once.
+TEST_F(WaypTest, NamesCutAlikeAreCountedOnWithAFewLookupsEach) {
+    constexpr int n = 3000;
+    for (int batch = 0; batch < 2; ++batch) {
+        SCOPED_TRACE(batch);
+        const uint64_t before = wayp_names_tried();
+        dialogs_expect_msg(id_ok);  // names are cut
+        expect_dup(2, true);        // keep both, from now on without asking
+        for (int i = batch * n; i < (batch + 1) * n; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "HOCHALM%05d", i);
+            ins(wp(name, kLat + 3000 * i, kLon), -1);
+        }
+        end_batch(1);
+        EXPECT_LE(wayp_names_tried() - before, 4u * n);
+        EXPECT_EQ(wayp_last + 1, (batch + 1) * n);
+    }
+    std::set<std::string> seen;
+    for (int32_t i = 0; i <= wayp_last; ++i) {
+        const std::string& nm = waypoints[static_cast<size_t>(i)].name;
+        EXPECT_LE(nm.size(), 6u) << nm;
+        EXPECT_TRUE(seen.insert(nm).second) << nm << " twice";
+    }
+    EXPECT_EQ(waypoints[1].name, "HOCHA2");
+    EXPECT_EQ(waypoints[98].name, "HOCH99");
+    EXPECT_EQ(waypoints[99].name, "HOC100");
+}
+
+// A receiver of one character leaves ten names for waypoints named "A" ("A", "2" .. "9", "1").
+// The waypoints kept beside those find none: each is left out, told with its count at the batch
+// end, and comes back with the name and comment it came with; each counting ends after a few
+// lookups, having come round to names it met (before, the read counted round for good). The
+// list keeps one waypoint a name. Beside them a waypoint of another name is stored as ever.
+TEST_F(WaypTest, WhereNoNameIsFreeTheWaypointIsLeftOutAndTold) {
+    name_length_max = 1;
+    const uint64_t before = wayp_names_tried();
+    expect_dup(2, true);
+    std::vector<WaypointInput> back;
+    for (int i = 0; i < 30; ++i)
+        back.push_back(ins(wp("A", kLat + 3000 * i, kLon, "c" + std::to_string(i)), -1));
+    const WaypointInput other = ins(wp("B", kLat + 3000 * 40, kLon), -1);
+    EXPECT_FALSE(other.left_out);
+    std::vector<std::string> got = names();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B"}));
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[static_cast<size_t>(i)].left_out, i >= 10);
+        if (i >= 10) {
+            EXPECT_EQ(back[static_cast<size_t>(i)].name, "A");
+            EXPECT_EQ(back[static_cast<size_t>(i)].comment, "c" + std::to_string(i));
+        }
+    }
+    EXPECT_LE(wayp_names_tried() - before, 3u * 30);
+    EXPECT_EQ(end_batch(2),
+              res_text(2000, str_int(11)) + "  " + res_text(2031, str_int(20), str_int(1)));
+    // The batch after it starts afresh and ends as soon.
+    expect_dup(2, true);
+    EXPECT_TRUE(ins(wp("A", kLat + 3000 * 50, kLon, "late"), -1).left_out);
+    EXPECT_EQ(end_batch(2), res_text(2031, str_int(1), str_int(1)));
 }
 
 TEST_F(WaypTest, TypedNameTakenBringsDialogBack) {

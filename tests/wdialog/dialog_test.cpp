@@ -569,6 +569,38 @@ TEST_F(WdialogTest, NewWaypointWithAnExistingName) {
     EXPECT_NEAR(waypoints[o].lat, semi(47.5), 50);
 }
 
+// A receiver of one character: "A", "1" .. "9" are taken, and a new waypoint typed as "A" at
+// another place, kept beside the old one, has no other name to go under. The dialog says so and
+// stays open, nothing is stored (before, the proposal of a free name counted round for good).
+// Beside it, a name still free is stored as ever.
+TEST_F(WdialogTest, NewWaypointWhereNoOtherNameIsFree) {
+    geo_cur.posform = 0;
+    name_length_max = 1;
+    add_wp("A", 48.0, 11.0);
+    for (int i = 1; i <= 9; ++i) add_wp(std::to_string(i), 48.0 + 0.01 * i, 11.0);
+    modal_expect<WAYPOINT>([](WAYPOINT& d) {
+        activate(d);
+        clear(d.nam);
+        type(d.nam, "a");
+        type(d.lat, "N47.5");
+        type(d.lon, "E10.5");
+        expect_dup(2);
+        dialogs_expect_msg(id_ok);
+        QTest::mouseClick(d.OK, Qt::LeftButton);
+        const std::vector<DialogQuestion> told = dialogs_take_log();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].prompt, res_text(2033, str_int(1)));
+        EXPECT_TRUE(d.isVisible());
+        clear(d.nam);
+        type(d.nam, "b");
+        QTest::mouseClick(d.OK, Qt::LeftButton);
+    });
+    Edit_w_Click(1);
+    ASSERT_EQ(wayp_last, 10);
+    EXPECT_EQ(waypoints[10].name, "B");
+    EXPECT_EQ(wayp_find_name("A", "", -1, wayp_last), 0);
+}
+
 TEST_F(WdialogTest, ScaleAndProximityFields) {
     geo_cur.posform = 0;
     receiver_proximity = -1;

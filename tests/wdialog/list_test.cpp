@@ -214,6 +214,25 @@ TEST_F(ListTest, ColumnClickSortsOnceAndTogglesTheCoordinate) {
     EXPECT_EQ(g_rebuilds, 4);
 }
 
+// A receiver of one character: "A", "1" .. "9" and "B" are taken. Renaming B to "a" finds no
+// other name: the edit is cancelled with a word, and B keeps its name (before, the search for a
+// free name counted round for good).
+TEST_F(ListTest, RenameInPlaceWhereNoOtherNameIsFreeKeepsTheName) {
+    name_length_max = 1;
+    add_wp("A", 48.0, 11.0);
+    for (int i = 1; i <= 9; ++i) add_wp(std::to_string(i), 48.0 + 0.01 * i, 11.0);
+    const int b = add_wp("B", 47.0, 11.0);
+    int cancel = 0;
+    std::string t = "a";
+    dialogs_expect_msg(id_ok);
+    Waypl2_AfterLabelEdit(wayp_to_list_row(b), cancel, t);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(waypoints[b].name, "B");
+    const std::vector<DialogQuestion> told = dialogs_take_log();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].prompt, res_text(2033, str_int(1)));
+}
+
 TEST_F(ListTest, RenameInPlaceFollowsInRoutes) {
     int a = add_wp("NEW-01", 48.0, 11.0);
     add_wp("ABC", 48.1, 11.0);
