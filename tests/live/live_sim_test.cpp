@@ -396,7 +396,9 @@ TEST_P(LiveStill, ShowsNoValidFixAndRecordsOnce) {
                           live_position_release))
         << live_pos_text;
     ASSERT_EQ(track_last, 0);
-    if (GetParam().time_goes_on) EXPECT_EQ(track_points[0].alt, 520);
+    if (GetParam().time_goes_on) {
+        EXPECT_EQ(track_points[0].alt, 520);
+    }
     EXPECT_EQ(live_pos_colour, 0x00FFFF);
     EXPECT_EQ(live_position_on, 0);
     EXPECT_EQ(nmea_receive_on, 0);
