@@ -58,6 +58,7 @@ struct LiveRun {
     int16_t alt = track_alt_none;  // the altitude of the current fix
     Position pos;
     int32_t time = 0;
+    std::string shown;  // the position text of the last fix, "" before the first
 };
 
 int32_t last_rec_seconds = 0;  // the interval before the last click of the list
@@ -162,6 +163,12 @@ bool fix_taken(LiveRun& r) {
     return true;
 }
 
+// The receiver says it has no fix: the last position stays in view, marked as no longer
+// current, from the first such sentence on (the receiver goes on talking, so no time-out tells it).
+void fix_lost(const LiveRun& r) {
+    pos_text(r.shown.empty() ? res_text(6273, "NMEA") : res_text(6272, r.shown), yellow);
+}
+
 // One NMEA cycle: true with a decoded fix in r.pos, r.time and r.alt; false without data (a
 // time-out) or when live_stop was set while it waited.
 bool nmea_cycle(LiveRun& r) {
@@ -181,6 +188,7 @@ bool nmea_cycle(LiveRun& r) {
                 r.stale_before_void = r.stale;
                 r.stale = live_stale_limit;
                 live_no_fix = -1;
+                fix_lost(r);
             } else if (e == NmeaEvent::fix && fix_taken(r)) {
                 return true;
             }
@@ -270,7 +278,9 @@ void draw_recorded(const LiveRun& r, float x, float y) {
 void process_fix(LiveRun& r) {
     std::string zone, t1, t2;
     pos_to_text(r.pos, zone, t1, t2, 0, -1);
-    std::string shown = geo_cur.posform <= 2 ? t2 + "  " + t1 : zone + "   " + t1 + "   " + t2;
+    const std::string shown =
+        geo_cur.posform <= 2 ? t2 + "  " + t1 : zone + "   " + t1 + "   " + t2;
+    r.shown = shown;
     float x = no_xy, y = no_xy;
     wgs_to_xy(r.pos, x, y, -1);
     r.stale = live_stale_next(r.stale, r.first_fix, r.pos, r.prev);

@@ -288,11 +288,31 @@ int column_criterion(int column, int format, bool current_is_first) {
     }
 }
 
+std::string such_fold(std::string_view text) {
+    std::string r;
+    r.reserve(text.size());
+    for (char c : text) {
+        char first = 0;
+        const char k = such_key_filter(c, first);
+        if (first) r += first;
+        r += k;
+    }
+    return r;
+}
+
 bool such_match(const std::string& name, const std::string& comment, const std::string& s,
                 bool at_start, bool in_names, bool in_comments) {
-    auto test = [&](const std::string& t) {
-        return at_start ? t.compare(0, s.size(), s) == 0 : t.find(s) != std::string::npos;
+    auto test = [at_start](std::string_view t, std::string_view what) {
+        return at_start ? t.substr(0, what.size()) == what : t.find(what) != std::string::npos;
     };
-    if (in_names && test(name)) return true;
-    return in_comments && test(comment);
+    if (in_names && test(name, s)) return true;
+    if (!in_comments) return false;
+    if (test(comment, s)) return true;
+    // Comments come from files and receivers as they were written, in any case, while the search
+    // text is typed in capitals: the comment is compared as it would stand typed. Its name tag
+    // belongs to the full name and is compared as it stands.
+    const size_t tag =
+        !comment.empty() && comment[0] == '@' ? std::min<size_t>(4, comment.size()) : 0;
+    const std::string folded = comment.substr(0, tag) + such_fold(comment.substr(tag));
+    return test(folded, such_fold(s));
 }

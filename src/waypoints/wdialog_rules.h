@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Key filters (cp1252 characters; 0 = key refused) ----
@@ -98,5 +99,12 @@ int column_criterion(int column, int format, bool current_is_first);
 
 // ---- Search ----
 
+// A text as the search field holds it when typed: every character but "@" in upper case, the
+// letters Ä, Ö, Ü, Æ, Ø and ß spelt out as AE, OE, UE, AE, OE, SS and Å as AA (cp1252).
+std::string such_fold(std::string_view text);
+// Whether a waypoint matches the search text 's' (at the start or anywhere). A name is compared
+// as it stands. A comment matches as it stands, or folded as typed text is (such_fold, applied to
+// both sides), its name tag (the first four characters of a comment that begins with "@") kept
+// as it stands: "FERRY" finds "Meersburg ferry", "MUELLER" finds "Müller".
 bool such_match(const std::string& name, const std::string& comment, const std::string& s,
                 bool at_start, bool in_names, bool in_comments);

@@ -1,6 +1,10 @@
 // The simulator as a strict unit, spoken to packet by packet: what the published Garmin protocol
 // allows a host to end a list with, which acknowledgements it takes, and what a Magellan unit does
 // with a confirmation of another checksum. Also: gpsim without arguments explains itself.
+//
+// What the unit sends is read from the line; when it sent it, and whether it sent anything while
+// the test let it be, is read from its own record (--dump-times), never from the test's clock: a
+// test held by a busy machine between its send and its look finds a late answer already there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,8 +13,10 @@
 
 #include <QProcess>
 #include <QThread>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +67,10 @@ class Line {
         ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), (ssize_t)bytes.size());
     }
     void send(int id, const std::string& data) { send(frame(id, data)); }
-    // What arrives within 'ms' milliseconds (for what must not come).
+    // Leaves the unit alone for 'ms' milliseconds, its time to do what it should not (answer a
+    // packet it must not take, send again what it must not): its record tells whether it did.
+    static void let_be(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+    // What arrives within 'ms' milliseconds.
     std::string read_for(int ms) {
         return read_until([](const std::string&) { return false; }, ms);
     }
@@ -69,6 +78,7 @@ class Line {
     // generous limit, as a loaded machine answers late.
     std::string read_until(const std::function<bool(const std::string&)>& whole, int ms = 30000) {
         std::string r;
+        r.swap(rest_);
         for (int64_t end = mono_ms() + ms; mono_ms() < end && !whole(r);) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0) continue;
@@ -86,16 +96,41 @@ class Line {
             return k >= n;
         });
     }
-    // Garmin packets that arrive within 'ms' milliseconds (for what must not come).
+    // Garmin packets that arrive within 'ms' milliseconds.
     std::vector<Packet> packets_for(int ms) { return parse(read_for(ms)); }
-    // The next 'n' Garmin packets the unit sends.
+    // The next 'n' Garmin packets the unit sends; what came after them waits for the next look.
     std::vector<Packet> packets(size_t n) {
-        return parse(read_until([n](const std::string& r) { return parse(r).size() >= n; }));
+        const std::string r =
+            read_until([n](const std::string& b) { return parse(b).size() >= n; });
+        size_t used = 0;
+        std::vector<Packet> p = parse(r, n, &used);
+        rest_ = r.substr(used);
+        for (const Packet& k : p)
+            if (k.id != 6 && k.id != 21) last_ = k;
+        return p;
     }
-    // The whole frames in 'b'.
-    static std::vector<Packet> parse(const std::string& b) {
+    // The next 'n' packets, passing over the unit's last packet (ACK and NAK aside) sent again:
+    // a unit waiting for the ACK of a packet sends it again after its wait, and a test held
+    // longer than that finds it on the line before the answer to what it sent since. Whether the
+    // unit waited its time before each is for its record to tell (unit_repeats).
+    std::vector<Packet> packets_past_repeats(size_t n) {
         std::vector<Packet> r;
-        for (size_t i = 0; i + 1 < b.size(); ++i) {
+        while (r.size() < n) {
+            const Packet before = last_;
+            std::vector<Packet> p = packets(1);
+            if (p.empty()) break;
+            const bool repeat = r.empty() && p[0].id != 6 && p[0].id != 21 &&
+                                p[0].id == before.id && p[0].data == before.data;
+            if (!repeat) r.push_back(p[0]);
+        }
+        return r;
+    }
+    // The whole frames in 'b', at most 'max'; 'used' gets the bytes up to the end of the last.
+    static std::vector<Packet> parse(const std::string& b, size_t max = SIZE_MAX,
+                                     size_t* used = nullptr) {
+        std::vector<Packet> r;
+        if (used) *used = 0;
+        for (size_t i = 0; i + 1 < b.size() && r.size() < max; ++i) {
             if (b[i] != DLE) continue;
             std::string body;
             size_t j = i + 1;
@@ -111,8 +146,10 @@ class Line {
                     body += b[j];
                 }
             }
-            if (ended && body.size() >= 3)
+            if (ended && body.size() >= 3) {
                 r.push_back({static_cast<uint8_t>(body[0]), body.substr(2, body.size() - 3)});
+                if (used) *used = j + 2;
+            }
             i = j + 1;
         }
         return r;
@@ -120,6 +157,8 @@ class Line {
 
   private:
     int fd_ = -1;
+    std::string rest_;     // bytes read past the packets taken
+    Packet last_{-1, ""};  // the unit's last packet taken, ACK and NAK aside
 };
 
 std::vector<int> ids(const std::vector<Packet>& ps) {
@@ -132,9 +171,120 @@ std::string two(int v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
 }
 
+// gpsim's record of the line (--dump-times): each read of the host's bytes (RAW) and each write of
+// the unit (SENT), stamped with the unit's own monotonic time, in the order they happened.
+struct Chunk {
+    int64_t ms;
+    bool unit;  // written by the unit, else read from the host
+    std::string bytes;
+};
+
+std::vector<Chunk> record_chunks(const std::string& dump) {
+    std::vector<Chunk> r;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        const size_t sp = line.find(' ');
+        if (sp == std::string::npos) continue;
+        const std::string what = line.substr(sp + 1);
+        const bool unit = what.rfind("SENT ", 0) == 0;
+        if (!unit && what.rfind("RAW ", 0) != 0) continue;
+        Chunk c{std::stoll(line.substr(0, sp)), unit, {}};
+        std::istringstream h(what.substr(unit ? 5 : 4));
+        for (std::string x; h >> x;) c.bytes += static_cast<char>(std::stoi(x, nullptr, 16));
+        r.push_back(std::move(c));
+    }
+    return r;
+}
+
+// A Garmin frame of the record, at the read or write that completed it.
+struct Timed {
+    int64_t ms;
+    bool unit;
+    size_t chunk;  // the number of that read or write
+    Packet p;
+};
+
+struct Record {
+    explicit Record(const std::string& dump) {
+        const std::vector<Chunk> chunks = record_chunks(dump);
+        std::string open[2];  // each side's bytes not yet in a whole frame
+        for (size_t k = 0; k < chunks.size(); ++k) {
+            std::string& b = open[chunks[k].unit];
+            b += chunks[k].bytes;
+            size_t used = 0;
+            for (const Packet& p : Line::parse(b, SIZE_MAX, &used))
+                frames.push_back({chunks[k].ms, chunks[k].unit, k, p});
+            b.erase(0, used);
+        }
+    }
+    // The first frame from 'from' on, of the unit or of the host, with this id and, when 'first'
+    // is not -1, this first data byte (the packet an ACK names, a command); -1 when none.
+    int at(bool unit, int id, int first = -1, int from = 0) const {
+        for (size_t i = static_cast<size_t>(from); i < frames.size(); ++i) {
+            const Timed& t = frames[i];
+            if (t.unit == unit && t.p.id == id &&
+                (first < 0 || (!t.p.data.empty() && static_cast<uint8_t>(t.p.data[0]) == first)))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    // The unit's time from frame a to frame b.
+    int64_t ms(int a, int b) const {
+        return frames[static_cast<size_t>(b)].ms - frames[static_cast<size_t>(a)].ms;
+    }
+    // The ids of the unit's frames from frame a to before frame b.
+    std::vector<int> unit_between(int a, int b) const {
+        std::vector<int> r;
+        for (int i = a + 1; i < b; ++i)
+            if (frames[static_cast<size_t>(i)].unit)
+                r.push_back(frames[static_cast<size_t>(i)].p.id);
+        return r;
+    }
+    // For each of the unit's packets that it sent again (the same as its packet before, ACK and
+    // NAK aside), the time since that one.
+    std::vector<int64_t> unit_repeats() const {
+        std::vector<int64_t> r;
+        const Timed* before = nullptr;
+        for (const Timed& t : frames) {
+            if (!t.unit || t.p.id == 6 || t.p.id == 21) continue;
+            if (before && before->p.id == t.p.id && before->p.data == t.p.data)
+                r.push_back(t.ms - before->ms);
+            before = &t;
+        }
+        return r;
+    }
+    std::vector<Timed> frames;
+};
+
+// A sentence of the record (ended by CR LF), at the read or write that completed it.
+struct TimedLine {
+    int64_t ms;
+    bool unit;
+    std::string text;
+};
+
+std::vector<TimedLine> record_lines(const std::string& dump) {
+    std::vector<TimedLine> r;
+    std::string open[2];
+    for (const Chunk& c : record_chunks(dump)) {
+        std::string& b = open[c.unit];
+        b += c.bytes;
+        for (size_t e = b.find("\r\n"); e != std::string::npos; e = b.find("\r\n")) {
+            r.push_back({c.ms, c.unit, b.substr(0, e)});
+            b.erase(0, e + 2);
+        }
+    }
+    return r;
+}
+
+// A strict unit sends a packet again only when its ACK has not come for 2 s.
+void expect_repeats_after_the_wait(const Record& rec, const std::string& dump) {
+    for (int64_t gap : rec.unit_repeats()) EXPECT_GE(gap, 2000) << dump;
+}
+
 TEST(GpsimStrictGarmin, AListEndsOnlyByItsOwnEndOrTheAbortCommand) {
     const std::string dump = prog_dir() + "/dump.txt";
-    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {}, dump);
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
@@ -142,18 +292,20 @@ TEST(GpsimStrictGarmin, AListEndsOnlyByItsOwnEndOrTheAbortCommand) {
     EXPECT_EQ(ids(line.packets(2)), (std::vector<int>{6, 27}));  // ACK, Records
     // An ACK that names another packet acknowledges nothing.
     line.send(6, two(35));
-    EXPECT_TRUE(line.packets_for(300).empty());
+    Line::let_be(300);
     line.send(6, two(27));
-    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{35}));
+    const std::vector<Packet> first = line.packets_past_repeats(1);
+    EXPECT_EQ(ids(first), (std::vector<int>{35}));
     // A host's Xfer_Cmplt, or any other request, is no end of the unit's list: dropped unanswered.
     line.send(12, two(7));
     line.send(254, "");
-    EXPECT_TRUE(line.packets_for(300).empty());
     // Unacknowledged, the waypoint comes again after 2 s.
-    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{35}));
+    const std::vector<Packet> again = line.packets(1);
+    ASSERT_EQ(ids(again), (std::vector<int>{35}));
+    EXPECT_EQ(again[0].data, first[0].data);
     // Cmnd_Abort_Transfer ends the list; the unit answers requests again.
     line.send(10, two(0));
-    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
+    EXPECT_EQ(ids(line.packets_past_repeats(1)), (std::vector<int>{6}));
     line.send(254, "");
     std::vector<Packet> answer = line.packets(2);
     ASSERT_FALSE(answer.empty());
@@ -164,6 +316,18 @@ TEST(GpsimStrictGarmin, AListEndsOnlyByItsOwnEndOrTheAbortCommand) {
     EXPECT_NE(d.find("REFUSED ACK 35 FOR 27"), std::string::npos) << d;
     EXPECT_NE(d.find("IGNORED 12"), std::string::npos) << d;
     EXPECT_NE(d.find("ABORTED"), std::string::npos) << d;
+    // In the unit's record: from the wrong ACK to the right one it sent nothing but its Records
+    // packet again, and from the host's Xfer_Cmplt to the abort nothing but its waypoint again,
+    // each time only after its wait.
+    const Record rec(d);
+    const int wrong = rec.at(false, 6, 35), right = rec.at(false, 6, 27, wrong);
+    const int xfer = rec.at(false, 12, -1, right), abort = rec.at(false, 10, 0, xfer);
+    ASSERT_TRUE(wrong >= 0 && right > wrong && xfer > right && abort > xfer) << d;
+    for (int id : rec.unit_between(wrong, right)) EXPECT_EQ(id, 27) << d;
+    const std::vector<int> after_xfer = rec.unit_between(xfer, abort);
+    EXPECT_FALSE(after_xfer.empty()) << d;
+    for (int id : after_xfer) EXPECT_EQ(id, 35) << d;
+    expect_repeats_after_the_wait(rec, d);
 }
 
 // A D108 record as a host writes it (the six texts each ended by NUL).
@@ -191,7 +355,7 @@ int waypoints_held(Line& line) {
     std::vector<Packet> p = line.packets(2);
     int n = p.size() >= 2 && p[1].id == 27 ? static_cast<uint8_t>(p[1].data[0]) : -1;
     line.send(10, two(0));
-    line.packets(1);
+    line.packets_past_repeats(1);
     return n;
 }
 
@@ -202,7 +366,7 @@ int waypoints_held(Line& line) {
 // record announces the same upload anew.
 TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
     const std::string dump = prog_dir() + "/dump.txt";
-    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {}, dump);
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
@@ -221,10 +385,11 @@ TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
     upload(line, 35, d108("EAST").substr(0, 40));
     upload(line, 12, two(7));
     EXPECT_EQ(waypoints_held(line), 4);
-    // A record sent again (as a host does after waiting for its ACK): one record too many.
+    // A record sent again (as a host does after waiting for its ACK): one record too many. The
+    // unit, which has acknowledged the first, sends nothing while it waits for more.
     upload(line, 27, two(1));
     upload(line, 35, d108("EAST"));
-    EXPECT_TRUE(line.packets_for(600).empty());
+    Line::let_be(600);
     upload(line, 35, d108("EAST"));
     upload(line, 12, two(7));
     EXPECT_EQ(waypoints_held(line), 4);
@@ -245,33 +410,56 @@ TEST(GpsimStrictGarmin, AnUploadIsKeptWholeOrNotAtAll) {
           "KEPT waypoints: 2 data packets, END 7"})
         EXPECT_NE(d.find(why), std::string::npos) << why << "\n" << d;
     EXPECT_EQ(d.find("REPEAT"), std::string::npos) << d;
+    // The record sent again: two Wpt_Data of the same bytes, one right after the other. Between
+    // them the unit sent its ACK of the first and nothing more.
+    const Record rec(d);
+    int first = -1, second = -1;
+    for (int i = 0, before = -1; i < static_cast<int>(rec.frames.size()) && second < 0; ++i) {
+        const Timed& t = rec.frames[static_cast<size_t>(i)];
+        if (t.unit) continue;
+        if (before >= 0 && t.p.id == 35 && rec.frames[static_cast<size_t>(before)].p.id == 35 &&
+            rec.frames[static_cast<size_t>(before)].p.data == t.p.data) {
+            first = before;
+            second = i;
+        }
+        before = i;
+    }
+    ASSERT_GE(first, 0) << d;
+    EXPECT_EQ(rec.unit_between(first, second), (std::vector<int>{6})) << d;
 }
 
 // The faults of a unit's ACKs: one that comes late (lateack: the record is taken at once), and a
 // unit whose ACKs no longer reach the host from a record on (mute), which still takes what comes.
 TEST(GpsimStrictGarmin, AcknowledgementsLateOrLostOnRequest) {
     const std::string dump = prog_dir() + "/dump.txt";
-    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
-                   {"--fault", "lateack:Wpt_Data:1:1200", "--fault", "mute:Wpt_Data:2"}, dump);
+    SimProcess sim(
+        "garmin", fixture_path("receiver/garmin_d108.sim"),
+        {"--fault", "lateack:Wpt_Data:1:1200", "--fault", "mute:Wpt_Data:2", "--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
     upload(line, 27, two(2));
     line.send(35, d108("EAST"));
-    // Not within a few hundred milliseconds (a loaded machine only makes it later), then it comes.
-    EXPECT_TRUE(line.packets_for(400).empty());
     std::vector<Packet> late = line.packets(1);
     ASSERT_EQ(ids(late), (std::vector<int>{6}));
     EXPECT_EQ(static_cast<uint8_t>(late[0].data[0]), 35);
     line.send(35, d108("WEST"));
     line.send(12, two(7));
     line.send(254, "");
-    EXPECT_TRUE(line.packets_for(1500).empty());
+    Line::let_be(1500);
     sim.stop();
     const std::string d = read_all(dump);
     for (const char* l : {"LATE ACK Wpt_Data 1 1200 ms", "MUTE FROM Wpt_Data 2",
                           "KEPT waypoints: 2 data packets, END 7", "LOST OUR ACK Product_Rqst 1"})
         EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
+    // The ACK of the first record went out 1200 ms after the record came, by the unit's clock;
+    // from the second record on the unit put nothing on the line.
+    const Record rec(d);
+    const int east = rec.at(false, 35), ack = rec.at(true, 6, 35, east);
+    const int west = rec.at(false, 35, -1, east + 1);
+    ASSERT_TRUE(east >= 0 && ack > east && west > east) << d;
+    EXPECT_GE(rec.ms(east, ack), 1200) << d;
+    EXPECT_TRUE(rec.unit_between(west, static_cast<int>(rec.frames.size())).empty()) << d;
 }
 
 // A slow unit takes its time: the ACK of a command at once, the Records packet of its list only
@@ -281,43 +469,61 @@ TEST(GpsimStrictGarmin, AcknowledgementsLateOrLostOnRequest) {
 TEST(GpsimStrictGarmin, ASlowUnitAnswersLateAndEveryUnitInOrder) {
     const std::string dump = prog_dir() + "/dump.txt";
     {
-        SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--slow", "1200"},
-                       dump);
+        SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                       {"--slow", "1200", "--dump-times"}, dump);
         ASSERT_TRUE(sim.ok());
         Line line(sim.pty());
         ASSERT_TRUE(line.ok());
         line.send(10, two(7));
-        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
-        // Not within a few hundred milliseconds (a loaded machine only makes it later).
-        EXPECT_TRUE(line.packets_for(400).empty());
-        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{27}));
+        EXPECT_EQ(ids(line.packets(2)), (std::vector<int>{6, 27}));
         line.send(10, two(0));
-        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
+        EXPECT_EQ(ids(line.packets_past_repeats(1)), (std::vector<int>{6}));
         upload(line, 27, two(1));  // the Records packet is no record: at once
         for (int id : {35, 12}) {
             line.send(id, id == 35 ? d108("EAST") : two(7));
-            EXPECT_TRUE(line.packets_for(400).empty()) << id;
             std::vector<Packet> a = line.packets(1);
             ASSERT_EQ(ids(a), (std::vector<int>{6})) << id;
             EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), id);
         }
         sim.stop();
-        EXPECT_NE(read_all(dump).find("KEPT waypoints: 1 data packets"), std::string::npos)
-            << read_all(dump);
+        const std::string d = read_all(dump);
+        EXPECT_NE(d.find("KEPT waypoints: 1 data packets"), std::string::npos) << d;
+        // By the unit's clock: the ACK of the command before its Records packet, which came
+        // 1200 ms after the command; the ACK of the record and of the Xfer_Cmplt 1200 ms after
+        // each came.
+        const Record rec(d);
+        const int cmd = rec.at(false, 10, 7), ack = rec.at(true, 6, 10, cmd);
+        const int records = rec.at(true, 27, -1, cmd);
+        ASSERT_TRUE(cmd >= 0 && ack > cmd && records > ack) << d;
+        EXPECT_GE(rec.ms(cmd, records), 1200) << d;
+        const int up = rec.at(false, 27, -1, records + 1);
+        ASSERT_GE(up, 0) << d;
+        for (int id : {35, 12}) {
+            const int in = rec.at(false, id, -1, up), out = rec.at(true, 6, id, in);
+            ASSERT_TRUE(in >= 0 && out > in) << id << "\n" << d;
+            EXPECT_GE(rec.ms(in, out), 1200) << id << "\n" << d;
+        }
     }
+    // The record and the Xfer_Cmplt in one write: the Xfer_Cmplt has come when the record's ACK
+    // is still held back, and its own ACK follows that one.
     SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
-                   {"--fault", "lateack:Wpt_Data:1:800"}, dump);
+                   {"--fault", "lateack:Wpt_Data:1:800", "--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
     upload(line, 27, two(1));
-    line.send(35, d108("EAST"));
-    line.send(12, two(7));
-    EXPECT_TRUE(line.packets_for(400).empty());
+    line.send(frame(35, d108("EAST")) + frame(12, two(7)));
     std::vector<Packet> a = line.packets(2);
     ASSERT_EQ(ids(a), (std::vector<int>{6, 6}));
     EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), 35);
     EXPECT_EQ(static_cast<uint8_t>(a[1].data[0]), 12);
+    sim.stop();
+    const std::string d = read_all(dump);
+    const Record rec(d);
+    const int record = rec.at(false, 35), xfer = rec.at(false, 12, -1, record);
+    const int ack = rec.at(true, 6, 35, record), ack_xfer = rec.at(true, 6, 12, record);
+    ASSERT_TRUE(record >= 0 && xfer > record && ack > xfer && ack_xfer > ack) << d;
+    EXPECT_GE(rec.ms(record, ack), 800) << d;
 }
 
 // The faults of a line and of a unit that a host must live with: a frame damaged in two places
@@ -327,8 +533,8 @@ TEST(GpsimStrictGarmin, ASlowUnitAnswersLateAndEveryUnitInOrder) {
 TEST(GpsimStrictGarmin, DamagedFramesAnswersToEveryNakAndFramesInOneWrite) {
     const std::string dump = prog_dir() + "/dump.txt";
     SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
-                   {"--resend-on-nak", "--fault", "broken:Ack_Byte:1", "--fault",
-                    "join:Ack_Byte:2"},
+                   {"--resend-on-nak", "--fault", "broken:Ack_Byte:1", "--fault", "join:Ack_Byte:2",
+                    "--dump-times"},
                    dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
@@ -350,12 +556,21 @@ TEST(GpsimStrictGarmin, DamagedFramesAnswersToEveryNakAndFramesInOneWrite) {
     for (const Packet& p : again) EXPECT_EQ(static_cast<uint8_t>(p.data[0]), 27);
     // The ACK of the first record is held back, and goes out with the second's.
     line.send(35, d108("EAST"));
-    EXPECT_TRUE(line.packets_for(400).empty());
+    Line::let_be(400);
     line.send(35, d108("WEST"));
     std::vector<Packet> both = line.packets(2);
     ASSERT_EQ(ids(both), (std::vector<int>{6, 6}));
     sim.stop();
     const std::string d = read_all(dump);
+    // In the unit's record, both ACKs went out in one write, after the second record came.
+    const Record rec(d);
+    const int west = rec.at(false, 35, -1, rec.at(false, 35) + 1);
+    const int first = rec.at(true, 6, 35), second = rec.at(true, 6, 35, first + 1);
+    ASSERT_TRUE(west >= 0 && first >= 0 && second > first) << d;
+    EXPECT_GT(first, west) << d;
+    EXPECT_EQ(rec.frames[static_cast<size_t>(first)].chunk,
+              rec.frames[static_cast<size_t>(second)].chunk)
+        << d;
     for (const char* l : {"BROKEN Ack_Byte 1", "HELD Ack_Byte 2"})
         EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
     size_t n = 0;
@@ -447,29 +662,33 @@ TEST(GpsimStrictGarmin, AnUpperCaseUnitHoldsIdentsAsItsCharacterSetAllows) {
 TEST(GpsimStrictGarmin, AMissedAckBringsThePacketAgainAfterTheWait) {
     const std::string dump = prog_dir() + "/dump.txt";
     SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
-                   {"--fault", "lostack:Wpt_Data:2"}, dump);
+                   {"--fault", "lostack:Wpt_Data:2", "--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
     line.send(10, two(7));
     EXPECT_EQ(ids(line.packets(2)), (std::vector<int>{6, 27}));
     line.send(6, two(27));
-    std::vector<Packet> first = line.packets(1);
+    std::vector<Packet> first = line.packets_past_repeats(1);
     line.send(6, two(35));
-    std::vector<Packet> second = line.packets(1);
+    std::vector<Packet> second = line.packets_past_repeats(1);
     ASSERT_EQ(ids(second), (std::vector<int>{35}));
+    EXPECT_NE(second[0].data, first[0].data);
     line.send(6, two(35));  // missed
-    // Not at once: after the unit's wait (a second is what a loaded machine may lose of it).
-    EXPECT_TRUE(line.packets_for(1000).empty());
     std::vector<Packet> again = line.packets(1);
     ASSERT_EQ(ids(again), (std::vector<int>{35}));
     EXPECT_EQ(again[0].data, second[0].data);
     line.send(6, two(35));
-    std::vector<Packet> third = line.packets(1);
+    std::vector<Packet> third = line.packets_past_repeats(1);
     ASSERT_EQ(ids(third), (std::vector<int>{35}));
     EXPECT_NE(third[0].data, second[0].data);
     sim.stop();
-    EXPECT_NE(read_all(dump).find("LOST ACK Wpt_Data 2"), std::string::npos) << read_all(dump);
+    const std::string d = read_all(dump);
+    EXPECT_NE(d.find("LOST ACK Wpt_Data 2"), std::string::npos) << d;
+    // Not at once: by the unit's clock, after its wait.
+    const Record rec(d);
+    EXPECT_FALSE(rec.unit_repeats().empty()) << d;
+    expect_repeats_after_the_wait(rec, d);
 }
 
 // The NMEA source sends the sentences it is told, in that order, for one fix at a time: a
@@ -485,7 +704,8 @@ TEST(GpsimNmea, SendsEachFixUnderTheTalkersAndInTheOrderAsked) {
         ASSERT_TRUE(sim.ok()) << sim.error_text();
         Line line(sim.pty());
         ASSERT_TRUE(line.ok());
-        std::string text = line.read_for(600);
+        // Three fixes' lines: two whole fixes after the first sentence of one.
+        std::string text = line.lines(3 * order.size());
         std::vector<std::string> lines;
         for (size_t at = text.find('$'); at != std::string::npos;) {
             const size_t end = text.find("\r\n", at);
@@ -560,7 +780,8 @@ TEST(GpsimNmea, EndsAlsoWhenNobodyReadsItsTerminal) {
 }
 
 TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) {
-    SimProcess sim("magellan", fixture_path("receiver/garmin_d108.sim"));
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("magellan", fixture_path("receiver/garmin_d108.sim"), {"--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
@@ -583,7 +804,7 @@ TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) 
     const std::string first = got.substr(wpl, got.find("\r\n", wpl) - wpl);
     const std::string digits = first.substr(first.size() - 2);
     // Unconfirmed, a strict unit waits for the host.
-    EXPECT_EQ(line.read_for(2500), "");
+    Line::let_be(2500);
     line.send(sentence("PMGNCSM," + std::string(digits == "00" ? "01" : "00")));
     got = line.lines(1);
     EXPECT_EQ(got.substr(0, got.find("\r\n")), first);
@@ -591,6 +812,18 @@ TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) 
     got = line.read_until(waypoint_line);
     EXPECT_NE(got.find("$PMGNWPL"), std::string::npos) << got;
     EXPECT_EQ(got.find(first), std::string::npos) << got;  // the next waypoint
+    sim.stop();
+    // By the unit's record: from its waypoint to the host's confirmation, longer than a lax
+    // unit waits before it sends again, it sent nothing.
+    const std::string d = read_all(dump);
+    const std::vector<TimedLine> rec = record_lines(d);
+    size_t sent = 0, csm = 0;
+    while (sent < rec.size() && !(rec[sent].unit && rec[sent].text == first)) ++sent;
+    for (csm = sent; csm < rec.size() && rec[csm].unit;) ++csm;
+    ASSERT_LT(csm, rec.size()) << d;
+    EXPECT_EQ(rec[csm].text.rfind("$PMGNCSM,", 0), 0u) << d;
+    EXPECT_EQ(csm, sent + 1) << d;
+    EXPECT_GT(rec[csm].ms - rec[sent].ms, 2000) << d;
 }
 
 // A sentence whose checksum holds but which breaks the sentence rules is refused: no
@@ -599,7 +832,7 @@ TEST(GpsimStrictMagellan, AConfirmationOfAnotherChecksumBringsTheSentenceAgain) 
 // sentence, and a control character or a byte beyond ASCII has no place in a sentence.
 TEST(GpsimStrictMagellan, ASentenceThatBreaksTheRulesIsRefused) {
     const std::string dump = prog_dir() + "/dump.txt";
-    SimProcess sim("magellan", fixture_path("receiver/garmin_d108.sim"), {}, dump);
+    SimProcess sim("magellan", fixture_path("receiver/garmin_d108.sim"), {"--dump-times"}, dump);
     ASSERT_TRUE(sim.ok());
     Line line(sim.pty());
     ASSERT_TRUE(line.ok());
@@ -625,18 +858,22 @@ TEST(GpsimStrictMagellan, ASentenceThatBreaksTheRulesIsRefused) {
         {"PMGNTRK,4830.000,N,01115.000,E,520,M,,A,NAME,010524,X", "11 fields, TRK has 8 to 10"},
     };
     line.send(sentence("PMGNCMD,HANDON"));
-    for (const auto& r : refused) {
-        line.send(sentence(r.body));
-        EXPECT_EQ(line.read_for(300), "") << r.body;
-    }
+    for (const auto& r : refused) line.send(sentence(r.body));
     // A sentence within the rules is confirmed, with an icon and without.
+    std::vector<std::string> confirmed;
     for (const std::string& good : {at + "CAMP-N,NOTE,a", at + "P-1,"}) {
         line.send(sentence(good));
         const std::string s = sentence(good);
-        EXPECT_EQ(line.lines(1), sentence("PMGNCSM," + s.substr(s.size() - 4, 2))) << good;
+        confirmed.push_back(sentence("PMGNCSM," + s.substr(s.size() - 4, 2)));
+        EXPECT_EQ(line.lines(1), confirmed.back()) << good;
     }
     sim.stop();
     const std::string d = read_all(dump);
+    // The unit's record: it sent those two confirmations and nothing else, however late.
+    std::vector<std::string> sent;
+    for (const TimedLine& l : record_lines(d))
+        if (l.unit) sent.push_back(l.text + "\r\n");
+    EXPECT_EQ(sent, confirmed) << d;
     for (const auto& r : refused)
         EXPECT_NE(d.find("REFUSED " + r.body + ": " + r.why), std::string::npos) << r.body << "\n"
                                                                                  << d;

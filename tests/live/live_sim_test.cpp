@@ -443,6 +443,12 @@ TEST_P(LiveLost, TheLossIsToldAtOnceAndTheReceiverIsNeverSilent) {
     })) << live_pos_text;
     EXPECT_FALSE(silent_shown) << "the receiver said it had no fix and was taken for silent";
     EXPECT_EQ(live_no_fix, -1);
+    // The line keeps the last position, marked as no valid fix.
+    const std::string note = res_text(6272, "");
+    EXPECT_GT(live_pos_text.size(), note.size());
+    EXPECT_EQ(live_pos_text.find("N 48.11"), 0u) << live_pos_text;
+    EXPECT_EQ(live_pos_text.rfind(note), live_pos_text.size() - note.size()) << live_pos_text;
+    EXPECT_EQ(live_pos_colour, 0x00FFFF);
     ASSERT_GE(track_last, 1);
     for (int32_t i = 0; i <= track_last; ++i) {
         const int sec = track_points[static_cast<size_t>(i)].time - 1083492000;
@@ -519,9 +525,10 @@ TEST_F(LiveSim, ThePanelsLiveFrameShowsThePositionAndItsButtonStops) {
     f->hide();
 }
 
-// The frame's longest text, the note that the position does not change, shows whole in each
-// language, for a degree format and for UTM (whose text of zone, easting and northing is longer).
-TEST_F(LiveSim, TheFramesNoteOfAStandingPositionFitsInEnglishAndGerman) {
+// The frame's longest texts, the notes that the position does not change and that the receiver
+// has no valid fix, show whole in each language, for a degree format and for UTM (whose text of
+// zone, easting and northing is longer).
+TEST_F(LiveSim, TheFramesNotesOfNoValidFixFitInEnglishAndGerman) {
     class zeich_st* f = zeich_st();
     f->show();
     f->zeich_pos->show();
@@ -534,12 +541,15 @@ TEST_F(LiveSim, TheFramesNoteOfAStandingPositionFitsInEnglishAndGerman) {
             std::string zone, t1, t2;
             pos_to_text(at, zone, t1, t2, 0, -1);
             const std::string shown = fmt <= 2 ? t2 + "  " + t1 : zone + "   " + t1 + "   " + t2;
-            f->pos_pos->SetCaption(res_text(6270, shown));
-            QApplication::processEvents();
-            for (const std::string& fault : ui_fit_faults(f))
-                if (fault.find("pos_pos") != std::string::npos ||
-                    fault.find(f->pos_pos->Caption()) != std::string::npos)
-                    ADD_FAILURE() << fault;
+            for (const std::string& note :
+                 {res_text(6270, shown), res_text(6272, shown), res_text(6273, "NMEA")}) {
+                f->pos_pos->SetCaption(note);
+                QApplication::processEvents();
+                for (const std::string& fault : ui_fit_faults(f))
+                    if (fault.find("pos_pos") != std::string::npos ||
+                        fault.find(f->pos_pos->Caption()) != std::string::npos)
+                        ADD_FAILURE() << fault;
+            }
         }
     }
     lang_index = 0;
@@ -775,26 +785,48 @@ std::string receiver_second(int sec, double north) {
            "\r\n";
 }
 
+// The position line of the fix of receiver_second(sec, north), as the loop shows it in the
+// format hddd.ddddd.
+std::string shown_of_second(double north) {
+    const std::string deg = "\xB0";
+    char minutes[32];
+    std::snprintf(minutes, sizeof minutes, "07.%04d", 380 + static_cast<int>(north / 1.852));
+    Position p;
+    EXPECT_TRUE(koord_lesen("", "E011" + deg + "31.0020", "N48" + deg + minutes, p, 1, -1));
+    std::string zone, t1, t2;
+    pos_to_text(p, zone, t1, t2, 0, -1);
+    return t2 + "  " + t1;
+}
+
+// One second of a receiver without a fix: it says so, with the time of its last fix (10:00:04).
+const std::string lost_second = nmea_sentence("PGRMM,WGS 84") + "\r\n" +
+                                nmea_sentence("GPGGA,100004,,,,,0,00,,,M,,M,,") + "\r\n" +
+                                nmea_sentence("GPRMC,100004,V,,,,,,,010524,,") + "\r\n";
+
 // A receiver whose clock stands still when it loses the fix: every second it says it has none,
-// with the time of its last fix. The position is told lost with the first of them, not shown
-// as current until the wait for data runs out; while they come, the receiver is not silent.
-// Nothing is recorded until the fix is back, and then the recording goes on.
+// with the time of its last fix. The position is told lost with the first of them: the line
+// shows the last position on yellow, marked as no valid fix, not as current until the wait for
+// data runs out; while they come, the receiver is not silent. Nothing is recorded until the fix
+// is back, and then the recording goes on and the line shows the position again.
 TEST_F(LiveReplay, AVoidFixWithTheTimeOfTheLastFixIsALossAtOnce) {
-    const std::string lost = nmea_sentence("PGRMM,WGS 84") + "\r\n" +
-                             nmea_sentence("GPGGA,100004,,,,,0,00,,,M,,M,,") + "\r\n" +
-                             nmea_sentence("GPRMC,100004,V,,,,,,,010524,,") + "\r\n";
     const int lost_from = 5, lost_to = 14, back_from = 15;
     std::vector<std::string> seconds;
     for (int sec = 0; sec < lost_from; ++sec) seconds.push_back(receiver_second(sec, 20.0 * sec));
-    for (int sec = lost_from; sec <= lost_to; ++sec) seconds.push_back(lost);
+    for (int sec = lost_from; sec <= lost_to; ++sec) seconds.push_back(lost_second);
     for (int sec = back_from; sec < back_from + 4; ++sec)
         seconds.push_back(receiver_second(sec, 20.0 * sec));
+    const std::string told_lost = res_text(6272, shown_of_second(20.0 * (lost_from - 1)));
     // What the loop showed of each second of the loss, looked at as the next second comes.
-    int shown_current = 0, fixes_shown = 0;
+    int shown_current = 0, not_told = 0, fixes_shown = 0;
+    std::string not_told_text;
     bool no_position_shown = false;
     on_second = [&](size_t sec) {
         if (static_cast<int>(sec) > lost_from && static_cast<int>(sec) <= lost_to + 1) {
             if (live_no_fix == 0) ++shown_current;
+            if (live_pos_text != told_lost || live_pos_colour != 0x00FFFF) {
+                ++not_told;
+                not_told_text = live_pos_text;
+            }
             if (live_pos_text == res_text(6280, "NMEA")) no_position_shown = true;
         }
         if (static_cast<int>(sec) == lost_from && live_no_fix == 0) ++fixes_shown;
@@ -805,7 +837,11 @@ TEST_F(LiveReplay, AVoidFixWithTheTimeOfTheLastFixIsALossAtOnce) {
     // The loop may look at a second's sentences only as the next comes: one second at the most.
     EXPECT_LE(shown_current, 1) << "the position was shown as current in " << shown_current
                                 << " of the " << lost_to - lost_from + 1 << " seconds of the loss";
+    EXPECT_LE(not_told, 1) << "the position line did not tell the loss in " << not_told
+                           << " seconds of the loss: " << not_told_text;
     EXPECT_FALSE(no_position_shown) << "the receiver said it had no fix, and was told silent";
+    EXPECT_EQ(live_pos_text.find(shown_of_second(20.0 * (back_from + 3))), 0u) << live_pos_text;
+    EXPECT_NE(live_pos_colour, 0x00FFFF);
     ASSERT_GE(track_last, 1);
     bool recorded_after = false;
     for (int32_t i = 0; i <= track_last; ++i) {
@@ -814,6 +850,23 @@ TEST_F(LiveReplay, AVoidFixWithTheTimeOfTheLastFixIsALossAtOnce) {
         recorded_after = recorded_after || sec >= back_from;
     }
     EXPECT_TRUE(recorded_after) << live_pos_text;
+}
+
+// A receiver that has had no fix since it was switched on says so from the start: the line
+// tells it (there is no position to show yet) until the first fix comes.
+TEST_F(LiveReplay, AReceiverWithoutAFixFromTheStartSaysSo) {
+    std::vector<std::string> seconds(6, lost_second);
+    for (int sec = 6; sec < 9; ++sec) seconds.push_back(receiver_second(sec, 20.0 * sec));
+    int told = 0;
+    on_second = [&](size_t sec) {
+        if (sec >= 2 && sec <= 6 && live_no_fix == -1 && live_pos_colour == 0x00FFFF &&
+            live_pos_text == res_text(6273, "NMEA"))
+            ++told;
+    };
+    replay(seconds);
+    EXPECT_GE(told, 4) << live_pos_text;
+    EXPECT_EQ(live_pos_text, shown_of_second(20.0 * 8));
+    EXPECT_EQ(live_no_fix, 0);
 }
 
 TEST_F(LiveReplay, AFixAfterSilenceIsANewFix) {

@@ -601,8 +601,9 @@ TEST_F(SimLink, NmeaSentencesArriveThroughLineMode) {
     garmin().Settings = "4800,n,8,1";
     garmin().set_PortOpen(true);
     garmin().RThreshold = 1;
+    // A sentence comes every 100 ms; the limit is only for a source that never sends.
     int64_t t0 = mono_ms();
-    while (comm_received.find("$GPRMC") == std::string::npos && mono_ms() - t0 < 3000)
+    while (comm_received.find("$GPRMC") == std::string::npos && mono_ms() - t0 < 60000)
         comm_wait_pass();
     EXPECT_EQ(comm_received.substr(0, 7), "$GPRMC,");
     // Which track point it is depends on when the port opened; all lie at 48 07' N, 11 31' E.

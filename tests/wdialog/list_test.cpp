@@ -349,12 +349,24 @@ struct SearchCase {
 
 class SearchTable : public ListTest, public ::testing::WithParamInterface<SearchCase> {};
 
+// The list searched: names and comments, the comments as files and receivers bring them, in any
+// case and with umlauts.
+const struct {
+    const char* name;
+    const char* comment;
+} kSearched[] = {{"ABC", ""},
+                 {"CAB", ""},
+                 {"FERRY", "@K7xMeersburg ferry"},
+                 {"MBG", "Meersburg ferry"},
+                 {"MUE", "Bu\xDF, M\xFCller"},
+                 {"QQQ", ""},
+                 {"XYZ", "ABOUT"}};
+
 TEST_P(SearchTable, MarksTheMatches) {
     const SearchCase& c = GetParam();
-    add_wp("ABC", 48.0, 11.0);
-    add_wp("CAB", 48.1, 11.0);
-    add_wp("XYZ", 48.2, 11.0, 0, -32768, "ABOUT");
-    add_wp("QQQ", 48.3, 11.0);
+    for (size_t i = 0; i < std::size(kSearched); ++i)
+        add_wp(kSearched[i].name, 48.0 + 0.1 * static_cast<double>(i), 11.0, 0, -32768,
+               kSearched[i].comment);
     WaypRows& rows = wayp_rows();
     rows.set_selected(wayp_to_list_row(wayp_find_name("QQQ", "", -1, wayp_last)), true);
     store_index cur = wayp_current;
@@ -370,15 +382,14 @@ TEST_P(SearchTable, MarksTheMatches) {
     QTest::mouseClick(s.OK, Qt::LeftButton);
     EXPECT_FALSE(s.isVisible());
     std::string marked;
-    for (const char* n : {"ABC", "CAB", "QQQ", "XYZ"})
-        if (rows.selected(wayp_to_list_row(
-                wayp_find_name(n, n == std::string("XYZ") ? "ABOUT" : "", -1, wayp_last))))
-            marked += std::string(marked.empty() ? "" : ",") + n;
+    for (const auto& w : kSearched)
+        if (rows.selected(wayp_to_list_row(wayp_find_name(w.name, w.comment, -1, wayp_last))))
+            marked += std::string(marked.empty() ? "" : ",") + w.name;
     EXPECT_EQ(marked, c.marked);
     auto log = dialogs_take_log();
     ASSERT_EQ(log.size(), 1u);
     // One blank on each side of the number, and "once" for one.
-    std::string quoted = "\"" + trim_blanks(upper(c.text)) + "\" found ";
+    std::string quoted = "\"" + trim_blanks(from_q(s.stext->text())) + "\" found ";
     EXPECT_EQ(log[0].prompt, c.count == 1 ? quoted + "once." : quoted + std::to_string(c.count) + " times.");
     if (c.count == 0) {
         EXPECT_EQ(wayp_current, cur);
@@ -392,6 +403,16 @@ const SearchCase kSearch[] = {
     {"added_to_marks", "AB", true, true, false, true, "ABC,QQQ", 1},
     {"no_match", "ZZ", false, true, true, false, "", 0},
     {"blanks_trimmed", " CA ", true, true, true, false, "CAB", 1},
+    // Typed in capitals, the text finds a comment written in small letters.
+    {"comment_in_small_letters", "ferry", false, false, true, false, "FERRY,MBG", 2},
+    {"comment_at_its_start", "meersburg", true, false, true, false, "MBG", 1},
+    // A name tag (the comment's first four characters after an "@") belongs to the full name and
+    // is compared as it stands.
+    {"tag_as_it_stands", "@k7", true, false, true, false, "FERRY", 1},
+    {"tag_in_small_letters", "@k7xmeersburg", true, false, true, false, "", 0},
+    // An umlaut typed is spelt out, and so is the comment's: M\xFCller and Bu\xDF are found.
+    {"comment_with_umlauts", "m\xFCller", false, false, true, false, "MUE", 1},
+    {"comment_with_sharp_s", "buss", true, false, true, false, "MUE", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Search, SearchTable, ::testing::ValuesIn(kSearch),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -96,6 +96,40 @@ TEST(OtherKeys, ZoneNameCommentSearch) {
     EXPECT_EQ(such_key_filter('b', first), 'B');
 }
 
+// The search folds both sides the way the search field folds typed keys, and only the comment's
+// text: a name, and the name tag that begins a comment, are compared as they stand.
+TEST(Search, CommentsMatchWhateverTheirCaseNamesAndTagsAsTheyStand) {
+    EXPECT_EQ(such_fold("Meersburg ferry"), "MEERSBURG FERRY");
+    EXPECT_EQ(such_fold("\xE4\xF6\xFC\xDF\xE5\xF8\xE6@x"), "AEOEUESSAAOEAE@X");
+    EXPECT_EQ(such_fold("AEOEUESSAAOEAE@X"), "AEOEUESSAAOEAE@X");  // typed text stays as it is
+    const struct {
+        const char* name;
+        const char* comment;
+        const char* s;
+        bool at_start, names, comments, found;
+    } cases[] = {
+        {"X", "Meersburg ferry", "FERRY", false, true, true, true},
+        {"X", "Meersburg ferry", "MEERSBURG F", true, false, true, true},
+        {"X", "Meersburg ferry", "FERRY", true, true, true, false},
+        {"X", "Meersburg ferry", "FERRY", false, true, false, false},
+        {"X", "Meersburg ferry", "ferry", false, false, true, true},  // pasted, not typed
+        {"X", "Fahrt nach \xC5lesund", "AALESUND", false, false, true, true},
+        {"X", "M\xFCller", "M\xDCLLER", false, false, true, true},
+        {"X", "MUELLER", "M\xDCLLER", false, false, true, true},
+        {"Hut", "", "HUT", false, true, true, false},  // a name as it stands
+        {"Hut", "", "Hut", false, true, true, true},
+        {"X", "@abcHut", "@ABC", true, false, true, false},  // a tag as it stands
+        {"X", "@abcHut", "@abc", true, false, true, true},
+        {"X", "@abcHut", "CHUT", false, false, true, false},
+        {"X", "@abcHut", "HUT", false, false, true, true},
+        {"X", "@ABChut", "@ABCHUT", true, false, true, true},
+        {"X", "@a", "@A", true, false, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(such_match(c.name, c.comment, c.s, c.at_start, c.names, c.comments), c.found)
+            << c.name << " / " << c.comment << " / " << c.s;
+}
+
 TEST(Preset, CutAtCaretAndPadded) {
     // Caret after the first minute digit: that digit, a "0" and the separator.
     PresetTexts p = preset_from_fields(1,

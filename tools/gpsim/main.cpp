@@ -36,9 +36,13 @@ class PtyWire : public gpsim::Wire {
     int master = -1;
     int baud = 0;
     FILE* dumpf = nullptr;
+    // --dump-times: every dump line begins with the unit's own time (ms), and what the unit
+    // writes is dumped too (SENT), so that a test reads the unit's lateness from its record.
+    bool dump_times = false;
     long long sent = 0;  // bytes out to the host and in from it, for the closing WIRE line
     long long received = 0;
     void write(const std::string& bytes) override {
+        if (dump_times) dump("SENT " + gpsim::hex(bytes));
         size_t done = 0;
         // A full terminal (nobody reads it) holds the write back, but never past the end of the
         // run: a signal or closed input ends the wait and the rest is not sent.
@@ -62,6 +66,7 @@ class PtyWire : public gpsim::Wire {
     }
     void dump(const std::string& line) override {
         if (!dumpf) return;
+        if (dump_times) std::fprintf(dumpf, "%lld ", static_cast<long long>(now_ms()));
         std::fputs(line.c_str(), dumpf);
         std::fputc('\n', dumpf);
         std::fflush(dumpf);
@@ -77,7 +82,7 @@ const char* const usage_text =
     "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--strict] [--dump FILE]\n"
     "             [--fault KIND:TARGET[:ARG[:ARG2]]]... [--interval MS] [--baud-pace N]\n"
     "             [--sentences LIST] [--spread MS] [--slow MS] [--resend-on-nak]\n"
-    "             [--upper-case]\n"
+    "             [--upper-case] [--dump-times]\n"
     "\n"
     "Serves a simulated receiver on a pseudo terminal: prints \"PTY <slave path>\" on the first\n"
     "line, then answers a host on that terminal until standard input closes or a signal ends it.\n"
@@ -120,6 +125,11 @@ const char* const usage_text =
     "  --dump        every byte the host sent (RAW lines in hex), what the host uploaded (in the\n"
     "                fixture's own lines) and the unit's events; a closing line \"WIRE device N\n"
     "                host M\" counts the bytes each side put on the line\n"
+    "  --dump-times  the dump as the unit's record of the line: every line begins with the\n"
+    "                unit's own monotonic time in ms, and each write of the unit is dumped too\n"
+    "                (SENT lines in hex, stamped before the bytes go out), so that the lateness\n"
+    "                of an answer is the time between the RAW line of what it answers and its\n"
+    "                SENT line, whatever held the host meanwhile\n"
     "  --baud-pace   the unit's output paced at N baud, 10 bits a byte, as on a real line\n"
     "  --fault       one fault, fired once, on the first packet or sentence with that id or tag\n"
     "                (\"*\" = any):\n"
@@ -182,7 +192,7 @@ int usage(FILE* to, int code) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage(stdout, 2);
-    bool strict = false, upper_case = false, resend_on_nak = false;
+    bool strict = false, upper_case = false, resend_on_nak = false, dump_times = false;
     int slow = 0;
     std::string device = "garmin", fixture_path, dump_path;
     std::vector<gpsim::Fault> faults;
@@ -197,6 +207,8 @@ int main(int argc, char** argv) {
             fixture_path = next();
         else if (a == "--dump")
             dump_path = next();
+        else if (a == "--dump-times")
+            dump_times = true;
         else if (a == "--interval")
             interval = std::atoi(next().c_str());
         else if (a == "--spread")
@@ -275,6 +287,7 @@ int main(int argc, char** argv) {
     wire.master = master;
     wire.baud = baud;
     if (!dump_path.empty()) wire.dumpf = std::fopen(dump_path.c_str(), "w");
+    wire.dump_times = dump_times;
 
     std::unique_ptr<gpsim::Device> dev;
     if (device == "garmin")
