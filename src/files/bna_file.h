@@ -59,9 +59,10 @@ struct BnaCoords {
 BnaCoords bna_coord_fields(std::string line, std::string& zone);
 
 // A name and a comment as a point record's head holds them: a line break, which no head line
-// holds, is written as "-" in a name and as a blank in the comment, which goes trimmed.
+// holds, is written as "-" in a name and as a blank in the comment, which goes trimmed (an "@"
+// the trim brings to its front begins no name tag, and goes as "-").
 std::string bna_name_field(std::string name);
-std::string bna_comment_field(std::string comment);
+std::string bna_comment_field(const std::string& comment);
 std::string bna_wayp_head(const std::string& name, const std::string& comment);
 std::string bna_route_head(int32_t number, const std::string& name16, int32_t points);
 std::string bna_track_head(int32_t points);

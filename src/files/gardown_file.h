@@ -35,8 +35,15 @@ class TrackWriteOp;
 // Position pair and date field as written, from the texts of format 1.
 std::string gardown_pos(const PosTexts& pos);
 std::string gardown_date(int32_t time);
+// The comment of a waypoint line: its first 16 characters, trimmed, line breaks made blanks,
+// its "@" written as "-" where it begins the name tag, and where it would begin the comment as
+// the reader trims it (after line breaks).
+std::string gardown_comment_text(const std::string& comment);
 std::string gardown_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time);
+// A route's name as its head holds it, the rest of the line: 16 characters, a line break "-",
+// and "_" for a blank name (the reader opens no route for a head without a name).
+std::string gardown_route_name_text(const std::string& name);
 std::string gardown_route_head(int32_t number, const std::string& name);
 std::string gardown_route_end(int32_t number);
 std::string gardown_point_line(const PosTexts& pos, int32_t time);
