@@ -10,7 +10,8 @@
 // file names neither format nor datum: it reads back right in the choice it was written in.
 //
 // Names are quoted; a double quote inside a name or comment is written twice and read back as
-// one, and a "," inside quotes separates nothing, so every name and comment reads back whole.
+// one, and a "," inside quotes separates nothing, so every name and comment reads back whole,
+// but for a line break, which no head line holds (written "-" in a waypoint's or route's name).
 // A route whose record the end of the file cuts off (fewer coordinate lines follow than its
 // head counts) is left out and named, as a route that did not arrive whole from a receiver.
 //

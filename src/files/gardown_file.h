@@ -16,7 +16,8 @@
 // "@" where a route line of the file names the waypoint with that tag.
 //
 // A route head opens a route that collects the route points and the waypoints that follow until
-// its end line. A route whose end line is missing ends at the next route head or at the end of
+// its end line; a head without a name opens none (its points are lost), so a blank route name is
+// written as "_", and a line break in a name as "-". A route whose end line is missing ends at the next route head or at the end of
 // the file and is kept with its own points, unless the end of the file cut its last line off:
 // then the route is cut too, and it is left out and named.
 #pragma once

@@ -191,6 +191,25 @@ TEST_F(Gardown, AHeadWithoutANameIsNoRouteTheReadCounts) {
               res_text(2530, res_count(2, 2531, 2532), res_count(1, 2533, 2534)));
 }
 
+// The route lines name a waypoint whose name the read cuts by the name it was stored under; a
+// route named as that waypoint was keeps its own name.
+TEST_F(Gardown, ARouteNamedAsACutWaypointKeepsItsName) {
+    name_length_max = 10;
+    write_all(path,
+              "D  100   WGS 84\r\n"
+              "W  ABCDEFGHIJKLMNOP N51 30.0000 E007 12.0000     Jan 05 12:34:56 2003 \r\n"
+              "R  01 ABCDEFGHIJKLMNOP\r\n"
+              "WR ABCDEFGHIJKLMNOP\r\n"
+              "E  01 \r\n");
+    dialogs_expect_msg(id_ok);  // the name is cut
+    open_w();
+    ASSERT_EQ(wayp_last, 0);
+    EXPECT_EQ(waypoints[0].name, "ABCDEFGHIJ");
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].name, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(routes[0].points, wayp_full_name(0) + "$");
+}
+
 TEST_F(Gardown, ARouteOfMorePointsThanTheReceiverHoldsIsCut) {
     limit_route_points = 2;
     write_all(path,
