@@ -98,10 +98,11 @@ std::string bna_name_field(std::string name) {
     return name;
 }
 
-std::string bna_comment_field(std::string comment) {
-    for (char& c : comment)
-        if (c == '\r' || c == '\n') c = ' ';
-    return trim_blanks(comment);
+std::string bna_comment_field(const std::string& comment) {
+    std::string c = comment;
+    for (char& ch : c)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return field_no_new_tag(trim_blanks(c), comment);
 }
 
 std::string bna_wayp_head(const std::string& name, const std::string& comment) {
@@ -233,7 +234,6 @@ void bna_wayp_read_branch(WaypReadOp& op) {
             op.issues.skipped(in.line(), FileField::cut);
             while (in.coord_next()) in.take();
         } else {
-            ++op.rcount;
             const size_t head_line = in.line();
             FileRoute r;
             std::string rname = route_name16(f.size() > 1 ? f[1] : std::string());
@@ -289,19 +289,19 @@ void bna_wayp_write_branch(WaypWriteOp& op) {
         .rule =
             [](int32_t k) {
                 const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-                return NameBack{w.name, trim_blanks(w.comment)};
+                return NameBack{w.name, comment_trimmed(w.comment)};
             },
+        .route_written = bna_name_field,
     });
     std::vector<WaypChosen> listed;
     for (const WaypChosen& c : op.waypoints)
         if (c.by_listing) listed.push_back(c);
     names.plan(listed);
-    if (foreign_write_listed(op, [pf, &names](const WaypointRecord& w) {
-            return bna_wayp_head(names.name(w), w.comment) + "\r\n" +
-                   bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon));
-        }))
-        names.tell(op.path);
-    if (op.routes.empty()) return;
+    // A cancel leaves the file unwritten; the routes follow all the same, as the layout has it.
+    const bool whole = foreign_write_listed(op, [pf, &names](const WaypointRecord& w) {
+        return bna_wayp_head(names.name(w), w.comment) + "\r\n" +
+               bna_coord_line(pf, foreign_pos_texts(w.lat, w.lon));
+    });
     std::unordered_map<std::string, int32_t> by_name;
     for (int32_t i = wayp_last; i >= 0; --i) by_name[wayp_full_name(i)] = i;
     for (int32_t r : op.routes) {
@@ -317,8 +317,10 @@ void bna_wayp_write_branch(WaypWriteOp& op) {
         }
         ++op.rcount;
         op.wcount += n;
-        op.out += bna_route_head(op.rcount, txt_pad(rt.name, 16).substr(0, 16), n) + "\r\n" + lines;
+        op.out += bna_route_head(op.rcount, names.route(r), n) + "\r\n" + lines;
+        if (n == 0) names.route_not_kept(r);
     }
+    if (whole) names.tell(op.path);
 }
 
 void bna_track_read_branch(TrackReadOp& op) {

@@ -10,7 +10,8 @@
 // file names neither format nor datum: it reads back right in the choice it was written in.
 //
 // Names are quoted; a double quote inside a name or comment is written twice and read back as
-// one, and a "," inside quotes separates nothing, so every name and comment reads back whole.
+// one, and a "," inside quotes separates nothing, so every name and comment reads back whole,
+// but for a line break, which no head line holds (written "-" in a waypoint's or route's name).
 // A route whose record the end of the file cuts off (fewer coordinate lines follow than its
 // head counts) is left out and named, as a route that did not arrive whole from a receiver.
 //
@@ -59,9 +60,10 @@ struct BnaCoords {
 BnaCoords bna_coord_fields(std::string line, std::string& zone);
 
 // A name and a comment as a point record's head holds them: a line break, which no head line
-// holds, is written as "-" in a name and as a blank in the comment, which goes trimmed.
+// holds, is written as "-" in a name and as a blank in the comment, which goes trimmed (an "@"
+// the trim brings to its front begins no name tag, and goes as "-").
 std::string bna_name_field(std::string name);
-std::string bna_comment_field(std::string comment);
+std::string bna_comment_field(const std::string& comment);
 std::string bna_wayp_head(const std::string& name, const std::string& comment);
 std::string bna_route_head(int32_t number, const std::string& name16, int32_t points);
 std::string bna_track_head(int32_t points);

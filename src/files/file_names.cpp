@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/fmt_text.h"
 #include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/dialogs.h"
 #include "platform/helpers.h"
+#include "routes/route_store.h"
 #include "waypoints/wayp_store.h"
 
 namespace {
@@ -104,14 +106,34 @@ std::string FileNames::read_back(int32_t k) {
     return key(k, name(k));
 }
 
+std::string FileNames::route(int32_t r) {
+    const std::string name = route_name16(routes[static_cast<size_t>(r)].name);
+    const std::string field = form_.route_written ? form_.route_written(name) : name;
+    const std::string back = form_.route_back ? form_.route_back(field) : file_route_name(field);
+    // A route read back has points: a blank name is named by its number either way.
+    if (route_name_tidy(back, r, true) != route_name_tidy(name, r, true))
+        routes_changed_.push_back({r, name, back});
+    return field;
+}
+
 void FileNames::tell(const std::string& path) const {
     file_op_last.renamed = changed_;
-    if (changed_.empty()) return;
+    file_op_last.renamed_routes = routes_changed_;
+    file_op_last.routes_not_kept = routes_not_kept_;
+    const size_t n = changed_.size() + routes_changed_.size() + routes_not_kept_.size();
+    if (n == 0) return;
     constexpr size_t listed = 20;
     std::string list;
     size_t i = 0;
     for (; i < changed_.size() && i < listed; ++i)
         list += "\r\n" + changed_[i].first + "  ->  " + changed_[i].second;
-    if (i < changed_.size()) list += "\r\n" + res_text(2544, std::to_string(changed_.size() - i));
+    for (size_t k = 0; k < routes_changed_.size() && i < listed; ++k, ++i)
+        list += "\r\n" + res_text(2564, route_name_shown(routes_changed_[k].name)) + "  ->  " +
+                route_name_shown(routes_changed_[k].back);
+    for (size_t k = 0; k < routes_not_kept_.size() && i < listed; ++k, ++i) {
+        const std::string& name = routes[static_cast<size_t>(routes_not_kept_[k])].name;
+        list += "\r\n" + res_text(2564, route_name_shown(name)) + ": " + res_text(1641);
+    }
+    if (i < n) list += "\r\n" + res_text(2544, std::to_string(n - i));
     msg_box(res_text(2563, datei_name(path), list), mb_exclamation);
 }

@@ -16,7 +16,11 @@
 //  - the others are counted on as the waypoint list counts names on (wayp_name_next, within the
 //    receiver's name length) until the full name they read back under is free.
 // A file's route points go under the names their waypoints got, and the user is told once which
-// names read back otherwise than the format's rule for all names has them.
+// names read back otherwise than the format's rule for all names has them. A route's name goes
+// in a field the format can hold (a line break replaced, a blank name written as "_" where the
+// reader would take no route from it) and is told with them when its reader takes back another
+// name than the route table makes of every name (route_name_tidy); so is a route written without
+// points where the reader keeps no such route.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -45,6 +49,11 @@ struct FileNameForm {
     std::function<NameBack(int32_t k)> rule;
     // The longest name the format's field holds (0: no limit); a name is counted on within it.
     size_t width = 0;
+    // The field the format writes for a route's name (its 16 characters as stored; none: as it
+    // stands), and the name its reader takes from that field (none: as a foreign text reader
+    // names a route, file_route_name).
+    std::function<std::string(const std::string& name16)> route_written = {};
+    std::function<std::string(const std::string& field)> route_back = {};
 };
 
 class FileNames {
@@ -64,8 +73,14 @@ class FileNames {
     // Full name -> full name read back, for each name that reads back otherwise than the rule
     // has it, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
-    // Tells the user once which names the file 'path' holds otherwise (text 2563); nothing when
-    // every name reads back as the rule has it. The list is also kept in file_op_last.
+    // The field route r (store index) goes under.
+    std::string route(int32_t r);
+    // Route r is written without points (none of its entries names a waypoint of the list),
+    // which the format's reader keeps of no file: told with the names.
+    void route_not_kept(int32_t r) { routes_not_kept_.push_back(r); }
+    // Tells the user once which names the file 'path' holds otherwise (text 2563), the routes'
+    // after the waypoints', then the routes it does not keep; nothing when every name reads back
+    // as the rule has it and every route is kept. The lists are also kept in file_op_last.
     void tell(const std::string& path) const;
 
   private:
@@ -77,6 +92,8 @@ class FileNames {
     std::unordered_set<std::string> taken_;
     std::unordered_map<int32_t, std::string> given_;
     std::vector<std::pair<std::string, std::string>> changed_;
+    std::vector<FileOpResult::RouteRenamed> routes_changed_;
+    std::vector<int32_t> routes_not_kept_;
     // The counting on of names that read back as one taken: each goes on where the one before
     // ended, so a file of many names that read back alike is planned in linear time.
     WaypNameCount count_;

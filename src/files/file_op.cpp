@@ -358,7 +358,14 @@ void WaypReadOp::waypoint_noting(WaypointInput& w) {
 void WaypReadOp::route(RouteRecord& r, bool keep_empty) {
     NameSet& s = read_names();
     if (!s.valid) s.build();
+    const store_index before = route_last;
     route_append_with(r, s.names, keep_empty);
+    // The read counts the routes the table keeps: one appended without points and without a
+    // name is gone again when the routes are tidied.
+    if (route_last == before) return;
+    const RouteRecord& kept = routes[static_cast<size_t>(route_last)];
+    if (!kept.points.empty() || !trim_blanks(route_name_tidy(kept.name, route_last, false)).empty())
+        ++rcount;
 }
 
 void WaypReadOp::finish(int16_t mode) {

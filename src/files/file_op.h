@@ -88,7 +88,8 @@ class FileReadOp {
 class WaypReadOp : public FileReadOp {
   public:
     bool list_was_empty = false;
-    int32_t wcount = 0, rcount = 0;  // waypoints and routes read
+    // Waypoints read, and routes the route table keeps (counted by the route hand-over).
+    int32_t wcount = 0, rcount = 0;
 
     // Progress tick after an item; false when the user cancelled (message 2420 shown).
     bool tick(size_t pos);
@@ -208,6 +209,16 @@ struct FileOpResult {
     // A write: the names that read back otherwise than the format has every name (full name,
     // full name read back), as the user was told them.
     std::vector<std::pair<std::string, std::string>> renamed;
+    // A write: the routes whose names read back otherwise than the route table tidies every
+    // name (the route's index, its name, the name its reader takes), as the user was told them.
+    struct RouteRenamed {
+        int32_t route;
+        std::string name, back;
+    };
+    std::vector<RouteRenamed> renamed_routes;
+    // A write: the routes (indexes) written without points, which the format's reader does not
+    // keep, as the user was told them.
+    std::vector<int32_t> routes_not_kept;
 };
 extern FileOpResult file_op_last;
 

@@ -40,6 +40,17 @@ std::string field_fit(std::string text, char sep, char with) {
     return text;
 }
 
+std::string field_no_new_tag(std::string field, const std::string& comment) {
+    if (!comment.empty() && comment[0] == '@') return field;
+    const size_t first = field.find_first_not_of(' ');
+    if (first != std::string::npos && field[first] == '@') field[first] = '-';
+    return field;
+}
+
+std::string comment_trimmed(const std::string& comment) {
+    return field_no_new_tag(trim_blanks(comment), comment);
+}
+
 std::string field_line_start(std::string name, char comment) {
     if ((!name.empty() && name[0] == comment) || text_bom_length(name) > 0) name.insert(0, 1, ' ');
     return name;
@@ -80,13 +91,18 @@ int32_t m_to_feet(int16_t alt) {
     return clng(alt / 0.3048);
 }
 
-void FileRoute::name(const std::string& text) {
+std::string file_route_name(const std::string& text) {
     // A NUL ends a name where the route's name is shown and becomes a blank where it is saved:
     // it is a blank from the start.
-    r_.name = route_name16(text);
-    for (char& c : r_.name)
+    std::string name = route_name16(text);
+    for (char& c : name)
         if (c == '\0') c = ' ';
-    if (trim_blanks(r_.name).empty()) r_.name = route_name16("_");
+    if (trim_blanks(name).empty()) name = route_name16("_");
+    return name;
+}
+
+void FileRoute::name(const std::string& text) {
+    r_.name = file_route_name(text);
 }
 
 bool FileRoute::named() const {

@@ -24,6 +24,14 @@ DegFields deg_fields_of(std::string lon_text, std::string lat_text, char end);
 // A text made fit for one field of a format whose fields a separator splits: the separator,
 // CR and LF become 'with'.
 std::string field_fit(std::string text, char sep, char with = '-');
+// A comment as a field carries it to a reader that trims the field ('field' is what the writer
+// puts out for 'comment'): an "@" that begins the trimmed field where the comment itself does
+// not begin with one (it follows blanks, or line breaks the field holds as blanks) is written
+// "-", so that the reader takes no name tag the comment did not have.
+std::string field_no_new_tag(std::string field, const std::string& comment);
+// The comment as such a reader gives it back, which is how the format holds every comment:
+// trimmed, with a name tag only where the comment had one.
+std::string comment_trimmed(const std::string& comment);
 // A name written at the start of a line, of a format whose readers take a line that begins with
 // 'comment' for a comment line; the line may be the file's first, whose first bytes every reader
 // skips when they are those of a UTF-8 byte order mark (EF BB BF, "ï»¿" in cp1252). A
@@ -42,12 +50,16 @@ std::string day_number_item(int32_t t);
 // Whole feet of an altitude in metres (halves to even).
 int32_t m_to_feet(int16_t alt);
 
+// The name a foreign text reader gives a route from the text of its head: cut or padded to 16,
+// a NUL a blank, "_" when blank.
+std::string file_route_name(const std::string& text);
+
 // The route a reader is assembling: a name, the names of its points (at most limit_route_points;
 // later ones are read and left out) and the hand-over to the route table.
 class FileRoute {
   public:
     FileRoute() { reset_name(); }
-    void name(const std::string& text);  // cut or padded to 16; "_" when blank
+    void name(const std::string& text);  // file_route_name
     void reset_name() { r_.name = std::string(16, ' '); }
     bool named() const;
     bool has_points() const { return count_ > 0; }

@@ -71,7 +71,6 @@ class RouteBuild {
                 break;
             case RouteStep::begin:
             case RouteStep::begin_closed:
-                ++op.rcount;
                 hand_over(op);
                 route_.name(text);
                 open_ = s == RouteStep::begin;
@@ -162,10 +161,12 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
         Position p;
         if (r.kind != ForeignRecord::Kind::point) {
             std::string text = r.route_text.value_or(std::string());
-            if (const auto it = stored_as.find(text); it != stored_as.end()) text = it->second;
+            // A point line names its waypoint as the file has it; a route head names the route.
+            const bool point = r.route == RouteStep::join || r.route == RouteStep::join_open;
+            if (const auto it = stored_as.find(text); point && it != stored_as.end())
+                text = it->second;
             route.step(op, r.route, text, line);
         } else if (record_position(op, r, line, p)) {
-            ++op.wcount;
             const std::string in_file =
                 wayp_name_listed(wayp_full_name(trim_blanks(r.wayp.name), r.wayp.comment));
             if (how.points_repeat && r.route == RouteStep::join && !r.route_text)
@@ -188,6 +189,9 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                     route.step(op, r.route, std::string(), line);
                 return;
             }
+            // The read counts the waypoints it kept, each once: a point that joined one read
+            // before did not come this far.
+            ++op.wcount;
             if (how.points_repeat) wayp_read_note(in_file, p.lat, p.lon, r.wayp);
             // A point given with its waypoint is that waypoint as the insert left it (under
             // its own full name, a comment tag included, or the name it was stored under).
@@ -197,19 +201,15 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
         }
     });
     if (!whole) return;
-    if (how.cut_route_dropped) {
-        // A route the end of the file cut off (its last line lost its end) may have lost points
-        // too: it is left out, and its head line named.
-        if (route.open() && !lines.back().ended) {
-            op.issues.skipped(route.head(), FileField::cut);
-            route.drop();
-        }
-        route.hand_over(op);
-        op.finish(2);
-    } else {
-        op.finish(2);
-        route.hand_over(op);
+    // A route the end of the file cut off (its last line lost its end) may have lost points
+    // too: it is left out, and its head line named.
+    if (how.cut_route_dropped && route.open() && !lines.back().ended) {
+        op.issues.skipped(route.head(), FileField::cut);
+        route.drop();
     }
+    // The last route goes before the batch ends, so that the read's count holds it.
+    route.hand_over(op);
+    op.finish(2);
 }
 
 void foreign_read_track(TrackReadOp& op, const std::vector<TxtLine>& lines, size_t first,

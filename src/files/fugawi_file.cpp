@@ -135,10 +135,14 @@ std::string fugawi_name_field(const std::string& name) {
     return field_line_start(field_fit(trim_blanks(name), ','), '#');
 }
 
+std::string fugawi_comment_field(const std::string& comment) {
+    return field_no_new_tag(field_fit(trim_blanks(comment), ','), comment);
+}
+
 std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
                              const PosTexts& pos, int32_t time, int version) {
-    return fugawi_name_field(name) + "," + field_fit(trim_blanks(comment), ',') + "," +
-           coords(pos) + date_of(time, version);
+    return fugawi_name_field(name) + "," + fugawi_comment_field(comment) + "," + coords(pos) +
+           date_of(time, version);
 }
 
 std::string fugawi_point_line(const PosTexts& pos, int32_t time, int version) {
@@ -166,13 +170,13 @@ void fugawi_wayp_write_branch(WaypWriteOp& op) {
         .written = fugawi_name_field,
         .back =
             [](int32_t k, const std::string& field) {
-                return NameBack{
-                    field, field_fit(trim_blanks(waypoints[static_cast<size_t>(k)].comment), ',')};
+                return NameBack{field,
+                                fugawi_comment_field(waypoints[static_cast<size_t>(k)].comment)};
             },
         .rule =
             [](int32_t k) {
                 const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-                return NameBack{w.name, trim_blanks(w.comment)};
+                return NameBack{w.name, comment_trimmed(w.comment)};
             },
     });
     names.plan(op.waypoints);

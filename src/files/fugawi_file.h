@@ -43,6 +43,9 @@ int fugawi_version(const std::string& answer);
 // The name field of a waypoint line: trimmed, "," written as "-", a blank in front of a "#"
 // that would make the line a comment line.
 std::string fugawi_name_field(const std::string& name);
+// The comment field: trimmed, "," written as "-"; an "@" that the trim brings to its front
+// begins no name tag, and goes as "-".
+std::string fugawi_comment_field(const std::string& comment);
 // The lines as written (without CR LF), from the position texts of format 0.
 std::string fugawi_wayp_line(const std::string& name, const std::string& comment,
                              const PosTexts& pos, int32_t time, int version);

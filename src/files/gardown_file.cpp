@@ -98,14 +98,28 @@ std::string gardown_date(int32_t time) {
     return "    " + file_date_month_text(time) + " ";
 }
 
+std::string gardown_comment_text(const std::string& comment) {
+    const std::string c = comment.substr(0, 16);
+    return field_no_new_tag(foreign_comment_out(trim_blanks(c)), c);
+}
+
 std::string gardown_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time) {
-    const std::string c = foreign_comment_out(trim_blanks(comment.substr(0, 16)));
-    return "W  " + foreign_name_out(name) + " " + gardown_pos(pos) + gardown_date(time) + c;
+    return "W  " + foreign_name_out(name) + " " + gardown_pos(pos) + gardown_date(time) +
+           gardown_comment_text(comment);
+}
+
+std::string gardown_route_name_text(const std::string& name) {
+    std::string n = route_name16(name);
+    for (char& c : n)
+        if (c == '\r' || c == '\n') c = '-';
+    // A head without a name opens no route: its points would be lost.
+    if (trim_blanks(n).empty()) n = route_name16("_");
+    return n;
 }
 
 std::string gardown_route_head(int32_t number, const std::string& name) {
-    return "R  " + number_text(number) + txt_pad(name, 16).substr(0, 16);
+    return "R  " + number_text(number) + gardown_route_name_text(name);
 }
 
 std::string gardown_route_end(int32_t number) {
@@ -177,10 +191,9 @@ void gardown_wayp_read_branch(WaypReadOp& op) {
 }
 
 namespace {
-// The comment of a waypoint line as written: its first 16 characters, trimmed, a leading "@"
-// (the name tag) written as "-".
+// The comment of a waypoint line as the reader takes it (trimmed).
 std::string line_comment(const std::string& comment) {
-    return trim_blanks(foreign_comment_out(trim_blanks(comment.substr(0, 16))));
+    return trim_blanks(gardown_comment_text(comment));
 }
 }  // namespace
 
@@ -236,6 +249,7 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
                 const std::string c = line_comment(w.comment);
                 return NameBack{w.name, tag_routed(k) ? "@" + c.substr(1) : c};
             },
+        .route_written = gardown_route_name_text,
     });
     std::vector<WaypChosen> tagged, others;
     for (const WaypChosen& c : op.waypoints) (tag_kept(c.index) ? tagged : others).push_back(c);
@@ -259,13 +273,15 @@ void gardown_wayp_write_branch(WaypWriteOp& op) {
     for (int32_t r : op.routes) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
         ++op.rcount;
-        op.out += gardown_route_head(r + 1, rt.name) + "\r\n";
+        op.out += gardown_route_head(r + 1, names.route(r)) + "\r\n";
         // Each point under the name its waypoint's line reads back with; a point that names no
         // waypoint as it stands.
-        for (const std::string& e : dlist_split(rt.points)) {
+        const std::vector<std::string> entries = dlist_split(rt.points);
+        for (const std::string& e : entries) {
             const int32_t k = point_of(e);
             op.out += "WR " + foreign_name_out(k < 0 ? e : line_name(k)) + "\r\n";
         }
+        if (entries.empty()) names.route_not_kept(r);
         op.out += gardown_route_end(r + 1) + "\r\n";
     }
     names.tell(op.path);

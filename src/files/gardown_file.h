@@ -16,7 +16,8 @@
 // "@" where a route line of the file names the waypoint with that tag.
 //
 // A route head opens a route that collects the route points and the waypoints that follow until
-// its end line. A route whose end line is missing ends at the next route head or at the end of
+// its end line; a head without a name opens none (its points are lost), so a blank route name is
+// written as "_", and a line break in a name as "-". A route whose end line is missing ends at the next route head or at the end of
 // the file and is kept with its own points, unless the end of the file cut its last line off:
 // then the route is cut too, and it is left out and named.
 #pragma once
@@ -35,8 +36,15 @@ class TrackWriteOp;
 // Position pair and date field as written, from the texts of format 1.
 std::string gardown_pos(const PosTexts& pos);
 std::string gardown_date(int32_t time);
+// The comment of a waypoint line: its first 16 characters, trimmed, line breaks made blanks,
+// its "@" written as "-" where it begins the name tag, and where it would begin the comment as
+// the reader trims it (after line breaks).
+std::string gardown_comment_text(const std::string& comment);
 std::string gardown_wayp_line(const std::string& name, const std::string& comment,
                               const PosTexts& pos, int32_t time);
+// A route's name as its head holds it, the rest of the line: 16 characters, a line break "-",
+// and "_" for a blank name (the reader opens no route for a head without a name).
+std::string gardown_route_name_text(const std::string& name);
 std::string gardown_route_head(int32_t number, const std::string& name);
 std::string gardown_route_end(int32_t number);
 std::string gardown_point_line(const PosTexts& pos, int32_t time);

@@ -46,7 +46,7 @@ std::string ozi_name_text(const std::string& name) {
 }
 
 std::string ozi_comment_text(const std::string& comment) {
-    return fit(comment, '\xd1');
+    return field_no_new_tag(fit(comment, '\xd1'), comment);
 }
 
 std::string ozi_route_comment_text(const std::string& comment) {
@@ -55,8 +55,10 @@ std::string ozi_route_comment_text(const std::string& comment) {
     const size_t tag =
         !comment.empty() && comment[0] == '@' ? std::min<size_t>(4, comment.size()) : 0;
     const size_t end = comment.find(',', tag);
-    return fit(comment.substr(0, tag), '\xd1') +
-           fit(comment.substr(tag, end == std::string::npos ? end : end - tag), ',');
+    return field_no_new_tag(
+        fit(comment.substr(0, tag), '\xd1') +
+            fit(comment.substr(tag, end == std::string::npos ? end : end - tag), ','),
+        comment);
 }
 
 std::string ozi_comment_read(std::string text) {

@@ -51,10 +51,10 @@ bool ozi_metres(const std::string& line3);
 // A name as a waypoint line holds it: "," becomes "-", CR and LF blanks.
 std::string ozi_name_text(const std::string& name);
 // The description of a waypoint line: a "," written as "Ñ" (which reads back as ","), CR and
-// LF as blanks.
+// LF as blanks; the reader trims it, so an "@" after blanks goes as "-" (it begins no name tag).
 std::string ozi_comment_text(const std::string& comment);
 // The description of a route's point line: up to its first "," after the name tag (a "," in the
-// tag written as "Ñ").
+// tag written as "Ñ"), an "@" after blanks as in a waypoint line.
 std::string ozi_route_comment_text(const std::string& comment);
 // A description as read: trimmed, each "Ñ" a ",".
 std::string ozi_comment_read(std::string text);

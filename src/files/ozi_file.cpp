@@ -126,8 +126,9 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
         .rule =
             [](int32_t k) {
                 const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-                return NameBack{w.name, trim_blanks(w.comment)};
+                return NameBack{w.name, comment_trimmed(w.comment)};
             },
+        .route_written = ozi_name_text,
     });
     names.plan(op.waypoints);
     if (wayp) {
@@ -153,7 +154,7 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
     std::string out = ozi_head(ozi_head_rte, datum);
     for (int32_t r : op.routes) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
-        out += ozi_route_line(op.rcount, route_name16(rt.name));
+        out += ozi_route_line(op.rcount, names.route(r));
         int32_t point = 0;
         for (const std::string& e : dlist_split(rt.points)) {
             auto it = by_name.find(e);
@@ -161,6 +162,7 @@ void ozi_wayp_write_branch(WaypWriteOp& op) {
             out += ozi_route_point_line(op.rcount, ++point, out_of(it->second, names));
             if (written.insert(it->second).second) ++op.wcount;
         }
+        if (point == 0) names.route_not_kept(r);
         ++op.rcount;
     }
     datei_wahl = with_ext(op.path, ".rte");

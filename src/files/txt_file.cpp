@@ -20,6 +20,7 @@
 #include "app/services.h"
 #include "files/file_names.h"
 #include "files/file_op.h"
+#include "files/fmt_text.h"
 #include "files/formats.h"
 #include "files/selfil.h"
 #include "files/txt_codec.h"
@@ -102,6 +103,12 @@ std::string point_name(const std::string& name, const std::string& comment) {
     return n;
 }
 
+// The comment column: trimmed and made fit for its field. The reader trims it too: an "@" that
+// only the trim brings to its front begins no name tag, and goes as "-".
+std::string comment_field(const std::string& comment, char sep) {
+    return field_no_new_tag(txt_field_safe(trim_blanks(comment), sep), comment);
+}
+
 // The name column: the name made fit for its field, with a blank in front of a name that
 // would begin a route line or end a route block; padded to the receiver's name length.
 std::string name_field(const std::string& name, char sep) {
@@ -153,10 +160,7 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
     std::string out = "\r\n";
     std::string nr = std::to_string(r + 1);
     if (nr.size() < 2) nr = "0" + nr;
-    std::string rname = rt.name;
-    for (char& c : rname)
-        if (c == '\0') c = ' ';
-    out += "Route " + nr + sep + txt_field_safe(txt_pad(rname, 16).substr(0, 16), sep) + "\r\n";
+    out += "Route " + nr + sep + file_names.route(r) + "\r\n";
     size_t nl = static_cast<size_t>(std::max<int16_t>(name_length_max, 0));
     std::string front = std::string(nl, ' ') + sep + std::string(cw, ' ') + sep;
     out += front + coord_heads(pf, sep) + sep + res_text(2240) + sep + txt_pad(dist_unit_name, 6);
@@ -179,7 +183,7 @@ void route_block(WaypWriteOp& op, int32_t r, int pf, size_t cw, char sep,
         const WaypointRecord& w = waypoints[static_cast<size_t>(it->second)];
         Position p{w.lat, w.lon};
         out += name_field(file_names.name(it->second), sep) + sep +
-               txt_pad(txt_field_safe(trim_blanks(w.comment), sep), cw) + sep +
+               txt_pad(comment_field(w.comment, sep), cw) + sep +
                pos_columns(pf, w.lat, w.lon, sep);
         if (have_prev) {
             float dist = 0;
@@ -304,7 +308,6 @@ void txt_wayp_read_branch(WaypReadOp& op) {
             if (!coords_in_form(txt_cut_coords(probe, pf, sep), pf)) continue;
         }
         if (starts_with(first, "Route")) {
-            ++op.rcount;
             RouteRecord r;
             r.name = txt_pad(feld_next(rest, sep), 16).substr(0, 16);
             for (char& c : r.name)
@@ -390,12 +393,20 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
             [sep](int32_t k, const std::string& field) {
                 const std::string& c = waypoints[static_cast<size_t>(k)].comment;
                 return NameBack{name_garmin(field, false),
-                                name_garmin(txt_field_safe(trim_blanks(c), sep), true)};
+                                name_garmin(comment_field(c, sep), true)};
             },
         .rule =
             [](int32_t k) {
                 const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-                return NameBack{upper(w.name), upper(trim_blanks(w.comment))};
+                return NameBack{upper(w.name), upper(comment_trimmed(w.comment))};
+            },
+        // A route's name as its 16 characters (a NUL of a name never set a blank), made fit
+        // for its field.
+        .route_written =
+            [sep](std::string n) {
+                for (char& c : n)
+                    if (c == '\0') c = ' ';
+                return txt_field_safe(n, sep);
             },
     });
     file_names.plan(op.waypoints);
@@ -403,7 +414,7 @@ void txt_wayp_write_branch(WaypWriteOp& op) {
         const WaypChosen& c = op.waypoints[i];
         const WaypointRecord& w = waypoints[static_cast<size_t>(c.index)];
         out += name_field(file_names.name(c.index), sep) + sep +
-               txt_pad(txt_field_safe(trim_blanks(w.comment), sep), cw) + sep +
+               txt_pad(comment_field(w.comment, sep), cw) + sep +
                pos_columns(pf, w.lat, w.lon, sep) + txt_number_item(w.time) + sep +
                txt_number_item(w.display * 256 + w.symbol) + txt_alt_item(w.altitude, sep) + "\r\n";
         if (!txt_pos_reads_back(pf, Position{w.lat, w.lon}, sep)) misplaced.push_back(w.name);

@@ -97,7 +97,6 @@ void wp_read_branch(WaypReadOp& op) {
                 ++op.wcount;
                 op.waypoint(w, true);
             } else if (it == WpItem::Route) {
-                ++op.rcount;
                 // A route saved without points (its points were left out when it was read, or
                 // it was named before it got any) comes back as it was saved.
                 op.route(r, true);

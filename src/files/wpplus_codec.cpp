@@ -29,17 +29,24 @@ std::string wpplus_date_time(int32_t t) {
            ":" + two(p.minute) + ":" + two(p.second);
 }
 
+std::string wpplus_comment_text(const std::string& comment) {
+    return field_no_new_tag(fit(comment), comment);
+}
+
 std::string wpplus_waypoint_line(const char* kind, const std::string& name, const DegFields& pos,
                                  int32_t time, const std::string& comment) {
-    return std::string(kind) + ",D," + fit(name) + "," + pos.lat + pos.lon + wpplus_date_time(time) +
-           "," + fit(comment) + " \r\n";
+    return std::string(kind) + ",D," + fit(name) + "," + pos.lat + pos.lon +
+           wpplus_date_time(time) + "," + wpplus_comment_text(comment) + " \r\n";
+}
+
+std::string wpplus_route_name_text(std::string name16) {
+    for (char& c : name16)
+        if (c == '\r' || c == '\n') c = ' ';
+    return name16;
 }
 
 std::string wpplus_route_line(int32_t index, const std::string& name16) {
-    std::string n = name16;
-    for (char& c : n)
-        if (c == '\r' || c == '\n') c = ' ';
-    return "RN," + std::to_string(index) + " ," + n + "\r\n";
+    return "RN," + std::to_string(index) + " ," + wpplus_route_name_text(name16) + "\r\n";
 }
 
 std::string wpplus_track_line(const DegFields& pos, int32_t time, bool pause) {

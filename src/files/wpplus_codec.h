@@ -12,9 +12,14 @@
 #include "files/read_issues.h"
 
 std::string wpplus_datum_line(const std::string& datum);
+// The comment of a record: "," CR and LF made "-"; the reader trims it, so an "@" after blanks
+// goes as "-" (it begins no name tag).
+std::string wpplus_comment_text(const std::string& comment);
 // "WP" or "RP" record of a waypoint.
 std::string wpplus_waypoint_line(const char* kind, const std::string& name, const DegFields& pos,
                                  int32_t time, const std::string& comment);
+// A route's name as its "RN" record holds it, the rest of the line: CR and LF made blanks.
+std::string wpplus_route_name_text(std::string name16);
 std::string wpplus_route_line(int32_t index, const std::string& name16);
 std::string wpplus_track_line(const DegFields& pos, int32_t time, bool pause);
 // "MM/DD/YYYY,hh:mm:ss" of a receiver time.

@@ -70,19 +70,21 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
     out = wpplus_datum_line(datum);
     op_progress_text(kBusy);
     do_events();
-    // The reader gives the comment back trimmed, up to its first "," (written as "-" here).
+    // The reader gives the comment back trimmed, as the record holds it.
     FileNames names({
         .written = [](const std::string& n) { return field_fit(n, ','); },
         .back =
             [](int32_t k, const std::string& field) {
                 return NameBack{
-                    field, trim_blanks(field_fit(waypoints[static_cast<size_t>(k)].comment, ','))};
+                    field,
+                    trim_blanks(wpplus_comment_text(waypoints[static_cast<size_t>(k)].comment))};
             },
         .rule =
             [](int32_t k) {
                 const WaypointRecord& w = waypoints[static_cast<size_t>(k)];
-                return NameBack{w.name, trim_blanks(w.comment)};
+                return NameBack{w.name, comment_trimmed(w.comment)};
             },
+        .route_written = wpplus_route_name_text,
     });
     names.plan(op.waypoints);
     for (size_t i = 0; i < op.waypoints.size(); ++i) {
@@ -103,7 +105,8 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
     for (int32_t r : op.routes) {
         const RouteRecord& rt = routes[static_cast<size_t>(r)];
         ++op.rcount;
-        out += wpplus_route_line(r, route_name16(rt.name));
+        out += wpplus_route_line(r, names.route(r));
+        int32_t points = 0;
         for (const std::string& e : dlist_split(rt.points)) {
             auto it = by_name.find(e);
             if (it == by_name.end()) continue;
@@ -111,7 +114,9 @@ void wpplus_wayp_write_branch(WaypWriteOp& op) {
             out += wpplus_waypoint_line("RP", names.name(it->second), deg_fields(w.lat, w.lon),
                                         w.time, w.comment);
             ++op.wcount;
+            ++points;
         }
+        if (points == 0) names.route_not_kept(r);
     }
     names.tell(op.path);
 }

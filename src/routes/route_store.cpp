@@ -167,6 +167,17 @@ bool route_repeats(RouteRecord later, RouteRecord earlier) {
            (later.speeds.empty() && later.corrections.empty() && later.texts.empty());
 }
 
+std::string route_name_tidy(std::string name, store_index index, bool has_points) {
+    if (name.empty() || name[0] == '\0') name = std::string(16, ' ');
+    name = route_name16(name);
+    for (char& c : name)
+        if (c == '_') c = ' ';
+    if (name.find_first_of("<>") != std::string::npos) name = std::string(16, ' ');
+    if (has_points && trim_blanks(name).empty())
+        name = route_name16(std::string(14, '-') + format_num(index + 1, "00"));
+    return name;
+}
+
 void route_pruef() {
     bool reversed_shown = false;
     std::string repeats;
@@ -183,13 +194,7 @@ void route_pruef() {
     std::vector<char> reversed_made(reversed.size(), 0);
     for (int i = 0; i <= route_last; ++i) {
         RouteRecord& r = routes[uidx(i)];
-        if (r.name.empty() || r.name[0] == '\0') r.name = std::string(16, ' ');
-        r.name = route_name16(r.name);
-        for (char& c : r.name)
-            if (c == '_') c = ' ';
-        if (r.name.find_first_of("<>") != std::string::npos) r.name = std::string(16, ' ');
-        if (!r.points.empty() && trim_blanks(r.name).empty())
-            r.name = route_name16(std::string(14, '-') + format_num(i + 1, "00"));
+        r.name = route_name_tidy(r.name, i, !r.points.empty());
         tidy_leg_list(r.speeds);
         tidy_leg_list(r.corrections);
         tidy_leg_list(r.texts);

@@ -70,6 +70,11 @@ int16_t route_default_colour(int index);
 void route_farbe_opt();
 // Tidies every route after a reader and when the route window closes.
 void route_pruef();
+// A route's name as the tidying leaves it, whoever wrote it: 16 characters, the NULs of a name
+// never set and every "_" made blanks, a name holding "<" or ">" (a name the route window gives
+// for the time being) blanked, and a blank name of a route with points made 14 "-" and its
+// number (index + 1, two digits).
+std::string route_name_tidy(std::string name, store_index index, bool has_points);
 // Whether route 'later' repeats route 'earlier' as route_pruef reports it: the same points, and
 // the same leg lists or none of its own (leg lists compared as route_pruef tidies them).
 bool route_repeats(RouteRecord later, RouteRecord earlier);

@@ -6,7 +6,11 @@
 //    (names longer than the receiver's cut, a file that names no datum);
 //  - every route comes back with each point at its waypoint's place;
 //  - the save tells exactly the names that read back otherwise than the format gives back every
-//    name (its rule for all names, stated here apart from the writers), as they read back.
+//    name (its rule for all names, stated here apart from the writers), as they read back; a
+//    comment gives a name tag back only where it had one;
+//  - every route comes back under its name as the route table tidies every name, or the save
+//    tells the name it reads back under;
+//  - the read counts the waypoints and routes it kept, and the save the routes that come back.
 // The harness sets the stores, the main window's choices (degrees, WGS 84) and the receiver's
 // name length itself; it answers the questions it meets and takes the test mode's log and queue.
 #pragma once
@@ -46,6 +50,8 @@ struct NameTripList {
     std::vector<NameTripWayp> w;
     std::vector<std::vector<size_t>> routes;  // indexes into w
     int16_t width = 10;                       // the receiver's name length when written and read
+    // The routes' names, in the order of 'routes'; a route beyond them is "R" and its number.
+    std::vector<std::string> route_names = {};
 };
 
 struct NameTripFormat {
@@ -98,6 +104,13 @@ inline std::string trimmed(const std::string& s) {
     return trim_blanks(s);
 }
 
+// A comment as it comes back, 'back', from one written as 'c': with a name tag only when 'c'
+// had one (a reader that trims the comment finds none after the blanks of 'c').
+inline std::string tag_as(const std::string& c, std::string back) {
+    if (tagged(back) && !tagged(c)) back[0] = '-';
+    return back;
+}
+
 // What every name of the format comes back as, stated apart from the writers: the name and the
 // comment the reader hands the insert for a waypoint whose name reads back as it stands.
 inline std::string rule(const char* key, const WaypointRecord& w, bool tag_routed) {
@@ -107,7 +120,7 @@ inline std::string rule(const char* key, const WaypointRecord& w, bool tag_route
         // everything as it was
     } else if (k == "Pelmora") {
         n = upper(n);  // the format holds names and comments in upper case
-        c = upper(trimmed(c));
+        c = tag_as(c, upper(trimmed(c)));
     } else if (k == "Garlink") {
         c = "";  // no name tag comes back
     } else if (k == "Gardown") {
@@ -121,7 +134,7 @@ inline std::string rule(const char* key, const WaypointRecord& w, bool tag_route
         n = n.substr(0, 6);  // the format's name field holds six characters
         c = "";              // no name tag comes back
     } else {
-        c = trimmed(c);  // the comma-separated formats give comments back trimmed
+        c = tag_as(c, trimmed(c));  // the comma-separated formats give comments back trimmed
     }
     return wayp_insert_full_name(n, c);
 }
@@ -162,32 +175,34 @@ inline std::string name_trip(const NameTripFormat& f, const NameTripList& list,
     if (n != static_cast<int32_t>(list.w.size())) return "the list was not built whole";
     const std::vector<WaypointRecord> before(waypoints.begin(), waypoints.end());
     std::map<std::string, bool> routed;  // full names that a route names
-    for (const std::vector<size_t>& r : list.routes) {
+    for (size_t ri = 0; ri < list.routes.size(); ++ri) {
+        const std::vector<size_t>& r = list.routes[ri];
         std::string points;
         for (size_t i : r)
             if (i < before.size())
                 points += wayp_full_name(before[i].name, before[i].comment) + "$";
         // A route that repeats another, or runs it backwards, is told as such by every read: the
-        // list holds each once.
-        bool again = points.empty();
-        for (int32_t k = 0; k <= route_last; ++k) {
+        // list holds each once. A route without points is no repeat.
+        bool again = false;
+        for (int32_t k = 0; k <= route_last && !points.empty(); ++k) {
             const std::string& other = routes[static_cast<size_t>(k)].points;
             again = again || other == points || dollar_liste(other) == points;
         }
         if (again) continue;
         route_ensure(route_last + 1);
         RouteRecord& rt = routes[static_cast<size_t>(route_last)];
-        rt.name = route_name16("R" + std::to_string(route_last + 1));
+        rt.name = route_name16(ri < list.route_names.size() ? list.route_names[ri]
+                                                            : "R" + std::to_string(route_last + 1));
         rt.colour = 1;
         rt.points = points;
         for (const std::string& e : dlist_split(points)) routed[e] = true;
     }
-    const int32_t route_count = f.routes ? route_last + 1 : 0;
     if (!f.routes) route_store_reset();
     const std::vector<RouteRecord> routes_before(routes.begin(), routes.end());
 
     // Write.
     if (!f.whole) name_length_max = list.width;
+    route_names_unique = 0;  // route names as the route table tidies every one, no more
     dialogs_take_log();
     modal_take_log();
     if (*f.version) dialogs_expect_input(f.version);
@@ -203,7 +218,8 @@ inline std::string name_trip(const NameTripFormat& f, const NameTripList& list,
         if (q.kind == DialogQuestion::Input) continue;  // the version
         if (q.prompt.rfind(message_head(2563), 0) != 0)
             note("the save said: " + shown(q.prompt));
-        else if (written.renamed.empty())
+        else if (written.renamed.empty() && written.renamed_routes.empty() &&
+                 written.routes_not_kept.empty())
             note("the save told names without a list");
     }
     dialogs_reset();
@@ -212,18 +228,40 @@ inline std::string name_trip(const NameTripFormat& f, const NameTripList& list,
     list_clear();
     for (int i = 0; i < 6; ++i) dialogs_expect_msg(id_ok);
     const std::string key = f.key;
+    // A read counts what it kept: into the empty list, every waypoint it stored and every
+    // route the route table holds after it.
+    auto counted = [&note](const char* what, int32_t count, int32_t kept) {
+        if (count != kept)
+            note(std::string("the read counted ") + std::to_string(count) + " " + what +
+                 " and kept " + std::to_string(kept));
+    };
     if (key == "OziExplorer") {
         datei_wahl = path.substr(0, path.size() - 4) + ".wpt";
         wayp_format = f.key;
         D_W_Lesen();
+        counted("waypoints", file_op_last.waypoints, wayp_last + 1);
     }
+    const int32_t routes_held = route_last + 1;
     datei_wahl = path;
     wayp_format = f.key;
     D_W_Lesen();
+    // The route file after the waypoint file counts its points' waypoints again.
+    if (key != "OziExplorer") counted("waypoints", file_op_last.waypoints, wayp_last + 1);
+    counted("routes", file_op_last.routes, route_last + 1 - routes_held);
+    if (written.routes - static_cast<int32_t>(written.routes_not_kept.size()) != route_last + 1)
+        note("the save said " + std::to_string(written.routes) + " routes written and " +
+             std::to_string(written.routes_not_kept.size()) + " not kept, " +
+             std::to_string(route_last + 1) + " came back");
+    // A route without points is told by the read as well: kept for its name (the own files),
+    // or named as not kept.
+    const bool pointless = std::any_of(routes_before.begin(), routes_before.end(),
+                                       [](const RouteRecord& r) { return r.points.empty(); });
     for (const DialogQuestion& q : dialogs_take_log()) {
         const bool cut = q.prompt.rfind(message_head(2035), 0) == 0;
         const bool no_datum = q.prompt == res_text(2990);
-        if (!cut && !no_datum) note("the read said: " + shown(q.prompt));
+        const bool no_points = pointless && (q.prompt == res_text(1750) ||
+                                             q.prompt.find(res_text(1641)) != std::string::npos);
+        if (!cut && !no_datum && !no_points) note("the read said: " + shown(q.prompt));
     }
     dialogs_reset();
     for (const std::string& w : modal_take_log()) note("the read opened the window " + w);
@@ -266,14 +304,53 @@ inline std::string name_trip(const NameTripFormat& f, const NameTripList& list,
         if (!std::binary_search(want.begin(), want.end(), t))
             note("told " + shown(t.first) + " -> " + shown(t.second) + ", which it is not");
 
-    // Every route back, each point at its waypoint's place.
+    // Every route back, in its order, but those the save told as not kept and those the route
+    // table keeps of no read (without points and without a name).
+    std::vector<int32_t> expected;  // indexes into routes_before
+    for (int32_t r = 0; r < static_cast<int32_t>(routes_before.size()); ++r) {
+        const RouteRecord& rt = routes_before[static_cast<size_t>(r)];
+        const bool not_kept =
+            std::count(written.routes_not_kept.begin(), written.routes_not_kept.end(), r) != 0;
+        if (!rt.points.empty()
+                ? !not_kept
+                : !not_kept && !trim_blanks(route_name_tidy(rt.name, r, false)).empty())
+            expected.push_back(r);
+        else if (not_kept && !rt.points.empty())
+            note("told route " + std::to_string(r + 1) + " as not kept, which has points");
+    }
+    const int32_t route_count = static_cast<int32_t>(expected.size());
     if (route_last + 1 != route_count)
         note(std::to_string(route_last + 1) + " routes came back of " +
              std::to_string(route_count));
-    for (int32_t r = 0; r <= route_last && r < route_count; ++r) {
+    // Every route under its name as the route table tidies every name, or told as it reads back.
+    std::vector<FileOpResult::RouteRenamed> told_routes = written.renamed_routes;
+    for (int32_t i = 0; i <= route_last && i < route_count; ++i) {
+        const int32_t r = expected[static_cast<size_t>(i)];
+        const RouteRecord& rb = routes_before[static_cast<size_t>(r)];
+        const std::string& got = routes[static_cast<size_t>(i)].name;
+        const bool pts = !rb.points.empty();
+        const std::string want = route_name_tidy(rb.name, i, pts);
+        const auto it = std::find_if(told_routes.begin(), told_routes.end(),
+                                     [r](const auto& t) { return t.route == r; });
+        const bool told_as = it != told_routes.end() && it->name == rb.name &&
+                             route_name_tidy(it->back, i, pts) == got;
+        if (got != want && !told_as)
+            note("route " + std::to_string(r + 1) + " " + shown(rb.name) + " read back as " +
+                 shown(got) + " untold");
+        if (it == told_routes.end()) continue;
+        if (got == want || !told_as)
+            note("told route " + std::to_string(r + 1) + " " + shown(it->name) + " -> " +
+                 shown(it->back) + ", which it is not");
+        told_routes.erase(it);
+    }
+    for (const auto& t : told_routes)
+        note("told route " + std::to_string(t.route + 1) + " " + shown(t.name) + " -> " +
+             shown(t.back) + ", which did not come back");
+    for (int32_t i = 0; i <= route_last && i < route_count; ++i) {
+        const int32_t r = expected[static_cast<size_t>(i)];
         const std::vector<std::string> was =
             dlist_split(routes_before[static_cast<size_t>(r)].points);
-        const std::vector<std::string> got = dlist_split(routes[static_cast<size_t>(r)].points);
+        const std::vector<std::string> got = dlist_split(routes[static_cast<size_t>(i)].points);
         if (was.size() != got.size()) {
             note("route " + std::to_string(r + 1) + " came back with " +
                  std::to_string(got.size()) + " points of " + std::to_string(was.size()));
@@ -382,6 +459,53 @@ inline const char* const name_trip_comments[] = {
     "@",
     "@$ab",
 };
+
+// Route names: blank ones, line breaks, a "$" (which ends an entry of the route lists), blanks
+// at either end, the separators of the layouts, the full 16 characters, names the route table
+// tidies ("_", "<end>").
+inline const char* const name_trip_route_names[] = {
+    "",
+    " ",
+    "  ",
+    "Tour\nA",
+    "Tour\rA",
+    "\n",
+    "Tour$A",
+    "$",
+    " Lead",
+    "Trail ",
+    "ABCDEFGHIJKLMNOP",
+    "ABCDEFGHIJKLMNOPQ",
+    "Tour,A",
+    "Tour;A",
+    "Tour\tA",
+    "\"Tour\"",
+    "#Tour",
+    "Route66",
+    "<end>",
+    "_",
+    "Tour\xa0"
+    "A",
+    "M\xfcller",
+};
+// What goes in front of a comment: blanks, line breaks and a Tab, after which an "@" begins no
+// name tag (" @AB", "\r\r@XY z").
+inline const char* const name_trip_comment_leads[] = {"", " ", "  ", "\r\r", "\n", "\t", "\r\n "};
+
+// Draws route names and what goes in front of the comments for a list; 0 from 'pick' leaves
+// a route's name "R" and its number, and a comment as it is.
+template <class Pick>
+void name_trip_more(NameTripList& l, Pick&& pick) {
+    constexpr size_t names = sizeof name_trip_route_names / sizeof *name_trip_route_names;
+    constexpr size_t leads = sizeof name_trip_comment_leads / sizeof *name_trip_comment_leads;
+    for (size_t r = 0; r < l.routes.size(); ++r) {
+        const int k = pick(static_cast<int>(names) + 1);
+        l.route_names.push_back(k == 0 ? "R" + std::to_string(r + 1)
+                                       : name_trip_route_names[k - 1]);
+    }
+    for (NameTripWayp& w : l.w)
+        w.comment = name_trip_comment_leads[pick(static_cast<int>(leads))] + w.comment;
+}
 
 // A list chosen by a source of small numbers ('pick(n)' gives 0..n-1).
 template <class Pick>

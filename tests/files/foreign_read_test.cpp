@@ -140,17 +140,18 @@ TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasS
         int answer;
         int wayps, questions, warnings;
         std::vector<Spot> route;
+        int counted;  // the waypoints the summary counts
     };
     const Files ozi = {{"long_names.wpt", fixture("ozi/long_names.wpt")},
                        {"long_names.rte", fixture("ozi/long_names.rte")}};
     const Files wpplus = {{"long_names.txt", fixture("wpplus/long_names.txt")}};
     const Case cases[] = {
-        {"OziExplorer", ozi, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
-        {"Waypoint+", wpplus, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}},
-        {"OziExplorer", ozi, 10, keep_old, 1, 2, 2, {alpha, alpha, alpha}},
-        {"Waypoint+", wpplus, 10, keep_old, 1, 2, 1, {alpha, alpha, alpha}},
-        {"OziExplorer", ozi, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
-        {"Waypoint+", wpplus, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}},
+        {"OziExplorer", ozi, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}, 0},
+        {"Waypoint+", wpplus, 10, keep_both, 2, 1, 1, {alpha, bravo, alpha}, 2},
+        {"OziExplorer", ozi, 10, keep_old, 1, 2, 2, {alpha, alpha, alpha}, 1},
+        {"Waypoint+", wpplus, 10, keep_old, 1, 2, 1, {alpha, alpha, alpha}, 3},
+        {"OziExplorer", ozi, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}, 0},
+        {"Waypoint+", wpplus, 30, keep_both, 2, 0, 0, {alpha, bravo, alpha}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " names of " + std::to_string(c.name_max) +
@@ -164,8 +165,10 @@ TEST_F(RepeatedPoints, ARoutePointRepeatingAWaypointRecordJoinsTheWaypointItWasS
         EXPECT_EQ(cut_warnings, c.warnings);
         ASSERT_EQ(route_last, 0);
         EXPECT_EQ(route_places(), places(c.route));
-        // The summary counts the lines read, the joined ones too.
-        EXPECT_EQ(op2()->anz_text(), counts_read(c.files.size() == 1 ? 5 : 3, 1));
+        // The summary of the last file read counts the waypoints it kept: a route point that
+        // joins a waypoint read before is that waypoint, counted once (the .rte after its .wpt
+        // brings none); a record the duplicate question kept out counts as the one it met.
+        EXPECT_EQ(op2()->anz_text(), counts_read(c.counted, 1));
         if (c.name_max == 30) {
             EXPECT_EQ(routes[0].points,
                       "LongSharedPrefix_Alpha$LongSharedPrefix_Bravo$LongSharedPrefix_Alpha$");

@@ -31,6 +31,13 @@ TEST(GardownLines, ExampleLinesAreWrittenAsTheLayoutShows) {
     EXPECT_EQ(gardown_wayp_line("A", "@ABC 56789012345678901", home_pos, 0).substr(55),
               "-ABC 56789012345");
     EXPECT_EQ(gardown_wayp_line("A", "  two blanks     x", home_pos, 0).substr(55), "two blanks");
+    // The reader trims the comment: an "@" after line breaks would begin a name tag there.
+    EXPECT_EQ(gardown_wayp_line("A", "\r\r@XY z", home_pos, 0).substr(55), "  -XY z");
+    // A head without a name opens no route when read: a blank name goes as "_" (which the route
+    // table names by its number, as it names every blank one), a line break as "-".
+    EXPECT_EQ(gardown_route_head(1, "  "), "R  01 _               ");
+    EXPECT_EQ(gardown_route_head(2, "TOUR\nA"), "R  02 TOUR-A          ");
+    EXPECT_EQ(gardown_route_head(3, "\r"), "R  03 -               ");
 }
 
 TEST(GardownLines, BodiesAreReadAsTheLayoutShows) {
@@ -161,6 +168,46 @@ TEST_F(Gardown, RoutesWithoutTheirEndLineKeepTheirOwnPoints) {
     EXPECT_EQ(trim_blanks(routes[2].name), "LAST");
     EXPECT_EQ(routes[2].points, "C$");
     EXPECT_EQ(op2()->anz_text(), res_text(2530, res_count(3, 2531, 2532), res_count(3, 2533, 2534)));
+}
+
+// A head without a name, as another program may write it, takes no points: the read counts
+// the one route it kept.
+TEST_F(Gardown, AHeadWithoutANameIsNoRouteTheReadCounts) {
+    write_all(path,
+              "D  100   WGS 84\r\n"
+              "W  A N51 30.0000 E007 12.0000     Jan 05 12:34:56 2003 \r\n"
+              "W  B N52 30.0000 E007 12.0000     Jan 05 12:34:56 2003 \r\n"
+              "R  01                 \r\n"
+              "WR A\r\n"
+              "E  01 \r\n"
+              "R  02 TOUR\r\n"
+              "WR B\r\n"
+              "E  02 \r\n");
+    open_w();
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(trim_blanks(routes[0].name), "TOUR");
+    EXPECT_EQ(routes[0].points, "B$");
+    EXPECT_EQ(op2()->anz_text(),
+              res_text(2530, res_count(2, 2531, 2532), res_count(1, 2533, 2534)));
+}
+
+// The route lines name a waypoint whose name the read cuts by the name it was stored under; a
+// route named as that waypoint was keeps its own name.
+TEST_F(Gardown, ARouteNamedAsACutWaypointKeepsItsName) {
+    name_length_max = 10;
+    write_all(path,
+              "D  100   WGS 84\r\n"
+              "W  ABCDEFGHIJKLMNOP N51 30.0000 E007 12.0000     Jan 05 12:34:56 2003 \r\n"
+              "R  01 ABCDEFGHIJKLMNOP\r\n"
+              "WR ABCDEFGHIJKLMNOP\r\n"
+              "E  01 \r\n");
+    dialogs_expect_msg(id_ok);  // the name is cut
+    open_w();
+    ASSERT_EQ(wayp_last, 0);
+    EXPECT_EQ(waypoints[0].name, "ABCDEFGHIJ");
+    ASSERT_EQ(route_last, 0);
+    EXPECT_EQ(routes[0].name, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(routes[0].points, wayp_full_name(0) + "$");
 }
 
 TEST_F(Gardown, ARouteOfMorePointsThanTheReceiverHoldsIsCut) {

@@ -20,9 +20,11 @@ class NameTrip : public ForeignFile, public ::testing::WithParamInterface<NameTr
         for (const NameTripWayp& w : list.w)
             shown += " {" + name_trip_detail::shown(w.name) + ", " +
                      name_trip_detail::shown(w.comment) + "}";
-        for (const std::vector<size_t>& r : list.routes) {
+        for (size_t k = 0; k < list.routes.size(); ++k) {
             shown += " route";
-            for (size_t i : r) shown += " " + std::to_string(i);
+            if (k < list.route_names.size())
+                shown += " " + name_trip_detail::shown(list.route_names[k]) + ":";
+            for (size_t i : list.routes[k]) shown += " " + std::to_string(i);
         }
         ADD_FAILURE() << shown << "\n" << fault;
     }
@@ -64,6 +66,29 @@ TEST_P(NameTrip, TheListsThatShowedTheFaultsComeBackWhole) {
         // trims off, so that the tag comes back unless it is written otherwise.
         {"a tag after a blank",
          {{{"Home", ""}, {"Home", " @o-"}, {"Route66", "-XY rest"}}, {{2, 0, 1, 2, 1}}, 6}},
+        // An "@" after blanks or line breaks begins no name tag: the readers that trim a
+        // comment would find one ("Cab" beside "Cab@AB" would come back twice).
+        {"an @ after blanks, line breaks or a Tab",
+         {{{"Cab", " @AB"},
+           {"Cab", "@AB"},
+           {"Dab", "\r\r@XY z"},
+           {"Eab", "\t@AB"},
+           {"Fab", "\n@AB"},
+           {"Gab", "\r\n  @AB x"}},
+          {{0, 1, 2, 3, 4, 5}},
+          10}},
+        // Route names that a layout cannot hold as they stand, or that its reader takes for
+        // another record: blank ones, line breaks, a "$", blanks at either end, 16 characters.
+        {"hard route names",
+         {{{"A", ""}, {"B", ""}, {"C", ""}},
+          {{0, 1}, {1, 2}, {2, 0}, {0}, {1}, {2}, {0, 2}, {2, 1}, {1, 0, 2}},
+          10,
+          {" ", "  ", "Tour\nA", "Tour\rA", "Tour$A", " Lead", "Trail ", "ABCDEFGHIJKLMNOP",
+           "Tour,A"}}},
+        // A route without points, which the own files keep and the others' readers do not:
+        // the save tells it where it is not kept.
+        {"a route without points",
+         {{{"A", ""}, {"B", ""}}, {{0, 1}, {}, {1}}, 10, {"R1", "EMPTY", " "}}},
         // The cut to the receiver's length ends in a blank ("Hotel "): the insert stores
         // "Hotel", which the route points name.
         {"names whose cut ends in a blank",
@@ -86,13 +111,23 @@ TEST_P(NameTrip, TheListsThatShowedTheFaultsComeBackWhole) {
     }
 }
 
+namespace {
+// A list drawn from the hard names, route names and comment leads by a seed.
+NameTripList seeded_list(uint32_t seed) {
+    std::mt19937 gen(seed);
+    auto pick = [&gen](int n) {
+        return n <= 0 ? 0 : static_cast<int>(gen() % static_cast<uint32_t>(n));
+    };
+    NameTripList l = name_trip_list(pick);
+    name_trip_more(l, pick);
+    return l;
+}
+}  // namespace
+
 TEST_P(NameTrip, ListsOfHardNamesComeBackWhole) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        std::mt19937 gen(seed);
-        check(name_trip_list([&gen](int n) {
-            return n <= 0 ? 0 : static_cast<int>(gen() % static_cast<uint32_t>(n));
-        }));
+        check(seeded_list(seed));
     }
 }
 
@@ -104,10 +139,7 @@ TEST_P(NameTrip, HardNamesComeBackWholeUnderEveryLocale) {
         LocaleScope loc(locale);
         for (uint32_t seed = 101; seed <= 110; ++seed) {
             SCOPED_TRACE(seed);
-            std::mt19937 gen(seed);
-            check(name_trip_list([&gen](int n) {
-                return n <= 0 ? 0 : static_cast<int>(gen() % static_cast<uint32_t>(n));
-            }));
+            check(seeded_list(seed));
         }
     }
 }
@@ -148,5 +180,49 @@ TEST_F(ForeignFile, ANameThatBeginsAsAByteOrderMarkComesBackFromTheStartOfAFile)
         const size_t lead = bytes.find_first_not_of(' ');
         EXPECT_EQ(lead != std::string::npos && bytes.compare(lead, 4, bom + "A") == 0, c.name_first)
             << bytes.substr(0, bytes.find('\r'));
+    }
+}
+
+// What the save says of route names: a name the layout cannot hold as it stands is written so
+// that it comes back, and named with what it reads back as; a blank name, which the route table
+// numbers whoever wrote it, is not named.
+TEST_F(ForeignFile, TheSaveNamesTheRouteNamesThatReadBackOtherwise) {
+    struct Case {
+        const char* key;
+        const char* file;
+        const char* first;  // what the first two read back as (CR LF as the layout has it)
+        const char* second;
+    };
+    const Case cases[] = {
+        {"OziExplorer", "r.rte", "TOUR-A", "TOUR B"},
+        {"Waypoint+", "r.txt", nullptr, "TOUR B"},  // its name runs to the end of the line
+        {"Gardown", "r.gd", nullptr, "TOUR-B"},
+        {"Atlas", "r.bna", nullptr, "TOUR-B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clear_list();
+        add("A", 45, 8);
+        add("B", 46, 9);
+        end_batch(2);
+        add_route("TOUR,A", "A$B$");
+        add_route("TOUR\nB", "B$A$B$");
+        add_route(" ", "A$");
+        path = home.file(c.file);
+        format = c.key;
+        EXPECT_EQ(save_w("WR"), "OK");
+        std::string list;
+        if (c.first) list += "\r\n" + res_text(2564, "TOUR,A") + "  ->  " + c.first;
+        list += "\r\n" + res_text(2564, "TOUR\nB") + "  ->  " + c.second;
+        EXPECT_EQ(asked(), std::vector<std::string>{res_text(2563, datei_name(path), list)});
+        clear_list();
+        open_w();
+        EXPECT_EQ(asked(), std::vector<std::string>{});
+        ASSERT_EQ(route_last, 2);
+        EXPECT_EQ(trim_blanks(routes[0].name), c.first ? c.first : "TOUR,A");
+        EXPECT_EQ(trim_blanks(routes[1].name), c.second);
+        EXPECT_EQ(routes[2].name, "--------------03");
+        EXPECT_EQ(op2()->anz_text(),
+                  res_text(2530, res_count(2, 2531, 2532), res_count(3, 2533, 2534)));
     }
 }

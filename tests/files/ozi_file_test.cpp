@@ -324,7 +324,9 @@ TEST_F(OziFile, RouteFilesCloseRoutesAndKeepTheirLimit) {
     EXPECT_EQ(routes[1].points, "E$");
     EXPECT_EQ(trim_blanks(routes[2].name), "LAST");
     EXPECT_EQ(routes[2].points, "A$");
-    EXPECT_EQ(op2()->anz_text(), counts_read(6, 3));
+    // The count is what the read kept: the last W line is the waypoint A read before, and the
+    // route EMPTY is not kept while the unnamed one is.
+    EXPECT_EQ(op2()->anz_text(), counts_read(5, 3));
 }
 
 TEST_F(OziFile, TrackTextLinesStartSectionsAndTheFirstPointBreaks) {

@@ -176,8 +176,8 @@ TEST_P(FileRoutePoints, NamesTheFormatWritesAlikeStayTwoWaypoints) {
 }
 
 // A route without points (named before it got any, or emptied): the own files give it back; a
-// foreign format whose routes the table does not take without points names its head line in
-// the read's report, and the routes after it come back whole.
+// foreign format whose routes the table does not take without points says so when it is saved,
+// names its head line in the read's report, and the routes after it come back whole.
 TEST_P(FileRoutePoints, ARouteWithoutPointsIsKeptOrNamed) {
     add("HOME", 48.5, 11.5);
     add("MILL", 48.25, 11.75);
@@ -192,8 +192,10 @@ TEST_P(FileRoutePoints, ARouteWithoutPointsIsKeptOrNamed) {
         EXPECT_EQ(routes[0].points, "");
         EXPECT_EQ(routes[1].points, "HOME$MILL$");
     } else {
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_NE(said[0].find(res_text(1641)), std::string::npos) << said[0];
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[0], res_text(2563, datei_name(path),
+                                    "\r\n" + res_text(2564, "EMPTY") + ": " + res_text(1641)));
+        EXPECT_NE(said[1].find(res_text(1641)), std::string::npos) << said[1];
         ASSERT_EQ(route_last, 0);
         EXPECT_EQ(trim_blanks(routes[0].name), "TOUR");
         expect_places(route_places(0), {{"HOME", "", 48.5, 11.5}, {"MILL", "", 48.25, 11.75}});

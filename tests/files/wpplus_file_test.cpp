@@ -76,7 +76,9 @@ TEST_F(WpplusFile, TheExampleRecordsReadToWaypointsAndRoutes) {
     EXPECT_EQ(routes[0].points, "HOME$A$");
     EXPECT_EQ(routes[1].name, "My route,extra  ");
     EXPECT_EQ(routes[1].points, "B$");
-    EXPECT_EQ(op2()->anz_text(), counts_read(5, 3));
+    // The count is what the read kept: the route points are the waypoints of the records
+    // before them, and the last head, without points, is not kept.
+    EXPECT_EQ(op2()->anz_text(), counts_read(3, 2));
     EXPECT_EQ(form1()->posform->ListIndex(), 0);
 }
 
