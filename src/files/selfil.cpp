@@ -145,14 +145,16 @@ selfil::selfil(QWidget* parent) : QDialog(parent) {
     if (filnam->lineEdit())
         connect(filnam->lineEdit(), &QLineEdit::returnPressed, this, [this] {
             for (int i : {0, 2, 3})
-                if (OK[static_cast<size_t>(i)]->isVisible() && OK[static_cast<size_t>(i)]->isEnabled() &&
+                if (OK[static_cast<size_t>(i)]->isVisible() &&
+                    OK[static_cast<size_t>(i)]->isEnabled() &&
                     OK[static_cast<size_t>(i)]->isDefault()) {
                     OK_Click(i);
                     return;
                 }
         });
     durch->Click = [this] { durch_Click(); };
-    for (CheckBox* c : {ausw_w, ausw_wm, ausw_r, ausw_rm, ausw_b}) c->Click = [this] { sel_update(); };
+    for (CheckBox* c : {ausw_w, ausw_wm, ausw_r, ausw_rm, ausw_b})
+        c->Click = [this] { sel_update(); };
     ausw->MouseMove = [this](int, int, double, double) { hint_reset(); };
     setMouseTracking(true);
 }
@@ -172,12 +174,24 @@ void selfil::Form_Load() {
                                               : QRect(0, 0, 1024, 768);
     move(scr.center() - rect().center());
     lang_set_form(this);
+    trenn_fill();
+    Trenn->SetListIndex(0);
+    loaded_ = true;
+}
+
+void selfil::trenn_fill() {
+    const int chosen = Trenn->ListIndex();
     Trenn->Clear();
     Trenn->AddItem(res_text(3610, res_text(3620)));
     Trenn->AddItem(res_text(3610, ";"));
     Trenn->AddItem(res_text(3610, ","));
-    Trenn->SetListIndex(0);
-    loaded_ = true;
+    if (chosen >= 0) Trenn->SetListIndex(chosen);
+}
+
+void selfil::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    // The separator's entries are language texts; the language menu tells every window.
+    if (e->type() == QEvent::LanguageChange && loaded_) trenn_fill();
 }
 
 std::string selfil::format_key() const {
@@ -205,7 +219,8 @@ void selfil::Form_Activate() {
             sel_current = wayp ? wayp_datei : track_datei;
             bool open = mode[2] == 'O';
             // The format order; the older key without a mode goes.
-            if (!ini_lesen("Main", "File_order").empty()) ini_main_write("File_order", std::nullopt);
+            if (!ini_lesen("Main", "File_order").empty())
+                ini_main_write("File_order", std::nullopt);
             sel_order = sel_order_load(ini_lesen("Main", "File_order" + mode), open ? 9 : 8);
             for (const SelEntry& e :
                  sel_entries(mode, backup_files != 0, sel_order, user_form_value)) {
@@ -257,8 +272,7 @@ void selfil::Form_Activate() {
             while (!rest.empty()) memo.push_back(feld_next(rest, '$') == "S");
             size_t keep = std::min(memo.size(), static_cast<size_t>(route_last + 1));
             memo.resize(keep);
-            if (std::find(memo.begin(), memo.end(), true) == memo.end() && keep == 0)
-                memo = {true};
+            if (std::find(memo.begin(), memo.end(), true) == memo.end() && keep == 0) memo = {true};
             Routen_m->Clear();
             for (int i = 0; i <= route_last; ++i) {
                 if (routes[static_cast<size_t>(i)].points.empty()) break;
@@ -309,9 +323,8 @@ void selfil::sel_path_label() {
     }
     QFontMetrics fm(pathnam->font());
     int w = pathnam->width();
-    pathnam->SetCaption(sel_shorten(sel_ordner, [&](const std::string& s) {
-        return fm.horizontalAdvance(to_q(s)) <= w;
-    }));
+    pathnam->SetCaption(sel_shorten(
+        sel_ordner, [&](const std::string& s) { return fm.horizontalAdvance(to_q(s)) <= w; }));
 }
 
 void selfil::sel_ext_complete() {
@@ -409,7 +422,8 @@ void selfil::sel_update() {
                             if (head.size() >= 72) {
                                 int n = static_cast<uint8_t>(head[70]) |
                                         (static_cast<uint8_t>(head[71]) << 8);
-                                if (n >= 1 && n <= 255 && head.size() >= 72u + static_cast<size_t>(n))
+                                if (n >= 1 && n <= 255 &&
+                                    head.size() >= 72u + static_cast<size_t>(n))
                                     title = head.substr(72, static_cast<size_t>(n));
                             }
                         } else {
@@ -498,9 +512,7 @@ void selfil::OK_hint(int i) {
     std::string t;
     int32_t colour = -2;
     if (i == 2) {
-        t = sel_art == 'T' ? res_text(3650, name)
-            : several      ? res_text(3630)
-                           : res_text(3640, name);
+        t = sel_art == 'T' ? res_text(3650, name) : several ? res_text(3630) : res_text(3640, name);
         colour = colour_yellow;
     } else if (i == 3) {
         t = several ? res_text(3660) : res_text(3670, name);
@@ -591,7 +603,8 @@ void selfil::OK_Click(int i) {
     }
     // The route selection is remembered by row for the next use.
     route_memory.clear();
-    for (int k = 0; k < Routen_m->ListCount(); ++k) route_memory += Routen_m->Selected(k) ? "S$" : "$";
+    for (int k = 0; k < Routen_m->ListCount(); ++k)
+        route_memory += Routen_m->Selected(k) ? "S$" : "$";
     if (isVisible()) done(i == 1 ? QDialog::Rejected : QDialog::Accepted);
     hide();
 }
@@ -612,9 +625,8 @@ void selfil::sel_recent_load() {
         if (e.empty()) break;
         std::string p = feld_nr(e, '|', 1);
         if (sel_folder_mode) p = datei_pfad(p);
-        filnam->AddItem(sel_shorten(p, [&](const std::string& s) {
-            return fm.horizontalAdvance(to_q(s)) <= w;
-        }));
+        filnam->AddItem(sel_shorten(
+            p, [&](const std::string& s) { return fm.horizontalAdvance(to_q(s)) <= w; }));
     }
 }
 

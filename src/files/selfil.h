@@ -33,7 +33,7 @@ class selfil : public QDialog {
     CheckBox* ausw_rm = nullptr;
     ListBox* Routen_m = nullptr;
     CheckBox* ausw_b = nullptr;
-    Label* beschr = nullptr;  // description and hints (read-only)
+    Label* beschr = nullptr;    // description and hints (read-only)
     CheckBox* Quick = nullptr;  // never visible: confirm at once
     Label* akt = nullptr;       // mode code in, option letters out
 
@@ -73,9 +73,12 @@ class selfil : public QDialog {
   protected:
     void reject() override { OK_Click(1); }
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void hint_reset();
+    // Fills the separator list in the current language, keeping the chosen separator.
+    void trenn_fill();
     bool updating_ = false;
     bool loaded_ = false;
 };

@@ -7,6 +7,7 @@
 #include "files/selfil.h"
 #include "files/services.h"
 #include "files_fixture.h"
+#include "frame/lang.h"
 #include "frame/settings.h"
 #include "platform/ini.h"
 #include "platform/modal.h"
@@ -257,4 +258,17 @@ TEST_F(Chooser, TheCurrentFileIsNamedAsSuchAndOffersNoAppend) {
         EXPECT_NE(d.beschr->Caption().find(res_text(3580, "old.wp")), std::string::npos);
         static_cast<QDialog&>(d).reject();
     });
+}
+
+TEST_F(Chooser, TheSeparatorListFollowsTheLanguageAndKeepsItsChoice) {
+    class selfil* d = selfil();
+    d->Trenn->SetListIndex(1);
+    for (int lang : {1, 0}) {
+        m_lang_sel_Click(lang);
+        ASSERT_EQ(d->Trenn->ListCount(), 3);
+        EXPECT_EQ(d->Trenn->List(0), res_text(3610, res_text(3620))) << "language " << lang;
+        EXPECT_EQ(d->Trenn->List(2), res_text(3610, ",")) << "language " << lang;
+        EXPECT_EQ(d->Trenn->ListIndex(), 1) << "language " << lang;
+    }
+    EXPECT_EQ(d->Trenn->List(0), "Separator: Tab");
 }
