@@ -219,3 +219,36 @@ INSTANTIATE_TEST_SUITE_P(Units, UploadHeld, ::testing::ValuesIn(held_cases()),
                          });
 
 }  // namespace
+
+namespace {
+
+// Routes sent alone, through waypoints the upload gives made up names: the names the unit holds
+// are read first (its list read to its end, not ended early), and a route point goes past them,
+// so that it leads to no waypoint of the unit's own (the unit holds HUT2 elsewhere).
+TEST_F(SimXfer, RoutePointsSentAloneGoPastTheNamesTheUnitHolds) {
+    SimProcess sim("garmin", fx("garmin_d104_held.sim"), {}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("Hut", 46.50, 8.00, -32768, 0);
+    add("HUT", 46.51, 8.01, -32768, 0);
+    route_ensure(0);
+    routes[0].name = route_name16("TWO");
+    routes[0].points = "Hut$HUT$";
+    selwp_choice.ausw_w = false;
+    selwp_choice.ausw_r = true;
+    name_length_max = 6;
+    dialogs_expect_msg(id_ok);
+    G_R_Schreiben(G_W_schreiben());
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt, res_text(2969, "\r\nHUT  ->  HUT3"));
+    EXPECT_EQ(op2()->anz_text(), res_text(2810, "1"));
+    sim.stop();
+    const std::string d = dump();
+    for (const char* line : {"RPT HUT|46.500000|8.000000|", "RPT HUT3|46.510000|8.010000|",
+                             "KEPT routes: 3 data packets", "HOLDS HUT2|47.000000|9.000000|"})
+        EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
+    EXPECT_EQ(d.find("ABORTED"), std::string::npos) << d;
+}
+
+}  // namespace
