@@ -316,6 +316,7 @@ void send_routes() {
     // points sends nothing and counts nothing.
     int count = 0, chosen = 0, with_points = 0;
     bool asked = false;
+    std::vector<GarminUploadRecord> records;  // the route points, in the order they go
     for (int i = 0; i <= route_last; ++i) {
         if (!route_chosen(i)) continue;
         const RouteRecord& r = routes[static_cast<size_t>(i)];
@@ -339,6 +340,7 @@ void send_routes() {
                 if (wayp_full_name(k) == name) {
                     found = true;
                     garmin_upload_name_reserve(k, garmin_protocols[3][2]);
+                    records.push_back({k, garmin_protocols[3][2]});
                 }
             if (!found) {
                 msg_box(res_text(2770, name, std::to_string(i + 1)), mb_critical);
@@ -350,6 +352,9 @@ void send_routes() {
         msg_box(res_text(2780, lead_blank(chosen), receiver_brand) + "\r\n" + res_text(2760),
                 mb_ok_cancel | mb_critical | mb_default2) != id_ok)
         return;
+    // A route point is a waypoint of the unit: one under a made up name must not meet a name
+    // the unit holds.
+    garmin_upload_names_learn(records, ident);
     std::string r;
     const bool opened = garmin_upload_open(count, r);
     int number = selwp_choice.gar_v;

@@ -28,6 +28,8 @@ std::vector<std::string> packets, prx_packets;
 GarminUploadNames upload_names;
 // How many of upload_names.changed() were told to the user already.
 size_t names_told = 0;
+// The unit's list was asked for the names it holds in this upload (whether they came or not).
+bool held_asked = false;
 
 constexpr int pid_prx_wpt = 19;
 constexpr int pid_wpt = 35;
@@ -148,6 +150,55 @@ std::string wpt_record(int32_t k, int dtype) {
     return garmin_wpt_encode(w, dtype, false);
 }
 
+// The field waypoint k's name must fit in a record of 'dtype' of this upload. A unit with
+// proximity waypoints (A400) holds them among its waypoints, in one memory by name: a waypoint
+// that goes as a proximity waypoint goes under one name in its proximity, waypoint and route
+// point records, one that fits the waypoint type and the proximity type alike.
+GarminNameField upload_field(int32_t k, int dtype) {
+    const GarminNameField f = garmin_wpt_name_field(dtype);
+    const int wpt_d = garmin_protocols[2][1], prx_d = garmin_protocols[5][1];
+    if (garmin_protocols[5][0] != 400 || waypoints[uidx(k)].proximity <= 0) return f;
+    if (dtype != wpt_d && dtype != prx_d) return f;
+    return garmin_name_field_both(garmin_wpt_name_field(wpt_d), garmin_wpt_name_field(prx_d));
+}
+
+GarminUploadNames::Place place_of(int32_t k) {
+    const WaypointRecord& w = waypoints[uidx(k)];
+    return GarminUploadNames::Place{w.lat, w.lon, true};
+}
+
+// The waypoint list before an upload read whole for the names the unit holds: each record's
+// ident, as the unit holds it, and its place go to the upload's names (nothing else of a record
+// is decoded, so nothing is asked while the unit sends). Returns the list's count, -1 when no
+// whole Records packet came; the names count as known only when the list came whole.
+int held_names_read(const std::string& ident) {
+    held_asked = true;
+    const std::string records = garmin_comm(pid_command_data, cmd_transfer_wpt, pid_records, 0);
+    const int count = garmin_records_count(records);
+    if (count <= 0) {
+        garmin_list_close(records, count);
+        if (count == 0) upload_names.held_all_known();
+        return count;
+    }
+    xfer_status(res_text(2840, ident, std::to_string(count)));
+    std::vector<std::string> got;
+    int received = 0;
+    const XferEnd end = garmin_receive_list(
+        count, records, true, [&](const std::string& r) { got.push_back(r); }, received);
+    op_progress_ring(0);
+    if (end != XferEnd::complete) return count;
+    const int dtype = garmin_protocols[2][1];
+    for (const std::string& p : got) {
+        GarminWptFields f;
+        if (p.size() < 6 || !wpt_fields_read(dtype, std::string_view(p).substr(3, p.size() - 6), f))
+            continue;
+        const size_t nul = f.ident.find('\0');
+        upload_names.hold(trim_blanks(f.ident.substr(0, nul)), f.lat, f.lon);
+    }
+    upload_names.held_all_known();
+    return count;
+}
+
 void send_waypoints() {
     op_face_clear();
     std::string ident = xfer_ident();
@@ -158,15 +209,23 @@ void send_waypoints() {
         msg_box(res_text(2720, lead_blank(garmin_protocols[2][0])), mb_critical);
         return;
     }
-    // The count before: the unit begins to send its list; the count is all we want of it.
-    int before = std::max(0, garmin_list_count(cmd_transfer_wpt));
     std::vector<int32_t> rows = rows_to_send();
-    // The names that go as they are (untagged, fitting their records, of characters the unit
-    // holds) are served first, in list order; a changed name yields to them.
-    for (int32_t k : rows) {
-        garmin_upload_name_reserve(k, garmin_protocols[2][1]);
-        if (garmin_protocols[5][0] == 400 && waypoints[uidx(k)].proximity > 0)
-            garmin_upload_name_reserve(k, garmin_protocols[5][1]);
+    // The records in the order they go: the proximity waypoints, then the waypoints. The names
+    // that go as they are (untagged, fitting their records, of characters the unit holds) are
+    // served first, in list order; a changed name yields to them.
+    std::vector<GarminUploadRecord> records;
+    if (garmin_protocols[5][0] == 400)
+        for (int32_t k : rows)
+            if (waypoints[uidx(k)].proximity > 0) records.push_back({k, garmin_protocols[5][1]});
+    for (int32_t k : rows) records.push_back({k, garmin_protocols[2][1]});
+    for (const GarminUploadRecord& x : records) garmin_upload_name_reserve(x.k, x.dtype);
+    // The count before: the unit begins to send its list. Where the upload makes a name up, the
+    // list is read whole for the names the unit holds; else the count is all we want of it.
+    const int before = garmin_upload_names_made_up(records) ? held_names_read(ident)
+                                                            : garmin_list_count(cmd_transfer_wpt);
+    if (abort_requested) {
+        op_result(res_text(2656));
+        return;
     }
     BusyCursor busy;
     std::string r;
@@ -186,49 +245,46 @@ void send_waypoints() {
                     mb_ok_cancel | mb_critical | mb_default2) != id_ok)
             m = 0;
         if (m > 0) {
-            r = garmin_comm(pid_command_data, cmd_transfer_prx, pid_records, 0);
-            if (r.empty()) {
-                msg_box(res_text(2880), mb_critical);
-            } else {
-                garmin_list_close(r, garmin_records_count(r));
-                if (!garmin_upload_open(m, r)) {
-                    // The unit may have taken the Records packet all the same: the upload it
-                    // announced ends, or the unit takes no other command.
-                    garmin_upload_end(cmd_transfer_prx);
-                    op_result(res_text(2979));
-                    return;
-                }
-                xfer_status(res_text(2930, ident, std::to_string(m)));
-                op_progress_ring(0);
-                int taken = 0;
-                for (int k = 0; k < m; ++k) {
-                    if (reply_id(r) != pid_ack) break;
-                    op_progress_ring(static_cast<double>(k + 1) / m);
-                    r = garmin_send_record(pid_prx_wpt,
-                                           wpt_record(prx[uidx(k)], garmin_protocols[5][1]));
-                    if (reply_id(r) == pid_ack) ++taken;
-                    if (abort_requested) break;
-                }
-                const bool ended = garmin_upload_end(cmd_transfer_prx);
-                // The last one went unanswered (the unit fell silent, or Cancel ended the wait for
-                // its ACK): the unit may hold it too.
-                const bool unanswered = taken < m && r.empty();
-                if (!ended)
-                    prx_note = res_text(2978, std::to_string(m));
-                else if (unanswered)
-                    prx_note = res_text(2973, std::to_string(taken));
-                else if (taken < m)
-                    prx_note = res_text(2976, std::to_string(taken), std::to_string(m));
-                prx_result = res_text(2976, std::to_string(taken), std::to_string(m));
-                if (taken < m || !ended)
-                    prx_result = garmin_result_cut_short(prx_result, taken, unanswered, ended);
-                // The receiver's proximity count after the upload closes the list; the count
-                // itself is not used.
-                if (garmin_list_count(cmd_transfer_prx) < 0) {
-                    result(res_text(1110));
-                    return;
-                }
+            // The unit's proximity list is opened and closed before the upload; its count is
+            // not used, and one that does not come (a unit busy gathering the list) stops
+            // nothing: the list is ended in the unit all the same, and a unit that is gone
+            // does not acknowledge the upload's start.
+            garmin_list_count(cmd_transfer_prx);
+            if (!garmin_upload_open(m, r)) {
+                // The unit may have taken the Records packet all the same: the upload it
+                // announced ends, or the unit takes no other command.
+                garmin_upload_end(cmd_transfer_prx);
+                op_result(res_text(2979));
+                return;
             }
+            xfer_status(res_text(2930, ident, std::to_string(m)));
+            op_progress_ring(0);
+            int taken = 0;
+            for (int k = 0; k < m; ++k) {
+                if (reply_id(r) != pid_ack) break;
+                op_progress_ring(static_cast<double>(k + 1) / m);
+                r = garmin_send_record(pid_prx_wpt,
+                                       wpt_record(prx[uidx(k)], garmin_protocols[5][1]));
+                if (reply_id(r) == pid_ack) ++taken;
+                if (abort_requested) break;
+            }
+            const bool ended = garmin_upload_end(cmd_transfer_prx);
+            // The last one went unanswered (the unit fell silent, or Cancel ended the wait for
+            // its ACK): the unit may hold it too.
+            const bool unanswered = taken < m && r.empty();
+            if (!ended)
+                prx_note = res_text(2978, std::to_string(m));
+            else if (unanswered)
+                prx_note = res_text(2973, std::to_string(taken));
+            else if (taken < m)
+                prx_note = res_text(2976, std::to_string(taken), std::to_string(m));
+            prx_result = res_text(2976, std::to_string(taken), std::to_string(m));
+            if (taken < m || !ended)
+                prx_result = garmin_result_cut_short(prx_result, taken, unanswered, ended);
+            // The receiver's proximity count after the upload closes the list; the count
+            // itself is not used, and one that does not come (a unit busy storing what it
+            // acknowledged) takes nothing from the upload: the waypoints follow.
+            garmin_list_count(cmd_transfer_prx);
         }
         if (abort_requested) {
             // Cancelled: the waypoints do not follow, and the result says what the unit
@@ -279,12 +335,7 @@ void send_waypoints() {
         result(res_text(2971, std::to_string(taken)));
         return;
     }
-    int after = garmin_list_count(cmd_transfer_wpt);
-    if (after < 0) {
-        op_result(res_text(1110));
-        return;
-    }
-    result(res_text(2980, receiver_brand, std::to_string(after), std::to_string(after - before)));
+    result(garmin_upload_counts(before, garmin_list_count(cmd_transfer_wpt), taken));
 }
 
 }  // namespace
@@ -301,19 +352,49 @@ std::string garmin_result_cut_short(const std::string& result, int taken, bool u
     return ended ? sentence_append(result, res_text(2974, n)) : xfer_result_unconfirmed(result);
 }
 
+std::string garmin_upload_counts(int before, int after, int sent) {
+    // A count that did not come is no count of 0: the upload the unit confirmed is told as
+    // sent, with what the unit said it holds where that came.
+    if (after < 0) return res_text(2965, std::to_string(sent));
+    if (before < 0) return res_text(2984, receiver_brand, std::to_string(after));
+    std::string t =
+        res_text(2980, receiver_brand, std::to_string(after), std::to_string(after - before));
+    // Fewer new than sent: some took the place of waypoints the unit holds under their name, as
+    // it holds names (one of its own, or one sent before them).
+    if (after - before < sent) t = sentence_append(t, res_text(2985));
+    return t;
+}
+
 std::string garmin_upload_name(int32_t k, int dtype) {
     const WaypointRecord& w = waypoints[uidx(k)];
-    return upload_names.name(k, w.name, garmin_wpt_name_field(dtype), w.comment);
+    return upload_names.name(k, w.name, upload_field(k, dtype), w.comment, place_of(k));
 }
 
 void garmin_upload_names_reset() {
     upload_names.clear();
     names_told = 0;
+    held_asked = false;
 }
 
 void garmin_upload_name_reserve(int32_t k, int dtype) {
     const WaypointRecord& w = waypoints[uidx(k)];
-    upload_names.reserve(k, w.name, garmin_wpt_name_field(dtype), w.comment);
+    upload_names.reserve(k, w.name, upload_field(k, dtype), w.comment);
+}
+
+bool garmin_upload_names_made_up(const std::vector<GarminUploadRecord>& records) {
+    GarminUploadNames trial = upload_names;
+    const size_t before = trial.changed().size();
+    for (const GarminUploadRecord& x : records) {
+        const WaypointRecord& w = waypoints[uidx(x.k)];
+        trial.name(x.k, w.name, upload_field(x.k, x.dtype), w.comment, place_of(x.k));
+    }
+    return trial.changed().size() > before;
+}
+
+void garmin_upload_names_learn(const std::vector<GarminUploadRecord>& records,
+                               const std::string& ident) {
+    if (held_asked || upload_names.held_known() || garmin_protocols[2][0] != 100) return;
+    if (garmin_upload_names_made_up(records)) held_names_read(ident);
 }
 
 void garmin_upload_names_show() {
@@ -326,7 +407,10 @@ void garmin_upload_names_show() {
         list += "\r\n" + changed[i].first + "  ->  " + changed[i].second;
     if (i < changed.size()) list += "\r\n" + res_text(2968, std::to_string(changed.size() - i));
     names_told = changed.size();
-    msg_box(res_text(2969, list), mb_exclamation);
+    std::string text = res_text(2969, list);
+    // Without the names the unit holds, a name made up here may have met one of them.
+    if (!upload_names.held_known()) text += "\r\n\r\n" + res_text(2986);
+    msg_box(text, mb_exclamation);
 }
 
 std::string xfer_result_unconfirmed(const std::string& result) {

@@ -309,10 +309,23 @@ bool name_goes_unchanged(const std::string& whole, GarminNameField field,
     if (name_tagged(comment) || (field.width != 0 && whole.size() > field.width)) return false;
     return !field.upper || garmin_name_upper(whole) == upper(whole);
 }
+
+// Whether a name given already fits a field: within its width, and in upper case where the
+// field holds that.
+bool name_fits(const std::string& s, GarminNameField field) {
+    if (field.width != 0 && s.size() > field.width) return false;
+    return !field.upper || garmin_name_upper(s) == s;
+}
 }  // namespace
+
+GarminNameField garmin_name_field_both(GarminNameField a, GarminNameField b) {
+    const size_t w = a.width == 0 ? b.width : b.width == 0 ? a.width : std::min(a.width, b.width);
+    return GarminNameField(w, a.upper || b.upper);
+}
 
 void GarminUploadNames::reserve(int32_t id, const std::string& name, GarminNameField field,
                                 const std::string& comment) {
+    if (first_given_.count(id) > 0) return;
     const std::string whole = trim_blanks(name);
     if (!name_goes_unchanged(whole, field, comment)) return;
     // A name that goes byte for byte (a field that keeps case) before one the unit upper-cases.
@@ -321,33 +334,56 @@ void GarminUploadNames::reserve(int32_t id, const std::string& name, GarminNameF
 }
 
 std::string GarminUploadNames::name(int32_t id, const std::string& name, GarminNameField field,
-                                    const std::string& comment) {
+                                    const std::string& comment, Place at) {
+    if (auto f = first_given_.find(id); f != first_given_.end() && name_fits(f->second, field))
+        return f->second;
     const std::string whole = trim_blanks(name);
     std::string s = name_in_field(whole, field);
     if (name_goes_unchanged(whole, field, comment)) {
         // Served first by reserve; one reserved too late yields as a changed name does.
         auto o = owner_.emplace(s, Owner{id, !field.upper}).first;
-        if (o->second.id == id) return s;
+        if (o->second.id == id) {
+            first_given_.emplace(id, s);
+            return s;
+        }
     }
     const auto key = std::make_tuple(id, field.width, field.upper);
     if (auto it = given_.find(key); it != given_.end()) return it->second;
+    // The user's own name, as the unit holds it (upper case being its rule for every name).
+    auto own = [&](const std::string& n) {
+        return n == whole || (field.upper && n == upper(whole));
+    };
+    // A made up name that the unit holds for a waypoint elsewhere would replace that waypoint.
+    auto held_elsewhere = [&](const std::string& n) {
+        auto h = held_.find(n);
+        return h != held_.end() &&
+               !(at.known && h->second.lat == at.lat && h->second.lon == at.lon);
+    };
     const size_t lim = field.width == 0 ? std::string::npos : field.width;
     for (;;) {
         auto o = owner_.find(s);
-        if (o == owner_.end() || o->second.id == id) break;
+        const bool taken = o != owner_.end() && o->second.id != id;
+        if (!taken && (own(s) || !held_elsewhere(s))) break;
         s = wayp_name_next(s, lim);
     }
     owner_[s] = Owner{id, !field.upper};
     given_[key] = s;
+    first_given_.emplace(id, s);
     // The unit's upper case is its rule for every name; anything beyond it is told.
-    if (s != whole && !(field.upper && s == upper(whole)))
-        changed_.emplace_back(trim_blanks(wayp_full_name(name, comment)), s);
+    if (!own(s)) changed_.emplace_back(trim_blanks(wayp_full_name(name, comment)), s);
     return s;
+}
+
+void GarminUploadNames::hold(const std::string& ident, int32_t lat, int32_t lon) {
+    held_[ident] = Place{lat, lon, true};
 }
 
 void GarminUploadNames::clear() {
     owner_.clear();
     given_.clear();
+    first_given_.clear();
+    held_.clear();
+    held_known_ = false;
     changed_.clear();
 }
 

@@ -55,6 +55,10 @@ struct GarminNameField {
 };
 GarminNameField garmin_wpt_name_field(int dtype);
 
+// The name field that fits two others: a name that fits it fits both (the shorter width, and
+// upper case where either holds it).
+GarminNameField garmin_name_field_both(GarminNameField a, GarminNameField b);
+
 // The names of the records sent together to a unit (the proximity waypoints, waypoints and
 // route points of one upload). A unit keeps one waypoint per name, so the name each waypoint goes
 // under is unique among them, compared as the unit holds names. A name longer than the name
@@ -67,18 +71,41 @@ GarminNameField garmin_wpt_name_field(int dtype);
 // the waypoint list makes names unique) until it is free. Untagged names that fit and whose
 // characters the field holds (its upper case aside) go unchanged and are served first, in the
 // order reserved, a name in a field that keeps case before one the unit upper-cases; any other
-// name yields to every name reserved before. A waypoint keeps the name it got for a field, and
-// every name that went out changed beyond the unit's upper case is noted by full name.
+// name yields to every name reserved before. A waypoint keeps the name it got in every record
+// that name fits: one waypoint is one name to the unit, in its waypoint, proximity and route
+// point records alike. Every name that went out changed beyond the unit's upper case is noted by
+// full name.
+//
+// The names the unit holds already (read from its list before the upload, with their places)
+// bound the names made up: a name the user gave (as the unit holds it) replaces the unit's
+// waypoint of that name, as every upload does, but a name changed for the upload (cut, its
+// characters replaced, counted up) is counted on past the unit's names, so that it replaces
+// none of them. Only the unit's waypoint at the waypoint's own place may be replaced under a made
+// up name: that is the waypoint an earlier upload sent under the same name.
+// A waypoint's place in semicircles, as the upload's names know it.
+struct GarminPlace {
+    int32_t lat = 0, lon = 0;
+    bool known = false;
+};
+
 class GarminUploadNames {
   public:
+    using Place = GarminPlace;
     // Makes a name that goes unchanged known as waypoint 'id''s before any name is cut or
-    // counted up ('comment' the waypoint's comment, whose "@" tag completes its full name).
+    // counted up ('comment' the waypoint's comment, whose "@" tag completes its full name). A
+    // waypoint that has a name of this upload already reserves nothing more.
     void reserve(int32_t id, const std::string& name, GarminNameField field,
                  const std::string& comment = "");
-    // The name waypoint 'id' (stored name 'name', comment 'comment') goes under in a record with
-    // that name field.
+    // The name waypoint 'id' (stored name 'name', comment 'comment', at 'at') goes under in a
+    // record with that name field.
     std::string name(int32_t id, const std::string& name, GarminNameField field,
-                     const std::string& comment = "");
+                     const std::string& comment = "", Place at = {});
+    // A name the unit holds ('ident' as it holds it), at its place.
+    void hold(const std::string& ident, int32_t lat, int32_t lon);
+    // The unit's names were read whole (also when it holds none): made up names are counted on
+    // past them. Until then a made up name may meet one of them.
+    void held_all_known() { held_known_ = true; }
+    bool held_known() const { return held_known_; }
     // Full name -> name sent, for every name that went out changed, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
     void clear();
@@ -90,6 +117,9 @@ class GarminUploadNames {
     };
     std::map<std::string, Owner> owner_;
     std::map<std::tuple<int32_t, size_t, bool>, std::string> given_;
+    std::map<int32_t, std::string> first_given_;  // the name a waypoint got first
+    std::map<std::string, Place> held_;
+    bool held_known_ = false;
     std::vector<std::pair<std::string, std::string>> changed_;
 };
 

@@ -72,9 +72,30 @@ void garmin_upload_names_reset();
 // Makes waypoint k's name known to the upload under way before any name is changed, when it goes
 // unchanged in a record of 'dtype' (a changed name yields to it).
 void garmin_upload_name_reserve(int32_t k, int dtype);
+// One record of an upload that carries a waypoint: the waypoint and the record's D-type.
+struct GarminUploadRecord {
+    int32_t k;
+    int dtype;
+};
+// Whether any of 'records' (in the order they go, their names reserved) would go under a name
+// made up for it: cut, its characters replaced or counted on (garmin_upload_name). Such a name
+// must not meet one the unit holds, so the unit's names are read first.
+bool garmin_upload_names_made_up(const std::vector<GarminUploadRecord>& records);
+// Before the records of an upload go: reads the names the unit holds from its waypoint list
+// (receiver text 'ident') when one of 'records' would go under a made up name and they were not
+// asked for in this upload yet. The waypoint upload asks as it takes its count before.
+void garmin_upload_names_learn(const std::vector<GarminUploadRecord>& records,
+                               const std::string& ident);
 // Tells the user the names that went to the unit changed since the last time it was told (text
-// 2969), once the unit is no longer sending.
+// 2969), once the unit is no longer sending; and, when the names the unit holds could not be
+// read, that a changed name may have replaced one of its waypoints (text 2986).
 void garmin_upload_names_show();
+// The result of a waypoint upload the unit confirmed ('sent' records, all acknowledged), from
+// its counts before and after (-1: the count did not come): what it holds now and how many more
+// than before (text 2980), with a word when fewer are new than were sent (text 2985); without
+// the count before, what it holds (text 2984); without the count after, the waypoints sent (text
+// 2965). A count that did not come is never a count of 0.
+std::string garmin_upload_counts(int before, int after, int sent);
 // The result of an upload that stopped before its last record ('result' says how far it came),
 // after 'taken' records the unit acknowledged: what the unit may have kept. 'unanswered': the
 // record sent last got no answer at all, so the unit may hold it as well (text 2973, or 2972

@@ -1,11 +1,13 @@
-// Receiver uploads against whatever the unit answers: waypoints with proximity waypoints, a
-// route and a two-section track go to a Garmin unit (L001 or L002, the D-types the input picks)
-// or a Magellan unit, and every reply of the unit (its ACKs, NAKs, Records and lists of the
-// count requests, its confirmations) comes from the input's stream (tests/fuzz/fake_unit.h),
-// through the program's real link layer into the upload procedures. An upload never changes the
-// stores, whatever the unit says; and every Garmin upload that sent its Records packet ends with
-// Xfer_Cmplt before the host sends anything else but its data (a unit keeps an upload only so,
-// and takes no other command in the middle of one), whatever the unit answered.
+// Receiver uploads against whatever the unit answers: waypoints with proximity waypoints (two of
+// one name and different tags, so that a name is made up and the unit's list is read for the
+// names it holds), a route and a two-section track go to a Garmin unit (L001 or L002, the D-types
+// the input picks) or a Magellan unit, and every reply of the unit (its ACKs, NAKs, Records and
+// lists of the count requests, its confirmations) comes from the input's stream
+// (tests/fuzz/fake_unit.h), through the program's real link layer into the upload procedures. An
+// upload never changes the stores, whatever the unit says; and every Garmin upload that sent its
+// Records packet ends with Xfer_Cmplt before the host sends anything else but its data (a unit
+// keeps an upload only so, and takes no other command in the middle of one), whatever the unit
+// answered.
 //
 // Input: a byte for the unit, bytes for its protocols, then the stream of its replies.
 #include <cstdio>
@@ -30,10 +32,11 @@
 
 namespace {
 
-void add_waypoint(const char* name, double lat, double lon, int16_t prox) {
+void add_waypoint(const char* name, double lat, double lon, int16_t prox,
+                  const char* comment = "seen from the bridge") {
     WaypointInput w;
     w.name = name;
-    w.comment = "seen from the bridge";
+    w.comment = comment;
     w.lat = static_cast<int32_t>(lat * 2147483648.0 / 180);
     w.lon = static_cast<int32_t>(lon * 2147483648.0 / 180);
     w.altitude = 512;
@@ -73,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     add_waypoint("HOME", 48.5, 11.25, 0);
     add_waypoint("WORK", 48.25, 11.5, 5);
     add_waypoint("SHOP", -33.8, 151.2, 0);
+    add_waypoint("HUT", 46.5, 8.25, 0, "@AB one");
+    add_waypoint("HUT", 46.75, 8.5, 3, "@XY other");
     route_ensure(0);
     routes[0].name = route_name16("COMMUTE");
     routes[0].points = "HOME$WORK$SHOP$";

@@ -189,13 +189,25 @@ TEST(GpsbabelGarmin, DownloadsWaypointsRoutesAndTrackEqualToTheFixture) {
         expect_points(want.trksegs[s].pts, got.trksegs[s].pts, tol, false, "track");
 }
 
-// Units that do not report their protocols (gpsbabel then uses its own table) and an L002 unit.
-class GpsbabelGarminUnits : public ::testing::TestWithParam<const char*> {};
+// Units that do not report their protocols (gpsbabel then uses its own table) and an L002 unit;
+// a unit that holds its proximity waypoints among its waypoints (BRAVO, with an alarm, is one
+// waypoint of its list) and one that holds names of its own already; and a unit that sends its
+// list late (latelist: the Records packet and all behind it 2 s after the command, its ACK at
+// once), as a unit busy gathering a long list does: a real host waits for it and reads the list
+// whole, and the unit's record says it came late.
+struct BabelUnit {
+    const char* name;
+    const char* fixture;
+    std::vector<std::string> extra;
+    const char* dump_says;  // "" when nothing is to be said
+};
+class GpsbabelGarminUnits : public ::testing::TestWithParam<BabelUnit> {};
 
 TEST_P(GpsbabelGarminUnits, DownloadsWaypoints) {
     if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
-    std::string fixture = fx(GetParam());
-    SimProcess sim("garmin", fixture);
+    std::string fixture = fx(GetParam().fixture);
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture, GetParam().extra, dump);
     ASSERT_TRUE(sim.ok());
     std::string out = prog_dir() + "/out.gpx", err;
     ASSERT_EQ(gpsbabel({"-w", "-i", "garmin", "-f", QString::fromStdString(sim.pty()), "-o", "gpx",
@@ -203,15 +215,48 @@ TEST_P(GpsbabelGarminUnits, DownloadsWaypoints) {
                        &err),
               0)
         << err;
+    sim.stop();
     expect_points(read_fixture(fixture).wpts, read_gpx(out).wpts, 1e-6, true, "waypoints");
+    EXPECT_NE(read_all(dump).find(GetParam().dump_says), std::string::npos) << read_all(dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GpsbabelGarminUnits,
-                         ::testing::Values("garmin_noarray.sim", "garmin_l002.sim"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                             std::string n = i.param;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GpsbabelGarminUnits,
+    ::testing::Values(BabelUnit{"garmin_noarray", "garmin_noarray.sim", {}, ""},
+                      BabelUnit{"garmin_l002", "garmin_l002.sim", {}, ""},
+                      BabelUnit{"garmin_d109_prx", "garmin_d109_prx.sim", {}, ""},
+                      BabelUnit{"garmin_d104_held", "garmin_d104_held.sim", {}, ""},
+                      BabelUnit{"late_list",
+                                "garmin_d108.sim",
+                                {"--fault", "latelist:Records:1:2000"},
+                                "LATE LIST 1 2000 ms"}),
+    [](const ::testing::TestParamInfo<BabelUnit>& i) { return std::string(i.param.name); });
+
+// What a real host sends a unit that holds its proximity waypoints among its waypoints is held
+// beside what it held: every waypoint once, BRAVO still with its alarm.
+TEST(GpsbabelGarmin, AUnitOfOneMemoryHoldsWhatARealHostSendsBesideItsOwn) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fx("garmin_d109_prx.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    std::string err;
+    ASSERT_EQ(gpsbabel({"-w", "-i", "gpx", "-f", QString::fromStdString(fx("upload.gpx")), "-o",
+                        "garmin", "-F", QString::fromStdString(sim.pty())},
+                       &err),
+              0)
+        << err;
+    sim.stop();
+    const std::string d = read_all(dump);
+    EXPECT_NE(d.find("KEPT waypoints: 2 data packets"), std::string::npos) << d;
+    std::vector<std::string> held;
+    std::istringstream in(d);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("HOLDS ", 0) == 0) held.push_back(line.substr(6, line.find('|') - 6));
+    EXPECT_EQ(held, (std::vector<std::string>{"ALPHA", "BRAVO", "HUT2", "BERLIN", "RIO"})) << d;
+    EXPECT_NE(d.find("HOLDS BRAVO|47.421300|10.985100|2962.0|Zugspitze|8||300.0"),
+              std::string::npos)
+        << d;
+}
 
 // A unit that answers at once, and a slow one that acknowledges each record and the Xfer_Cmplt
 // that ends the upload 1.5 s after it came (beyond a one-second time-out): a real host waits for

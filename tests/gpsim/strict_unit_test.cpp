@@ -15,6 +15,7 @@
 #include <QThread>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -349,14 +350,20 @@ void upload(Line& line, int id, const std::string& data) {
     EXPECT_EQ(static_cast<uint8_t>(a[0].data[0]), id);
 }
 
-// How many waypoints the unit announces for its list now (the list is then ended).
-int waypoints_held(Line& line) {
-    line.send(10, two(7));
+// How many items the unit announces for its list of a command now (the list is then ended).
+int list_held(Line& line, int command) {
+    line.send(10, two(command));
     std::vector<Packet> p = line.packets(2);
     int n = p.size() >= 2 && p[1].id == 27 ? static_cast<uint8_t>(p[1].data[0]) : -1;
     line.send(10, two(0));
     line.packets_past_repeats(1);
     return n;
+}
+int waypoints_held(Line& line) {
+    return list_held(line, 7);
+}
+int proximity_held(Line& line) {
+    return list_held(line, 3);
 }
 
 // The unit keeps an upload only when the host ends it with Xfer_Cmplt, its Records count equals
@@ -655,6 +662,58 @@ TEST(GpsimStrictGarmin, AnUpperCaseUnitHoldsIdentsAsItsCharacterSetAllows) {
     EXPECT_EQ(waypoints_held(line), 6);
     sim.stop();
     EXPECT_EQ(read_all(dump).find("IDENT "), std::string::npos) << read_all(dump);
+}
+
+// A D403 proximity record: a D100 record, symbol and display, the alarm distance in metres.
+std::string d403(const std::string& ident, float metres) {
+    std::string dist(4, '\0');
+    std::memcpy(dist.data(), &metres, 4);
+    return d100(ident) + std::string(2, '\0') + dist;
+}
+
+// A unit holds its proximity waypoints among its waypoints, in one memory by ident: a proximity
+// record replaces the waypoint of its ident or joins them with its alarm; a waypoint record of a
+// type with a proximity distance (D108, D109) sets the alarm as it says, one of a type without
+// (D103) leaves it. A unit that keeps case holds "Hut" beside the "HUT" of a proximity record.
+TEST(GpsimStrictGarmin, ProximityWaypointsAreWaypointsOfOneMemory) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    {
+        SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {}, dump);
+        ASSERT_TRUE(sim.ok());
+        Line line(sim.pty());
+        ASSERT_TRUE(line.ok());
+        ASSERT_EQ(waypoints_held(line), 4);
+        ASSERT_EQ(proximity_held(line), 0);
+        upload(line, 27, two(2));
+        upload(line, 19, d403("HUT", 500.0f));
+        upload(line, 19, d403("ALPHA", 300.0f));
+        upload(line, 12, two(3));
+        EXPECT_EQ(waypoints_held(line), 5);
+        EXPECT_EQ(proximity_held(line), 2);
+        upload(line, 27, two(2));
+        upload(line, 35, d108("HUT"));  // no proximity distance: no alarm
+        upload(line, 35, d108("Hut"));
+        upload(line, 12, two(7));
+        EXPECT_EQ(waypoints_held(line), 6);
+        EXPECT_EQ(proximity_held(line), 1);
+        sim.stop();
+        const std::string d = read_all(dump);
+        for (const char* l : {"HOLDS ALPHA|0.000000|0.000000||", "HOLDS HUT|", "HOLDS Hut|"})
+            EXPECT_NE(d.find(l), std::string::npos) << l << "\n" << d;
+        EXPECT_NE(d.find("||300.0\n"), std::string::npos) << d;
+    }
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d103.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    upload(line, 27, two(1));
+    upload(line, 19, d403("HUT", 500.0f));
+    upload(line, 12, two(3));
+    upload(line, 27, two(1));
+    upload(line, 35, d100("HUT") + std::string(2, '\0'));  // D103: no proximity distance
+    upload(line, 12, two(7));
+    EXPECT_EQ(waypoints_held(line), 5);
+    EXPECT_EQ(proximity_held(line), 1);
 }
 
 // A lost ACK: the unit does not hear the host's ACK of its second waypoint and sends that packet

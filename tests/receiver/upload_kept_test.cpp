@@ -496,4 +496,93 @@ TEST_F(SimXfer, RecordsThatDoNotFitTheirTypeAreLeftOutWithAMessage) {
     EXPECT_EQ(count_of(dump(), "UNACKED"), 0) << dump();
 }
 
+// ---- Counts that come late ----
+
+// The unit's count of its waypoints comes 6 s after our command (a unit busy gathering its list),
+// beyond the wait for it: a count that did not come is not a count of 0, and an upload the unit
+// acknowledged whole is told as sent, with what the unit said it holds where that came. The
+// lists are numbered as the unit sent them (latelist:Records:N): the count before, on a unit
+// with A400 the proximity list before and after the proximity upload, the count after.
+struct LateCount {
+    const char* name;
+    const char* fixture;
+    std::vector<int> late;  // the unit's lists that come late
+    int16_t prox;           // proximity of the second waypoint
+    std::string (*result)();
+};
+
+void PrintTo(const LateCount& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LateCount late_counts[] = {
+    {"Before", "garmin_d109.sim", {1}, 0, [] { return res_text(2984, "Garmin", "6"); }},
+    {"After", "garmin_d109.sim", {2}, 0, [] { return res_text(2965, "2"); }},
+    {"BeforeAndAfter", "garmin_d109.sim", {1, 2}, 0, [] { return res_text(2965, "2"); }},
+    {"ProximityBefore",
+     "garmin_d108.sim",
+     {2},
+     5,
+     [] { return res_text(2980, "Garmin", "6", "2"); }},
+    {"ProximityAfter",
+     "garmin_d108.sim",
+     {3},
+     5,
+     [] { return res_text(2980, "Garmin", "6", "2"); }},
+};
+
+class LateCounts : public SimXfer, public ::testing::WithParamInterface<LateCount> {};
+
+TEST_P(LateCounts, AreNotTakenForCountsOfNothing) {
+    std::vector<std::string> faults;
+    for (int n : GetParam().late) {
+        faults.push_back("--fault");
+        faults.push_back("latelist:Records:" + std::to_string(n) + ":6000");
+    }
+    SimProcess sim("garmin", fx(GetParam().fixture), faults, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("HOME", 48.5, 11.25, 520, 0);
+    add("WORK", 48.25, 11.5, 0, GetParam().prox);
+    selwp_choice.ausw_w = true;
+    G_W_schreiben();
+    EXPECT_EQ(op2()->anz_text(), GetParam().result());
+    EXPECT_TRUE(dialogs_take_log().empty());
+    sim.stop();
+    const std::string d = dump();
+    // The unit sent those lists late, kept the upload and holds what it held and the two.
+    for (int n : GetParam().late)
+        EXPECT_NE(d.find("LATE LIST " + std::to_string(n) + " 6000 ms"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT waypoints: 2 data packets"), std::string::npos) << d;
+    if (GetParam().prox > 0) {
+        EXPECT_NE(d.find("KEPT proximity waypoints: 1 data packets"), std::string::npos) << d;
+    }
+    EXPECT_EQ(count_of(d, "\nHOLDS "), 6) << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, LateCounts, ::testing::ValuesIn(late_counts),
+                         [](const ::testing::TestParamInfo<LateCount>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// Names the upload makes up, on a unit that holds names already (HUT2 among them) and whose list
+// comes too late to read them: the user is told that a changed name may have replaced one of the
+// unit's waypoints, and the counts go without the one that did not come.
+TEST_F(SimXfer, MadeUpNamesWithoutTheUnitsNamesAreToldSo) {
+    SimProcess sim("garmin", fx("garmin_d104_held.sim"), {"--fault", "latelist:Records:1:6000"},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    add("Hut", 46.50, 8.00, -32768, 0);
+    add("HUT", 46.51, 8.01, -32768, 0);
+    selwp_choice.ausw_w = true;
+    dialogs_expect_msg(id_ok);
+    G_W_schreiben();
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].prompt, res_text(2969, "\r\nHUT  ->  HUT2") + "\r\n\r\n" + res_text(2986));
+    EXPECT_EQ(op2()->anz_text(), res_text(2984, "Garmin", "6"));
+}
+
 }  // namespace

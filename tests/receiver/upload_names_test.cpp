@@ -43,10 +43,11 @@ const NameCase name_cases[] = {
      {{0, "CRISTOREDE", upper6}, {1, "CRISTO", upper6}, {2, "CRIST2", upper6}},
      {"CRIST3", "CRISTO", "CRIST2"}},
     // A proximity record of 6 characters beside a waypoint record of any length: the cut name
-    // must not land on the waypoint that holds it whole.
-    {"AProximityNameYieldsToAWaypointsWholeName",
+    // must not land on the waypoint that holds it whole, and the waypoint goes under the cut
+    // name in its waypoint record too (one waypoint, one name to the unit).
+    {"AProximityNameYieldsToAWaypointsWholeNameAndStaysTheWaypointsName",
      {{0, "CRISTOREDE", upper6}, {1, "CRISTO", any_text}, {0, "CRISTOREDE", any_text}},
-     {"CRIST2", "CRISTO", "CRISTOREDE"}},
+     {"CRIST2", "CRISTO", "CRIST2"}},
     {"OneWaypointKeepsItsCutNameInEveryList",
      {{0, "CRISTOREDE", upper6}, {1, "CRISTOBAL", upper6}, {0, "CRISTOREDE", upper6}},
      {"CRISTO", "CRIST2", "CRISTO"}},
@@ -130,15 +131,15 @@ const TaggedCase tagged_cases[] = {
      {{0, "Hut", "", any_text}, {1, "HUT", "", any_text}, {2, "M\xFCller", "", any_text}},
      {"Hut", "HUT", "M\xFCller"},
      {}},
-    // A D108 unit with D403 proximity records: a waypoint keeps its name as it stands in its
-    // waypoint record and goes in upper case in its proximity record, apart from another
-    // waypoint's name.
-    {"AProximityRecordInUpperCaseBesideAWaypointRecordAsItStands",
+    // A D108 unit with D403 proximity records: a waypoint goes in upper case in its proximity
+    // record, apart from another waypoint's name, and under that one name in its waypoint record
+    // too; the other waypoint's name fits both as it stands.
+    {"AProximityRecordInUpperCaseGivesTheWaypointItsName",
      {{0, "Hut", "", upper6},
       {1, "HUT", "", any_text},
       {0, "Hut", "", any_text},
       {1, "HUT", "", upper6}},
-     {"HUT2", "HUT", "Hut", "HUT"},
+     {"HUT2", "HUT", "HUT2", "HUT"},
      {{"Hut", "HUT2"}}},
 };
 
@@ -156,6 +157,62 @@ TEST_P(TaggedUploadNames, GiveWhatTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TaggedUploadNames, ::testing::ValuesIn(tagged_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The names the unit holds already, each at its place (in semicircles): (waypoint, stored name,
+// place) sent in that order on a unit of 6 upper-case characters -> name sent, and the names
+// told as changed.
+struct HeldNameCase {
+    const char* name;
+    std::vector<std::tuple<std::string, int32_t, int32_t>> held;
+    std::vector<std::tuple<int32_t, std::string, int32_t>> sent;  // place: latitude, longitude 0
+    std::vector<std::string> expect;
+    std::vector<std::pair<std::string, std::string>> told;
+};
+
+const HeldNameCase held_name_cases[] = {
+    // A unit holding HUT2 already: the names counted on pass it, and it stays the unit's.
+    {"AMadeUpNameIsCountedOnPastTheUnitsNames",
+     {{"HUT2", 900, 0}},
+     {{0, "Hut", 100}, {1, "HUT", 200}, {2, "hut", 300}},
+     {"HUT", "HUT3", "HUT4"},
+     {{"HUT", "HUT3"}, {"hut", "HUT4"}}},
+    {"ACutNameIsCountedOnPastTheUnitsNames",
+     {{"CRISTO", 900, 0}},
+     {{0, "CRISTOREDE", 100}},
+     {"CRIST2"},
+     {{"CRISTOREDE", "CRIST2"}}},
+    // The user's own name (in the unit's upper case) replaces the unit's waypoint of that name,
+    // as every upload does.
+    {"AUsersNameReplacesTheUnitsWaypointOfThatName",
+     {{"HOME", 900, 0}, {"HUT", 901, 0}},
+     {{0, "HOME", 100}, {1, "Hut", 200}},
+     {"HOME", "HUT"},
+     {}},
+    // The unit's waypoint at the waypoint's own place is the one an earlier upload sent under
+    // the name made up then: the same name goes again.
+    {"AMadeUpNameGoesToTheUnitsWaypointAtItsOwnPlace",
+     {{"HOTEL", 100, 0}, {"HUT2", 200, 0}},
+     {{0, "Hotel Post", 100}, {1, "Hut", 300}, {2, "HUT", 200}},
+     {"HOTEL", "HUT", "HUT2"},
+     {{"Hotel Post", "HOTEL"}, {"HUT", "HUT2"}}},
+};
+
+class HeldUploadNames : public ::testing::TestWithParam<HeldNameCase> {};
+
+TEST_P(HeldUploadNames, GiveWhatTheTableSays) {
+    GarminUploadNames n;
+    for (const auto& [ident, lat, lon] : GetParam().held) n.hold(ident, lat, lon);
+    n.held_all_known();
+    for (const auto& [id, name, lat] : GetParam().sent) n.reserve(id, name, upper6);
+    std::vector<std::string> got;
+    for (const auto& [id, name, lat] : GetParam().sent)
+        got.push_back(n.name(id, name, upper6, "", GarminPlace{lat, 0, true}));
+    EXPECT_EQ(got, GetParam().expect);
+    EXPECT_EQ(n.changed(), GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldUploadNames, ::testing::ValuesIn(held_name_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UploadNameWidth, FixedNameFieldsHoldSixCharactersOthersAnyLength) {
@@ -178,10 +235,11 @@ std::string changed_list(const std::vector<std::pair<std::string, std::string>>&
     return res_text(2969, list);
 }
 
-// A unit with D108 waypoints (names of any length) and D403 proximity waypoints (6 characters):
-// the proximity records go under cut names that no waypoint of the upload has, the waypoints
-// under their whole names, and the user is told which names the proximity records cut.
-TEST_F(SimXfer, ProximityNamesTheUnitCutsStayApartAndAreTold) {
+// A unit with D108 waypoints (names of any length) and D403 proximity waypoints (6 characters)
+// in one memory: a proximity waypoint goes under a cut name that no waypoint of the upload has,
+// in its proximity record and in its waypoint record alike, so the unit holds each place once;
+// the user is told which names were cut, and the count told is the count held.
+TEST_F(SimXfer, ProximityWaypointsGoUnderOneCutNameInBothRecords) {
     SimProcess sim("garmin", fx("garmin_d108.sim"), {}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
@@ -198,10 +256,13 @@ TEST_F(SimXfer, ProximityNamesTheUnitCutsStayApartAndAreTold) {
     sim.stop();
     const std::string d = dump();
     for (const char* line :
-         {"PRX CRIST2|", "PRX CRIST3|", "WPT CRISTOREDE|", "WPT CRISTOBAL|", "WPT CRISTO|",
-          "KEPT proximity waypoints: 2 data packets", "KEPT waypoints: 3 data packets"})
+         {"PRX CRIST2|", "PRX CRIST3|", "WPT CRIST3|", "WPT CRIST2|", "WPT CRISTO|",
+          "KEPT proximity waypoints: 2 data packets", "KEPT waypoints: 3 data packets",
+          "HOLDS CRIST3|48.500000|11.250000|", "HOLDS CRIST2|48.600000|11.250000|",
+          "HOLDS CRISTO|48.700000|11.250000|"})
         EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
-    EXPECT_EQ(d.find("PRX CRISTO|"), std::string::npos) << d;
+    for (const char* line : {"PRX CRISTO|", "CRISTOREDE|", "CRISTOBAL|"})
+        EXPECT_EQ(d.find(line), std::string::npos) << line << "\n" << d;
 }
 
 // A unit whose waypoint, proximity and route point records all hold 6 characters (D103, D403,
@@ -473,14 +534,16 @@ TEST_P(UpperCaseUnit, NamesGoUniqueAsTheUnitHoldsThemAndComeBackAsSent) {
         }
     }
 
-    // Sent back as read: the same names, nothing told, nothing held otherwise.
+    // Sent back as read: the same names, nothing told, nothing held otherwise; each replaced
+    // the waypoint of its name, which the result says.
     selwp_choice = SendChoice{};
     selwp_choice.ausw_w = true;
     selwp_choice.ausw_r = true;
     G_R_Schreiben(G_W_schreiben());
     EXPECT_TRUE(dialogs_take_log().empty());
     EXPECT_EQ(op2()->anz_text(),
-              res_text(2980, "Garmin", std::to_string(GetParam().before + n), "0"));
+              res_text(2980, "Garmin", std::to_string(GetParam().before + n), "0") + " " +
+                  res_text(2985));
     sim.stop();
     const std::string again = dump().substr(first_upload);
     for (const Place& p : places())

@@ -631,8 +631,8 @@ TEST_F(MagXfer, NamesThatWouldReachTheUnitTwiceAreCountedOn) {
 // What our host puts on the line in the exchanges a second host cannot show us, kept as files in
 // tests/fixtures/receiver/*.log: the host's packets (Garmin: one frame a line in hex, as sent,
 // with its packet id; Magellan: one sentence a line) and then, as a block of their own, the
-// events of the unit in their order. Each file's comment lines tell how it was made; a changed
-// exchange shows as a difference to review, and
+// events of the unit in their order (not what it holds as it is switched off). Each file's comment
+// lines tell how it was made; a changed exchange shows as a difference to review, and
 //   PELMORA_WRITE_WIRE_LOGS=1 ./test_receiver --gtest_filter='Exchanges/WireLog.*'
 // writes the files anew.
 
@@ -704,7 +704,9 @@ std::string wire_log(const std::string& dump, bool magellan) {
     std::istringstream in(dump);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("RAW ", 0) != 0 && line.rfind("WIRE ", 0) != 0) log += "UNIT " + line + "\n";
+        if (line.rfind("RAW ", 0) != 0 && line.rfind("WIRE ", 0) != 0 &&
+            line.rfind("HOLDS ", 0) != 0)
+            log += "UNIT " + line + "\n";
     return log;
 }
 

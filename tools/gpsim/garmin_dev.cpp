@@ -25,6 +25,13 @@
 // character set allows: small letters as capitals, other bytes beyond capitals, digits, "-" and
 // blanks left out. A waypoint whose ident as held is one the unit holds replaces it, and a route
 // point leads to the waypoint held under its ident.
+//
+// A proximity waypoint is a waypoint of the unit with an alarm distance: the unit holds waypoints
+// and proximity waypoints in one memory by ident. A proximity record replaces the waypoint held
+// under its ident (or joins them) and sets its alarm; a waypoint record replaces it too, its
+// alarm with the record's proximity distance where its D-type has one (a D103 record leaves the
+// alarm as it was). The waypoint list holds every waypoint, the proximity list those with an
+// alarm. As the unit is switched off the dump lists what it holds ("HOLDS", one waypoint a line).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -628,6 +635,9 @@ class GarminDevice : public Device {
         for (Wpt& w : fx_.proximity) fixture_ident(w, caps_.prx_d);
         for (Route& r : fx_.routes)
             for (Wpt& w : r.points) fixture_ident(w, caps_.rte_wpt_d);
+        // The fixture's proximity waypoints are waypoints of the one memory, with their alarm.
+        for (const Wpt& p : fx_.proximity) remember(p, caps_.prx_d);
+        fx_.proximity.clear();
     }
 
     void on_bytes(const std::string& bytes) override {
@@ -708,7 +718,10 @@ class GarminDevice : public Device {
         }
     }
 
-    void finish() override { not_kept("the host went away before its Xfer_Cmplt"); }
+    void finish() override {
+        not_kept("the host went away before its Xfer_Cmplt");
+        for (const Wpt& w : fx_.waypoints) w_.dump(fixture_line_wpt("HOLDS", w));
+    }
 
   private:
     // The published name of a packet id of this unit's link ("Wpt_Data", ...), else the number.
@@ -865,6 +878,7 @@ class GarminDevice : public Device {
             if ((awaiting_ || !q_.empty()) && p.id == pid_.cmd && is_abort(p.data))
                 w_.dump("ABORTED");
             q_.clear();
+            hold_until_ = 0;
             awaiting_ = false;
             not_kept("a request came before its Xfer_Cmplt");
         }
@@ -1145,10 +1159,7 @@ class GarminDevice : public Device {
             w_.dump("REFUSED " + kind + ": " + why);
         } else {
             for (const Wpt& w : up_.wpts) keep(w, false);
-            for (const Wpt& w : up_.prxs) {
-                std::erase_if(fx_.proximity, [&](const Wpt& o) { return o.ident == w.ident; });
-                fx_.proximity.push_back(w);
-            }
+            for (const Wpt& w : up_.prxs) remember(w, caps_.prx_d);
             for (Route r : up_.routes) {
                 std::erase_if(fx_.routes, [&](const Route& o) {
                     return caps_.rte_hdr_d == 202 ? o.name == r.name : o.number == r.number;
@@ -1224,6 +1235,7 @@ class GarminDevice : public Device {
             if (ok) hold_ident(w, caps_.prx_d, p.id);
             w_.dump(ok ? fixture_line_wpt("PRX", w) : "UNREADABLE " + hex(p.data));
             if (ok && fx_.strict) up_.prxs.push_back(w);
+            if (ok && !fx_.strict) remember(w, caps_.prx_d);
             return;
         }
         if (p.id == pid_.rte_hdr) {
@@ -1351,6 +1363,7 @@ class GarminDevice : public Device {
         auto records = [&](int n) {
             // A slow unit takes its time to gather a list before its Records packet goes out.
             if (fx_.slow_ms > 0) hold_until_ = w_.now_ms() + fx_.slow_ms;
+            list_late();
             // miscount:Records:N announces N more (or fewer) records than the list holds.
             if (Fault* f = fault_take(faults_, "miscount", "Records")) n += f->arg;
             Out o;
@@ -1370,9 +1383,12 @@ class GarminDevice : public Device {
             for (const Wpt& w : fx_.waypoints) queue(pid_.wpt, wpt_encode(caps_.wpt_d, w));
             end(c);
         } else if (c == cmd_.prx && caps_.prx_a) {
-            records(static_cast<int>(fx_.proximity.size()));
+            std::vector<Wpt> alarms;
+            for (const Wpt& w : fx_.waypoints)
+                if (w.dist != no_float && w.dist > 0) alarms.push_back(w);
+            records(static_cast<int>(alarms.size()));
             int n = 0;
-            for (const Wpt& w : fx_.proximity) {
+            for (const Wpt& w : alarms) {
                 Out o;
                 if (caps_.prx_d == 400) o.b = wpt_encode(100, w);
                 if (caps_.prx_d == 403) o.b = wpt_encode(103, w);
@@ -1472,12 +1488,37 @@ class GarminDevice : public Device {
             fx_.routes.back().points.push_back(route_point_held(w));
             return;
         }
+        remember(w, caps_.wpt_d);
+    }
+
+    // Whether records of D-type d carry a proximity distance.
+    static bool has_distance(int d) {
+        return d == 101 || d == 102 || d == 104 || d == 107 || d == 108 || d == 109 ||
+               (d >= 151 && d <= 155) || d == 400 || d == 403 || d == 450;
+    }
+
+    // A waypoint or proximity record of D-type d taken into the one memory: it replaces the
+    // waypoint held under its ident, or joins them. A record without a proximity distance leaves
+    // the alarm of the waypoint it replaces as it was.
+    void remember(Wpt w, int d) {
         for (Wpt& o : fx_.waypoints)
             if (o.ident == w.ident) {
+                if (!has_distance(d)) w.dist = o.dist;
                 o = w;
                 return;
             }
         fx_.waypoints.push_back(w);
+    }
+
+    // latelist:Records:N[:MS]: the unit's Nth list (its Records packet and all behind it) goes
+    // out MS ms (default 6000) after the command that asked for it, as a unit busy gathering a
+    // long list sends it; the command's ACK goes at once.
+    void list_late() {
+        if (Fault* f = out_fault("latelist", pid_.records, ++lists_)) {
+            const int ms = f->arg2 > 0 ? f->arg2 : 6000;
+            hold_until_ = std::max(hold_until_, w_.now_ms() + ms);
+            w_.dump("LATE LIST " + std::to_string(lists_) + " " + std::to_string(ms) + " ms");
+        }
     }
 
     Wire& w_;
@@ -1487,6 +1528,7 @@ class GarminDevice : public Device {
     std::map<int, int> sent_count_;  // packets sent by id (resends not counted)
     std::map<int, int> out_count_;   // packets sent by id, ACKs too (resends not counted)
     std::map<int, int> taken_count_;  // the host's packets taken, by id
+    int lists_ = 0;                   // lists asked for (Records packets the unit queued)
     // Acknowledgements held back (lateack, a slow unit): when each goes out, and its bytes.
     struct LateOut {
         int64_t at;

@@ -55,6 +55,8 @@ struct Fixture {
     // Clock and position
     int year = 2024, month = 5, day = 1, hour = 12, minute = 34, second = 56;
     double pos_lat = 51.5, pos_lon = -0.12;
+    // Garmin: the proximity waypoints (PRX lines) join the waypoints of their ident, as the
+    // unit holds both in one memory.
     std::vector<Wpt> waypoints, proximity;
     std::vector<Route> routes;
     std::vector<Track> tracks;
