@@ -49,41 +49,41 @@ bool same_cell(int32_t a_lat, int32_t a_lon, int32_t b_lat, int32_t b_lon) {
 // The route point's name after matching the received waypoint against the store: the full
 // name of the waypoint it is now, none when the insert left it out (no free name). Each point
 // is matched by the record it carries, so the renames of the operation do not apply to it again.
+// Its name is looked up as the unit sent it, else as the list holds it (cut to the receiver's
+// length): a point whose record the waypoint download stored under its cut name joins that
+// waypoint at its place instead of coming in a second time.
 std::optional<std::string> match_point(WaypointInput& w, int32_t limit) {
     int32_t k = wayp_find_name(w.name, w.comment, -1, limit);
+    const bool whole = k >= 0;
+    if (!whole) k = wayp_find_full_name(wayp_insert_full_name(w.name, w.comment), -1, limit);
     if (k < 0) {
         wayp_insert_noting(w, -3);
         return wayp_held(w);
-    } else if (!same_cell(waypoints[uidx(k)].lat, waypoints[uidx(k)].lon, w.lat, w.lon)) {
-        int32_t at = -1;
-        for (int32_t j = 0; j <= limit && j <= wayp_last; ++j)
-            if (j != k && same_cell(waypoints[uidx(j)].lat, waypoints[uidx(j)].lon, w.lat, w.lon)) {
-                at = j;
-                break;
-            }
-        if (at >= 0) {
-            w.name = waypoints[uidx(at)].name;
-            w.comment = waypoints[uidx(at)].comment;
-        } else if (!w.comment.empty() && w.comment[0] == '@') {
-            WaypointRecord& r = waypoints[uidx(k)];
-            r.lat = w.lat;
-            r.lon = w.lon;
-            r.comment = w.comment;
-            r.time = w.time;
-            r.proximity = w.proximity;
-            r.symbol = static_cast<int16_t>(w.symbol % 256);
-            r.display = static_cast<int16_t>(w.symbol / 256);
-            get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon},
-                         r.ref_distance, r.ref_bearing);
-            r.draw_x = 0;
-            wayp_index_invalidate();
-            wayp_list_row(k, 0);
-        } else {
-            wayp_insert_noting(w, -3);
-            return wayp_held(w);
-        }
     }
-    return wayp_full_name(w.name, w.comment);
+    if (same_cell(waypoints[uidx(k)].lat, waypoints[uidx(k)].lon, w.lat, w.lon))
+        return wayp_full_name(k);
+    for (int32_t j = 0; j <= limit && j <= wayp_last; ++j)
+        if (j != k && same_cell(waypoints[uidx(j)].lat, waypoints[uidx(j)].lon, w.lat, w.lon))
+            return wayp_full_name(j);
+    // A tagged name the unit holds whole moves its waypoint; a cut one may be another's.
+    if (whole && !w.comment.empty() && w.comment[0] == '@') {
+        WaypointRecord& r = waypoints[uidx(k)];
+        r.lat = w.lat;
+        r.lon = w.lon;
+        r.comment = w.comment;
+        r.time = w.time;
+        r.proximity = w.proximity;
+        r.symbol = static_cast<int16_t>(w.symbol % 256);
+        r.display = static_cast<int16_t>(w.symbol / 256);
+        get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon}, r.ref_distance,
+                     r.ref_bearing);
+        r.draw_x = 0;
+        wayp_index_invalidate();
+        wayp_list_row(k, 0);
+        return wayp_full_name(k);
+    }
+    wayp_insert_noting(w, -3);
+    return wayp_held(w);
 }
 
 void read_routes() {

@@ -7,8 +7,8 @@
 // duplicate question is answered "keep both". Afterwards:
 //  - no two waypoints of the list hold one full name;
 //  - the waypoints the list held stand where they stood, under their names;
-//  - every waypoint of the source stands in the list at the place the source gave it, or the
-//    user was told that it was left out;
+//  - every waypoint of the source stands in the list once, at the place the source gave it, or
+//    the user was told that it was left out;
 //  - every route point of the source stands at its own waypoint's place, in its route's order,
 //    or was left out and told by its route's name; no point leads to another waypoint.
 #include <QApplication>
@@ -450,12 +450,14 @@ class InsertPaths : public ForeignFile, public ::testing::WithParamInterface<Pat
             if (wayp_full_name(i) == entry) return i;
         return -1;
     }
-    static bool in_list_at(const Position& p) {
+    // The waypoints of the list at a place.
+    static int in_list_at(const Position& p) {
+        int n = 0;
         for (int32_t i = 0; i <= wayp_last; ++i) {
             const WaypointRecord& w = waypoints[static_cast<size_t>(i)];
-            if (metres(Position{w.lat, w.lon}, p) <= 30) return true;
+            if (metres(Position{w.lat, w.lon}, p) <= 30) ++n;
         }
-        return false;
+        return n;
     }
     // The route's points, in order, against the places the source gave them: each point
     // stands at the place of the next source point it can be, the source points passed over
@@ -515,8 +517,12 @@ class InsertPaths : public ForeignFile, public ::testing::WithParamInterface<Pat
             if (path == Path::paste_route &&
                 std::count(s.routes[0].begin(), s.routes[0].end(), i) == 0)
                 continue;
-            const bool in = in_list_at(place(i));
+            const int at = in_list_at(place(i));
+            const bool in = at > 0;
             came += in ? 1 : 0;
+            // A waypoint the source repeats (a route through it twice, a route point line
+            // that repeats its record) comes in once.
+            if (at > 1) fault += s.w[i] + " came in " + std::to_string(at) + " times\n";
             if (!in && !told_left_out && path != Path::track)
                 fault += s.w[i] + " is missing untold\n";
         }
