@@ -1,7 +1,8 @@
-# The receiver and simulator tests run tools/gpsim: build it before them. The test targets are
+# The receiver and simulator tests, and the waypoint tests that download through every path, run
+# tools/gpsim: build it before them. The test targets are
 # created after this file is included, so the dependency is added at the end of the directory.
 function(pelmora_receiver_test_deps)
-  foreach(t test_receiver test_gpsim)
+  foreach(t test_receiver test_gpsim test_waypoints)
     if(TARGET ${t} AND TARGET gpsim)
       add_dependencies(${t} gpsim)
     endif()

@@ -2,6 +2,7 @@
 #include "files/bna_file.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -248,15 +249,20 @@ void bna_wayp_read_branch(WaypReadOp& op) {
                 } else {
                     ++op.wcount;
                     std::string name = trim_blanks(rname), comment;
-                    if (!wayp_unique_name(name, comment, -1)) {
-                        // Every name within the receiver's length is taken: the point is left
-                        // out and named.
+                    std::optional<std::string> held;
+                    if (wayp_unique_name(name, comment, -1)) {
+                        WaypointInput w = foreign_wayp(name, "", p, 0);
+                        op.waypoint(w);
+                        held = wayp_held(w);
+                    }
+                    if (!held) {
+                        // Every name counted on from the route's within the receiver's length is
+                        // taken: the point is left out, and named with its line and its route.
                         op.issues.skipped(in.line(), FileField::name_free);
+                        r.left_out(name);
                         continue;
                     }
-                    WaypointInput w = foreign_wayp(name, "", p, 0);
-                    op.waypoint(w);
-                    entry = wayp_full_name(w.name, w.comment);
+                    entry = *held;
                 }
                 r.add(entry);
                 if (!op.tick(in.pos())) {

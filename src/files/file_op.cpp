@@ -96,42 +96,60 @@ NameSet& read_names() {
 }
 
 // The entry of a route point as the route keeps it: the full name of a waypoint of 'names'
-// (after the renames of this operation; a waypoint without a name has ""), none when it names
-// none. A full name may end in a
-// blank (a comment tag such as "@AB "), so the entry is taken exactly first; only when that
-// names no waypoint is it taken as older files and other hands write it: trimmed, and with
-// the blank of " @" removed.
+// (after the renames of this operation, where they apply), none when it names none. A full name
+// may end in a blank (a comment tag such as "@AB "), so the entry is taken exactly first; only
+// when that names no waypoint is it taken as older files and other hands write it: trimmed, and
+// with the blank of " @" removed.
 std::string route_entry_trimmed(const std::string& e) {
     std::string t = trim_blanks(e);
     for (size_t p; (p = t.find(" @")) != std::string::npos;) t.erase(p, 1);
     return t;
 }
 
-std::optional<std::string> route_entry(
-    const std::string& e, const std::unordered_set<std::string>& names,
-    const std::unordered_map<std::string, std::string>& renamed) {
-    auto kept = [&](const std::string& n) -> std::optional<std::string> {
+// What became of a route point's waypoint: the full name it holds, or that it was left out (an
+// entry the renames send to "": the insert found no free name for it), or nothing of the list.
+struct RouteEntry {
+    std::optional<std::string> full;
+    bool left_out = false;
+};
+RouteEntry route_entry(const std::string& e, const std::unordered_set<std::string>& names,
+                       const std::unordered_map<std::string, std::string>& renamed) {
+    auto kept = [&](const std::string& n) -> std::optional<RouteEntry> {
         const auto it = renamed.find(n);
-        // A waypoint the insert left out (an empty new name) names none.
-        if (it != renamed.end() && it->second.empty()) return std::nullopt;
+        if (it != renamed.end() && it->second.empty()) return RouteEntry{std::nullopt, true};
         const std::string& full = it != renamed.end() ? it->second : n;
         if (names.count(full) == 0) return std::nullopt;
-        return full;
+        return RouteEntry{full, false};
     };
-    if (std::optional<std::string> full = kept(e)) return full;
+    if (std::optional<RouteEntry> r = kept(e)) return *r;
     const std::string t = route_entry_trimmed(e);
-    return t == e ? std::nullopt : kept(t);
+    if (t == e) return {};
+    return kept(t).value_or(RouteEntry{});
 }
 
-void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& names,
-                       bool keep_empty = false) {
-    if (r.points.empty() && !keep_empty) return;
+// The renames of this operation: a name as the source gave it -> the full name its waypoint now
+// holds ("" where it was left out). Each entry is renamed once: a rename A -> B beside a rename
+// B -> C sends a point of A to B, the waypoint that came in as A.
+std::unordered_map<std::string, std::string> op_renames() {
     std::unordered_map<std::string, std::string> renamed;
     for (std::string o = op_names_old, n = op_names_new; !o.empty();) {
         std::string a = feld_next(o, '$');
         std::string b = feld_next(n, '$');
         renamed.emplace(a, b);
     }
+    return renamed;
+}
+
+// The route hand-over. 'renamed' (none where the entries already are the names the points'
+// waypoints hold) is applied to each entry once; 'left_out' names points the caller left out
+// with their waypoints. A point whose waypoint was left out, or that names no waypoint, leaves
+// the route with its leg entries, and the user is told which, by the route's name.
+void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& names,
+                       const std::unordered_map<std::string, std::string>& renamed,
+                       const std::vector<std::string>& left_out, bool keep_empty = false) {
+    if (r.points.empty() && !keep_empty && left_out.empty()) return;
+    std::string out;
+    for (const std::string& n : left_out) out += route_entry_trimmed(n) + " ";
     route_ensure(route_last + 1);  // also the new route_last
     // A point whose waypoint is missing leaves the route with its leg entries, so that every
     // other point keeps its own speed, correction and text; entries beyond the last point stay
@@ -141,24 +159,29 @@ void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& na
     std::string* legs[3] = {&r.speeds, &r.corrections, &r.texts};
     std::string legs_rest[3] = {r.speeds, r.corrections, r.texts};
     std::string legs_kept[3];
+    bool dropped = false;
     while (!rest.empty()) {
         const std::string e = feld_next(rest, '$');
-        const std::optional<std::string> full = route_entry(e, names, renamed);
-        const bool keep = full.has_value();
+        const RouteEntry got = route_entry(e, names, renamed);
+        const bool keep = got.full.has_value();
         if (keep)
-            kept += *full + "$";
+            kept += *got.full + "$";
+        else if (got.left_out)
+            out += route_entry_trimmed(e) + " ";
         else
             missing += route_entry_trimmed(e) + " ";
+        dropped = dropped || !keep;
         for (int k = 0; k < 3; ++k) {
             if (legs_rest[k].empty()) continue;
             std::string entry = feld_next(legs_rest[k], '$');
             if (keep) legs_kept[k] += entry + "$";
         }
     }
-    if (!missing.empty())
+    if (dropped)
         for (int k = 0; k < 3; ++k) *legs[k] = legs_kept[k] + legs_rest[k];
     if (r.colour == 0) r.colour = static_cast<int16_t>(((route_last + 1) & 3) + 1);
     if (!missing.empty()) msg_box(res_text(1640, trim_blanks(r.name), missing), mb_critical);
+    if (!out.empty()) msg_box(res_text(1642, trim_blanks(r.name), out), mb_critical);
     r.points = kept;
     routes[static_cast<size_t>(route_last)] = r;
     r.points.clear();
@@ -355,11 +378,11 @@ void WaypReadOp::waypoint_noting(WaypointInput& w) {
     read_names().valid = false;
 }
 
-void WaypReadOp::route(RouteRecord& r, bool keep_empty) {
+void WaypReadOp::route(RouteRecord& r, bool keep_empty, const std::vector<std::string>& left_out) {
     NameSet& s = read_names();
     if (!s.valid) s.build();
     const store_index before = route_last;
-    route_append_with(r, s.names, keep_empty);
+    route_append_with(r, s.names, op_renames(), left_out, keep_empty);
     // The read counts the routes the table keeps: one appended without points and without a
     // name is gone again when the routes are tidied.
     if (route_last == before) return;
@@ -386,7 +409,13 @@ void WaypReadOp::datum_fix(int posform_index, const std::string& datum_text,
 void route_append_checked(RouteRecord& r) {
     NameSet s;
     s.build();
-    route_append_with(r, s.names);
+    route_append_with(r, s.names, op_renames(), {});
+}
+
+void route_append_held(RouteRecord& r, const std::vector<std::string>& left_out) {
+    NameSet s;
+    s.build();
+    route_append_with(r, s.names, {}, left_out);
 }
 
 namespace {

@@ -39,8 +39,14 @@ void datum_lesen(const std::string& text, const std::string& wgs84_name);
 // Offers the switch to WGS 84 before an export; returns the datum name to write.
 std::string datum_schreiben(const std::string& wgs84_name);
 // Appends a route read from a file to the route table, dropping (and naming) points that name no
-// waypoint; applies the renames of this operation first. Leaves r.points "".
+// waypoint; applies the renames of this operation first (each point's name once), and a point
+// whose waypoint the insert left out (renamed to "") leaves the route, told by the route's
+// name. Leaves r.points "".
 void route_append_checked(RouteRecord& r);
+// The same for a route whose entries are the names its points' waypoints hold as the insert
+// answered for each point (no renames apply); 'left_out' names the points left out with their
+// waypoints, told by the route's name.
+void route_append_held(RouteRecord& r, const std::vector<std::string>& left_out);
 
 // Whether a coordinate text of a file is a number form of the position format 'posform' (a
 // file's field is a position only then; what the user types in the waypoint dialog is read
@@ -99,8 +105,10 @@ class WaypReadOp : public FileReadOp {
     // The same with the foreign modes, noting renamed waypoints for the routes that follow.
     void waypoint_noting(WaypointInput& w);
     // Route hand-over. A route without points is appended only with 'keep_empty' (the own
-    // waypoint file, which gives back every route it was saved with).
-    void route(RouteRecord& r, bool keep_empty = false);
+    // waypoint file, which gives back every route it was saved with). 'left_out' names points
+    // the reader left out with their waypoints (the insert found no free name for them).
+    void route(RouteRecord& r, bool keep_empty = false,
+               const std::vector<std::string>& left_out = {});
     // Ends the insert batch (mode 2, own files 1), writes the summary into op2 and makes the
     // first row the current waypoint.
     void finish(int16_t mode);

@@ -120,8 +120,9 @@ void FileRoute::add(const std::string& point) {
 
 void FileRoute::hand_over(WaypReadOp& op) {
     r_.colour = 0;
-    op.route(r_);
+    op.route(r_, false, left_out_);
     r_.points.clear();
+    left_out_.clear();
     count_ = 0;
 }
 

@@ -62,14 +62,18 @@ class FileRoute {
     void name(const std::string& text);  // file_route_name
     void reset_name() { r_.name = std::string(16, ' '); }
     bool named() const;
-    bool has_points() const { return count_ > 0; }
+    bool has_points() const { return count_ > 0 || !left_out_.empty(); }
     void add(const std::string& point);  // the name without blanks in front, and "$"
+    // A point whose waypoint the insert left out (no free name): it leaves the route, and the
+    // hand-over names it.
+    void left_out(const std::string& point) { left_out_.push_back(point); }
     // Route hand-over (colour 0: the next automatic one); the point list is empty afterwards.
     void hand_over(WaypReadOp& op);
 
   private:
     RouteRecord r_;
     int32_t count_ = 0;
+    std::vector<std::string> left_out_;
 };
 
 // Whether s begins with p (case counts).

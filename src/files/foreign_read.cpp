@@ -1,5 +1,6 @@
 #include "files/foreign_read.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +66,11 @@ bool record_position(FileReadOp& op, const ForeignRecord& r, size_t line, Positi
 // an open route only).
 class RouteBuild {
   public:
+    // A point whose waypoint the insert left out: it leaves the route the point joins, which
+    // names it when handed over.
+    void step_left_out(RouteStep s, const std::string& text) {
+        if (s == RouteStep::join || (s == RouteStep::join_open && open_)) route_.left_out(text);
+    }
     void step(WaypReadOp& op, RouteStep s, const std::string& text, size_t line) {
         switch (s) {
             case RouteStep::none:
@@ -153,7 +159,8 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                        const ForeignWaypLoop& how, const ForeignLineRule& rule) {
     BusyFlag busy(wayp_list_busy);
     RouteBuild route;
-    std::unordered_map<std::string, std::string> stored_as;  // full name in the file -> stored
+    // Full name in the file -> the full name it was stored as; none where it was left out.
+    std::unordered_map<std::string, std::optional<std::string>> stored_as;
     // A join looks its waypoint up by name, also before the first insert of the read builds the
     // store's lookup index; the batch end drops it.
     if (how.points_repeat && wayp_last >= 0) wayp_index_build();
@@ -163,13 +170,20 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
             std::string text = r.route_text.value_or(std::string());
             // A point line names its waypoint as the file has it; a route head names the route.
             const bool point = r.route == RouteStep::join || r.route == RouteStep::join_open;
-            if (const auto it = stored_as.find(text); point && it != stored_as.end())
-                text = it->second;
+            if (const auto it = stored_as.find(text); point && it != stored_as.end()) {
+                if (!it->second) {
+                    route.step_left_out(r.route, text);
+                    return;
+                }
+                text = *it->second;
+            }
             route.step(op, r.route, text, line);
         } else if (record_position(op, r, line, p)) {
             const std::string in_file =
                 wayp_name_listed(wayp_full_name(trim_blanks(r.wayp.name), r.wayp.comment));
-            if (how.points_repeat && r.route == RouteStep::join && !r.route_text)
+            const bool point_of_route =
+                r.route == RouteStep::join || (r.route == RouteStep::join_open && route.open());
+            if (how.points_repeat && point_of_route && !r.route_text)
                 if (const auto joined = wayp_read_joined(in_file, p.lat, p.lon)) {
                     route.step(op, r.route, *joined, line);
                     return;
@@ -181,11 +195,16 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
                 op.waypoint_noting(r.wayp);
             else
                 op.waypoint(r.wayp);
-            if (r.wayp.left_out) {
+            const std::optional<std::string> held = wayp_held(r.wayp);
+            if (!held) {
                 // To be kept beside another waypoint of its name, it found no free name: the line
-                // is left out and named, and a route it is a point of goes on without it.
+                // is left out and named, and a route it is a point of goes on without it (and
+                // names it), as do the route lines that name it.
                 op.issues.skipped(line, FileField::name_free);
-                if (r.route != RouteStep::join && r.route != RouteStep::join_open)
+                if (how.names_follow) stored_as[in_file] = std::nullopt;
+                if (r.route == RouteStep::join || r.route == RouteStep::join_open)
+                    route.step_left_out(r.route, in_file);
+                else
                     route.step(op, r.route, std::string(), line);
                 return;
             }
@@ -195,8 +214,9 @@ void foreign_read_wayp(WaypReadOp& op, const std::vector<TxtLine>& lines,
             if (how.points_repeat) wayp_read_note(in_file, p.lat, p.lon, r.wayp);
             // A point given with its waypoint is that waypoint as the insert left it (under
             // its own full name, a comment tag included, or the name it was stored under).
-            const std::string stored = wayp_full_name(r.wayp.name, r.wayp.comment);
-            if (how.names_follow && stored != in_file) stored_as[in_file] = stored;
+            const std::string& stored = *held;
+            if (how.names_follow && (stored != in_file || stored_as.count(in_file) != 0))
+                stored_as[in_file] = stored;
             route.step(op, r.route, r.route_text ? *r.route_text : stored, line);
         }
     });

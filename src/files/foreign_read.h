@@ -90,12 +90,12 @@ struct ForeignWaypLoop {
     // named at its head; an open route is handed over before the batch ends.
     bool cut_route_dropped = false;
     // A route point given with its whole waypoint record (an OziExplorer W line, a Waypoint+
-    // RP record) that repeats a record read before (the same name and comment tag as in the
-    // file, the same position as read) joins the waypoint that record was stored as, without a
-    // second insert: the insert would cut its name again to one that another waypoint holds,
-    // or ask once more about a name it made unique. The list keeps what the records were stored
-    // as (wayp_read_note), so an OziExplorer .rte read after its .wpt finds them too; a join
-    // takes a waypoint only while it stands at the point's own place. A record kept out for a
+    // RP record, a PCX5 W line in a route) that repeats a record read before (the same name and
+    // comment tag as in the file, the same position as read) joins the waypoint that record was
+    // stored as, without a second insert: the insert would cut its name again to one that another
+    // waypoint holds, or ask once more about a name it made unique. The list keeps what the records
+    // were stored as (wayp_read_note), so an OziExplorer .rte read after its .wpt finds them too; a
+    // join takes a waypoint only while it stands at the point's own place. A record kept out for a
     // waypoint elsewhere ("keep old") is no such waypoint: its route point is inserted and asked
     // about as any other.
     bool points_repeat = false;

@@ -95,7 +95,8 @@ void pcx5_wayp_read_branch(WaypReadOp& op) {
     Pcx5Forms forms;
     const std::vector<TxtLine> lines = txt_lines(op.bytes);
     bool met = false;
-    foreign_read_wayp(op, lines, {}, [&forms, &met](std::string_view l) {
+    // A W line of a route repeats its waypoint's record: it joins what that was stored as.
+    foreign_read_wayp(op, lines, {.points_repeat = true}, [&forms, &met](std::string_view l) {
         std::string rest(l);
         const std::string type = feld_next(rest, ' ');
         met = met || known_type(type);

@@ -249,22 +249,24 @@ bool coords_in_form(const TxtCoords& c, int pf) {
 
 // Where the route points of a file find their waypoints. A leg line repeats the name, the
 // comment and the coordinates of its waypoint's row as they were written: that row's waypoint,
-// under the name the list gave it, is the point. A leg line of another hand (no row of those
-// texts) takes the first row of its name and name tag, else its name made receiver-safe.
+// under the name the list gave it, is the point; none where the insert left that row's waypoint
+// out (no free name), so that the point leaves the route instead of joining the waypoint that
+// holds its name. A leg line of another hand (no row of those texts) takes the first row of its
+// name and name tag, else its name made receiver-safe.
 class RowNames {
   public:
+    using Held = std::optional<std::string>;
     void add(const std::string& name, const std::string& comment, const TxtCoords& c,
-             const std::string& full) {
+             const Held& full) {
         rows_.emplace(key(name, comment, c), full);
         by_name_.emplace(name_key(name, comment), full);
     }
-    std::string point(const std::string& name, const std::string& comment,
-                      const TxtCoords& c) const {
+    Held point(const std::string& name, const std::string& comment, const TxtCoords& c) const {
         if (auto it = rows_.find(key(name, comment, c)); it != rows_.end()) return it->second;
         return by_name(name, comment).value_or(point_name(name, comment));
     }
     // A point of a route written on one line: a name alone.
-    std::string point(const std::string& name) const {
+    Held point(const std::string& name) const {
         return by_name(name, "").value_or(name_garmin(name, false));
     }
 
@@ -278,12 +280,12 @@ class RowNames {
         return trim_blanks(name) + '\x1f' + trim_blanks(comment) + '\x1f' + c.zone + '\x1f' +
                trim_blanks(c.east) + '\x1f' + trim_blanks(c.north);
     }
-    std::optional<std::string> by_name(const std::string& name, const std::string& comment) const {
+    std::optional<Held> by_name(const std::string& name, const std::string& comment) const {
         if (auto it = by_name_.find(name_key(name, comment)); it != by_name_.end())
             return it->second;
         return std::nullopt;
     }
-    std::unordered_map<std::string, std::string> rows_, by_name_;
+    std::unordered_map<std::string, Held> rows_, by_name_;
 };
 }  // namespace
 
@@ -312,11 +314,20 @@ void txt_wayp_read_branch(WaypReadOp& op) {
             r.name = txt_pad(feld_next(rest, sep), 16).substr(0, 16);
             for (char& c : r.name)
                 if (c == '\0') c = ' ';  // as the writers save it
+            // The points whose waypoints were left out, named when the route is handed over.
+            std::vector<std::string> left_out;
+            auto take = [&r, &left_out](const RowNames::Held& p, const std::string& as_read) {
+                if (p)
+                    r.points += *p + "$";
+                else
+                    left_out.push_back(as_read);
+                return p.has_value();
+            };
             while (!rest.empty()) {
                 std::string n = feld_next(rest, sep);
-                if (!trim_blanks(n).empty()) r.points += rows.point(n) + "$";
+                if (!trim_blanks(n).empty()) take(rows.point(n), name_garmin(n, false));
             }
-            if (r.points.empty()) {
+            if (r.points.empty() && left_out.empty()) {
                 int32_t n = 0;
                 while (++i < lines.size()) {
                     std::string leg(lines[i].text);
@@ -325,15 +336,14 @@ void txt_wayp_read_branch(WaypReadOp& op) {
                     std::string comment = feld_next(leg, sep);
                     TxtCoords c = txt_cut_coords(leg, pf, sep);
                     if (trim_blanks(name).empty() && !coords_in_form(c, pf)) continue;
-                    if (n < limit_route_points) {
-                        r.points += rows.point(name, comment, c) + "$";
+                    if (n < limit_route_points &&
+                        take(rows.point(name, comment, c), point_name(name, comment)))
                         ++n;
-                    }
                 }
             }
             r.colour = 0;
             // The writer writes a route without points too: it comes back as it was saved.
-            op.route(r, true);
+            op.route(r, true, left_out);
         } else {
             // A row: name, comment, the coordinates (with the zone), time and symbol, each
             // followed by the separator, then the altitude when there is one.
@@ -361,7 +371,7 @@ void txt_wayp_read_branch(WaypReadOp& op) {
                 w.lat = p.lat;
                 w.lon = p.lon;
                 op.waypoint(w);
-                rows.add(first, comment, c, wayp_full_name(w.name, w.comment));
+                rows.add(first, comment, c, wayp_held(w));
             }
         }
         if (!op.tick(lines[i < lines.size() ? i : lines.size() - 1].end)) break;

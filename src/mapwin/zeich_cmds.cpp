@@ -214,9 +214,7 @@ void m_nwp_Click() {
     if (WAYPOINT_running()) return;
     try {
         wayp_current = wayp_last + 1;
-        if (wayp_new_name.empty()) wayp_new_name = "NEW-01";
-        std::string no_comment;
-        wayp_unique_name(wayp_new_name, no_comment, -1);
+        wayp_new_name_propose("NEW-01");
         WAYPOINT& d = WAYPOINT_form();
         Position p;
         xy_to_wgs(cursor_x, cursor_y, p, 0);

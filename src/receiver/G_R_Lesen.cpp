@@ -3,6 +3,7 @@
 // which appends a route read from outside.
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "files/file_op.h"
 #include "frame/comlog.h"
@@ -45,40 +46,44 @@ bool same_cell(int32_t a_lat, int32_t a_lon, int32_t b_lat, int32_t b_lon) {
     return (a_lat >> 10) == (b_lat >> 10) && (a_lon >> 10) == (b_lon >> 10);
 }
 
-// The route point's name after matching the received waypoint against the store.
-std::string match_point(WaypointInput& w, int32_t limit) {
+// The route point's name after matching the received waypoint against the store: the full
+// name of the waypoint it is now, none when the insert left it out (no free name). Each point
+// is matched by the record it carries, so the renames of the operation do not apply to it again.
+// Its name is looked up as the unit sent it, else as the list holds it (cut to the receiver's
+// length): a point whose record the waypoint download stored under its cut name joins that
+// waypoint at its place instead of coming in a second time.
+std::optional<std::string> match_point(WaypointInput& w, int32_t limit) {
     int32_t k = wayp_find_name(w.name, w.comment, -1, limit);
+    const bool whole = k >= 0;
+    if (!whole) k = wayp_find_full_name(wayp_insert_full_name(w.name, w.comment), -1, limit);
     if (k < 0) {
         wayp_insert_noting(w, -3);
-    } else if (!same_cell(waypoints[uidx(k)].lat, waypoints[uidx(k)].lon, w.lat, w.lon)) {
-        int32_t at = -1;
-        for (int32_t j = 0; j <= limit && j <= wayp_last; ++j)
-            if (j != k && same_cell(waypoints[uidx(j)].lat, waypoints[uidx(j)].lon, w.lat, w.lon)) {
-                at = j;
-                break;
-            }
-        if (at >= 0) {
-            w.name = waypoints[uidx(at)].name;
-            w.comment = waypoints[uidx(at)].comment;
-        } else if (!w.comment.empty() && w.comment[0] == '@') {
-            WaypointRecord& r = waypoints[uidx(k)];
-            r.lat = w.lat;
-            r.lon = w.lon;
-            r.comment = w.comment;
-            r.time = w.time;
-            r.proximity = w.proximity;
-            r.symbol = static_cast<int16_t>(w.symbol % 256);
-            r.display = static_cast<int16_t>(w.symbol / 256);
-            get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon},
-                         r.ref_distance, r.ref_bearing);
-            r.draw_x = 0;
-            wayp_index_invalidate();
-            wayp_list_row(k, 0);
-        } else {
-            wayp_insert_noting(w, -3);
-        }
+        return wayp_held(w);
     }
-    return wayp_full_name(w.name, w.comment);
+    if (same_cell(waypoints[uidx(k)].lat, waypoints[uidx(k)].lon, w.lat, w.lon))
+        return wayp_full_name(k);
+    for (int32_t j = 0; j <= limit && j <= wayp_last; ++j)
+        if (j != k && same_cell(waypoints[uidx(j)].lat, waypoints[uidx(j)].lon, w.lat, w.lon))
+            return wayp_full_name(j);
+    // A tagged name the unit holds whole moves its waypoint; a cut one may be another's.
+    if (whole && !w.comment.empty() && w.comment[0] == '@') {
+        WaypointRecord& r = waypoints[uidx(k)];
+        r.lat = w.lat;
+        r.lon = w.lon;
+        r.comment = w.comment;
+        r.time = w.time;
+        r.proximity = w.proximity;
+        r.symbol = static_cast<int16_t>(w.symbol % 256);
+        r.display = static_cast<int16_t>(w.symbol / 256);
+        get_dist_dir(Position{r.lat, r.lon}, Position{ref_point.lat, ref_point.lon}, r.ref_distance,
+                     r.ref_bearing);
+        r.draw_x = 0;
+        wayp_index_invalidate();
+        wayp_list_row(k, 0);
+        return wayp_full_name(k);
+    }
+    wayp_insert_noting(w, -3);
+    return wayp_held(w);
 }
 
 void read_routes() {
@@ -122,9 +127,12 @@ std::string route_read_result(int read, int held) {
     return held > 0 ? t + " " + res_text(2742, std::to_string(held)) : t;
 }
 
-bool route_append_received(RouteRecord& r) {
+bool route_append_received(RouteRecord& r, const std::vector<std::string>* left_out) {
     const store_index before = route_last;
-    route_append_checked(r);
+    if (left_out)
+        route_append_held(r, *left_out);
+    else
+        route_append_checked(r);
     if (route_last <= before) return true;
     for (store_index j = 0; j < route_last; ++j)
         if (route_repeats(routes[static_cast<size_t>(route_last)],
@@ -173,15 +181,25 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
         while (entries(r.texts) > entries(r.points) + surplus) drop_last_entry(r.texts);
     };
     RouteRecord current, held;
+    // The points of each that were left out with their waypoints (no free name).
+    std::vector<std::string> current_out, held_out;
     int last_number = 0, headers = 0;
     auto receiving = [&]() -> RouteRecord& { return last_number == 0 ? held : current; };
+    auto receiving_out = [&]() -> std::vector<std::string>& {
+        return last_number == 0 ? held_out : current_out;
+    };
+    auto append = [&](RouteRecord& r, std::vector<std::string>& out) {
+        if (!route_append_received(r, &out) && held_already) ++*held_already;
+        r.points.clear();
+        out.clear();
+    };
     WaypInsertBatchGuard batch;
     for (const std::string& p : got) {
         int id = reply_id(p);
         std::string data = data_of(p);
         if (id == garmin_pid_map(pid_rte_hdr)) {
             close_legs(current, 1);
-            if (!route_append_received(current) && held_already) ++*held_already;
+            append(current, current_out);
             ++headers;
             // A header of another length than its type's still starts a route, which then
             // has neither number nor name (route_pruef names it).
@@ -224,7 +242,15 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
                 close_legs(receiving(), 0);
                 continue;
             }
-            receiving().points += match_point(w, limit) + "$";
+            const std::string as_sent = wayp_full_name(trim_blanks(w.name), w.comment);
+            const std::optional<std::string> point = match_point(w, limit);
+            if (!point) {
+                // The point leaves the route with the link that arrives at it, and is told.
+                receiving_out().push_back(as_sent);
+                close_legs(receiving(), 0);
+                continue;
+            }
+            receiving().points += *point + "$";
         } else if (id == pid_rte_link && garmin_protocols[3][3] == 210) {
             // A link of another length than D210's keeps its leg, without a text.
             const bool fits = route_record_fits(210, data);
@@ -248,14 +274,15 @@ int garmin_routes_decode(const std::vector<std::string>& got, int32_t limit, boo
     }
     if (!last_whole) {
         RouteRecord& r = receiving();
-        if (dropped) *dropped = !r.points.empty();
+        if (dropped) *dropped = !r.points.empty() || !receiving_out().empty();
         r.points.clear();
         r.texts.clear();
+        receiving_out().clear();
     }
     close_legs(current, 1);
     close_legs(held, 1);
-    for (RouteRecord* r : {&current, &held})
-        if (!route_append_received(*r) && held_already) ++*held_already;
+    append(current, current_out);
+    append(held, held_out);
     route_pruef();
     batch.close(wi_end_no_kept);
     return headers;

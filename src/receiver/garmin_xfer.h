@@ -158,8 +158,11 @@ int garmin_routes_decode(const std::vector<std::string>& packets, int32_t limit,
 // Appends a route read from a receiver (route_append_checked), unless the route list holds it
 // already (route_repeats): a unit gives back the routes it was sent, a Magellan unit under its
 // number in place of the name, and the list would then hold each of them twice. False when the
-// route was held already and is not appended.
-bool route_append_received(RouteRecord& r);
+// route was held already and is not appended. With 'left_out' the entries are the names the
+// points' waypoints hold, matched point by point (route_append_held; these points were left out
+// with their waypoints); without it they are names as the unit sent them, which the renames of
+// the operation apply to (route_append_checked).
+bool route_append_received(RouteRecord& r, const std::vector<std::string>* left_out = nullptr);
 // The result of a route download: "Routes read: n" and how many the route list held already.
 std::string route_read_result(int read, int held);
 

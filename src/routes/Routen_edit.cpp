@@ -3,6 +3,7 @@
 // the main list and back, open a point's waypoint, reverse and optimise the marked points.
 #include <QApplication>
 #include <exception>
+#include <optional>
 #include <unordered_map>
 
 #include "frame/lang.h"
@@ -91,16 +92,44 @@ void m_w_einf_Click() {
             msg_box(why, mb_critical);
             return;
         }
-        std::vector<std::string> names;
+        // The points take the names their waypoints hold as the insert answered; a point whose
+        // waypoint was left out (no free name) leaves the paste with its leg entries, and is told.
+        std::vector<std::string> names, left_out;
         {
             BusyFlag busy(wayp_list_busy);
             WaypInsertBatchGuard batch;
-            for (const std::string& line : clip.lines) {
-                std::string rest = line;
+            std::vector<std::string>* legs[3] = {&clip.s, &clip.k, &clip.t};
+            std::vector<std::string> kept_legs[3];
+            // A line the text holds again (a route through one waypoint twice) is the waypoint
+            // its first showing came in as, while that stands at its place under that name: a
+            // second insert could count a cut name on once more, to a second waypoint.
+            std::unordered_map<std::string, std::optional<std::string>> line_held;
+            for (size_t i = 0; i < clip.lines.size(); ++i) {
+                std::string rest = clip.lines[i];
                 WaypointInput in = clip_line_to_wayp(rest);
-                wayp_insert(in, -1);
-                names.push_back(wayp_full_name(in.name, in.comment));
+                const std::string as_pasted = wayp_full_name(trim_blanks(in.name), in.comment);
+                std::optional<std::string> held;
+                const auto again = line_held.find(clip.lines[i]);
+                if (again != line_held.end() && again->second) {
+                    const store_index k = wayp_find_full_name(*again->second, -1);
+                    if (k >= 0 && wayp_at_place(waypoints[uidx(k)], in.lat, in.lon))
+                        held = again->second;
+                }
+                if (!held) {
+                    wayp_insert(in, -1);
+                    held = wayp_held(in);
+                    line_held[clip.lines[i]] = held;
+                }
+                if (!held) {
+                    left_out.push_back(as_pasted);
+                    continue;
+                }
+                names.push_back(*held);
+                for (int e = 0; e < 3; ++e)
+                    if (i < legs[e]->size()) kept_legs[e].push_back((*legs[e])[i]);
             }
+            if (clip.has_legs)
+                for (int e = 0; e < 3; ++e) *legs[e] = std::move(kept_legs[e]);
             const std::string summary = batch.close(2);
             if (!summary.empty()) msg_box(summary, mb_information, res_text(260));
         }
@@ -122,6 +151,12 @@ void m_w_einf_Click() {
         route_table_mark_only(static_cast<store_index>(J), static_cast<store_index>(J + b) - 1);
         name_new_route();
         wayp_modified = -1;
+        if (!left_out.empty()) {
+            std::string out;
+            for (const std::string& n : left_out) out += n + " ";
+            msg_box(res_text(1642, trim_blanks(routes[uidx(route_current)].name), out),
+                    mb_critical);
+        }
         if (b == 0) msg_box(res_text(2870), mb_critical);
         if (!clip.has_legs && b > 1) route_sel_reorder();
         route_sel_update();

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "app/services.h"
@@ -266,27 +267,30 @@ class RouteFromTrack {
     int32_t retry_ = 0;
     int32_t n_ = 0, m_ = 0;
     std::vector<store_index> table_;  // nearby waypoint per track point of the range, -1 none
+    // The points of this pass left out with their waypoints: the name tried and the track point.
+    std::vector<std::string> left_out_;
+    RefPointRecord ref_before_;
+    std::string refp_text_before_;
 };
 
+// A new waypoint on track point t, through the insert as every waypoint comes in: beside any
+// other, under wayp_new_name counted on to a free name (which stays in wayp_new_name, so that
+// the next one counts on from it), its row marked. -1 when every name counted on from it is
+// taken: the waypoint is left out.
 store_index RouteFromTrack::new_waypoint(int32_t t) {
-    std::string comment;
-    wayp_unique_name(wayp_new_name, comment, -1);
     const TrackPoint& p = track_points[static_cast<size_t>(t)];
-    WaypointRecord w;
-    w.name = wayp_new_name;
-    w.lat = p.lat;
-    w.lon = p.lon;
-    w.time = p.time;
-    w.altitude = p.alt;
-    int16_t dir = 0;
-    get_dist_dir(Position{w.lat, w.lon}, Position{ref_point.lat, ref_point.lon}, w.ref_distance,
-                 dir);
-    w.ref_bearing = dir;
-    waypoints.push_back(w);
-    ++wayp_last;
-    wayp_index_invalidate();
-    wayp_list_row(wayp_last, -1);
-    return wayp_last;
+    WaypointInput in;
+    in.name = wayp_new_name;
+    in.lat = p.lat;
+    in.lon = p.lon;
+    in.time = p.time;
+    in.altitude = p.alt;
+    in.beside = true;
+    wayp_insert(in, -3);
+    const std::optional<std::string> held = wayp_held(in);
+    if (!held) return -1;
+    wayp_new_name = in.name;
+    return wayp_find_full_name(*held, -1);
 }
 
 void RouteFromTrack::status(int32_t n, int32_t m) {
@@ -359,28 +363,39 @@ RouteFromTrack::PassEnd RouteFromTrack::pass() {
     }
     int32_t start = cur;
     op_face_clear();
-    Position p{};
+    left_out_.clear();
+    Position p{};       // the route's last point, one left out included: the next leg's start
+    Position p_kept{};  // the last point the route holds, and its time: the next leg's speed
     int32_t tp = 0;
     while (true) {
         if (abort_requested) return PassEnd::cancelled;
         // The route point: a new waypoint on track point 'start', or the waypoint chosen.
         bool made = next < 0;
+        const std::string name_tried = wayp_new_name;
         store_index w = made ? new_waypoint(start) : next;
-        if (made) ++m;
-        RouteRecord& r = routes[static_cast<size_t>(route_last)];
-        r.points += wayp_full_name(w) + "$";
-        const WaypointRecord& wr = waypoints[static_cast<size_t>(w)];
-        double v = 0;
-        if (n > 0 && has_time_of_day(wr.time) && has_time_of_day(tp)) {
-            int64_t dt = static_cast<int64_t>(wr.time) - tp;
-            if (dt > 0) v = dist(wayp_pos(w), p) / static_cast<double>(dt) * 3.6 * dist_unit_m;
+        if (w < 0) {
+            // Every name counted on from the one proposed is taken: the point is left out of
+            // the route (and told at the end), which goes on from its place.
+            left_out_.push_back(name_tried + " (" + std::to_string(start + 1) + ")");
+            p = track_pos(start);
+        } else {
+            if (made) ++m;
+            RouteRecord& r = routes[static_cast<size_t>(route_last)];
+            r.points += wayp_full_name(w) + "$";
+            const WaypointRecord& wr = waypoints[static_cast<size_t>(w)];
+            double v = 0;
+            if (n > 0 && has_time_of_day(wr.time) && has_time_of_day(tp)) {
+                int64_t dt = static_cast<int64_t>(wr.time) - tp;
+                if (dt > 0)
+                    v = dist(wayp_pos(w), p_kept) / static_cast<double>(dt) * 3.6 * dist_unit_m;
+            }
+            p = p_kept = wayp_pos(w);
+            tp = wr.time;
+            r.speeds += (v > 0 ? komma_punkt(format_num(v, "0.00")) : std::string()) + "$";
+            r.corrections += "$";
+            r.texts += "$";
+            ++n;
         }
-        p = wayp_pos(w);
-        tp = wr.time;
-        r.speeds += (v > 0 ? komma_punkt(format_num(v, "0.00")) : std::string()) + "$";
-        r.corrections += "$";
-        r.texts += "$";
-        ++n;
         n_ = n;
         m_ = m;
         status(n, m);
@@ -434,6 +449,9 @@ void RouteFromTrack::remove_pass() {
     route_last = routes_before_;
     routes.resize(static_cast<size_t>(std::max<store_index>(route_last + 1, 0)));
     route_current = route_current_before_ <= route_last ? route_current_before_ : route_last;
+    // The first waypoint of an empty list became the reference point: it is gone again.
+    ref_point = ref_before_;
+    wayp_set_refp_text(refp_text_before_);
 }
 
 void RouteFromTrack::cancel() {
@@ -448,6 +466,11 @@ void RouteFromTrack::cancel() {
 
 void RouteFromTrack::finish() {
     if (retry_ > 0) msg_box(res_text(3110, format_num(d_, "0.0"), dist_unit_name), mb_information);
+    if (!left_out_.empty()) {
+        std::string out;
+        for (const std::string& n : left_out_) out += n + " ";
+        msg_box(res_text(1642, trim_blanks(name_), out), mb_critical);
+    }
     route_liste_zeich();
     std::string result = op_progress_text_shown();
     if (map_window_state != 0) {
@@ -476,6 +499,8 @@ void RouteFromTrack::run() {
         return;
     }
     first_name_ = wayp_new_name;
+    ref_before_ = ref_point;
+    refp_text_before_ = wayp_refp_text();
     wayp_before_ = wayp_last;
     routes_before_ = route_last;
     route_current_before_ = route_current;
@@ -565,6 +590,8 @@ void RouteFromTrack::run() {
 }  // namespace
 
 void T_to_R(std::string& params) {
+    // The waypoints the run makes come in as one insert batch.
+    WaypInsertBatchGuard batch;
     RouteFromTrack run(T_to_R_params(params));
     try {
         run.run();
@@ -573,4 +600,5 @@ void T_to_R(std::string& params) {
         // The user asked to cancel: the failure does not leave half a route behind.
         if (abort_requested) run.cancel();
     }
+    batch.close(wi_end_no_kept);
 }

@@ -30,9 +30,7 @@ namespace {
 
 // The proposal for the next new name: "TR-001" at first, made unique in the list.
 void new_name_unique() {
-    if (wayp_new_name.empty()) wayp_new_name = "TR-001";
-    std::string no_comment;
-    wayp_unique_name(wayp_new_name, no_comment, -1);
+    wayp_new_name_propose("TR-001");
 }
 
 const TrackPoint& pt(int32_t i) {

@@ -1071,10 +1071,12 @@ bool WAYPOINT::ok_store(const std::string& typed_name) {
                 return true;
             }
             if (ans == 2) {
-                // Both kept, but no other name within the receiver's length is free: the
-                // waypoint is not stored under a name another holds.
+                // Both kept, but every name counted on from this one within the receiver's
+                // length is taken: the waypoint is not stored under a name another holds.
                 if (wayp_find_name(in.name, in.comment, wayp_current, wayp_last) >= 0) {
-                    msg_box(res_text(2033, str_int(name_length_max)), mb_exclamation);
+                    msg_box(res_text(2033, wayp_names_counted_text({in.name}),
+                                     str_int(name_length_max)),
+                            mb_exclamation);
                     return false;
                 }
                 name = in.name;

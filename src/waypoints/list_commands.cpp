@@ -121,8 +121,8 @@ void B_einfueg_Click() {
         std::string text = clip_check(6);
         if (text.empty()) return;
         WaypInsertBatchGuard batch;
-        WaypointInput last;
-        bool any = false;
+        // The last waypoint pasted, under the name it holds now (one left out holds none).
+        std::optional<std::string> last;
         // A line whose position lies beyond a pole or the 180th meridian is left out, as a
         // file reader leaves such a line out, and named after the paste.
         std::string beyond;
@@ -135,11 +135,10 @@ void B_einfueg_Click() {
                 continue;
             }
             wayp_insert(in, -3);
-            last = in;
-            any = true;
+            if (std::optional<std::string> held = wayp_held(in)) last = std::move(held);
         }
-        if (any) {
-            store_index i = wayp_find_name(last.name, last.comment, -1, wayp_last);
+        if (last) {
+            store_index i = wayp_find_full_name(*last, -1);
             // The batch holds the list's sorting: the rows take their places first.
             wayp_rows_release();
             if (i >= 0) wayp_rows().ensure_visible(wayp_to_list_row(i));
@@ -207,8 +206,9 @@ void Waypl2_AfterLabelEdit(int row, int& cancel, std::string& new_text) {
     int a = list_row_to_wayp(row);
     std::string comment = waypoints[uidx(a)].comment;
     if (!wayp_unique_name(nn, comment, a)) {
-        // Every name the receiver's length leaves is taken: the waypoint keeps its name.
-        msg_box(res_text(2033, str_int(name_length_max)), mb_exclamation);
+        // Every name counted on from the typed one is taken: the waypoint keeps its name.
+        msg_box(res_text(2033, wayp_names_counted_text({nn}), str_int(name_length_max)),
+                mb_exclamation);
         cancel = 1;
         return;
     }

@@ -1,5 +1,6 @@
 #include "waypoints/wayp_delete.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -182,6 +183,7 @@ bool wayp_list_clear(int16_t no_redraw) {
 namespace {
 bool names_shorten(int16_t mode, bool cancelable) {
     int count = 0, kept = 0;
+    std::vector<std::string> kept_from;  // the cut names whose countings found none free
     bool cancelled = false;
     size_t lim = static_cast<size_t>(std::max<int16_t>(name_length_max, 1));
     // Old full name -> new full name of every waypoint cut here, so that the routes follow.
@@ -213,9 +215,12 @@ bool names_shorten(int16_t mode, bool cancelable) {
         const auto before = resume.find(cut);
         if (before != resume.end()) name = wayp_name_next(before->second, lim);
         if (!wayp_unique_name(name, comment, i)) {
-            // No name within the limit is free: the waypoint keeps its name (and its route
-            // points), and is told.
+            // Every name counted on from the cut one is taken: the waypoint keeps its name
+            // (and its route points), and is told.
             ++kept;
+            const std::string from = trim_blanks(w.name.substr(0, lim));
+            if (std::find(kept_from.begin(), kept_from.end(), from) == kept_from.end())
+                kept_from.push_back(from);
             continue;
         }
         resume[cut] = name;
@@ -243,9 +248,11 @@ bool names_shorten(int16_t mode, bool cancelable) {
     if (mode != -1 && count + kept > 0) {
         wayp_sort();
         std::string result = count > 0 ? res_text(2036, str_int(count)) : std::string();
-        if (kept > 0)
-            result += (result.empty() ? "" : "  ") +
-                      res_text(2032, str_int(kept), str_int(name_length_max));
+        if (kept > 0) {
+            if (!result.empty()) result += "  ";
+            result += res_text(2032, str_int(kept), wayp_names_counted_text(kept_from),
+                               str_int(name_length_max));
+        }
         wayp_rows().show_result(result);
     }
     return !cancelled;

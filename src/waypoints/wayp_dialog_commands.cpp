@@ -55,9 +55,7 @@ void Edit_w_Click(int index) {
             main_edit_default(0);
             d.setWindowTitle(to_q(res_text(301)));
         } else {
-            if (wayp_new_name.empty()) wayp_new_name = "NEW-01";
-            std::string no_comment;
-            wayp_unique_name(wayp_new_name, no_comment, -1);
+            wayp_new_name_propose("NEW-01");
             set(d.nam, wayp_new_name);
             set(d.kom, "");
             set(d.zone, geo_cur.coord_preset_zone);
@@ -103,9 +101,7 @@ void neu_mitt_Click() {
     try {
         WAYPOINT& d = WAYPOINT_form();
         wayp_current = wayp_last + 1;
-        if (wayp_new_name.empty()) wayp_new_name = "MID-01";
-        std::string no_comment;
-        wayp_unique_name(wayp_new_name, no_comment, -1);
+        wayp_new_name_propose("MID-01");
         set(d.nam, wayp_new_name);
         set(d.kom, "");
 

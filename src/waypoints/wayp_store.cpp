@@ -291,7 +291,8 @@ void batch_end(WaypointInput& in, int16_t mode) {
     if (b.kept_count > 0) summary += res_text(2030, str_int(b.kept_count));
     if (b.left_out_count > 0) {
         if (!summary.empty() && summary.back() != ' ') summary += "  ";
-        summary += res_text(2031, str_int(b.left_out_count), str_int(name_length_max));
+        summary += res_text(2031, str_int(b.left_out_count),
+                            wayp_names_counted_text(b.left_out_from), str_int(name_length_max));
     }
     if (!b.routes_note.empty()) {
         std::string note = b.routes_note;
@@ -305,6 +306,7 @@ void batch_end(WaypointInput& in, int16_t mode) {
         in.comment = "";
     b.new_count = b.name_match_count = b.position_match_count = b.kept_count = 0;
     b.left_out_count = 0;
+    b.left_out_from.clear();
     b.update_mode = 0;
     idx.drop();
     wayp_rows_release();
@@ -409,6 +411,12 @@ bool wayp_unique_name(std::string& name, std::string& comment, store_index skip)
     if (!got) return false;
     name = *got;
     return true;
+}
+
+void wayp_new_name_propose(const char* first) {
+    if (wayp_new_name.empty()) wayp_new_name = first;
+    std::string no_comment;
+    if (!wayp_unique_name(wayp_new_name, no_comment, -1)) return;  // a proposal only
 }
 
 bool wayp_at_place(const WaypointRecord& r, int32_t lat, int32_t lon) {
@@ -521,6 +529,8 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_inde
     f.beschr_n->SetCaption(desc_line(with_sym ? symb_short(in.symbol % 256) : "", in.name,
                                      in.comment, in.altitude, in.proximity, in.time, skip < 0,
                                      skip < 0));
+    // The proposal: the incoming name counted on to a free one; where none is free it stays as
+    // it came, and the user may type another.
     std::string name2 = in.name, comment2 = in.comment;
     wayp_unique_name(name2, comment2, skip);
     for (;;) {
@@ -530,9 +540,12 @@ int16_t wayp_dup_dialog(const WaypointRecord& rec, WaypointInput& in, store_inde
         name2 = f.nam->Text();
         comment2 = f.kom->Text();
         std::string typed = name2;
-        wayp_unique_name(name2, comment2, skip);
+        const bool counted = wayp_unique_name(name2, comment2, skip);
         f.set_neunam_colour(0x00FFFF);  // yellow
-        if (typed == name2) break;
+        // A typed name that is taken comes back counted on to a free one. Where every name
+        // counted on from it is taken it stays as typed, and the caller, which makes the name
+        // unique again, leaves the waypoint out or asks for another name, and says so.
+        if (!counted || typed == name2) break;
     }
     if (f.wp_sel[2]->Value() && !same_other) {
         in.name = name2;
@@ -598,6 +611,26 @@ bool insert_differs(const WaypointRecord& rec, const WaypointInput& in, float d,
 // an input the answer keeps beside the stored one.
 constexpr store_index target_left_out = -3;
 
+// The input is to stand beside the waypoints of its name: counted on to a free name, or left
+// out (the name its counting began at noted for the batch end). Returns the target: -1 append,
+// or target_left_out.
+store_index insert_beside(WaypointInput& in) {
+    InsertBatch& b = insert_batch;
+    const std::string from = in.name;
+    if (!wayp_unique_name(in.name, in.comment, -1)) {
+        // Stored under a name another waypoint holds, it would take that waypoint's route
+        // points and be found in its place: it stays out, and is told.
+        in.left_out = true;
+        if (std::find(b.left_out_from.begin(), b.left_out_from.end(), from) ==
+            b.left_out_from.end())
+            b.left_out_from.push_back(from);
+        return target_left_out;
+    }
+    // Later waypoints of the batch find it under its new name.
+    b.search_last = wayp_last + 1;
+    return -1;
+}
+
 // Step 11: the answer for a differing waypoint, asked or remembered per kind of match, and
 // what it makes of the input. Returns the target: the match (new only), -1 (both, the new one
 // under a unique name), -2 (old only) or target_left_out (both, but no name is free).
@@ -622,14 +655,7 @@ store_index insert_dup_answer(const WaypointRecord& rec, WaypointInput& in, stor
             if (in.altitude == -32768) in.altitude = rec.altitude;
             return match;
         case 2:
-            if (!wayp_unique_name(in.name, in.comment, -1)) {
-                // Stored under a name another waypoint holds, it would take that waypoint's
-                // route points and be found in its place: it stays out, and is told.
-                in.left_out = true;
-                return target_left_out;
-            }
-            b.search_last = wayp_last + 1;
-            return -1;
+            return insert_beside(in);
         default:
             in.name = rec.name;
             in.comment = rec.comment;
@@ -708,8 +734,13 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         batch_end(in, mode);
         return;
     }
-    // 1.-2. How far back the batch searches; an explicit opening of a batch.
-    if (mode == -1 || mode == -3 || b.search_last == 0 || b.long_name_warned)
+    // 1.-2. How far back the batch searches; an explicit opening of a batch. A name the
+    // receiver's length cuts is searched against the whole list, the batch's own waypoints
+    // included, and so is every name after it: two names of one file that the cut makes one
+    // (ALPHA and ALPHABET at five) meet as duplicates instead of standing under one name.
+    const size_t lim = name_limit();
+    if (mode == -1 || mode == -3 || b.search_last == 0 || b.long_name_warned ||
+        trim_blanks(in.name).size() > lim)
         b.search_last = wayp_last;
     if (mode == wi_open || mode == wi_open_update) {
         b.search_last = wayp_last;
@@ -730,7 +761,6 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     store_index target = b.update_mode ? -2 : -1;
     in.left_out = false;
     if (in.altitude == 32767) in.altitude = -32768;
-    const size_t lim = name_limit();
     // Step 6 warns once per batch of names cut.
     if (trim_blanks(in.name).size() > lim && !b.long_name_warned) {
         msg_box(res_text(2035, str_int(name_length_max)) + crlf + crlf + res_text(2760),
@@ -739,9 +769,12 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
     }
     name_as_stored(in.name, in.comment, lim);
     // 7.-11. A stored waypoint of the same name or place: kept as it is, or the answer decides.
+    // A waypoint of the program's own making stands beside any other.
     bool by_position = false;
-    const store_index match = insert_match_find(in, b, by_position);
-    if (match >= 0) {
+    const store_index match = in.beside ? -1 : insert_match_find(in, b, by_position);
+    if (in.beside && !b.update_mode) {
+        target = insert_beside(in);
+    } else if (match >= 0) {
         WaypointRecord& rec = waypoints[uidx(match)];
         float d;
         int16_t brg;
@@ -768,6 +801,21 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
 std::string wayp_insert_full_name(std::string name, std::string comment) {
     name_as_stored(name, comment, name_limit());
     return wayp_full_name(trim_blanks(name), comment);
+}
+
+std::optional<std::string> wayp_held(const WaypointInput& in) {
+    if (in.left_out) return std::nullopt;
+    std::string full = wayp_full_name(trim_blanks(in.name), in.comment);
+    if (wayp_find_full_name(full, -1) < 0) return std::nullopt;
+    return full;
+}
+
+std::string wayp_names_counted_text(const std::vector<std::string>& from) {
+    constexpr size_t shown = 3;
+    std::string t;
+    for (size_t i = 0; i < from.size() && i < shown; ++i) t += (i ? ", \"" : "\"") + from[i] + "\"";
+    if (from.size() > shown) t += " ...";
+    return t;
 }
 
 void wayp_insert_noting(WaypointInput& in, int16_t mode) {

@@ -44,10 +44,15 @@ struct WaypointInput {
     int16_t proximity = 0;
     int16_t symbol = 0;         // symbol slot + 256 x display mode
     int16_t altitude = -32768;  // 32767 is read as none too
-    // Set by the insert: the answer was to keep both, but no name within the receiver's name
-    // length is free for this one, so it was not stored (counted, and told at the batch end).
-    // The name and comment are those it came with.
+    // Set by the insert: the answer was to keep it beside another waypoint of its name, but every
+    // name counted on from its own within the receiver's name length is taken, so it was not
+    // stored (counted, and told at the batch end). The name and comment are those it came with,
+    // cut to the receiver's length.
     bool left_out = false;
+    // Set by the caller for a waypoint the program makes of its own (a point of a route made
+    // from the track): it is stored as a new waypoint beside any other of its name or place,
+    // under its name counted on where that is taken, without a question.
+    bool beside = false;
 };
 
 struct RefPointRecord {
@@ -76,6 +81,7 @@ struct InsertBatch {
     store_index position_match_count = 0;
     store_index kept_count = 0;
     store_index left_out_count = 0;  // "both", but no free name within the receiver's length
+    std::vector<std::string> left_out_from;  // the names their countings began at, once each
     store_index search_last = 0;     // 0 = no batch open
     int16_t update_mode = 0;
     int16_t dup_answers[2] = {0, 0};  // 0 full-name matches, 1 position matches
@@ -92,12 +98,27 @@ constexpr int16_t wi_open = -10;         // open a batch
 constexpr int16_t wi_open_update = -20;  // open an update batch
 
 // Inserts one waypoint (mode 0 or below) or ends the batch (mode above 0); see the modes above.
-// Modes -1 and -3 search the whole list; -2 and below (but -10, -20) mark the row.
+// Modes -1 and -3 search the whole list; -2 and below (but -10, -20) mark the row. A name cut to
+// the receiver's length is searched against the whole list in every mode, the batch's own
+// waypoints included: cut alike, two names of one file are one name in the list.
+// The input comes back as the answer (wayp_held): the name and comment under which the waypoint
+// now stands in the list, or left_out.
 void wayp_insert(WaypointInput& in, int16_t& mode);
 inline void wayp_insert(WaypointInput& in, int16_t&& mode) {
     int16_t m = mode;
     wayp_insert(in, m);
 }
+
+// The insert's answer for the waypoint it was just given: the full name the waypoint now holds
+// in the list (its own, the one it was counted on to, or that of the stored waypoint it was kept
+// as); none when it was left out or not stored (an update block's waypoint the list lacks).
+// Every path that brings waypoints in acts on this answer: a route point of a waypoint that was
+// left out is left out, never joined to the waypoint that holds its name.
+std::optional<std::string> wayp_held(const WaypointInput& in);
+
+// What a counting of names that found none free tried, for the user: the names it began at,
+// quoted, the first few of them ("A", "HUT" ...).
+std::string wayp_names_counted_text(const std::vector<std::string>& from);
 
 // The full name under which the insert stores a waypoint that comes in with this name and
 // comment, as long as no stored waypoint takes it (the name trimmed, a "$", CR or LF in it or in
@@ -156,6 +177,11 @@ inline store_index wayp_find_full_name(const std::string& full, store_index skip
 // (wayp_name_next) within the receiver's name length. False, with the name left as it was, when
 // every name the counting reaches within that length is taken.
 bool wayp_unique_name(std::string& name, std::string& comment, store_index skip);
+// The proposal for the next new waypoint's name in the dialogs: wayp_new_name ('first' where
+// it is empty) counted on to a name no waypoint holds. Where every name counted on from it is
+// taken it stays as it is: nothing is stored under it, and the dialog's OK, meeting the name
+// taken, asks.
+void wayp_new_name_propose(const char* first);
 // The next name of that counting: the number at the name's end counted up (a name without one
 // gets 2), kept within lim characters by dropping the character before the number. A name of
 // digits only that outgrows lim starts again at the smallest number of lim digits ("000001"), so

@@ -333,8 +333,8 @@ TEST_F(RepeatedPoints, ARoutePointJoinsOnlyAWaypointThatStandsAtItsOwnPlace) {
 // A receiver of one character leaves ten names for waypoints cut to "H": of twelve Hut
 // records kept beside each other, the last two find no free name and are left out; the read
 // goes on, names their lines, and counts them in its summary. A route point that repeats a
-// stored record joins it; one that repeats a record left out is left out too, and the route
-// goes on with its other points.
+// stored record joins it; one that repeats a record left out is left out too, named by its
+// route, and the route goes on with its other points.
 TEST_F(RepeatedPoints, AWaypointLeftOutForWantOfAFreeNameLeavesItsRoutePointsOut) {
     std::vector<Spot> huts;
     std::vector<std::string> comments;
@@ -353,6 +353,7 @@ TEST_F(RepeatedPoints, AWaypointLeftOutForWantOfAFreeNameLeavesItsRoutePointsOut
     const std::string name_free = res_text(2557);
     EXPECT_EQ(asked(), (std::vector<std::string>{
                            res_text(2035, str_int(1)) + "\r\n\r\n" + res_text(2760),
+                           res_text(1642, "TOUR", "Hut "),
                            res_text(2541, "h.txt",
                                     res_text(2539, "12", "13", name_free) + ", " +
                                         res_text(2542, "16", name_free)),
@@ -361,5 +362,5 @@ TEST_F(RepeatedPoints, AWaypointLeftOutForWantOfAFreeNameLeavesItsRoutePointsOut
     ASSERT_EQ(route_last, 0);
     EXPECT_EQ(route_places(), places({huts[0], huts[5]}));
     EXPECT_EQ(op2()->anz2_text(),
-              res_text(2000, str_int(10)) + "  " + res_text(2031, str_int(3), str_int(1)));
+              res_text(2000, str_int(10)) + "  " + res_text(2031, str_int(3), "\"H\"", str_int(1)));
 }

@@ -97,7 +97,7 @@ TEST_F(Pcx5File, TheExampleFileReadsWaypointsAndRoutes) {
     EXPECT_EQ(trim_blanks(routes[0].name), "TOUR A");
     EXPECT_EQ(routes[0].points, "WP1$WP2$");  // the heading line does not end it; the limit does
     EXPECT_EQ(routes[1].points, "WP1$");
-    EXPECT_EQ(op2()->anz_text(), counts_read(5, 2));
+    EXPECT_EQ(op2()->anz_text(), counts_read(4, 2));  // the second route's W line repeats WP1
     EXPECT_EQ(form1()->posform->ListIndex(), 0);
 }
 

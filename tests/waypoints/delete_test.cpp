@@ -1,6 +1,7 @@
 // Deleting waypoints with their route points, clearing the list, shortening names.
 #include <set>
 
+#include "forwarding_rows.h"
 #include "frame/op_state.h"
 #include "mapwin/services.h"
 #include "platform/modal.h"
@@ -257,6 +258,26 @@ TEST_P(DeleteTest, ShortenWhereNoNameIsFreeKeepsTheLongerNames) {
                                                  "Alpha10", "Alpha11"}));
     EXPECT_EQ(routes[0].points, "A$Alpha11$");
     EXPECT_LE(wayp_names_tried() - before, 3u * 12);
+}
+
+// The result of such a cut says what it tried: the names counted on from the cut name within
+// the receiver's length (not that no name of one character is free: "B" .. "Z" are).
+TEST_F(WaypTest, ShortenWhereNoNameIsFreeSaysWhatItTried) {
+    struct ResultRows : ForwardingRows {
+        std::string* shown;
+        explicit ResultRows(std::string* s) : shown(s) {}
+        void show_result(const std::string& s) override { *shown = s; }
+    };
+    std::string shown;
+    wayp_rows_attach(std::make_unique<ResultRows>(&shown));
+    name_length_max = 10;
+    for (int i = 0; i < 12; ++i) ins(wp("Alpha" + std::to_string(i), 1000000 * (i + 1), 0), -1);
+    end_batch(1);
+    name_length_max = 1;
+    dialogs_expect_msg(id_ok);  // names are cut
+    wayp_names_shorten(0);
+    EXPECT_EQ(shown,
+              res_text(2036, str_int(10)) + "  " + res_text(2032, str_int(2), "\"A\"", str_int(1)));
 }
 
 // Inside an operation the cut stops at the operation's Cancel; the names it did not reach stay

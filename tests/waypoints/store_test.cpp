@@ -193,12 +193,12 @@ TEST_F(WaypTest, WhereNoNameIsFreeTheWaypointIsLeftOutAndTold) {
         }
     }
     EXPECT_LE(wayp_names_tried() - before, 3u * 30);
-    EXPECT_EQ(end_batch(2),
-              res_text(2000, str_int(11)) + "  " + res_text(2031, str_int(20), str_int(1)));
+    EXPECT_EQ(end_batch(2), res_text(2000, str_int(11)) + "  " +
+                                res_text(2031, str_int(20), "\"A\"", str_int(1)));
     // The batch after it starts afresh and ends as soon.
     expect_dup(2, true);
     EXPECT_TRUE(ins(wp("A", kLat + 3000 * 50, kLon, "late"), -1).left_out);
-    EXPECT_EQ(end_batch(2), res_text(2031, str_int(1), str_int(1)));
+    EXPECT_EQ(end_batch(2), res_text(2031, str_int(1), "\"A\"", str_int(1)));
 }
 
 TEST_F(WaypTest, TypedNameTakenBringsDialogBack) {

@@ -589,7 +589,7 @@ TEST_F(WdialogTest, NewWaypointWhereNoOtherNameIsFree) {
         QTest::mouseClick(d.OK, Qt::LeftButton);
         const std::vector<DialogQuestion> told = dialogs_take_log();
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].prompt, res_text(2033, str_int(1)));
+        EXPECT_EQ(told[0].prompt, res_text(2033, "\"A\"", str_int(1)));
         EXPECT_TRUE(d.isVisible());
         clear(d.nam);
         type(d.nam, "b");

@@ -230,7 +230,7 @@ TEST_F(ListTest, RenameInPlaceWhereNoOtherNameIsFreeKeepsTheName) {
     EXPECT_EQ(waypoints[b].name, "B");
     const std::vector<DialogQuestion> told = dialogs_take_log();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].prompt, res_text(2033, str_int(1)));
+    EXPECT_EQ(told[0].prompt, res_text(2033, "\"A\"", str_int(1)));
 }
 
 TEST_F(ListTest, RenameInPlaceFollowsInRoutes) {
