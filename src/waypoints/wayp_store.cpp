@@ -585,7 +585,10 @@ size_t name_limit() {
 // Steps 7 and 8: the stored waypoint of the same full name, else the first in the same position
 // cell; -1 none.
 store_index insert_match_find(const WaypointInput& in, const InsertBatch& b, bool& by_position) {
-    store_index match = wayp_find_name(in.name, in.comment, -1, b.search_last);
+    // A name meets every waypoint of the list, the batch's own included (an own file that holds
+    // one name twice): no two waypoints ever hold one name. Only the search by place stops where
+    // the batch began, so that a file's own waypoints in one cell are not asked about.
+    store_index match = wayp_find_name(in.name, in.comment, -1, wayp_last);
     by_position = false;
     if (match < 0) {
         match = find_cell(in.lat, in.lon, std::min(b.search_last, wayp_last));

@@ -419,3 +419,31 @@ TEST_F(WpFile, ANegativeSymbolValueReadsBackAsItWasStored) {
         waypoints[static_cast<size_t>(j)].display * 256 + waypoints[static_cast<size_t>(j)].symbol,
         -777);
 }
+
+// A file that holds one name twice (written by hand, or by another program) comes into the list
+// as any file whose names meet: a record the same as one read before is kept once, one that
+// differs is asked about, and no two waypoints of the list hold one name.
+TEST_F(WpFile, ANameTheFileHoldsTwiceIsAskedAboutAndNeverStoredTwice) {
+    clear_list();
+    add("DELTA", 47.5, 8.5);
+    add("DELTB", 47.6, 8.6);                                        // another place
+    insert_batch.dup_answers[0] = insert_batch.dup_answers[1] = 5;  // both, unasked
+    add("DELTC", 47.5, 8.5);                                        // DELTA's twin
+    end_batch(1);
+    EXPECT_EQ(save(path, "WR"), "OK");
+    std::string bytes = read_all(path);
+    for (const char* other : {"DELTB", "DELTC"}) {
+        const size_t at = bytes.find(other);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 5, "DELTA");
+    }
+    write_all(path, bytes);
+    clear_list();
+    expect_dup(2);  // keep both: the DELTA at the other place is counted on
+    open(path);
+    int questions = 0;
+    for (const std::string& w : modal_take_log()) questions += w == "einfueg_q";
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"DELTA", "DELTA2"}));
+    EXPECT_NEAR(waypoints[1].lat, semi(47.6), 120);
+}

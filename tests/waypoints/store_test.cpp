@@ -12,11 +12,12 @@ namespace {
 const int32_t kLat = 1024 * 50000 + 10;  // inside one position cell
 const int32_t kLon = 1024 * 8000 + 10;
 
-TEST_F(WaypTest, EmptyListBatchAppendsWithoutSearch) {
+TEST_F(WaypTest, EmptyListBatchSearchesItsOwnWaypointsByNameOnly) {
     ins(wp("A", kLat, kLon), 0);
-    ins(wp("A", kLat, kLon), 0);  // same name and place: no search, since the list was empty
-    EXPECT_EQ(wayp_last, 1);
-    EXPECT_EQ(end_batch(3), res_text(2000, str_int(2)) + "  ");
+    ins(wp("B", kLat, kLon), 0);  // same place, another name: not searched by place
+    ins(wp("A", kLat, kLon), 0);  // a name the batch stored: the same waypoint, kept once
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(end_batch(3), res_text(2000, str_int(2)) + "  " + res_text(2030, str_int(1)));
     EXPECT_EQ(insert_batch.search_last, 0);
 }
 
