@@ -523,8 +523,10 @@ XferEnd garmin_receive_list(int count, const std::string& records, bool cancel,
         // packet comes. The unit sends its next packet at once on our ACK, but sends its last one
         // again only after a wait of its own (longer than half a second), or when our NAK asked
         // for it after our wait ran out. So the same bytes as the packet acknowledged last are a
-        // repeat when they came that late; they are acknowledged again and not stored.
-        if (r == last_packet && (comm_reply_after_nak || comm_reply_ms >= repeat_after_ms))
+        // repeat when they came that late, or as the unit's answer to a NAK of ours (the link
+        // knows it for its last packet again); they are acknowledged again and not stored.
+        if (r == last_packet &&
+            (comm_reply_after_nak || comm_reply_echo || comm_reply_ms >= repeat_after_ms))
             continue;
         last = id;
         last_packet = r;

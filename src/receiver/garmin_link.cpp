@@ -12,6 +12,7 @@
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "receiver/garmin_answers.h"
 #include "receiver/garmin_packet.h"
 #include "receiver/rx_settings.h"
 
@@ -33,6 +34,9 @@ const char* const xfer_cmplt_hex = "10 0C 02 07 00 EB 10 03";
 // The text accumulator of line mode; packet mode keeps its bytes in the assembler.
 std::string comm_buffer;
 GarminAssembler garmin_assembler;
+// The answers the unit owes and the echoes of our NAKs, fed in the order things happen on the
+// line: our packets as they go out, the unit's as the receive handler takes them.
+GarminAnswers comm_answers;
 
 // Whole packets the receive handler took behind the one in comm_received, in the order they came,
 // each with the moment it came (mono_ms) and its number among all packets that came;
@@ -41,10 +45,12 @@ struct Arrived {
     std::string packet;
     int64_t at;
     uint64_t seq;
+    bool echo;  // the unit's last packet again, on a NAK of ours
 };
 std::deque<Arrived> comm_queue;
 int64_t comm_received_at = -1;
 uint64_t comm_received_seq = 0;
+bool comm_received_echo = false;
 uint64_t comm_arrivals = 0;
 // The unit has sent a whole packet since the port was opened: it is there and answers, so a wait
 // for its answer may last longer than for a unit that has not answered at all.
@@ -66,13 +72,14 @@ bool ends_with_crlf(const std::string& s) {
     return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n';
 }
 
-void send_nak_on_damage() {
-    if (!garmin_retry_ok) return;
+bool send_nak_on_damage() {
+    if (!garmin_retry_ok) return false;
     garmin().Output(hex_bytes(nak_hex));
     if (log_on) {
         log_empty();
         log_event(" transmit nak");
     }
+    return true;
 }
 
 int hex_digit(char c) {
@@ -147,7 +154,8 @@ void packet_mode(const std::string& input, int& step) {
         if (r.kind == GarminAssembler::Kind::damaged) {
             ++comm_damaged;
             log_event(" Error");
-            if (r.nak) send_nak_on_damage();
+            const bool nak = r.nak && send_nak_on_damage();
+            comm_answers.damaged(r.frame, nak);
             continue;
         }
         unit_answered = true;
@@ -156,7 +164,8 @@ void packet_mode(const std::string& input, int& step) {
             log_event(" receive");
             log_hex(r.packet);
         }
-        comm_queue.push_back({std::move(r.packet), mono_ms(), ++comm_arrivals});
+        const bool echo = comm_answers.arrived(r.packet) == GarminAnswers::Kind::echo;
+        comm_queue.push_back({std::move(r.packet), mono_ms(), ++comm_arrivals, echo});
     }
     step = garmin_assembler.step();
     // The next receive event comes when the rest of a frame begun should be there.
@@ -168,6 +177,8 @@ void queue_clear() {
     comm_queue.clear();
     comm_received_at = -1;
     comm_received_seq = 0;
+    comm_received_echo = false;
+    comm_answers.clear();
 }
 
 }  // namespace
@@ -186,10 +197,12 @@ void comm_next() {
     comm_received.clear();
     comm_received_at = -1;
     comm_received_seq = 0;
+    comm_received_echo = false;
     if (comm_queue.empty()) return;
     comm_received = std::move(comm_queue.front().packet);
     comm_received_at = comm_queue.front().at;
     comm_received_seq = comm_queue.front().seq;
+    comm_received_echo = comm_queue.front().echo;
     comm_queue.pop_front();
 }
 
@@ -368,6 +381,7 @@ std::string garmin_comm(int id, int number, int expected, int ask) {
 
 int64_t comm_reply_ms = -1;
 bool comm_reply_after_nak = false;
+bool comm_reply_echo = false;
 
 namespace {
 
@@ -389,16 +403,18 @@ int answer_names(const std::string& p) {
     return p.size() >= 7 && ub(p[2]) >= 1 ? ub(p[3]) : -1;
 }
 
-// Logs a packet that is no answer to the request under way.
-void pass_over(const std::string& p) {
+// Logs a packet that is no answer to the request under way. 'echo': it is the unit's last packet
+// again, drawn by a NAK of ours.
+void pass_over(const std::string& p, bool echo) {
     if (!log_on) return;
     const int id = ub(p[1]);
     if (id != pid_ack && id != pid_nak) {
-        log_event(" packet " + std::to_string(id) + " passed over");
+        log_event(" packet " + std::to_string(id) + (echo ? " again on our NAK" : "") +
+                  " passed over");
         return;
     }
     const int named = answer_names(p);
-    log_event(std::string(id == pid_ack ? " late ACK" : " late NAK") +
+    log_event(std::string(echo ? " echo of" : " late") + (id == pid_ack ? " ACK" : " NAK") +
               (named < 0 ? " naming no packet" : " of packet " + std::to_string(named)) +
               ", passed over");
 }
@@ -415,26 +431,27 @@ struct CommWait {
     // Our packet waits for the unit's ACK of it: a record, the Records packet, Xfer_Cmplt, a
     // command that the unit only acknowledges.
     bool acked;
-    int64_t patience = 1000;  // how long the wait lasts before it counts as unanswered
-    int64_t sent = 0;         // when our packet went out
-    int64_t t0 = 0;           // the clock of the wait, restarted by each retry
-    int64_t last_byte = -1;   // when bytes came last
-    uint64_t sent_seq = 0;    // the packets that had come when our packet went out last
-    int retries = 0;          // our packet again on the unit's NAK, our NAKs after a time-out
-    bool asked = false;       // the time-out question of this request was asked
+    int64_t sent = 0;        // when our packet went out
+    int64_t t0 = 0;          // the clock of the wait: our packet, its ACK, each retry
+    int64_t last_byte = -1;  // when bytes came last
+    uint64_t sent_seq = 0;   // the packets that had come when our packet went out last
+    int retries = 0;         // our packet again on the unit's NAK, our NAKs after a time-out
+    bool asked = false;      // the time-out question of this request was asked
+    bool taken = false;      // the unit acknowledged our request; its reply follows
+    bool again = false;      // the wait ran out and a retry went (the user allowed retries)
 };
 
-// How long a wait lasts before its answer counts as missing. A unit that has answered since the
-// port opened is there and may be busy (storing records, gathering a list): the answer it owes,
-// the ACK of our packet or the reply to our request, is waited for record_ack_wait_ms. The
-// second stays for a unit that has not answered at all (the port search, the identification),
-// for what may never come (the protocol array of a unit that sends none: our ACK draws no answer
-// of its own) and for the packets of a list the unit sends, where a lost one is asked for again
-// by the time-out's NAK.
+// How long an answer the unit owes us is waited for, from the moment it became owed (our packet
+// went out, the unit acknowledged our request, a retry went out): the one rule of every wait of
+// the link. A unit that has answered since the port opened is there and may be busy (storing
+// records, gathering a list, a loaded line): every answer it owes, the ACK of our packet, the
+// reply to a request (the product data, the protocol array, a Records count, the clock, the
+// position) and each packet of a list it sends, is waited for record_ack_wait_ms, and one that
+// comes late is taken. The second stays for a unit that has not answered at all, so that the
+// port search goes on to the next port, and for each retry after the wait ran out: the unit
+// answers our NAK (or our packet again) at once, and its late answer still counts meanwhile.
 int64_t comm_patience_ms(const CommWait& w) {
-    if (!unit_answered) return 1000;
-    if (w.acked) return record_ack_wait_ms;
-    return w.ask == 0 && w.pid != pid_ack && w.pid != pid_nak ? record_ack_wait_ms : 1000;
+    return unit_answered && !w.again ? record_ack_wait_ms : 1000;
 }
 
 void comm_send(CommWait& w, const char* event) {
@@ -445,16 +462,19 @@ void comm_send(CommWait& w, const char* event) {
         log_hex(w.frame);
     }
     w.port.Output(w.frame);
+    if (w.pid != pid_ack && w.pid != pid_nak)
+        comm_answers.sent(w.pid);
+    else if (w.pid == pid_nak)
+        comm_answers.nak_sent();
     w.sent_seq = comm_arrivals;
 }
 
 // Sends our packet and starts the wait: what came before it answers an earlier packet.
 void comm_start(CommWait& w) {
     comm_send(w, " transmit");
-    for (; !comm_received.empty(); comm_next()) pass_over(comm_received);
+    for (; !comm_received.empty(); comm_next()) pass_over(comm_received, comm_received_echo);
     comm_damaged = 0;
     w.sent = w.t0 = mono_ms();
-    w.patience = comm_patience_ms(w);
 }
 
 // One pass of the wait; true when bytes arrived in it. When the line fell quiet with bytes below
@@ -483,34 +503,38 @@ bool comm_refused_again(CommWait& w) {
 
 // Looks at what came, packet by packet in the order it came, and takes the answer by what it
 // names: an ACK or NAK that names another packet is a late answer to an earlier one, passed over,
-// and so is every other packet that does not end the wait. True when the answer is in
-// comm_received.
+// and so is every other packet that does not end the wait. The unit's last packet again on a NAK
+// of ours is acted on once: as an ACK or NAK it is no answer at all (the unit's answer to it went
+// before), passed over. True when the answer is in comm_received.
 bool comm_answered(CommWait& w) {
     for (; !comm_received.empty(); comm_next()) {
         const std::string& p = comm_received;
         const int id = ub(p[1]);
         if (id == pid_ack || id == pid_nak) {
-            if (answer_names(p) != w.pid) {
-                pass_over(p);
+            if (comm_received_echo || answer_names(p) != w.pid) {
+                pass_over(p, comm_received_echo);
                 continue;
             }
-            // The unit took our request (its answer follows), or it is the answer we wait for.
+            // The unit took our request (its reply follows, and is waited for from now), or it
+            // is the answer we wait for.
             if (id == pid_ack) {
                 if (w.exp == pid_ack) return true;
+                if (!w.taken) w.t0 = mono_ms();
+                w.taken = true;
                 continue;
             }
             // Refused: a wait for any packet takes the refusal (a download sends its ACK again).
             // A NAK that came before our packet went out last refused an earlier copy, which
             // went again already.
             if (comm_received_seq <= w.sent_seq) {
-                pass_over(p);
+                pass_over(p, false);
                 continue;
             }
             if (w.exp == wait_any || !comm_refused_again(w)) return true;
             continue;
         }
         if (id == w.exp || w.exp == wait_any || id == w.end_id) return true;
-        pass_over(p);
+        pass_over(p, comm_received_echo);
     }
     return false;
 }
@@ -523,8 +547,8 @@ bool comm_answered(CommWait& w) {
 // that ends or starts something (Xfer_Cmplt, the abort command): the transfer is ended the
 // published way.
 int64_t comm_patience_now(const CommWait& w) {
-    return abort_requested && (w.record || !w.acked) ? std::min<int64_t>(w.patience, 1000)
-                                                     : w.patience;
+    const int64_t patience = comm_patience_ms(w);
+    return abort_requested && (w.record || !w.acked) ? std::min<int64_t>(patience, 1000) : patience;
 }
 bool comm_time_up(const CommWait& w, bool arrived) {
     const int64_t now = mono_ms(), waited = now - w.t0;
@@ -539,11 +563,11 @@ bool comm_time_up(const CommWait& w, bool arrived) {
 // not sent again: the unit may have taken it and would take a copy as one more. Inside a
 // transfer the user may allow retries (text 1530, asked once a request), each waiting a second
 // more: a NAK, on which the unit sends its last packet again, for a packet the unit owes; our
-// packet again for the Records packet or the Xfer_Cmplt, which a unit that took it already takes
-// as the same (a count before any record, an end of nothing more), and whose ACKs name the same
-// packet (the surplus one is passed over by its name). Giving up on a packet the unit owes sends
-// the fixed Xfer_Cmplt; an upload of ours is ended by its caller. A request outside a transfer
-// (an identification, a count, the end of a list) ends.
+// packet again for the Records packet or the Xfer_Cmplt, which a unit that took it already takes as
+// the same (a count before any record, an end of nothing more), and whose ACKs name the same packet
+// (the surplus one is passed over by its name). Giving up on a packet the unit owes sends the fixed
+// Xfer_Cmplt; an upload of ours is ended by its caller. A request outside a transfer (an
+// identification, a count, the end of a list) ends.
 bool comm_timed_out(CommWait& w) {
     // Which wait ran out: the second, or the longer one of a unit that has answered.
     if (log_on)
@@ -555,14 +579,14 @@ bool comm_timed_out(CommWait& w) {
         garmin_retry_ok = a == id_yes ? -1 : 0;
         // The reply may have come while the question was up: it is looked at first.
         if (bytes_in() != at_question) {
-            w.t0 = mono_ms() - w.patience - 1;
+            w.t0 = mono_ms() - comm_patience_ms(w) - 1;
             return true;
         }
     }
     if (w.ask == -1 && !w.record && garmin_retry_ok && w.retries < 3 && !abort_requested) {
         ++w.retries;
+        w.again = true;
         w.t0 = mono_ms();
-        w.patience = 1000;
         // The unit sends its packet again whole: what began of it is dropped.
         garmin_assembler.clear();
         (void)w.port.Input();
@@ -574,6 +598,7 @@ bool comm_timed_out(CommWait& w) {
         w.port.RThreshold = 1;
         comm_reply_after_nak = true;
         w.port.Output(hex_bytes(nak_hex));
+        comm_answers.nak_sent();
         if (log_on) {
             log_empty();
             log_event(" transmit nak");
@@ -584,6 +609,7 @@ bool comm_timed_out(CommWait& w) {
         if (log_on) log_event(" Garmin no ACK of packet " + std::to_string(w.pid));
     } else if (w.ask == -1) {
         w.port.Output(hex_bytes(xfer_cmplt_hex));
+        comm_answers.sent(pid_xfer_cmplt);
         if (log_on) {
             log_empty();
             log_event(" transmit Xfer_Cmplt");
@@ -601,6 +627,7 @@ std::string comm_request(int id, const std::string& data, int expected, int ask,
     if (!busy.first) return "";
     comm_reply_ms = -1;
     comm_reply_after_nak = false;
+    comm_reply_echo = false;
     try {
         SerialPort& port = comm_port_ready("9600,n,8,1");
         const int pid = garmin_pid_map(id);
@@ -625,6 +652,7 @@ std::string comm_request(int id, const std::string& data, int expected, int ask,
         }
         comm_last_error.clear();
         comm_reply_ms = (comm_received_at >= 0 ? comm_received_at : mono_ms()) - w.sent;
+        comm_reply_echo = comm_received_echo;
         // The answer leaves the slot to what came behind it.
         std::string answer = std::move(comm_received);
         comm_next();

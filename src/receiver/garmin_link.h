@@ -59,23 +59,27 @@ constexpr int wait_none = -2;
 // awaited, and whatever came before our packet went out. A NAK that names our packet sends it
 // again, up to three times; a fourth is the reply (a wait for any packet takes the first).
 //
+// Our NAK draws the unit's last packet again (its echo; garmin_answers.h tells it apart): an ACK
+// or NAK that is such an echo is no answer and is passed over, so nothing the unit says is acted
+// on twice; any other echo is handed over as the reply, with comm_reply_echo set.
+//
 // The wait: what arrived is looked at before the clock, and a time-out is decided only when
-// nothing arrived (not while bytes come in or a packet is half in). A unit that has answered
-// since the port opened may be busy: an answer it owes is waited for record_ack_wait_ms, and a
-// late answer is taken; the second stays for a unit that has not answered at all (the port
-// search) and for the packets of a list it sends. When the wait is spent inside a transfer the
-// user may allow retries (each waits a second more): a NAK, on which the unit sends its last
-// packet again, or, when our packet waits for its ACK (expected id 6: the Records packet, an
-// Xfer_Cmplt, which a unit takes twice as once), our packet again; the ACKs of both copies name
-// the same packet, and the one that comes second is passed over. Requests outside a transfer
-// (ask 0) give up when their wait is spent. The records of an upload go by garmin_send_record
-// and never twice.
+// nothing arrived (not while bytes come in or a packet is half in). Every answer the unit owes
+// is waited for as long as the ACK of our packet: record_ack_wait_ms once the unit has answered
+// since the port opened, from the moment the answer became owed (our packet went out, or the
+// unit acknowledged our request and its reply follows); the second stays for a unit that has not
+// answered at all (the port search). When the wait is spent inside a transfer the user may allow
+// retries (each waiting a second more): a NAK, on which the unit sends its last packet again, or,
+// when our packet waits for its ACK (expected id 6: the Records packet, an Xfer_Cmplt, which a
+// unit takes twice as once), our packet again; the ACKs of both copies name the same packet, and
+// the one that comes second is passed over. Requests outside a transfer (ask 0) give up when
+// their wait is spent. The records of an upload go by garmin_send_record and never twice.
 std::string garmin_comm(int id, const std::string& data, int expected, int ask);
 std::string garmin_comm(int id, int number, int expected, int ask);
 // How long an answer that a unit which has answered owes us is waited for (the ACK of our
-// record, Records packet or Xfer_Cmplt, the reply to a request), from the moment our packet went
-// out: far beyond the one-second time-out, as a unit storing records (or a loaded line) may take
-// seconds.
+// record, Records packet or Xfer_Cmplt, the reply to a request, the next packet of its list),
+// from the moment it became owed: far beyond the one-second time-out, as a unit storing records,
+// gathering a list (or a loaded line) may take seconds.
 constexpr int64_t record_ack_wait_ms = 5000;
 // Sends one record of an upload (a data packet after the Records packet; id in L001 numbering)
 // and waits for the unit's ACK of it; returns the ACK, the unit's refusal (its fourth NAK) or ""
@@ -86,11 +90,13 @@ constexpr int64_t record_ack_wait_ms = 5000;
 // (Xfer_Cmplt) and says so. A Cancel ends the wait after its first second.
 std::string garmin_send_record(int id, const std::string& data);
 // How the last reply of garmin_comm came: milliseconds from our request to the read that brought
-// it whole, and whether a NAK of ours (a retry after a time-out) asked for it. A unit sends the
-// next packet of a list at once on our ACK, and its last packet again only after a wait or on
-// our NAK.
+// it whole, whether a NAK of ours (a retry after a time-out) asked for it, and whether it is the
+// unit's last packet again, drawn by a NAK of ours (a packet the caller has had). A unit sends
+// the next packet of a list at once on our ACK, and its last packet again only after a wait or
+// on our NAK.
 extern int64_t comm_reply_ms;
 extern bool comm_reply_after_nak;
+extern bool comm_reply_echo;
 
 // Acknowledges a reply that no further request of ours acknowledges (the clock, the position, the
 // end of a transfer): the ACK carries the reply's id as it arrived, and nothing is awaited. A

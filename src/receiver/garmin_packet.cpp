@@ -38,6 +38,18 @@ FrameEnd frame_end(const std::string& s) {
     return {};
 }
 
+// The first 'end' bytes of a frame, unstuffed (a doubled DLE from the id on counts once).
+std::string unstuff(const std::string& s, size_t end) {
+    std::string pk;
+    pk.reserve(end);
+    if (end > 0) pk += s[0];
+    for (size_t i = 1; i < end; ++i) {
+        pk += s[i];
+        if (s[i] == DLE && i + 3 < end && s[i + 1] == DLE) ++i;
+    }
+    return pk;
+}
+
 bool checksum_ok(const std::string& pk, size_t n) {
     unsigned sum = 0;
     for (size_t i = 1; i + 2 < n; ++i) sum += ub(pk[i]);
@@ -47,14 +59,20 @@ bool checksum_ok(const std::string& pk, size_t n) {
 }  // namespace
 
 GarminAssembler::Result GarminAssembler::damaged(size_t drop, bool ended) {
-    buf_.erase(0, drop);
     Result r;
     r.kind = Kind::damaged;
-    if (ended) {
-        r.nak = !(after_damage_ && skipped_);
-        after_damage_ = true;
-        skipped_ = false;
+    std::string piece = unstuff(buf_, drop);
+    buf_.erase(0, drop);
+    if (!ended) {
+        // A piece cut off: the rest of its frame follows, and the frame is told by its start.
+        if (head_.empty()) head_ = std::move(piece);
+        return r;
     }
+    r.nak = !(after_damage_ && skipped_);
+    if (r.nak) r.frame = head_.empty() ? std::move(piece) : std::move(head_);
+    head_.clear();
+    after_damage_ = true;
+    skipped_ = false;
     return r;
 }
 
@@ -95,13 +113,7 @@ GarminAssembler::Result GarminAssembler::feed(const std::string& chunk) {
         return r;
     }
     step_ = 24;
-    std::string pk;
-    pk.reserve(end);
-    pk += buf_[0];
-    for (size_t i = 1; i < end; ++i) {
-        pk += buf_[i];
-        if (buf_[i] == DLE && i + 1 < end - 2 && buf_[i + 1] == DLE) ++i;
-    }
+    std::string pk = unstuff(buf_, end);
     step_ = 29;
     size_t n = ub(pk[2]) + 6u;
     // A damaged frame costs that frame only, and a whole packet takes its own bytes only:
@@ -119,6 +131,7 @@ GarminAssembler::Result GarminAssembler::feed(const std::string& chunk) {
     step_ = 59;
     buf_.erase(0, end);
     after_damage_ = skipped_ = false;
+    head_.clear();
     r.kind = Kind::packet;
     r.packet = std::move(pk);
     return r;

@@ -26,6 +26,10 @@ class GarminAssembler {
         // frame is the rest of that one. A unit answers each NAK, and a surplus answer is one
         // the host cannot tell from the answer to its next packet.
         bool nak = false;
+        // For Kind::damaged with nak: the frame's bytes as they came, unstuffed, from its DLE on
+        // (of a frame fallen into pieces, its first piece). They may still tell the packet's id
+        // and, of an ACK or NAK, the packet it names; being damaged, they may as well be wrong.
+        std::string frame;
         int threshold = 1;  // bytes still to wait for before another chunk is worth a look
     };
 
@@ -34,6 +38,7 @@ class GarminAssembler {
     Result feed(const std::string& chunk);
     void clear() {
         buf_.clear();
+        head_.clear();
         after_damage_ = skipped_ = false;
     }
     const std::string& pending() const { return buf_; }
@@ -46,4 +51,5 @@ class GarminAssembler {
     int step_ = 0;
     bool after_damage_ = false;  // the last frame that ended was damaged
     bool skipped_ = false;       // bytes that began no frame were dropped since the last frame end
+    std::string head_;           // the first piece of a frame cut into pieces, unstuffed
 };

@@ -104,7 +104,8 @@ class FakeUnit {
         }
         quiet_since_ = mono_ms();
     }
-    // A packet of the unit, kept to be sent again on the host's NAK.
+    // A packet of the unit, kept to be sent again on the host's NAK: a unit answers a NAK with
+    // the packet it put on the line last, its own ACK too.
     void send_frame(const std::string& f) {
         last_frame_ = f;
         send(f);
@@ -171,14 +172,14 @@ class FakeUnit {
     void garmin_sound(int id, const std::string& data) {
         const int first = data.empty() ? -1 : static_cast<uint8_t>(data[0]);
         if (id == 254) {
-            send(frame(6, two(254)));
+            send_frame(frame(6, two(254)));
             send_frame(frame(255, two(kind_.product) + two(350) + "SIM UNIT Software Version 3.50" +
                                       std::string(1, '\0')));
         } else if (id == 6 && first == 255) {
             if (kind_.array) send_frame(frame(253, protocol_array()));
         } else if (id == 6 && first == 253) {
         } else if (id == pid(10)) {
-            send(frame(6, two(id)));
+            send_frame(frame(6, two(id)));
             if (first != 0) {
                 send_frame(frame(pid(27), two(0)));
                 last_sent_end_ = false;
@@ -190,7 +191,7 @@ class FakeUnit {
             // The host did not get the packet sent last: it goes again.
             if (!last_frame_.empty()) send(last_frame_);
         } else {
-            send(frame(6, two(id)));
+            send_frame(frame(6, two(id)));
         }
     }
 

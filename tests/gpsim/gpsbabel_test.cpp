@@ -258,9 +258,11 @@ TEST(GpsbabelGarmin, AUnitOfOneMemoryHoldsWhatARealHostSendsBesideItsOwn) {
         << d;
 }
 
-// A unit that answers at once, and a slow one that acknowledges each record and the Xfer_Cmplt
-// that ends the upload 1.5 s after it came (beyond a one-second time-out): a real host waits for
-// each ACK and sends each packet once, its Records packets and its Xfer_Cmplts too.
+// A unit that answers at once, a slow one that acknowledges each record and the Xfer_Cmplt
+// that ends the upload 1.5 s after it came (beyond a one-second time-out), and one that sends its
+// product data (and its clock and position, which gpsbabel asks for) 1.1, 1.5 or 3 s after its
+// ACK of the request: a real host waits for each answer and sends each packet once, its Records
+// packets and its Xfer_Cmplts too.
 struct UnitPace {
     const char* name;
     std::vector<std::string> args;
@@ -303,7 +305,10 @@ TEST_P(GpsbabelGarminUpload, ArrivesAsSent) {
 
 INSTANTIATE_TEST_SUITE_P(Units, GpsbabelGarminUpload,
                          ::testing::Values(UnitPace{"Prompt", {}},
-                                           UnitPace{"Slow", {"--slow", "1500"}}),
+                                           UnitPace{"Slow", {"--slow", "1500"}},
+                                           UnitPace{"LateReply1100", {"--late-reply", "1100"}},
+                                           UnitPace{"LateReply1500", {"--late-reply", "1500"}},
+                                           UnitPace{"LateReply3000", {"--late-reply", "3000"}}),
                          [](const ::testing::TestParamInfo<UnitPace>& i) {
                              return std::string(i.param.name);
                          });
@@ -408,5 +413,42 @@ TEST(GpsbabelMagellan, NamesThatCannotStandInAFieldArriveChanged) {
     const std::string d = read_all(dump);
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }
+
+// A unit that sends each reply (its product data, the Records packet of each list) 1.1, 1.5 or
+// 3 s after its ACK of the request: a real host waits for it and reads everything the unit holds.
+class GpsbabelGarminLate : public ::testing::TestWithParam<int> {};
+
+TEST_P(GpsbabelGarminLate, ReadsWaypointsRoutesAndTrackWhole) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--late-reply", std::to_string(GetParam())},
+                   dump);
+    ASSERT_TRUE(sim.ok());
+    std::string out = prog_dir() + "/out.gpx", err;
+    ASSERT_EQ(gpsbabel({"-w", "-r", "-t", "-i", "garmin", "-f", QString::fromStdString(sim.pty()),
+                        "-o", "gpx", "-F", QString::fromStdString(out)},
+                       &err),
+              0)
+        << err;
+    sim.stop();
+    Data want = read_fixture(fx("garmin_d108.sim")), got = read_gpx(out);
+    expect_points(want.wpts, got.wpts, 1e-6, true, "waypoints");
+    ASSERT_EQ(got.rtes.size(), want.rtes.size());
+    expect_points(want.rtes[0].pts, got.rtes[0].pts, 1e-6, true, "route");
+    ASSERT_EQ(got.trksegs.size(), want.trksegs.size());
+    for (size_t i = 0; i < want.trksegs.size(); ++i)
+        expect_points(want.trksegs[i].pts, got.trksegs[i].pts, 1e-6, false, "track");
+    const std::string d = read_all(dump);
+    EXPECT_NE(d.find("LATE REPLY Product_Data " + std::to_string(GetParam()) + " ms"),
+              std::string::npos)
+        << d;
+    EXPECT_NE(d.find("LATE REPLY Records " + std::to_string(GetParam()) + " ms"), std::string::npos)
+        << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, GpsbabelGarminLate, ::testing::Values(1100, 1500, 3000),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::to_string(i.param) + "ms";
+                         });
 
 }  // namespace

@@ -283,6 +283,15 @@ void expect_repeats_after_the_wait(const Record& rec, const std::string& dump) {
     for (int64_t gap : rec.unit_repeats()) EXPECT_GE(gap, 2000) << dump;
 }
 
+// How many lines of a dump begin with 'start'.
+int count_of_lines(const std::string& text, const std::string& start) {
+    int n = text.rfind(start, 0) == 0;
+    for (size_t p = text.find("\n" + start); p != std::string::npos;
+         p = text.find("\n" + start, p + 1))
+        ++n;
+    return n;
+}
+
 TEST(GpsimStrictGarmin, AListEndsOnlyByItsOwnEndOrTheAbortCommand) {
     const std::string dump = prog_dir() + "/dump.txt";
     SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--dump-times"}, dump);
@@ -949,6 +958,71 @@ TEST(Gpsim, WithoutArgumentsItPrintsItsUsageAndTheFixtureFormat) {
          {"usage: gpsim", "--strict", "--fault", "Fixture:", "WPT ident|lat|lon"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
     EXPECT_EQ(out.find("PTY /dev/"), std::string::npos);
+}
+
+// A unit answers a NAK with the frame it put on the line last, its own NAK or ACK too: after
+// it refused a record, our NAK brings that refusal again; after it took the record, its ACK. A
+// record that comes right behind itself is one more record (the link carries no sequence
+// number): the dump says so, and a strict unit refuses the upload.
+TEST(GpsimStrictGarmin, ANakBringsTheUnitsLastFrameAndARecordTwiceIsRefused) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                   {"--fault", "nak:Wpt_Data:1"}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    upload(line, 27, two(2));
+    line.send(35, d108("EAST"));
+    std::vector<Packet> refusal = line.packets(1);
+    ASSERT_EQ(ids(refusal), (std::vector<int>{21}));
+    line.send(21, two(34));  // our NAK
+    std::vector<Packet> again = line.packets(1);
+    ASSERT_EQ(ids(again), (std::vector<int>{21}));
+    EXPECT_EQ(again[0].data, refusal[0].data);
+    upload(line, 35, d108("EAST"));
+    line.send(21, two(34));
+    std::vector<Packet> ack = line.packets(1);
+    ASSERT_EQ(ids(ack), (std::vector<int>{6}));
+    EXPECT_EQ(static_cast<uint8_t>(ack[0].data[0]), 35);
+    upload(line, 35, d108("EAST"));  // the same record once more: a record more
+    line.send(12, two(7));
+    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
+    sim.stop();
+    const std::string d = read_all(dump);
+    EXPECT_EQ(count_of_lines(d, "RESEND AFTER NAK 21"), 1) << d;
+    EXPECT_EQ(count_of_lines(d, "RESEND AFTER NAK 6"), 1) << d;
+    EXPECT_NE(d.find("SAME RECORD AGAIN Wpt_Data"), std::string::npos) << d;
+    EXPECT_NE(d.find("REFUSED waypoints: Wpt_Data 2: the same record again"), std::string::npos)
+        << d;
+}
+
+// A unit late with its replies acknowledges each request at once and sends its reply later: the
+// ACK comes first, then the reply, and the dump says the reply was held back.
+TEST(GpsimStrictGarmin, ALateReplyFollowsTheAckOfItsRequest) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--late-reply", "1100"},
+                   dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    for (const auto& [command, reply] : {std::pair{7, 27}, std::pair{5, 14}, std::pair{2, 17}}) {
+        line.send(10, two(command));
+        std::vector<Packet> a = line.packets(2);
+        ASSERT_EQ(ids(a), (std::vector<int>{6, reply})) << command;
+        line.send(10, two(0));  // an abort ends a list; after a single reply it changes nothing
+        EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{6}));
+    }
+    line.send(254, "");
+    EXPECT_EQ(ids(line.packets(2)), (std::vector<int>{6, 255}));
+    line.send(6, two(255));
+    EXPECT_EQ(ids(line.packets(1)), (std::vector<int>{253}));
+    sim.stop();
+    const std::string d = read_all(dump);
+    for (const char* late : {"Records", "Date_Time_Data", "Position_Data", "Product_Data"})
+        EXPECT_EQ(count_of_lines(d, std::string("LATE REPLY ") + late + " 1100 ms"), 1)
+            << late << "\n"
+            << d;
+    EXPECT_EQ(d.find("LATE REPLY Protocol_Array"), std::string::npos) << d;
 }
 
 }  // namespace

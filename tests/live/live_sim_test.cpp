@@ -903,4 +903,37 @@ TEST_F(LiveReplay, AFixAfterSilenceIsANewFix) {
     }
 }
 
+// The live position polls a Garmin receiver for its position and its clock. A receiver that
+// acknowledges each request at once and sends the reply 1.1, 1.5 or 3 s later is waited for: its
+// first answers make a fix, recorded at the receiver's position and time, without a time-out.
+class LiveGarminLate : public LiveSim, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LiveGarminLate, EachPollIsAnsweredAndTheFirstFixRecorded) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"),
+                   {"--late-reply", std::to_string(GetParam())}, dump);
+    ASSERT_TRUE(sim.ok()) << sim.error_text();
+    map_port(sim.pty());
+    position_protocol = 0;
+    log_on = -1;
+    rec_interv_Click("1 s");
+    ASSERT_TRUE(run_until([] { return track_last >= 0; })) << live_pos_text;
+    EXPECT_FALSE(garmin().PortOpen());
+    log_on = 0;
+    const TrackPoint& p = track_points[0];
+    EXPECT_NEAR(p.lat, semi(48.1173), 20);  // within 2 m
+    EXPECT_NEAR(p.lon, semi(11.5167), 20);
+    EXPECT_EQ(p.time, 1083501296);  // 2024-05-01 12:34:56 UTC, the receiver's clock
+    EXPECT_EQ(read_all(prog_file("pelmora.log")).find(" Garmin timeout"), std::string::npos);
+    sim.stop();
+    const std::string d = read_all(dump);
+    for (const char* late : {"Position_Data", "Date_Time_Data"})
+        EXPECT_NE(d.find(std::string("LATE REPLY ") + late), std::string::npos) << late;
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, LiveGarminLate, ::testing::Values(1100, 1500, 3000),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::to_string(i.param) + "ms";
+                         });
+
 }  // namespace

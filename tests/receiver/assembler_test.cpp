@@ -117,7 +117,32 @@ TEST(AssemblerChecksum, TablePacketsCarryTheirRealChecksums) {
     EXPECT_EQ(hexs(garmin_frame(6, std::string("\xFE\0", 2))), "10 06 02 FE 00 FA 10 03");
     EXPECT_EQ(hexs(garmin_frame(6, std::string("\x0C\0", 2))), "10 06 02 0C 00 EC 10 03");
     EXPECT_EQ(hexs(garmin_frame(35, "ABCD")), "10 23 04 41 42 43 44 CF 10 03");
-    EXPECT_EQ(hexs(garmin_frame(35, "A\x03" "B\x10" "C")), "10 23 05 41 03 42 10 10 43 FF 10 03");
+    EXPECT_EQ(hexs(garmin_frame(35,
+                                "A\x03"
+                                "B\x10"
+                                "C")),
+              "10 23 05 41 03 42 10 10 43 FF 10 03");
+}
+
+// A damaged frame that draws a NAK hands over what can be read of it: the frame as it came, or,
+// when it fell into pieces, its first piece (its id, and what an ACK names when that came whole).
+TEST(AssemblerDamage, TellsWhatCanBeReadOfTheFrame) {
+    const struct {
+        const char* chunk;
+        const char* frame;
+    } cases[] = {
+        {"10 06 02 23 00 D6 10 03", "10 06 02 23 00 D6 10 03"},  // a wrong checksum
+        {"10 06 02 10 00 D6 10 03", "10 06 02"},                 // the 23 hit into a DLE
+        {"10 23 04 41 10 43 44 CE 10 03", "10 23 04 41"},
+    };
+    for (const auto& c : cases) {
+        GarminAssembler a;
+        std::string got;
+        for (auto r = a.feed(hex_bytes(c.chunk)); r.kind != GarminAssembler::Kind::none;
+             r = a.feed(""))
+            if (r.nak) got = hexs(r.frame);
+        EXPECT_EQ(got, c.frame) << c.chunk;
+    }
 }
 
 TEST(AssemblerNoise, EndlessNoiseWithoutAFrameEndIsNotKeptForever) {

@@ -39,9 +39,8 @@ void PrintTo(const Lost& l, std::ostream* os) {
 const Lost lost[] = {
     {"waypoints", "lostack:Wpt_Data:2",
      [] {
-         dialogs_expect_msg(id_yes);  // retry after the time-out
-         dialogs_expect_msg(id_no);   // the proximity distances are not wanted
-         dialogs_expect_msg(id_no);   // no routes
+         dialogs_expect_msg(id_no);  // the proximity distances are not wanted
+         dialogs_expect_msg(id_no);  // no routes
          G_W_lesen();
      },
      [] {
@@ -54,7 +53,6 @@ const Lost lost[] = {
      }},
     {"proximity", "lostack:Prx_Wpt_Data:1",
      [] {
-         dialogs_expect_msg(id_yes);  // retry after the time-out
          dialogs_expect_msg(id_yes);  // take over the proximity distances
          dialogs_expect_msg(id_no);   // no routes
          G_W_lesen();
@@ -68,22 +66,14 @@ const Lost lost[] = {
          EXPECT_EQ(waypoints[a].proximity, 5);
          EXPECT_EQ(op2()->anz_text(), res_text(2000, " 4") + "  ");  // the batch summary only
      }},
-    {"routes", "lostack:Rte_Wpt_Data:2",
-     [] {
-         dialogs_expect_msg(id_yes);
-         G_R_Lesen();
-     },
+    {"routes", "lostack:Rte_Wpt_Data:2", [] { G_R_Lesen(); },
      [] {
          ASSERT_EQ(route_last, 0);
          EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$CHARLIE$");
          EXPECT_EQ(routes[0].texts, "$&A$&A$");
          EXPECT_EQ(op2()->anz_text(), res_text(2740, "1"));
      }},
-    {"track", "lostack:Trk_Data:2",
-     [] {
-         dialogs_expect_msg(id_yes);
-         G_T_Lesen();
-     },
+    {"track", "lostack:Trk_Data:2", [] { G_T_Lesen(); },
      [] {
          ASSERT_EQ(track_last, 3);
          for (int i = 1; i <= 3; ++i)
@@ -94,9 +84,9 @@ const Lost lost[] = {
 
 class LostAck : public SimXfer, public ::testing::WithParamInterface<Lost> {};
 
-// The unit does not hear our ACK of one packet and sends that packet again after its wait (on
-// our NAK when retries are allowed): it is acknowledged again and not stored, and the stores hold
-// each record once, with no message about more records than announced.
+// The unit does not hear our ACK of one packet and sends that packet again after its wait, within
+// ours for its next packet (nobody is asked): it is acknowledged again and not stored, and the
+// stores hold each record once, with no message about more records than announced.
 TEST_P(LostAck, LeavesTheStoresExact) {
     SimProcess sim("garmin",
                    fixture_plus(fx("garmin_d108.sim"),

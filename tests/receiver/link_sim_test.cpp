@@ -212,9 +212,9 @@ TEST_F(SimLink, QuietRequestGivesUpWithoutQuestionOrXferCmplt) {
 }
 
 // A unit that has answered and then takes its time (gathering its list) is waited for: its
-// Records packet 1.5 s late is the answer to the count request, as it is to gpsbabel. Asked
-// for the protocol array, which a unit without one never sends, the wait stays a second: our
-// ACK of the product data draws no answer of its own.
+// Records packet 1.5 s late is the answer to the count request, as it is to gpsbabel. The
+// protocol array, which a unit without one never sends, is waited for as long as every reply a
+// unit that answered owes: that wait runs out once, and the table in Garmin.ini serves.
 TEST_F(SimLink, ALateAnswerOfAUnitThatAnsweredIsTaken) {
     for (const char* fixture : {"garmin_d108.sim", "garmin_noarray.sim"}) {
         SCOPED_TRACE(fixture);
@@ -226,7 +226,7 @@ TEST_F(SimLink, ALateAnswerOfAUnitThatAnsweredIsTaken) {
         const size_t log0 = read_all(prog_file("pelmora.log")).size();
         EXPECT_FALSE(garmin_ident(0).empty());
         const bool array = std::string(fixture) == "garmin_d108.sim";
-        EXPECT_EQ(timeouts_logged(" Garmin timeout (1 s)", log0), array ? 0 : 1);
+        EXPECT_EQ(timeouts_logged(" Garmin timeout (5 s)", log0), array ? 0 : 1);
         EXPECT_EQ(garmin_list_count(7), array ? 4 : 2);
         EXPECT_EQ(timeouts_logged(" Garmin timeout", log0), array ? 0 : 1);  // none for the count
         EXPECT_TRUE(questions().empty());
@@ -289,13 +289,22 @@ TEST_F(SimLink, AFrameDamagedInTwoPlacesDrawsOneNak) {
     }
 }
 
-TEST_F(SimLink, DamagedPacketWithoutRetriesTimesOut) {
-    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "badsum:255"}, dump_path);
-    ASSERT_TRUE(sim.ok());
-    map_ports(1, sim.pty());
-    EXPECT_EQ(garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0), "");
-    sim.stop();
-    EXPECT_EQ(dump().find("RAW 10 15"), std::string::npos);  // no NAK was sent
+// Without retries a damaged reply draws no NAK; the unit, which got no ACK of it, sends it again
+// after its own wait, and that comes within ours: the reply is taken.
+TEST_F(SimLink, DamagedPacketWithoutRetriesIsTakenWhenTheUnitSendsItAgain) {
+    for (const char* unit : {"--strict", "--lax"}) {
+        SCOPED_TRACE(unit);
+        reset();
+        SimProcess sim("garmin", fx("garmin_d108.sim"), {unit, "--fault", "badsum:255"}, dump_path);
+        ASSERT_TRUE(sim.ok());
+        map_ports(1, sim.pty());
+        const std::string r = garmin_comm(pid_product_rqst, std::string(), pid_product_data, 0);
+        ASSERT_GT(r.size(), 10u);
+        EXPECT_EQ(static_cast<uint8_t>(r[1]), pid_product_data);
+        sim.stop();
+        EXPECT_EQ(dump().find("RAW 10 15"), std::string::npos);  // no NAK was sent
+        EXPECT_NE(dump().find("RESEND 255"), std::string::npos) << dump();
+    }
 }
 
 TEST_F(SimLink, PacketInPiecesAndTwoPacketsInOneRead) {
@@ -361,15 +370,19 @@ TEST_F(SimLink, RepeatedProductDataIsNotTakenForTheProtocolArray) {
     EXPECT_EQ(garmin_protocols[2][1], 108);
 }
 
-// A protocol array that arrives damaged is asked for again with a NAK; one that stays damaged
-// leaves the protocols unknown with a true message: neither Garmin.ini's table (a unit that sends
-// its array does not stand in the table) nor "protocols not known". The unit's array is
-// acknowledged in the end, so that the unit takes the next request.
+// A protocol array that arrives damaged comes again when the unit, which got no ACK of it, sends
+// it again after its own wait; when it is still damaged at the end of ours, it is asked for again
+// with a NAK. One that stays damaged leaves the protocols unknown with a true message: neither
+// Garmin.ini's table (a unit that sends its array does not stand in the table) nor "protocols
+// not known". The unit's array is acknowledged in the end, so that the unit takes the next
+// request. (The strict unit sends an unacknowledged packet again every 2 s, and again on each
+// NAK: three times within our wait of 5 s.)
 TEST_F(SimLink, DamagedProtocolArrayIsAskedForAgain) {
     const struct {
-        const char* fault;
+        const char* fault;  // how many times in a row the array goes out damaged
         bool stays_damaged;
-    } cases[] = {{"badsum:253", false}, {"badsum:253:4", true}};
+        int naks;  // our NAKs naming the array
+    } cases[] = {{"badsum:253", false, 0}, {"badsum:253:3", false, 1}, {"badsum:253:20", true, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         reset();
@@ -390,7 +403,7 @@ TEST_F(SimLink, DamagedProtocolArrayIsAskedForAgain) {
         EXPECT_FALSE(garmin_array_damaged);
         EXPECT_EQ(garmin_protocols[2][1], 108);
         sim.stop();
-        EXPECT_NE(dump().find("NAK 253"), std::string::npos) << dump();
+        EXPECT_EQ(count_of(dump(), "\nNAK 253"), c.naks) << dump();
     }
 }
 

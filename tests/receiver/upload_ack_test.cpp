@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-
 #include <string>
 #include <vector>
 
@@ -251,15 +250,13 @@ TEST_P(LaxUnit, HoldsEveryTrackPointOnce) {
     EXPECT_EQ(count_of(d, "\nTRK "), 1) << d;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LaxUnit,
-                         ::testing::Values(LaxCase{"late", {"lateack:Trk_Data:2:1800"}, 3},
-                                           LaxCase{"lost", {"noack:Trk_Data:2"}, 2},
-                                           LaxCase{"late_then_lost",
-                                                   {"lateack:Trk_Data:1:1500", "noack:Trk_Data:2"},
-                                                   2}),
-                         [](const ::testing::TestParamInfo<LaxCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LaxUnit,
+    ::testing::Values(LaxCase{"late", {"lateack:Trk_Data:2:1800"}, 3},
+                      LaxCase{"lost", {"noack:Trk_Data:2"}, 2},
+                      LaxCase{
+                          "late_then_lost", {"lateack:Trk_Data:1:1500", "noack:Trk_Data:2"}, 2}),
+    [](const ::testing::TestParamInfo<LaxCase>& i) { return std::string(i.param.name); });
 
 // A slow unit (storing what it takes) acknowledges each record, and the Xfer_Cmplt that ends the
 // upload, 1.5 s after it came, and sends the Records packet of a list 1.5 s after the command
@@ -521,5 +518,106 @@ TEST_F(Uploads, TheSecondAckOfARecordsPacketSentAgainIsPassedOverByItsName) {
     EXPECT_EQ(count_of(d, "\nWPT "), 3) << d;
     EXPECT_NE(d.find("KEPT waypoints: 3 data packets"), std::string::npos) << d;
 }
+
+// Our NAK draws the unit's last packet again, and that echo is acted on once. The unit answers
+// the Records packet late (5.5 s: it goes again after our wait), answers its second copy 0.6 s
+// after it came, and that late answer comes damaged, after the first record went: our NAK of it
+// draws whatever the unit sent last. The unit refuses the first record (the echo is that refusal
+// again: taken twice, the record went twice more and the unit kept it twice), or acknowledges the
+// first record and refuses the second (the echo is the first record's ACK again: taken for the
+// second's, the refused record counted as acknowledged). Either way each record arrives once,
+// the refused one goes again once, the unit keeps the upload and the user reads success.
+struct EchoKind {
+    const char* name;
+    const char* fixture;
+    const char* record;  // the packet name of the upload's records
+    const char* dumped;  // the unit's word for the upload
+    const char* tag;     // the dump line of each record the unit took
+    int records;
+    int uploads;  // the uploads of the operation (the waypoints follow the proximity waypoints)
+    void (*fill)(SimXfer& t);
+    void (*run)();
+    std::string (*whole)();
+};
+
+void fill_proximity(SimXfer& t) {
+    auto& u = static_cast<Uploads&>(t);
+    u.add("NORTH", 48.5, 11.25, 520, 3);
+    u.add("EAST", 48.25, 11.5, -32768, 4);
+    u.add("SOUTH", 48.0, 11.25, 300, 5);
+    selwp_choice.ausw_w = true;
+}
+
+const EchoKind echo_kinds[] = {
+    {"waypoints", "garmin_d108.sim", "Wpt_Data", "waypoints", "WPT", 3, 1, fill_waypoints,
+     run_waypoints, waypoints_whole},
+    {"proximity", "garmin_d108.sim", "Prx_Wpt_Data", "proximity waypoints", "PRX", 3, 2,
+     fill_proximity, run_waypoints, waypoints_whole},
+    {"track_A300", "garmin_d100.sim", "Trk_Data", "track", "TPT", 3, 1, fill_track, G_T_schreiben,
+     track_whole},
+};
+
+struct EchoCase {
+    EchoKind kind;
+    int refused;  // the record the unit refuses (once)
+    const char* unit;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os) {
+    *os << c.kind.name << "_" << c.refused << c.unit;
+}
+
+std::vector<EchoCase> echo_cases() {
+    std::vector<EchoCase> r;
+    for (const EchoKind& k : echo_kinds)
+        for (int refused : {1, 2}) r.push_back({k, refused, "--strict"});
+    r.push_back({echo_kinds[0], 1, "--lax"});
+    r.push_back({echo_kinds[2], 2, "--lax"});
+    return r;
+}
+
+class NakEcho : public Uploads, public ::testing::WithParamInterface<EchoCase> {};
+
+TEST_P(NakEcho, IsActedOnOnceAndEveryRecordArrivesOnce) {
+    const EchoKind& k = GetParam().kind;
+    const std::string refused =
+        std::string("nak:") + k.record + ":" + std::to_string(GetParam().refused) + ":200";
+    SimProcess sim("garmin", fx(k.fixture),
+                   {GetParam().unit, "--fault", "lateack:Records:1:5500", "--fault",
+                    "lateack:Records:2:600", "--fault", "brokenack:Records:2", "--fault", refused},
+                   dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    k.fill(*this);
+    garmin_retry_ok = -1;  // the Records packet goes again after its wait; damage draws a NAK
+    log_on = -1;
+    k.run();
+    EXPECT_EQ(op2()->anz_text(), k.whole());
+    EXPECT_TRUE(dialogs_take_log().empty());
+    sim.stop();
+    const std::string d = dump();
+    const std::string log = read_all(prog_file("pelmora.log"));
+    ASSERT_NE(d.find("BROKEN ACK Records 2"), std::string::npos) << d;
+    EXPECT_EQ(count_of(d, "\nNAK 34"), 1) << d;                // our one NAK (its data names 0x22)
+    EXPECT_EQ(count_of(d, "\nRECORDS "), k.uploads + 1) << d;  // the first one went twice
+    // The echo was passed over, not taken for an answer.
+    EXPECT_EQ(count_of(log, " echo of "), 1) << log;
+    // Each record the unit took once: the refused one went twice, once refused.
+    EXPECT_EQ(count_of(d, std::string("\n") + k.tag + " "), k.records) << d;
+    EXPECT_EQ(d.find("SAME RECORD AGAIN"), std::string::npos) << d;
+    if (std::string(GetParam().unit) == "--strict") {
+        EXPECT_NE(d.find("KEPT " + std::string(k.dumped) + ": " + std::to_string(k.records) +
+                         " data packets"),
+                  std::string::npos)
+            << d;
+        EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KindsAndRefusals, NakEcho, ::testing::ValuesIn(echo_cases()),
+                         [](const ::testing::TestParamInfo<EchoCase>& i) {
+                             return std::string(i.param.kind.name) + "_refused" +
+                                    std::to_string(i.param.refused) + "_" + (i.param.unit + 2);
+                         });
 
 }  // namespace

@@ -389,10 +389,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RecordsUnanswered, ::testing::ValuesIn(records_c
 // The protocol array of the route part's identification arrives damaged every time it is asked
 // for: the routes are not sent, and their result line says why below the waypoints' result,
 // instead of a table lookup, "protocols not known" and a result that names only the waypoints.
-// (The waypoint part's array arrived damaged once: asked for again, it came whole.)
+// (The waypoint part's array arrived damaged once: the unit sent it again, and it came whole.)
 TEST_F(SimXfer, AProtocolArrayThatStaysDamagedStopsItsPartWithATrueResult) {
     SimProcess sim("garmin", fx("garmin_d108.sim"),
-                   {"--fault", "badsum:253", "--fault", "badsum:253:4"}, dump_path);
+                   {"--fault", "badsum:253", "--fault", "badsum:253:20"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     two_waypoints_and_a_route();

@@ -42,6 +42,12 @@ class StrictXfer : public SimXfer {
         EXPECT_FALSE(garmin_ident(0).empty()) << dump();
         sim.stop();
     }
+    // The host gave up a list the unit sends the published way, with Cmnd_Abort_Transfer, which
+    // makes a unit that wakes up again ready for the next request.
+    void expect_list_ended(SimProcess& sim) {
+        sim.stop();
+        EXPECT_NE(dump().find("10 0A 02 00 00 F4 10 03"), std::string::npos) << dump();
+    }
 };
 
 // The same with a Magellan receiver on the port.
@@ -220,16 +226,17 @@ TEST_F(StrictXfer, TrackUploadNeedsATrackProtocol) {
 // The unit stops answering in the middle of its track: the points received stay in the track,
 // and the message says so (Garmin and Magellan).
 TEST_F(StrictXfer, InterruptedTrackDownloadSaysWhatWasKept) {
-    // Taken: the ACKs of product data, protocol array, Records, the header and two points; the
-    // unit does not hear the ACK of the third point.
-    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:6:6"}, dump_path);
+    // Taken: the product request, the ACKs of product data and protocol array, the transfer
+    // command, the ACKs of Records, the header and two points; then the unit is dead (it does not
+    // send the third point again either).
+    SimProcess sim("garmin", fx("garmin_d108.sim"), {"--fault", "silence:all:8"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     dialogs_expect_msg(id_no);  // no retry after the time-out
     G_T_Lesen();
     EXPECT_EQ(track_last, 2);
     EXPECT_EQ(op2()->anz_text(), res_text(2681, "3 track points"));
-    expect_unit_ready(sim);
+    expect_list_ended(sim);
 }
 
 TEST_F(StrictMagXfer, InterruptedMagellanTrackDownloadSaysWhatWasKept) {
@@ -300,14 +307,15 @@ TEST_F(StrictMagXfer, AStoppedWaypointUploadHoldsBackNoLaterRoutes) {
 // The unit stops answering in the middle of a route: the routes received whole are kept, the
 // one whose points were arriving is left out, and the message says so.
 TEST_F(StrictXfer, InterruptedRouteDownloadLeavesOutTheRouteNotReceivedWhole) {
-    // Acknowledged: product data, protocol array, Records, route TOUR (header, three points,
-    // two links), the header of SHORT and its first point.
+    // Taken: the product request, the ACKs of product data and protocol array, the transfer
+    // command, the ACKs of Records, of route TOUR (header, three points, two links), of the header
+    // of SHORT and its first point; then the unit is dead.
     SimProcess sim("garmin",
                    fixture_plus("garmin_d108.sim",
                                 "RTE 2|SHORT\n"
                                 "RPT DELTA|47.000000|11.000000|500.0|d|18\n"
                                 "RPT ECHO|47.100000|11.100000|510.0|e|18\n"),
-                   {"--fault", "silence:6:10"}, dump_path);
+                   {"--fault", "silence:all:12"}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     dialogs_expect_msg(id_no);  // no retry after the time-out
@@ -316,7 +324,7 @@ TEST_F(StrictXfer, InterruptedRouteDownloadLeavesOutTheRouteNotReceivedWhole) {
     EXPECT_EQ(routes[0].name, route_name16("TOUR"));
     EXPECT_EQ(routes[0].points, "ALPHA$BRAVO$CHARLIE$");
     EXPECT_EQ(op2()->anz_text(), res_text(2741));
-    expect_unit_ready(sim);
+    expect_list_ended(sim);
 }
 
 // The track read through the drawing panel's menu shows on the panel: its layer ticked, its

@@ -3,22 +3,23 @@
 // (D100-D109, D150-D155), A200/A201 routes (D200-D202, D210), A300/A301 tracks (D300, D301,
 // D310), A400 proximity waypoints (D400, D403, D450), A600 date and time (D600), A700 position
 // (D700). Every packet the device sends waits for the host's ACK before the next goes out; a NAK
-// from the host brings the last packet again. What a host uploads, the unit keeps and sends back
-// on the next download.
+// from the host brings the frame the unit put on the line last again, its own ACK or NAK too (the
+// NAK's echo), when the unit comes to it. What a host uploads, the unit keeps and sends back on
+// the next download.
 //
 // A strict unit holds to the published documents and nothing more: while it sends a list (from
 // its Records packet up to the acknowledgement of its Xfer_Cmplt) the only packets it takes are
 // ACK, NAK and Command_Data with Cmnd_Abort_Transfer; the data of an ACK must be the id of the
-// packet it acknowledges; an unacknowledged packet comes again after 2 s, and a NAK while
-// nothing waits for its ACK brings nothing. An upload (Records, the data packets, Xfer_Cmplt) is
-// kept only when it ends with the host's Xfer_Cmplt, the Records count equals the data packets
-// that followed and every packet's length fits its D-type: the unit takes it whole or not at all,
-// and the dump says which ("KEPT", "REFUSED", "NOT KEPT" and the reason). A lenient unit (the
-// default) also takes a new command or a host's Xfer_Cmplt as the end of its list, resends after
-// 1 s and keeps each uploaded packet as it comes. Either unit takes every data packet of an
-// upload as a record, also one that comes again: the link carries no sequence number, so a host
-// that sends a record twice has sent two records (a strict unit then counts one more than the
-// Records packet announced and refuses the upload).
+// packet it acknowledges; an unacknowledged packet comes again after 2 s. An upload (Records, the
+// data packets, Xfer_Cmplt) is kept only when it ends with the host's Xfer_Cmplt, the Records
+// count equals the data packets that followed and every packet's length fits its D-type: the unit
+// takes it whole or not at all, and the dump says which ("KEPT", "REFUSED", "NOT KEPT" and the
+// reason). A lenient unit (the default) also takes a new command or a host's Xfer_Cmplt as the
+// end of its list, resends after 1 s and keeps each uploaded packet as it comes. Either unit
+// takes every data packet of an upload as a record, also one that comes again: the link carries
+// no sequence number, so a host that sends a record twice has sent two records (a strict unit
+// then counts one more than the Records packet announced, or finds the same record twice in a
+// row, and refuses the upload).
 //
 // A unit whose waypoint type's published ident holds upper-case letters and digits (D100-D104,
 // D107, D150-D155, D400, D403, D450; every type with --upper-case) holds an ident as its
@@ -688,15 +689,16 @@ class GarminDevice : public Device {
             delayed_.pop_front();
             accept(p);
         }
-        // Acknowledgements that go out late, in the order their packets came.
+        // Answers that go out late (acknowledgements, answers to NAKs), in the order their
+        // packets came.
         while (!late_out_.empty() && late_out_.front().at <= now && !off_) {
-            if (!mute_) emit(late_out_.front().id, late_out_.front().bytes);
+            const LateOut o = late_out_.front();
             late_out_.pop_front();
-        }
-        // Answers to NAKs (--resend-on-nak), each after the unit's turn-around.
-        while (!nak_answers_.empty() && nak_answers_.front().first <= now && !off_) {
-            if (!mute_) put(nak_answers_.front().second);
-            nak_answers_.pop_front();
+            if (mute_) continue;
+            if (o.id == echo_mark)
+                echo_last();
+            else
+                emit(o.id, o.bytes, "", o.broken);
         }
         // A list held back while the unit gathers it (a slow unit) goes out now.
         if (hold_until_ > 0 && now >= hold_until_) {
@@ -819,24 +821,14 @@ class GarminDevice : public Device {
         }
         if (id == pid_.nak) {
             w_.dump("NAK " + std::to_string(id_of(p.data)));
-            // A unit that answers every NAK: its last frame again, an ACK of its own too, each
-            // after its turn-around (two NAKs bring two answers, one after the other).
-            if (fx_.resend_on_nak && !last_out_.empty() && !awaiting_) {
-                const int64_t at = std::max(w_.now_ms(), nak_answered_at_) + 30;
-                nak_answered_at_ = at;
-                nak_answers_.push_back({at, last_out_});
-                w_.dump("RESEND AFTER NAK " + std::to_string(last_out_id_));
-                return;
-            }
-            // A strict unit sends again only a packet still waiting for its ACK.
-            if (fx_.strict && !awaiting_) {
+            // A unit answers every NAK with the frame it put on the line last, an ACK or NAK of
+            // its own too, when it comes to the NAK: behind the answers it still holds back, its
+            // turn-around after the NAK (two NAKs bring two answers, one after the other).
+            if (last_out_.empty() && last_.empty()) {
                 w_.dump("NOTHING TO SEND AGAIN");
                 return;
             }
-            if (!last_.empty()) {
-                send_again();
-                sent_at_ = w_.now_ms();
-            }
+            answer_late(nak_turn_ms, echo_mark, "");
             return;
         }
         // A strict unit in the middle of sending a list listens for nothing but the end of it.
@@ -877,13 +869,16 @@ class GarminDevice : public Device {
         if (p.id == pid_.cmd || p.id == pid_.product_rqst) {
             if ((awaiting_ || !q_.empty()) && p.id == pid_.cmd && is_abort(p.data))
                 w_.dump("ABORTED");
-            q_.clear();
-            hold_until_ = 0;
+            queue_drop();
             awaiting_ = false;
             not_kept("a request came before its Xfer_Cmplt");
         }
         const std::string ack = frame(pid_.ack, std::string{static_cast<char>(p.id), 0}, false);
         ++taken_count_[p.id];
+        // brokenack:NAME:N: the ACK of the host's Nth packet of that name goes out damaged.
+        const bool broken = taken_fault("brokenack", p.id) != nullptr;
+        if (broken)
+            w_.dump("BROKEN ACK " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]));
         if (taken_fault("mute", p.id)) {
             mute_ = true;
             w_.dump("MUTE FROM " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]));
@@ -894,14 +889,14 @@ class GarminDevice : public Device {
             const int ms = f->arg2 > 0 ? f->arg2 : 1500;
             w_.dump("LATE ACK " + name_of(p.id) + " " + std::to_string(taken_count_[p.id]) + " " +
                     std::to_string(ms) + " ms");
-            answer_late(ms, pid_.ack, ack);
+            answer_late(ms, pid_.ack, ack, broken);
         } else if (fx_.slow_ms > 0 && (!upload_kind(p.id).empty() || ends_upload(p.id))) {
-            answer_late(fx_.slow_ms, pid_.ack, ack);
+            answer_late(fx_.slow_ms, pid_.ack, ack, broken);
         } else if (!late_out_.empty()) {
             // A unit answers in the order the packets came: behind an answer still held back.
-            answer_late(0, pid_.ack, ack);
+            answer_late(0, pid_.ack, ack, broken);
         } else {
-            send_now(pid_.ack, std::string{static_cast<char>(p.id), 0});
+            send_now(pid_.ack, std::string{static_cast<char>(p.id), 0}, broken);
         }
         handle(p);
         pump();
@@ -957,13 +952,13 @@ class GarminDevice : public Device {
         return false;
     }
 
-    void send_now(int id, const std::string& data) {
+    void send_now(int id, const std::string& data, bool broken = false) {
         const std::string f = frame(id, data, false);
         if (mute_) {
             w_.dump("MUTE " + name_of(id));
             return;
         }
-        emit(id, f);
+        emit(id, f, "", broken);
     }
 
     // Puts bytes on the line, behind what a join fault held back: all in one write.
@@ -975,8 +970,9 @@ class GarminDevice : public Device {
     // The unit's nth frame of an id goes out (its ACKs too), as the faults on the unit's own
     // packets say: half and then unplugged, damaged in two places (broken), or held back to go
     // out in one write with the next frame (join). 'bad': the frame with a wrong checksum
-    // (badsum), else "". False when nothing went out (unplugged).
-    bool emit(int id, const std::string& good, const std::string& bad = "") {
+    // (badsum), else "". 'broken': damaged in two places whatever the faults say (brokenack).
+    // False when nothing went out (unplugged).
+    bool emit(int id, const std::string& good, const std::string& bad = "", bool broken = false) {
         const int n = ++out_count_[id];
         last_out_ = good;
         last_out_id_ = id;
@@ -989,7 +985,7 @@ class GarminDevice : public Device {
             bytes = bad;
             bad_left_ = f->arg > 1 ? f->arg - 1 : 0;
             plain = false;
-        } else if (out_fault("broken", id, n)) {
+        } else if (broken || out_fault("broken", id, n)) {
             bytes = broken_frame(good);
             w_.dump("BROKEN " + name_of(id) + " " + std::to_string(n));
             plain = false;
@@ -1038,10 +1034,34 @@ class GarminDevice : public Device {
 
     void queue(int id, const std::string& data) { q_.push_back({id, data}); }
 
+    // The packets that answer a request of the host: its product data, the Records packet that
+    // opens a list, the date and time, the position. (The protocol array is no reply: the unit
+    // sends it right after its product data, and a host takes its absence for a unit without.)
+    bool is_reply(int id) const {
+        return id == pid_.product_data || id == pid_.records || id == pid_.dt || id == pid_.pos;
+    }
+
+    // The unit's answer to the host's last request is dropped (a new request, an abort).
+    void queue_drop() {
+        q_.clear();
+        hold_until_ = 0;
+        reply_held_ = false;
+    }
+
     // Sends the next queued packet when the last one was acknowledged.
     void pump() {
         if (mute_) q_.clear();
         if (awaiting_ || q_.empty() || (hold_until_ > 0 && w_.now_ms() < hold_until_)) return;
+        // A unit late with its replies (--late-reply): each reply goes out that long after the
+        // unit acknowledged the request, as a unit busy with something else does.
+        if (fx_.late_reply_ms > 0 && is_reply(q_.front().id) && !reply_held_) {
+            reply_held_ = true;
+            hold_until_ = w_.now_ms() + fx_.late_reply_ms;
+            w_.dump("LATE REPLY " + name_of(q_.front().id) + " " +
+                    std::to_string(fx_.late_reply_ms) + " ms");
+            return;
+        }
+        reply_held_ = false;
         Pkt p = q_.front();
         q_.pop_front();
         std::string good = frame(p.id, p.data, false);
@@ -1070,10 +1090,24 @@ class GarminDevice : public Device {
     }
 
     // An answer that goes out 'ms' from now, and never before an answer held back before it.
-    void answer_late(int ms, int id, const std::string& bytes) {
+    void answer_late(int ms, int id, const std::string& bytes, bool broken = false) {
         int64_t at = w_.now_ms() + ms;
         if (!late_out_.empty()) at = std::max(at, late_out_.back().at);
-        late_out_.push_back({at, id, bytes});
+        late_out_.push_back({at, id, bytes, broken});
+    }
+
+    // The answer to a host's NAK, when its turn came: the frame the unit put on the line last
+    // (its echo). When that is the last packet of its own answer, it goes again as a resend does
+    // (damaged while a badsum fault still says so), and a wait for its ACK starts again.
+    void echo_last() {
+        if (!last_.empty() && (last_out_.empty() || last_out_ == last_)) {
+            w_.dump("RESEND AFTER NAK " + std::to_string(last_id_));
+            send_again();
+            if (awaiting_) sent_at_ = w_.now_ms();
+            return;
+        }
+        w_.dump("RESEND AFTER NAK " + std::to_string(last_out_id_));
+        put(last_out_);
     }
 
     // The host's Xfer_Cmplt that ends its upload (the unit is sending nothing of its own).
@@ -1139,6 +1173,21 @@ class GarminDevice : public Device {
         return p;
     }
 
+    // A record that comes again right behind itself: the link carries no sequence number, so the
+    // unit takes it as one more and holds it twice (a waypoint, which replaces the one of its
+    // ident, is taken once more all the same). The dump says so; a strict unit refuses an upload
+    // that holds the same record twice in a row, which no sound host sends.
+    void record_again(const Pkt& p) {
+        const bool again = p.id == prev_record_id_ && p.data == prev_record_;
+        prev_record_id_ = p.id;
+        prev_record_ = p.data;
+        if (!again) return;
+        w_.dump("SAME RECORD AGAIN " + name_of(p.id));
+        if (fx_.strict && up_.open)
+            up_.faults.push_back(name_of(p.id) + " " + std::to_string(up_.received) +
+                                 ": the same record again");
+    }
+
     // An upload that never ended with Xfer_Cmplt: the unit keeps nothing of it.
     void not_kept(const std::string& why) {
         if (!fx_.strict || !up_.open) return;
@@ -1149,9 +1198,11 @@ class GarminDevice : public Device {
 
     // The host's Xfer_Cmplt ends its upload: kept whole, or refused whole.
     void upload_end(int command) {
+        // A count that disagrees is told first: a record that came twice is one more, too.
         if (up_.received != up_.announced)
-            up_.faults.push_back("Records announced " + std::to_string(up_.announced) + ", " +
-                                 std::to_string(up_.received) + " data packets followed");
+            up_.faults.insert(up_.faults.begin(),
+                              "Records announced " + std::to_string(up_.announced) + ", " +
+                                  std::to_string(up_.received) + " data packets followed");
         const std::string kind = up_.kind.empty() ? std::string("nothing") : up_.kind;
         if (!up_.faults.empty()) {
             std::string why;
@@ -1193,6 +1244,7 @@ class GarminDevice : public Device {
                 up_.faults.push_back(name_of(p.id) + " " + std::to_string(up_.received) + ": " +
                                      misfit);
         }
+        record_again(p);
         if (p.id == pid_.wpt || p.id == pid_.rte_wpt) {
             Wpt w;
             if (!wpt_decode(d, p.data, w)) {
@@ -1337,6 +1389,8 @@ class GarminDevice : public Device {
             const int n = in.s16();
             w_.dump("RECORDS " + std::to_string(n));
             track_open_ = false;
+            prev_record_id_ = -1;
+            prev_record_.clear();
             if (fx_.strict) {
                 // Before any record came it announces the same upload anew (a host that got no
                 // ACK of its Records packet sends it again); after records it cuts them off.
@@ -1376,7 +1430,7 @@ class GarminDevice : public Device {
             queue(pid_.xfer, o.b);
         };
         if (c == cmd_.abort) {
-            q_.clear();
+            queue_drop();
             awaiting_ = false;
         } else if (c == cmd_.wpt && caps_.has_wpt) {
             records(static_cast<int>(fx_.waypoints.size()));
@@ -1529,12 +1583,18 @@ class GarminDevice : public Device {
     std::map<int, int> out_count_;   // packets sent by id, ACKs too (resends not counted)
     std::map<int, int> taken_count_;  // the host's packets taken, by id
     int lists_ = 0;                   // lists asked for (Records packets the unit queued)
-    // Acknowledgements held back (lateack, a slow unit): when each goes out, and its bytes.
+    // Answers held back (lateack, a slow unit, the answers to NAKs): when each goes out, its id
+    // (echo_mark: the answer to a NAK, whatever the unit sent last by then), its bytes and
+    // whether it goes out damaged (brokenack).
     struct LateOut {
         int64_t at;
         int id;
         std::string bytes;
+        bool broken = false;
     };
+    static constexpr int echo_mark = -1;
+    // How long the unit takes to answer a NAK.
+    static constexpr int nak_turn_ms = 30;
     std::deque<LateOut> late_out_;
     bool mute_ = false;  // nothing the unit sends reaches the host any more (mute fault)
     int64_t hang_up_at_ = -1;
@@ -1555,16 +1615,20 @@ class GarminDevice : public Device {
 
     std::string last_, last_bad_;
     int bad_left_ = 0;
-    // The frame the unit put on the line last (an ACK of its own too), for --resend-on-nak, and
-    // its id; answers to NAKs waiting for their turn; when the last of them goes out.
+    // The frame the unit put on the line last (an ACK of its own too), which a NAK brings again,
+    // and its id.
     std::string last_out_;
     int last_out_id_ = 0;
-    std::deque<std::pair<int64_t, std::string>> nak_answers_;
-    int64_t nak_answered_at_ = 0;
     // Frames a join fault holds back for the next write.
     std::string held_;
-    // The list the unit sends waits until then (a slow unit gathering it); 0: no wait.
+    // The list the unit sends waits until then (a slow unit gathering it, a late reply); 0: no
+    // wait. reply_held_: the reply at the front of the queue has been held back already.
     int64_t hold_until_ = 0;
+    bool reply_held_ = false;
+    // The data packet of the host's upload that came last (its id, -1: none since the Records
+    // packet) and its data.
+    int prev_record_id_ = -1;
+    std::string prev_record_;
     int last_id_ = 0;
     int64_t sent_at_ = 0;
     int resends_ = 0;

@@ -63,10 +63,10 @@ struct Fixture {
     // A unit that holds to the published protocols and nothing more (--strict or "STRICT yes"):
     // Garmin: while it sends a list it takes only ACK, NAK and Cmnd_Abort_Transfer (a host's
     // Xfer_Cmplt or any other packet is dropped unanswered), an ACK must name the id of the packet
-    // it acknowledges, an unacknowledged packet comes again after 2 s, a NAK with nothing
-    // unacknowledged brings nothing. It keeps a host's upload only when the upload ends with
-    // Xfer_Cmplt, its Records count equals the data packets that followed and every packet's
-    // length fits its D-type; otherwise it keeps nothing of it (the dump says why). Magellan: a
+    // it acknowledges, an unacknowledged packet comes again after 2 s. It keeps a host's upload
+    // only when the upload ends with Xfer_Cmplt, its Records count equals the data packets that
+    // followed, no record came twice in a row and every packet's length fits its D-type;
+    // otherwise it keeps nothing of it (the dump says why). Magellan: a
     // sentence confirmed with another checksum comes again at once; one not confirmed at all is
     // not sent again.
     bool strict = false;
@@ -75,9 +75,10 @@ struct Fixture {
     // it sends the Records packet of a list MS ms after the command that asked for it (the ACK of
     // the command goes at once).
     int slow_ms = 0;
-    // Garmin: the unit answers every NAK with the frame it put on the line last, an ACK of its
-    // own too (--resend-on-nak), 30 ms after the NAK or after its answer to the NAK before.
-    bool resend_on_nak = false;
+    // Garmin: a unit late with its replies (--late-reply MS): its product data, the Records
+    // packet of a list, the date and time and the position each go out MS ms after the unit
+    // acknowledged the request (the protocol array follows the product data at once).
+    int late_reply_ms = 0;
     // A unit that keeps names in upper case (--upper-case or "UPPER yes"), as a real one does: a
     // waypoint sent as "Hut" is held as "HUT" and replaces one held as "HUT", and a route point
     // names the waypoint it leads to without regard to case. A Garmin unit does so without it for
@@ -98,10 +99,11 @@ int64_t days_from_civil(int y, int m, int d);
 void civil_from_days(int64_t z, int& y, int& m, int& d);
 
 // One fault: kind (silence, badsum, split, double, nak, delay, resend, lostack, miscount, badack,
-// noack, lateack, mute, unplug, broken, join) on an id, a packet name or a sentence tag; ARG:
+// noack, lateack, mute, unplug, broken, brokenack, join) on an id, a packet name or a sentence
+// tag; ARG:
 // milliseconds (split, delay), the packets let pass first (silence), which packet of that name
-// (nak, lostack, noack, lateack, mute, unplug, broken, join, from 1), records more or fewer
-// (miscount), sends in a row (badsum); ARG2: milliseconds (lateack, nak).
+// (nak, lostack, noack, lateack, mute, unplug, broken, brokenack, join, from 1), records more or
+// fewer (miscount), sends in a row (badsum); ARG2: milliseconds (lateack, nak).
 struct Fault {
     std::string kind, target;
     int arg = 0;

@@ -81,7 +81,7 @@ class PtyWire : public gpsim::Wire {
 const char* const usage_text =
     "usage: gpsim --device garmin|magellan|nmea --fixture FILE [--strict] [--dump FILE]\n"
     "             [--fault KIND:TARGET[:ARG[:ARG2]]]... [--interval MS] [--baud-pace N]\n"
-    "             [--sentences LIST] [--spread MS] [--slow MS] [--resend-on-nak]\n"
+    "             [--sentences LIST] [--spread MS] [--slow MS] [--late-reply MS]\n"
     "             [--upper-case] [--dump-times]\n"
     "\n"
     "Serves a simulated receiver on a pseudo terminal: prints \"PTY <slave path>\" on the first\n"
@@ -105,12 +105,20 @@ const char* const usage_text =
     "                one not confirmed at all is not sent again.\n"
     "                Strict or not, a Garmin unit takes each data packet of an upload as a\n"
     "                record, also one that comes again (the link carries no sequence number):\n"
-    "                a host that sends a record twice has sent two.\n"
+    "                a host that sends a record twice has sent two. The dump says SAME RECORD\n"
+    "                AGAIN for a record that comes right behind itself, and a strict unit\n"
+    "                refuses that upload.\n"
     "  --slow        Garmin: a slow unit, which acknowledges each data packet of an upload, and\n"
     "                the Xfer_Cmplt that ends it, MS ms after it came, and sends the Records\n"
     "                packet of a list MS ms after the command that asked for it\n"
-    "  --resend-on-nak  Garmin: the unit answers every NAK with the frame it sent last, an ACK\n"
-    "                of its own too, 30 ms after the NAK (or after its answer to the NAK before)\n"
+    "  --late-reply  Garmin: a unit late with its replies: its product data, the Records packet\n"
+    "                of a list, the date and time and the position each go out MS ms after the\n"
+    "                unit acknowledged the request (the protocol array follows the product data\n"
+    "                at once); the dump says LATE REPLY\n"
+    "                A Garmin unit answers every NAK with the frame it put on the line last, an\n"
+    "                ACK or NAK of its own too, 30 ms after the NAK and behind the answers it\n"
+    "                still holds back (the dump says RESEND AFTER NAK); --resend-on-nak, which\n"
+    "                asked for that once, is still taken\n"
     "  --upper-case  the unit keeps names in upper case, as a real one does (\"Hut\" is held as\n"
     "                \"HUT\" and replaces a waypoint held as \"HUT\"); a route point names its\n"
     "                waypoint without regard to case. Garmin: a unit does so by itself for the\n"
@@ -162,6 +170,8 @@ const char* const usage_text =
     "      broken    Garmin: the unit's ARGth packet of that name (ACKs counted too) goes out\n"
     "                damaged in two places: a data byte turned into a DLE that begins no pair,\n"
     "                and a wrong checksum\n"
+    "      brokenack Garmin: the unit's ACK of the host's ARGth packet of that name goes out\n"
+    "                damaged as broken does (when it goes: late too, behind a late answer)\n"
     "      join      Garmin: the unit's ARGth packet of that name (ACKs counted too) is held\n"
     "                back and goes out in one write with the next packet the unit sends\n"
     "      latelist  Garmin: the unit's ARGth list (its ARGth Records packet, from 1) and all\n"
@@ -203,8 +213,8 @@ int usage(FILE* to, int code) {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage(stdout, 2);
-    bool strict = false, upper_case = false, resend_on_nak = false, dump_times = false;
-    int slow = 0;
+    bool strict = false, upper_case = false, dump_times = false;
+    int slow = 0, late_reply = 0;
     std::string device = "garmin", fixture_path, dump_path;
     std::vector<gpsim::Fault> faults;
     int interval = 1000, baud = 0, spread = 0;
@@ -236,8 +246,10 @@ int main(int argc, char** argv) {
             slow = std::atoi(next().c_str());
         else if (a == "--upper-case")
             upper_case = true;
+        else if (a == "--late-reply")
+            late_reply = std::atoi(next().c_str());
         else if (a == "--resend-on-nak")
-            resend_on_nak = true;
+            continue;  // every unit does so
         else if (a == "--help" || a == "-h")
             return usage(stdout, 0);
         else if (a == "--fault") {
@@ -273,7 +285,7 @@ int main(int argc, char** argv) {
     if (strict) fx.strict = true;
     if (upper_case) fx.upper_case = true;
     if (slow > 0) fx.slow_ms = slow;
-    if (resend_on_nak) fx.resend_on_nak = true;
+    if (late_reply > 0) fx.late_reply_ms = late_reply;
 
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
