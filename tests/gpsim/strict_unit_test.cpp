@@ -1026,3 +1026,35 @@ TEST(GpsimStrictGarmin, ALateReplyFollowsTheAckOfItsRequest) {
 }
 
 }  // namespace
+
+// A track may hold one point twice in a row (a log that stood still), and a route may pass one
+// waypoint twice in a row: a unit keeps them. Only a waypoint list, which holds each name once,
+// never brings the same record twice in a row from a sound host.
+TEST(GpsimStrictGarmin, ATrackPointOrRoutePointTwiceInARowIsKept) {
+    const std::string dump = prog_dir() + "/dump.txt";
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d103.sim"), {"--strict"}, dump);
+    ASSERT_TRUE(sim.ok());
+    Line line(sim.pty());
+    ASSERT_TRUE(line.ok());
+    // A300: two D300 points of the same bytes.
+    const std::string point = std::string(8, '\0') + std::string("\x10\x27\0\0", 4) + '\0';
+    upload(line, 27, two(2));
+    upload(line, 34, point);
+    upload(line, 34, point);
+    upload(line, 12, two(6));
+    // A200: a D201 header and one D103 waypoint twice.
+    const std::string wpt = std::string("EAST  ", 6) + std::string(12, '\0') +
+                            std::string(40, ' ') + std::string(2, '\0');
+    upload(line, 27, two(3));
+    upload(line, 29, std::string(1, '\x01') + std::string(20, ' '));
+    upload(line, 30, wpt);
+    upload(line, 30, wpt);
+    upload(line, 12, two(4));
+    sim.stop();
+    const std::string d = read_all(dump);
+    EXPECT_NE(d.find("SAME RECORD AGAIN Trk_Data"), std::string::npos) << d;
+    EXPECT_NE(d.find("SAME RECORD AGAIN Rte_Wpt_Data"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT track: 2 data packets, END 6"), std::string::npos) << d;
+    EXPECT_NE(d.find("KEPT routes: 3 data packets, END 4"), std::string::npos) << d;
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+}

@@ -18,8 +18,8 @@
 // end of its list, resends after 1 s and keeps each uploaded packet as it comes. Either unit
 // takes every data packet of an upload as a record, also one that comes again: the link carries
 // no sequence number, so a host that sends a record twice has sent two records (a strict unit
-// then counts one more than the Records packet announced, or finds the same record twice in a
-// row, and refuses the upload).
+// then counts one more than the Records packet announced, or finds the same waypoint record
+// twice in a row, and refuses the upload).
 //
 // A unit whose waypoint type's published ident holds upper-case letters and digits (D100-D104,
 // D107, D150-D155, D400, D403, D450; every type with --upper-case) holds an ident as its
@@ -1175,15 +1175,17 @@ class GarminDevice : public Device {
 
     // A record that comes again right behind itself: the link carries no sequence number, so the
     // unit takes it as one more and holds it twice (a waypoint, which replaces the one of its
-    // ident, is taken once more all the same). The dump says so; a strict unit refuses an upload
-    // that holds the same record twice in a row, which no sound host sends.
+    // ident, is taken once more all the same). The dump says so. A strict unit refuses a
+    // waypoint or proximity upload that holds the same record twice in a row, which no sound host
+    // sends (a host's list holds each name once); a route may pass one waypoint twice in a row and
+    // a track may hold one point twice, as a unit keeps them.
     void record_again(const Pkt& p) {
         const bool again = p.id == prev_record_id_ && p.data == prev_record_;
         prev_record_id_ = p.id;
         prev_record_ = p.data;
         if (!again) return;
         w_.dump("SAME RECORD AGAIN " + name_of(p.id));
-        if (fx_.strict && up_.open)
+        if (fx_.strict && up_.open && (p.id == pid_.wpt || p.id == pid_.prx))
             up_.faults.push_back(name_of(p.id) + " " + std::to_string(up_.received) +
                                  ": the same record again");
     }
