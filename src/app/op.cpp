@@ -261,6 +261,7 @@ void op::Form_Activate() {
         if (code.compare(0, 3, "COM") != 0) set_akt("");
         if (OpCode* row = op_code_find(code)) {
             running_ = row->code;
+            op_running = true;
             if (row->closes_port) live_position_release();
             row->run(params);
             if (row->closes_port && garmin().PortOpen()) garmin().set_PortOpen(false);
@@ -272,6 +273,7 @@ void op::Form_Activate() {
     op_names_old.clear();
     op_names_new.clear();
     running_.clear();
+    op_running = false;
     dispatching_ = false;
     hide();
     face_clear();

@@ -6,6 +6,10 @@
 
 // Lets pending events run (input, timers, serial receive, repaint), as loops that wait must.
 void do_events();
+// The same without the user's input: clicks and keys wait in the window system's queue until
+// events run in full again, and come then in their order (timers, serial receive and repaint
+// run now).
+void do_events_no_input();
 // Waits ms milliseconds while letting events run. The wait sleeps in the event loop and wakes
 // only for events and at its end, so a program waiting this way rests.
 void do_events_for(int ms);

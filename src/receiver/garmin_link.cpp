@@ -264,11 +264,11 @@ std::string hex_bytes(const std::string& text) {
     return r;
 }
 
-
 std::string garmin_frame(int id, const std::string& data) {
     // The size is one byte: a longer packet cannot be framed, and wrapping the size would send
     // a packet the receiver reads as something else.
-    if (data.size() > 255) throw Fault("Garmin packet data too long (" + std::to_string(data.size()) + " bytes)");
+    if (data.size() > 255)
+        throw Fault("Garmin packet data too long (" + std::to_string(data.size()) + " bytes)");
     std::string body;
     body += static_cast<char>(id & 0xFF);
     body += static_cast<char>(data.size() & 0xFF);
@@ -353,7 +353,14 @@ SerialPort& comm_port_ready(const char* settings) {
 
 void comm_wait_pass(int ms) {
     ++comm_wait_passes;
-    do_events();
+    // Outside an operation (the receiver properties, switching the unit off, its clock, the live
+    // position's poll) what the user clicks or types waits until the unit has answered: a second
+    // command would start inside this one and talk to the unit in the middle of its answer. An
+    // operation's window takes the input meanwhile, and its Cancel must work at once.
+    if (op_running)
+        do_events();
+    else
+        do_events_no_input();
     garmin().pump(ms);
 }
 

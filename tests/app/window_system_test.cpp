@@ -29,6 +29,7 @@
 #include "mapwin/zeich_st.h"
 #include "platform/system.h"
 #include "process_end.h"
+#include "sim_process.h"
 #include "test_support.h"
 #include "x_session.h"
 
@@ -354,4 +355,45 @@ TEST_F(WindowSystem, EscOnTheResultOfAReadPutsItAwayAndTheNextOpenAsksNothing) {
     EXPECT_FALSE(x.window("^Open waypoint file$", 15000).empty())
         << "no file chooser: the program asks " << x.focused_name();
     x.key("Escape");
+}
+
+// Garmin > Receiver properties picked a second time while the unit's answer to the first is still
+// on its way (a unit that sends its product data 3 s after its ACK): the second pick waits until
+// the unit has answered, and then finds the properties window up, which takes it. The unit is
+// asked once, and the window that comes is the one that names it.
+TEST_F(WindowSystem, AReceiverCommandPickedAgainWhileTheUnitAnswersStartsNoSecondOne) {
+    const std::string dump = home.file("gpsim.dump");
+    SimProcess sim("garmin", fixture_path("receiver/garmin_d108.sim"), {"--late-reply", "3000"},
+                   dump);
+    ASSERT_TRUE(sim.ok());
+    ASSERT_TRUE(x.program_start(home.path(), "COM1=" + sim.pty() +
+                                                 "\r\nPr_act=Standard\r\nPr_0=Standard\r\n"
+                                                 "[Standard]\r\nPort= 1\r\n"));
+    // The product request in the unit's record of the line.
+    const auto asked = [&] {
+        const std::string d = read_all(dump);
+        int n = 0;
+        for (size_t p = d.find("RAW 10 FE 00 02 10 03"); p != std::string::npos;
+             p = d.find("RAW 10 FE 00 02 10 03", p + 1))
+            ++n;
+        return n;
+    };
+    x.key("alt+g");
+    x.key("p");
+    ASSERT_TRUE(XSession::wait_for([&] { return read_all(dump).find("LATE REPLY") != std::string::npos; },
+                                   30000))
+        << "the unit was not asked";
+    // Picked again while the unit holds its answer back.
+    x.key("alt+g");
+    x.key("p");
+    ASSERT_FALSE(x.window("^Receiver properties", 30000).empty()) << "no properties window";
+    // Whatever the second pick could start has had time to show.
+    QTest::qWait(2000);
+    EXPECT_EQ(x.window("^Receiver properties", 0).size(), 1u);
+    x.key("Return");
+    EXPECT_TRUE(XSession::wait_for([&] { return x.window("^Receiver properties", 0).empty(); },
+                                   15000))
+        << "a second properties window followed the first";
+    EXPECT_EQ(asked(), 1) << read_all(dump);
+    EXPECT_TRUE(x.program_running());
 }
