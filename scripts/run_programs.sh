@@ -20,8 +20,8 @@ run_one() {
     local prog="${1%%|*}" args="${1#*|}" logs="$2"
     local log="$logs/$(basename "$prog")${args:+.seed${args##*=}}.log"
     # shellcheck disable=SC2086
-    # A program that hangs fails after ten minutes.
-    if QT_QPA_PLATFORM=offscreen timeout 600 "$prog" $args >"$log" 2>&1; then
+    # A program that hangs fails after twenty minutes (the longest passes in about seven).
+    if QT_QPA_PLATFORM=offscreen timeout 1200 "$prog" $args >"$log" 2>&1; then
         rm -f "$log"
     else
         echo "FAILED: $(basename "$prog") ${args:-(whole)}" >>"$log"

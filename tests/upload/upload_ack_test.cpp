@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "sim_xfer.h"
+#include "../receiver/sim_xfer.h"
 
 namespace {
 

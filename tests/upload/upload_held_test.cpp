@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "platform/text.h"
-#include "sim_xfer.h"
+#include "../receiver/sim_xfer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "receiver/garmin_ident.h"
-#include "sim_xfer.h"
+#include "../receiver/sim_xfer.h"
 
 namespace {
 

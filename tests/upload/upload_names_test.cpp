@@ -14,7 +14,7 @@
 
 #include "platform/helpers.h"
 #include "receiver/garmin_wpt.h"
-#include "sim_xfer.h"
+#include "../receiver/sim_xfer.h"
 
 namespace {
 
