@@ -15,9 +15,10 @@
 // an unpaced unit. A transfer that is timed and did not complete (a record count that is not the
 // one sent, an upload the strict unit did not keep) ends the program at once with exit code 1,
 // for our host and gpsbabel alike: its time would compare nothing.
-// Rows upload_names_read: the cost of reading the unit's names before an upload that makes a
-// name up, against the same upload that makes none. A last row times one wait for a unit that
-// never answers (unanswered_wait, below): the processor time and the wake-ups of its second.
+// Rows upload_names_read (Garmin) and mag_upload_names_read (Magellan, 9600 baud): the cost of
+// reading the unit's names before an upload that makes a name up, against the same upload that
+// makes none. A last row times one wait for a unit that never answers (unanswered_wait, below):
+// the processor time and the wake-ups of its second.
 //   bench_receiver_bench --benchmark_filter='waypoint.*/100/|track.*/1000/'   (the quick sizes)
 //   bench_receiver_bench --benchmark_repetitions=3  (adds min and median of each figure)
 #include <fcntl.h>
@@ -100,9 +101,11 @@ std::string fixture(int waypoints, int points) {
 class Sim {
   public:
     // 'paced' false: a unit as fast as the pty, for what is not timed.
-    Sim(const std::string& fx, const std::string& dump, bool paced = true) : dump_(dump) {
+    Sim(const std::string& fx, const std::string& dump, bool paced = true,
+        const QString& device = "garmin")
+        : dump_(dump) {
         proc_.setProgram(QStringLiteral(PELMORA_BINARY_DIR "/tools/gpsim/gpsim"));
-        QStringList args{"--device",  "garmin",
+        QStringList args{"--device",  device,
                          "--fixture", QString::fromStdString(fx),
                          "--dump",    QString::fromStdString(dump),
                          "--strict"};
@@ -481,28 +484,41 @@ BENCHMARK(BM_track_upload)->Apply(track_sizes);
 // them: a cost that grows with the unit's list, where otherwise only its count is asked.
 //   names_read  1 when the list was read (a name was made up), 0 when only counted
 //   ours_s      the upload's time, wire_bytes both sides' bytes on the line
-void BM_upload_names_read(benchmark::State& state) {
+// Two waypoints to send: of one name and different tags when 'made_up' (the second is counted
+// on), else of two names.
+void two_to_send(bool made_up) {
+    wayp_store_reset();
+    route_store_reset();
+    wayp_rows_attach(wayp_rows_memory());
+    for (int i = 0; i < 2; ++i) {
+        WaypointInput in;
+        in.name = made_up ? "HUT" : (i == 0 ? "HUTA" : "HUTB");
+        in.comment = made_up ? (i == 0 ? "@AB one" : "@XY two") : "";
+        in.lat = 500000000 + i * 100000;
+        in.lon = 100000000;
+        in.altitude = -32768;
+        wayp_insert(in, -1);
+    }
+    selwp_choice = SendChoice{};
+    selwp_choice.ausw_w = true;
+}
+
+// One row of upload_names_read: n waypoints held, a name made up or not; Magellan at 9600 baud
+// (where a name is made up, its waypoint list is read whole, one sentence a waypoint, each
+// confirmed, before the two go; otherwise nothing is read).
+void upload_names_read(benchmark::State& state, bool magellan) {
     const int n = static_cast<int>(state.range(0));
     const bool made_up = state.range(1) != 0;
     const std::string fx = home_file("held.sim");
     write_text(fx, fixture(n, 0));
     for (auto _ : state) {
         host_reset();
-        wayp_store_reset();
-        route_store_reset();
-        wayp_rows_attach(wayp_rows_memory());
-        for (int i = 0; i < 2; ++i) {
-            WaypointInput in;
-            in.name = made_up ? "HUT" : (i == 0 ? "HUTA" : "HUTB");
-            in.comment = made_up ? (i == 0 ? "@AB one" : "@XY two") : "";
-            in.lat = 500000000 + i * 100000;
-            in.lon = 100000000;
-            in.altitude = -32768;
-            wayp_insert(in, -1);
+        if (magellan) {
+            transfer_protocol = 2;
+            receiver_brand = "Magellan";
         }
-        selwp_choice = SendChoice{};
-        selwp_choice.ausw_w = true;
-        Sim sim(fx, home_file("dump.txt"));
+        two_to_send(made_up);
+        Sim sim(fx, home_file("dump.txt"), true, magellan ? "magellan" : "garmin");
         ini_write(prog_file("pelmora.ini"), "Main", "COM1", sim.pty());
         com_port = 1;
         if (made_up) dialogs_expect_msg(id_ok);  // the name made up, told
@@ -512,14 +528,28 @@ void BM_upload_names_read(benchmark::State& state) {
         const double ours = static_cast<double>(t.elapsed()) / 1000.0;
         garmin().set_PortOpen(false);
         const long long bytes = sim.stop();
-        if (sim.uploaded("WPT ") != 2 || !sim.kept("waypoints", 2))
+        if (sim.uploaded("WPT ") != 2 || (!magellan && !sim.kept("waypoints", 2)))
             transfer_incomplete(state, "the unit did not keep the two waypoints");
+        if (magellan && made_up && count_in(home_file("dump.txt"), "COMMAND WAYPOINT") != 1)
+            transfer_incomplete(state, "the unit's names were not read");
         state.counters["ours_s"] = ours;
         state.counters["wire_bytes"] = static_cast<double>(bytes);
         state.counters["names_read"] = made_up ? 1 : 0;
     }
 }
+
+void BM_upload_names_read(benchmark::State& state) {
+    upload_names_read(state, false);
+}
 BENCHMARK(BM_upload_names_read)
+    ->ArgsProduct({{100, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_mag_upload_names_read(benchmark::State& state) {
+    upload_names_read(state, true);
+}
+BENCHMARK(BM_mag_upload_names_read)
     ->ArgsProduct({{100, 1000}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

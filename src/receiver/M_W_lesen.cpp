@@ -72,33 +72,50 @@ std::string mag_next_line(std::string body, const std::string& tag) {
     }
 }
 
-// The common exchange of a download: HANDON, the command, then each line until the end sentence,
-// each acknowledged. 'take' gets every line; false when the receiver stopped answering (text
-// 2680 shown). 'ended' is false after a cancel.
-bool mag_download(const std::string& command, const std::string& tag, int status_text,
-                  const std::string& what, const std::function<void(const std::string&)>& take,
-                  const std::string& ident, bool end_first_is_empty) {
-    mag_transmit("CMD,HANDON", "");
+// How the unit's sending of a list ended: with its end sentence, by the user's Cancel, or with
+// the unit silent.
+enum class MagListEnd { whole, cancelled, silent };
+
+// The lines of one list, hand-shake mode on: the command, then each line until the end sentence,
+// each acknowledged; 'take' gets every line. A Cancel sends CMD,STOP and confirms the line taken
+// last; a unit that stops answering gets nothing more.
+MagListEnd mag_list_read(const std::string& command, const std::string& tag, int status_text,
+                         const std::string& what,
+                         const std::function<void(const std::string&)>& take,
+                         const std::string& ident, bool end_first_is_empty) {
     std::string line = mag_next_line(command, tag);
     xfer_status(res_text(status_text, ident, what));
     BusyCursor busy;
     if (end_first_is_empty && line.rfind("$PMGNCMD,END", 0) == 0) line.clear();
     int n = 0;
+    MagListEnd end = MagListEnd::whole;
     while (line != end_line) {
-        if (line.empty()) {
-            op_result(res_text(2680));
-            return false;
-        }
+        if (line.empty()) return MagListEnd::silent;
         take(line);
         ++n;
         xfer_status(res_text(status_text, ident, std::to_string(n)));
         if (abort_requested) {
             mag_transmit("CMD,STOP", "");
+            end = MagListEnd::cancelled;
             break;
         }
         line = mag_next_line("CSM," + checksum_digits(line), tag);
     }
     mag_transmit("CSM," + checksum_digits(line), "");
+    return end;
+}
+
+// The common exchange of a download: HANDON, then the list. False when the receiver stopped
+// answering (text 2680 shown).
+bool mag_download(const std::string& command, const std::string& tag, int status_text,
+                  const std::string& what, const std::function<void(const std::string&)>& take,
+                  const std::string& ident, bool end_first_is_empty) {
+    mag_transmit("CMD,HANDON", "");
+    if (mag_list_read(command, tag, status_text, what, take, ident, end_first_is_empty) ==
+        MagListEnd::silent) {
+        op_result(res_text(2680));
+        return false;
+    }
     return true;
 }
 
@@ -228,17 +245,24 @@ std::string mag_wpl_name(const std::string& name) {
     return mag_field_text(trim_blanks(name));
 }
 
-MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim) {
+UnitPlace mag_place(int32_t lat, int32_t lon) {
+    const std::vector<std::string> v = split_fields(mag_position(lat, lon));
+    return UnitPlace{mag_coord(field(v, 0), field(v, 1), 2), mag_coord(field(v, 2), field(v, 3), 3),
+                     true};
+}
+
+MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim,
+                        const UnitHeldNames& unit) {
     // The unit holds its names in upper case: names that differ in case only are one name to
     // it, and names are compared as it holds them. A name sent as it stands (no tag, nothing
     // changed) keeps it, the first of the list to go so when two are one to the unit. The
     // others take their turn in store order.
-    std::unordered_set<std::string> held;
+    std::unordered_set<std::string> taken;
     std::vector<size_t> later;
     for (size_t i = 0; i < list.size(); ++i) {
         const WaypointRecord& w = list[i];
         const bool tagged = !w.comment.empty() && w.comment[0] == '@';
-        if (tagged || mag_wpl_name(w.name) != w.name || !held.insert(upper(w.name)).second)
+        if (tagged || mag_wpl_name(w.name) != w.name || !taken.insert(upper(w.name)).second)
             later.push_back(i);
     }
     MagNames names;
@@ -246,10 +270,18 @@ MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim) {
         const WaypointRecord& w = list[i];
         std::string n = mag_wpl_name(w.name);
         // Counted on as the list counts a name on, within the name's own length at least: a
-        // name the list holds longer than the receiver's length goes as it stands.
+        // name the list holds longer than the receiver's length goes as it stands. A name made
+        // up here goes past the unit's names too, but for the unit's waypoint at this very place.
         const size_t n_lim = std::max(lim, n.size());
-        while (held.count(upper(n)) > 0) n = wayp_name_next(n, n_lim);
-        held.insert(upper(n));
+        const UnitPlace at = mag_place(w.lat, w.lon);
+        auto free = [&](const std::string& s) {
+            return taken.count(upper(s)) == 0 && (s == w.name || !unit.elsewhere(upper(s), at));
+        };
+        // The counting comes round when every name within the length is taken: the name it
+        // came round to goes then.
+        std::unordered_set<std::string> passed;
+        while (!free(n) && passed.insert(n).second) n = wayp_name_next(n, n_lim);
+        taken.insert(upper(n));
         names[wayp_full_name(w.name, w.comment)] = MagNameSent{n, n != w.name};
     }
     return names;
@@ -476,13 +508,53 @@ void name_note(const std::string& full, const MagNameSent& sent,
     note.emplace_back(full, sent.name);
 }
 
+// The names the unit holds, read once in a "W_S" where a name is made up (by its waypoint upload,
+// or by the route upload when that made none up or ran alone); 'asked' whether they were asked
+// for, whether they came or not.
+struct UnitNames {
+    UnitHeldNames held;
+    bool asked = false;
+};
+UnitNames unit_names;
+
 // The names the unit gets for the waypoints of the list, and for the route points through them.
 MagNames names_for_unit() {
-    return mag_names_sent(waypoints,
-                          name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1);
+    return mag_names_sent(waypoints, name_length_max > 0 ? static_cast<size_t>(name_length_max) : 1,
+                          unit_names.held);
 }
 
-// Tells the user which names the unit got changed, after the exchange.
+// The waypoint list read whole for the names the unit holds (upper case, as it holds them) and
+// their places; nothing is asked while the unit sends. Known only when the list came whole.
+void held_names_read(const std::string& ident) {
+    unit_names.asked = true;
+    UnitHeldNames held;
+    const MagListEnd end = mag_list_read(
+        "CMD,WAYPOINT", "WPL", 2840, "",
+        [&](const std::string& line) {
+            WaypointInput w;
+            if (mag_wpl_read(line, w))
+                held.hold(upper(trim_blanks(w.name)), mag_place(w.lat, w.lon));
+        },
+        ident, false);
+    if (end == MagListEnd::whole) held.all_known();
+    unit_names.held = held;
+}
+
+// Before sentences that carry the waypoints of these full names go: where one of them would go
+// under a name made up for it, the names the unit holds are read first (once a "W_S"), so that
+// the made up name replaces none of its waypoints. False when the user cancelled meanwhile.
+bool unit_names_learn(const std::vector<std::string>& fulls, const std::string& ident) {
+    if (unit_names.asked) return true;
+    const MagNames trial = names_for_unit();
+    if (std::none_of(fulls.begin(), fulls.end(),
+                     [&](const std::string& full) { return mag_name_sent(trial, full).changed; }))
+        return true;
+    held_names_read(ident);
+    return !abort_requested;
+}
+
+// Tells the user which names the unit got changed, after the exchange; and, where the names the
+// unit holds did not come, that a changed name may have replaced one of its waypoints.
 void names_changed_show(const std::vector<std::pair<std::string, std::string>>& note) {
     if (note.empty()) return;
     constexpr size_t listed = 20;
@@ -490,7 +562,9 @@ void names_changed_show(const std::vector<std::pair<std::string, std::string>>& 
     for (size_t i = 0; i < note.size() && i < listed; ++i)
         list += "\r\n" + note[i].first + "  ->  " + note[i].second;
     if (note.size() > listed) list += "\r\n" + res_text(2968, std::to_string(note.size() - listed));
-    msg_box(res_text(2967, list), mb_exclamation);
+    std::string text = res_text(2967, list);
+    if (!unit_names.held.known()) text += "\r\n\r\n" + res_text(2986);
+    msg_box(text, mb_exclamation);
 }
 
 std::string limit_text(int text, int n) {
@@ -505,6 +579,7 @@ bool limit_ok(int text, int n) {
 
 bool M_W_schreiben() {
     names_told.clear();
+    unit_names = UnitNames{};
     std::string ident = xfer_ident();
     if (ident.empty()) {
         handoff();
@@ -528,6 +603,15 @@ bool M_W_schreiben() {
         op_result(res_text(2870));
     } else {
         BusyCursor busy;
+        std::vector<std::string> fulls;
+        for (int32_t k : rows) fulls.push_back(wayp_full_name(k));
+        if (!unit_names_learn(fulls, ident)) {
+            // Cancelled while the unit sent its names: nothing goes.
+            op_result(res_text(2656));
+            handoff();
+            return false;
+        }
+        xfer_status(res_text(2960, ident, std::to_string(c)));
         const MagNames names = names_for_unit();
         for (int32_t k : rows) {
             op_progress_ring(static_cast<double>(sent + 1) / c);
@@ -554,8 +638,11 @@ void M_R_Schreiben(bool waypoints_whole) {
         op_result_second_line(res_text(2812));
         return;
     }
-    // Names told by a waypoint upload of this operation only.
-    if (!selwp_choice.ausw_w) names_told.clear();
+    // Names told, and the names the unit holds, by a waypoint upload of this operation only.
+    if (!selwp_choice.ausw_w) {
+        names_told.clear();
+        unit_names = UnitNames{};
+    }
     std::string ident = xfer_ident(selwp_choice.ausw_w);
     if (ident.empty()) {
         handoff();
@@ -594,7 +681,23 @@ void M_R_Schreiben(bool waypoints_whole) {
         result = res_text(2800);
     } else {
         BusyCursor busy;
-        const MagNames unit_names = names_for_unit();
+        // A route point is a waypoint of the unit by name: one under a made up name must not
+        // lead to a waypoint the unit holds elsewhere.
+        std::vector<std::string> fulls;
+        for (int i = 0; i <= route_last; ++i)
+            if (chosen(i))
+                for (std::string rest = routes[static_cast<size_t>(i)].points; !rest.empty();)
+                    fulls.push_back(feld_next(rest, '$'));
+        if (!unit_names_learn(fulls, ident)) {
+            if (selwp_choice.ausw_w)
+                op_result_second_line(res_text(2656));
+            else
+                op_result(res_text(2656));
+            handoff();
+            return;
+        }
+        xfer_status(res_text(2790, ident, std::to_string(count)));
+        const MagNames sent_as = names_for_unit();
         int number = selwp_choice.gar_v - 1, k = 0;
         bool stop = false;
         for (int i = 0; i <= route_last && !stop; ++i) {
@@ -607,7 +710,7 @@ void M_R_Schreiben(bool waypoints_whole) {
             std::vector<MagNameSent> names;
             for (std::string rest = r.points; !rest.empty();) {
                 points.push_back(feld_next(rest, '$'));
-                names.push_back(mag_name_sent(unit_names, points.back()));
+                names.push_back(mag_name_sent(sent_as, points.back()));
             }
             std::vector<std::string> sent_names;
             for (const MagNameSent& n : names) sent_names.push_back(n.name);

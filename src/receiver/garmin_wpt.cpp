@@ -353,17 +353,12 @@ std::string GarminUploadNames::name(int32_t id, const std::string& name, GarminN
     auto own = [&](const std::string& n) {
         return n == whole || (field.upper && n == upper(whole));
     };
-    // A made up name that the unit holds for a waypoint elsewhere would replace that waypoint.
-    auto held_elsewhere = [&](const std::string& n) {
-        auto h = held_.find(n);
-        return h != held_.end() &&
-               !(at.known && h->second.lat == at.lat && h->second.lon == at.lon);
-    };
     const size_t lim = field.width == 0 ? std::string::npos : field.width;
     for (;;) {
         auto o = owner_.find(s);
         const bool taken = o != owner_.end() && o->second.id != id;
-        if (!taken && (own(s) || !held_elsewhere(s))) break;
+        // A made up name that the unit holds for a waypoint elsewhere would replace that one.
+        if (!taken && (own(s) || !held_.elsewhere(s, at))) break;
         s = wayp_name_next(s, lim);
     }
     owner_[s] = Owner{id, !field.upper};
@@ -375,7 +370,7 @@ std::string GarminUploadNames::name(int32_t id, const std::string& name, GarminN
 }
 
 void GarminUploadNames::hold(const std::string& ident, int32_t lat, int32_t lon) {
-    held_[ident] = Place{lat, lon, true};
+    held_.hold(ident, Place{lat, lon, true});
 }
 
 void GarminUploadNames::clear() {
@@ -383,7 +378,6 @@ void GarminUploadNames::clear() {
     given_.clear();
     first_given_.clear();
     held_.clear();
-    held_known_ = false;
     changed_.clear();
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "receiver/unit_held_names.h"
 #include "waypoints/wayp_store.h"
 
 // The raw fields of one waypoint record as the D-type tables name them. Texts are the bytes as
@@ -83,10 +84,7 @@ GarminNameField garmin_name_field_both(GarminNameField a, GarminNameField b);
 // none of them. Only the unit's waypoint at the waypoint's own place may be replaced under a made
 // up name: that is the waypoint an earlier upload sent under the same name.
 // A waypoint's place in semicircles, as the upload's names know it.
-struct GarminPlace {
-    int32_t lat = 0, lon = 0;
-    bool known = false;
-};
+using GarminPlace = UnitPlace;
 
 class GarminUploadNames {
   public:
@@ -104,8 +102,8 @@ class GarminUploadNames {
     void hold(const std::string& ident, int32_t lat, int32_t lon);
     // The unit's names were read whole (also when it holds none): made up names are counted on
     // past them. Until then a made up name may meet one of them.
-    void held_all_known() { held_known_ = true; }
-    bool held_known() const { return held_known_; }
+    void held_all_known() { held_.all_known(); }
+    bool held_known() const { return held_.known(); }
     // Full name -> name sent, for every name that went out changed, in the order given.
     const std::vector<std::pair<std::string, std::string>>& changed() const { return changed_; }
     void clear();
@@ -118,8 +116,7 @@ class GarminUploadNames {
     std::map<std::string, Owner> owner_;
     std::map<std::tuple<int32_t, size_t, bool>, std::string> given_;
     std::map<int32_t, std::string> first_given_;  // the name a waypoint got first
-    std::map<std::string, Place> held_;
-    bool held_known_ = false;
+    UnitHeldNames held_;
     std::vector<std::pair<std::string, std::string>> changed_;
 };
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "receiver/unit_held_names.h"
 #include "tracks/track_store.h"
 #include "waypoints/wayp_store.h"
 
@@ -62,15 +63,22 @@ struct MagNameSent {
     bool changed = false;
 };
 using MagNames = std::unordered_map<std::string, MagNameSent>;
+// The place of a waypoint as a WPL sentence carries it (to a thousandth of a minute), read back:
+// the place the unit holds for it, to which the places of its own list are compared alike.
+UnitPlace mag_place(int32_t lat, int32_t lon);
 // The names a Magellan unit gets for the waypoints of 'list', by full name: each waypoint's name
 // in field text (mag_wpl_name; a name tag stays in the comment). A unit keeps one waypoint per
 // name and holds names in upper case, so a name that would go twice as the unit holds it (one
 // changed to field text, the bare name of a tagged waypoint, "Hut" beside "HUT") is counted on as
 // the list makes names unique (wayp_name_next, within lim characters or the name's own length).
 // Names that go as they stand keep theirs (the first in store order of those the unit holds
-// alike); the others take their turn in store order. Holds only the full names sent otherwise
-// than mag_wpl_name makes them.
-MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim);
+// alike), and replace the unit's waypoint of that name, as every upload does; the others take
+// their turn in store order. A name made up so (changed to field text or counted on) is counted
+// on past the names 'unit' holds (in upper case, at places as mag_place gives them), but for the
+// unit's waypoint at the waypoint's own place: it replaces none of the unit's waypoints. Holds
+// only the full names sent otherwise than mag_wpl_name makes them.
+MagNames mag_names_sent(const std::vector<WaypointRecord>& list, size_t lim,
+                        const UnitHeldNames& unit = UnitHeldNames{});
 // The name sent for a waypoint or route point of that full name (a name no waypoint of the list
 // has goes as mag_wpl_name makes it).
 MagNameSent mag_name_sent(const MagNames& names, const std::string& full);

@@ -389,6 +389,56 @@ TEST(GpsbabelMagellan, UploadArrivesAsSent) {
     EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
 }
 
+// A unit that holds waypoints of its own gives them to a real host as its fixture holds them; the
+// waypoints the host sends are held beside them, and a name held already is replaced (HOME). As
+// the unit is switched off its dump lists what it holds, each once: what a host's upload left.
+TEST(GpsbabelMagellan, TheUnitHoldsWhatARealHostSendsBesideItsOwn) {
+    if (!have_gpsbabel()) GTEST_SKIP() << "gpsbabel is not installed";
+    for (const char* fixture : {"magellan_held.sim", "magellan_empty.sim"}) {
+        SCOPED_TRACE(fixture);
+        SimProcess sim("magellan", fx(fixture));
+        ASSERT_TRUE(sim.ok());
+        const std::string out = prog_dir() + "/out.gpx";
+        std::string err;
+        ASSERT_EQ(gpsbabel({"-w", "-i", "magellan", "-f", QString::fromStdString(sim.pty()), "-o",
+                            "gpx", "-F", QString::fromStdString(out)},
+                           &err),
+                  0)
+            << err;
+        expect_points(read_fixture(fx(fixture)).wpts, read_gpx(out).wpts, 1.0e-5, true,
+                      "waypoints");
+    }
+    const std::string dump = prog_dir() + "/dump.txt";
+    const std::string sent = prog_dir() + "/sent.gpx";
+    {
+        std::ofstream f(sent);
+        f << "<?xml version=\"1.0\"?>\n<gpx version=\"1.0\" creator=\"hand\" "
+             "xmlns=\"http://www.topografix.com/GPX/1/0\">\n"
+             "<wpt lat=\"52.520008\" lon=\"13.404954\"><name>BERLIN</name></wpt>\n"
+             "<wpt lat=\"46.590000\" lon=\"8.090000\"><name>HOME</name></wpt>\n</gpx>\n";
+    }
+    SimProcess sim("magellan", fx("magellan_held.sim"), {}, dump);
+    ASSERT_TRUE(sim.ok());
+    std::string err;
+    ASSERT_EQ(gpsbabel({"-w", "-i", "gpx", "-f", QString::fromStdString(sent), "-o", "magellan",
+                        "-F", QString::fromStdString(sim.pty())},
+                       &err),
+              0)
+        << err;
+    sim.stop();
+    const std::string d = read_all(dump);
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    std::vector<std::string> held;
+    std::istringstream in(d);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("HOLDS ", 0) == 0) held.push_back(line.substr(6, line.find('|') - 6));
+    EXPECT_EQ(held, (std::vector<std::string>{"ALPHA", "HUT2", "HUT3", "CAMP-N", "MULLER", "BASE2",
+                                              "BERLIN", "HOME"}))
+        << d;
+    EXPECT_NE(d.find("HOLDS HOME|46.590000|8.090000|"), std::string::npos) << d;
+    EXPECT_NE(d.find("HOLDS HUT2|47.000000|9.000000|"), std::string::npos) << d;
+}
+
 // A real host sends names with characters that cannot stand in a field changed as well, and
 // characters beyond ASCII too (a sentence is printable ASCII); the strict unit keeps each
 // waypoint whole.

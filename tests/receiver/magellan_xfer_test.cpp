@@ -145,6 +145,91 @@ TEST(MagellanSentences, NamesThatWouldGoTwiceAreCountedOn) {
     }
 }
 
+// A name made up for the unit (changed for the sentence, counted on) goes past the names the unit
+// holds, as it holds them (upper case), but for its waypoint at the very place the sentence
+// carries (to a thousandth of a minute): the one an earlier upload sent so. A name the user gave
+// goes as it stands and replaces its namesake, a tagged waypoint's bare name too.
+TEST(MagellanSentences, NamesMadeUpGoPastTheNamesTheUnitHolds) {
+    struct Wpt {
+        const char* name;
+        const char* comment;
+        double minutes;  // of the latitude 46 N (at 8 E)
+    };
+    struct Held {
+        const char* name;  // as the unit holds it
+        double minutes;
+    };
+    struct Sent {
+        const char* full;
+        const char* name;
+        bool changed;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<Wpt> list;
+        std::vector<Held> held;
+        std::vector<Sent> sent;
+    } cases[] = {
+        {"counted past a name held elsewhere",
+         {{"Hut", "", 30}, {"HUT", "", 30.6}, {"hut", "", 31.2}},
+         {{"HUT2", 0}},
+         {{"Hut", "Hut", false}, {"HUT", "HUT3", true}, {"hut", "hut4", true}}},
+        {"the unit's waypoint at the very place",
+         {{"Hut", "", 30}, {"HUT", "", 30.6}},
+         {{"HUT2", 30.6}},
+         {{"HUT", "HUT2", true}}},
+        {"the very place as the sentence carries it",
+         {{"Hut", "", 30}, {"HUT", "", 30.60004}},
+         {{"HUT2", 30.6}},
+         {{"HUT", "HUT2", true}}},
+        {"a thousandth of a minute away",
+         {{"Hut", "", 30}, {"HUT", "", 30.601}},
+         {{"HUT2", 30.6}},
+         {{"HUT", "HUT3", true}}},
+        {"a character replaced",
+         {{"CAMP,N", "", 30}},
+         {{"CAMP-N", 0}, {"CAMP-N2", 0}},
+         {{"CAMP,N", "CAMP-N3", true}}},
+        {"an umlaut, held in upper case",
+         {{"M\xFCller", "", 30}},
+         {{"MULLER", 0}},
+         {{"M\xFCller", "MUller2", true}}},
+        {"the user's names replace their namesakes",
+         {{"HOME", "", 30}, {"Work", "", 30.6}, {"HUT", "@AB tag", 31.2}},
+         {{"HOME", 0}, {"WORK", 0}, {"HUT", 0}},
+         {{"HOME", "HOME", false}, {"Work", "Work", false}, {"HUT@AB ", "HUT", false}}},
+        {"tagged twins",
+         {{"HUT", "@AB tag", 30}, {"HUT", "@XY other", 30.6}},
+         {{"HUT2", 0}},
+         {{"HUT@AB ", "HUT", false}, {"HUT@XY ", "HUT3", true}}},
+        {"a list's own name is no place of the unit's",
+         {{"Hut", "", 30}, {"HUT", "", 30.6}, {"HUT3", "", 31.2}},
+         {{"HUT2", 0}},
+         {{"HUT", "HUT4", true}, {"HUT3", "HUT3", false}}},
+    };
+    const int32_t east = semi_dm(8, 0);
+    for (const Case& c : cases) {
+        std::vector<WaypointRecord> list;
+        for (const Wpt& w : c.list) {
+            WaypointRecord r;
+            r.name = w.name;
+            r.comment = w.comment;
+            r.lat = semi_dm(46, w.minutes);
+            r.lon = east;
+            list.push_back(r);
+        }
+        UnitHeldNames unit;
+        for (const Held& h : c.held) unit.hold(h.name, mag_place(semi_dm(46, h.minutes), east));
+        unit.all_known();
+        const MagNames names = mag_names_sent(list, 10, unit);
+        for (const Sent& s : c.sent) {
+            const MagNameSent got = mag_name_sent(names, s.full);
+            EXPECT_EQ(got.name, s.name) << c.what << ": " << s.full;
+            EXPECT_EQ(got.changed, s.changed) << c.what << ": " << s.full;
+        }
+    }
+}
+
 TEST(MagellanSentences, TrackPointsWithAndWithoutAltitude) {
     TrackPoint p;
     p.lat = semi_dm(48, 7.038);

@@ -8,14 +8,15 @@
 // them), from the simulated unit's own record of what it holds as it is switched off.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "platform/text.h"
 #include "../receiver/sim_xfer.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -106,23 +107,22 @@ std::vector<HeldCase> held_cases() {
     return r;
 }
 
-class UploadHeld : public SimXfer, public ::testing::WithParamInterface<HeldCase> {
-  protected:
-    // The renames told (full name -> name sent), from the message that tells them.
-    static std::map<std::string, std::string> renames(const std::vector<DialogQuestion>& asked) {
-        std::map<std::string, std::string> r;
-        for (const DialogQuestion& q : asked) {
-            std::istringstream in(q.prompt);
-            std::string line;
-            while (std::getline(in, line)) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                const size_t arrow = line.find("  ->  ");
-                if (arrow != std::string::npos) r[line.substr(0, arrow)] = line.substr(arrow + 6);
-            }
+// The renames told (full name -> name sent), from the message that tells them.
+std::map<std::string, std::string> renames(const std::vector<DialogQuestion>& asked) {
+    std::map<std::string, std::string> r;
+    for (const DialogQuestion& q : asked) {
+        std::istringstream in(q.prompt);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t arrow = line.find("  ->  ");
+            if (arrow != std::string::npos) r[line.substr(0, arrow)] = line.substr(arrow + 6);
         }
-        return r;
     }
-};
+    return r;
+}
+
+class UploadHeld : public SimXfer, public ::testing::WithParamInterface<HeldCase> {};
 
 TEST_P(UploadHeld, TheUnitHoldsWhatTheUserWasTold) {
     const HeldUnit& u = GetParam().unit;
@@ -250,5 +250,265 @@ TEST_F(SimXfer, RoutePointsSentAloneGoPastTheNamesTheUnitHolds) {
         EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d;
     EXPECT_EQ(d.find("ABORTED"), std::string::npos) << d;
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Magellan ----
+// A Magellan unit keeps one waypoint per name and holds names in upper case; a route names its
+// waypoints only. The names made up for it (case twins counted on, characters a sentence cannot
+// carry replaced, a tagged twin's bare name counted on) go past the names the unit holds.
+
+// A waypoint of the list to send: name, comment (an "@" tag completes the full name), place.
+struct MagSent {
+    std::string name, comment;
+    double lat, lon;
+};
+
+// Case twins, a name with a character a sentence cannot carry, an umlaut, tagged twins and a
+// name the unit holds for another place (HOME).
+const std::vector<MagSent>& mag_sent_list() {
+    static const std::vector<MagSent> s = {
+        {"Hut", "", 46.50, 8.00},           {"HUT", "", 46.51, 8.01},
+        {"hut", "", 46.52, 8.02},           {"CAMP,N", "", 46.53, 8.03},
+        {"M\xFCller", "", 46.54, 8.04},     {"BASE", "@ABC camp", 46.55, 8.05},
+        {"BASE", "@XYZ hill", 46.56, 8.06}, {"HOME", "", 46.59, 8.09},
+    };
+    return s;
+}
+
+struct MagUnit {
+    const char* label;
+    const char* fixture;
+    std::vector<std::string> extra;
+    bool upper;                         // it holds every name in upper case
+    int after;                          // the waypoints it holds after the list went
+    std::vector<std::string> replaced;  // held before, replaced by a name the user gave
+};
+
+// magellan_held.sim holds HUT2, CAMP-N, MULLER and BASE2 elsewhere, HOME, and HUT3 where an
+// earlier upload put "HUT": the eight go, HOME and HUT3 are replaced (13).
+const MagUnit mag_units[] = {
+    {"HoldsNamesTheCountingMeets", "magellan_held.sim", {}, false, 13, {"HOME"}},
+    {"HoldsThemInUpperCase", "magellan_held.sim", {"--upper-case"}, true, 13, {"HOME"}},
+    {"HoldsNone", "magellan_empty.sim", {}, false, 8, {}},
+    {"HoldsOtherNames", "garmin_d108.sim", {"--upper-case"}, true, 12, {}},
+};
+
+enum class MagKind { waypoints, routes_with_waypoints, routes_alone };
+
+struct MagCase {
+    MagUnit unit;
+    MagKind kind;
+};
+
+std::string mag_case_name(const MagCase& c) {
+    static const char* kinds[] = {"Waypoints", "RouteWithWaypoints", "RouteAlone"};
+    return std::string(c.unit.label) + kinds[static_cast<int>(c.kind)];
+}
+
+void PrintTo(const MagCase& c, std::ostream* os) {
+    *os << mag_case_name(c);
+}
+
+void PrintTo(MagKind k, std::ostream* os) {
+    *os << mag_case_name({mag_units[0], k}).substr(std::string(mag_units[0].label).size());
+}
+
+std::vector<MagCase> mag_cases() {
+    std::vector<MagCase> r;
+    for (const MagUnit& u : mag_units)
+        for (MagKind k :
+             {MagKind::waypoints, MagKind::routes_with_waypoints, MagKind::routes_alone})
+            r.push_back({u, k});
+    return r;
+}
+
+std::string place_text(double lat, double lon) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6f|%.6f", lat, lon);
+    return b;
+}
+
+// The route points as the unit's dump shows them, in order: the name each sentence carried and
+// where it leads ("lat|lon" of the waypoint the unit holds by that name, or "NOT HELD").
+std::vector<std::pair<std::string, std::string>> mag_route_points(const std::string& dump) {
+    std::vector<std::pair<std::string, std::string>> r;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("LEADS ", 0) != 0) continue;
+        const size_t sp = line.find(' ', 6);
+        r.emplace_back(line.substr(6, sp - 6), line.substr(sp + 1));
+    }
+    return r;
+}
+
+// The route's point list and the list chosen for sending, by kind.
+void mag_choose(MagKind kind, const std::string& points) {
+    selwp_choice.ausw_w = kind != MagKind::routes_alone;
+    selwp_choice.ausw_r = kind != MagKind::waypoints;
+    if (kind == MagKind::waypoints) return;
+    route_ensure(0);
+    routes[0].name = route_name16("ALL");
+    routes[0].points = points;
+}
+
+class MagHeldXfer : public MagXfer {
+  protected:
+    // The list to send, stored; gives the point list of a route through all of it.
+    std::string mag_list_add() {
+        std::string points;
+        for (const MagSent& s : mag_sent_list()) {
+            add(s.name, s.lat, s.lon, -32768, 0, s.comment);
+            points += wayp_full_name(s.name, s.comment) + "$";
+        }
+        return points;
+    }
+};
+
+class MagUploadHeld : public MagHeldXfer, public ::testing::WithParamInterface<MagCase> {};
+
+// What the user is told is what the unit holds: every waypoint sent is held once at its place
+// under the name told (or its own, as the unit holds names); every point of a route leads to its
+// own waypoint's place, or under a made up name, sent alone, to no waypoint of the unit's other
+// than that one; and what the unit held before is held still, but for a namesake of a name the
+// user gave.
+TEST_P(MagUploadHeld, NoMadeUpNameReplacesAWaypointOfTheUnit) {
+    const MagUnit& u = GetParam().unit;
+    const MagKind kind = GetParam().kind;
+    const bool waypoints_go = kind != MagKind::routes_alone;
+    SimProcess sim("magellan", fx(u.fixture), u.extra, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    const std::string points = mag_list_add();
+    ASSERT_EQ(wayp_last + 1, static_cast<int>(mag_sent_list().size()));
+    mag_choose(kind, points);
+    dialogs_expect_msg(id_ok);
+    G_R_Schreiben(G_W_schreiben());
+    const std::vector<DialogQuestion> asked = dialogs_take_log();
+    ASSERT_EQ(asked.size(), 1u);
+    // The names the unit holds came: no word of a waypoint that may have been replaced.
+    EXPECT_EQ(asked[0].prompt.rfind(res_text(2967, ""), 0), 0u) << asked[0].prompt;
+    EXPECT_EQ(asked[0].prompt.find(res_text(2986)), std::string::npos) << asked[0].prompt;
+    const std::map<std::string, std::string> told = renames(asked);
+    const std::string routes_sent = res_text(2810, "1");
+    switch (kind) {
+        case MagKind::waypoints:
+            EXPECT_EQ(op2()->anz_text(), res_text(2965, "8"));
+            break;
+        case MagKind::routes_with_waypoints:
+            EXPECT_EQ(op2()->anz_text(), res_text(2965, "8"));
+            EXPECT_EQ(op2()->anz2_text(), routes_sent);
+            break;
+        case MagKind::routes_alone:
+            EXPECT_EQ(op2()->anz_text(), routes_sent);
+            break;
+    }
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(d.find("REFUSED"), std::string::npos) << d;
+    const std::vector<Held> holds = held_lines(d, "HOLDS");
+    std::set<std::string> idents;
+    for (const Held& h : holds) EXPECT_TRUE(idents.insert(h.name).second) << h.name << "\n" << d;
+    auto as_held = [&](const std::string& n) { return u.upper ? upper(n) : n; };
+
+    // The name each waypoint went under: the one told, else its own.
+    std::vector<std::string> names_sent;
+    std::set<std::string> made_up;
+    for (const MagSent& s : mag_sent_list()) {
+        const auto t = told.find(wayp_full_name(s.name, s.comment));
+        names_sent.push_back(t != told.end() ? t->second : s.name);
+        if (t != told.end()) made_up.insert(as_held(t->second));
+    }
+    if (waypoints_go) {
+        EXPECT_EQ(static_cast<int>(holds.size()), u.after) << d;
+        for (size_t i = 0; i < mag_sent_list().size(); ++i) {
+            const MagSent& s = mag_sent_list()[i];
+            int at = 0;
+            for (const Held& h : holds)
+                if (same_place(h.lat, h.lon, s.lat, s.lon)) {
+                    ++at;
+                    EXPECT_EQ(h.name, as_held(names_sent[i])) << s.name;
+                }
+            EXPECT_EQ(at, 1) << s.name << "\n" << d;
+        }
+    } else {
+        EXPECT_EQ(d.find("\nWPT "), std::string::npos) << d;
+    }
+
+    // A route names each point as its waypoint went, and leads there.
+    if (kind != MagKind::waypoints) {
+        const auto rpt = mag_route_points(d);
+        ASSERT_EQ(rpt.size(), mag_sent_list().size()) << d;
+        for (size_t i = 0; i < rpt.size(); ++i) {
+            const MagSent& s = mag_sent_list()[i];
+            EXPECT_EQ(rpt[i].first, as_held(names_sent[i])) << s.name;
+            const std::string own_place = place_text(s.lat, s.lon);
+            if (waypoints_go) {
+                EXPECT_EQ(rpt[i].second, own_place) << s.name << "\n" << d;
+            } else if (made_up.count(rpt[i].first) > 0) {
+                EXPECT_TRUE(rpt[i].second == "NOT HELD" || rpt[i].second == own_place)
+                    << s.name << " leads to a waypoint of the unit's own: " << rpt[i].second;
+            }
+        }
+    }
+
+    // What the unit held before is held still, at its place, unless a name the user gave (as the
+    // unit holds it) replaced it.
+    std::ifstream f(fx(u.fixture));
+    std::set<std::string> gone;
+    for (const Held& b : held_lines(std::string(std::istreambuf_iterator<char>(f), {}), "WPT")) {
+        bool kept = false;
+        for (const Held& h : holds)
+            kept = kept || (h.name == b.name && same_place(h.lat, h.lon, b.lat, b.lon));
+        if (kept) continue;
+        gone.insert(b.name);
+        EXPECT_EQ(made_up.count(b.name), 0u) << b.name << " was replaced by a made up name\n" << d;
+    }
+    EXPECT_EQ(gone, waypoints_go ? std::set<std::string>(u.replaced.begin(), u.replaced.end())
+                                 : std::set<std::string>{})
+        << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, MagUploadHeld, ::testing::ValuesIn(mag_cases()),
+                         [](const auto& info) { return mag_case_name(info.param); });
+
+// A Cancel while the unit sends the names it holds (here it stops after two of them) ends the
+// upload with "Cancelled": nothing goes, neither waypoints nor a route, and hand-shake mode ends.
+class MagCancelWhileNamesAreRead : public MagHeldXfer, public ::testing::WithParamInterface<MagKind> {};
+
+TEST_P(MagCancelWhileNamesAreRead, NothingGoes) {
+    const MagKind kind = GetParam();
+    // The unit's third confirmation from the host (after the version's) goes unanswered.
+    SimProcess sim("magellan", fx("magellan_held.sim"), {"--fault", "silence:CSM:2"}, dump_path);
+    ASSERT_TRUE(sim.ok());
+    map_port(sim.pty());
+    const std::string points = mag_list_add();
+    mag_choose(kind, points);
+    op2()->set_anz2("");
+    // The Cancel button, once the unit has begun to send its names.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dump().find("COMMAND WAYPOINT") != std::string::npos) abort_requested = -1;
+    });
+    watch.start(20);
+    G_R_Schreiben(G_W_schreiben());
+    watch.stop();
+    EXPECT_TRUE(dialogs_take_log().empty());
+    EXPECT_EQ(op2()->anz_text(), res_text(2656));
+    EXPECT_EQ(op2()->anz2_text(),
+              kind == MagKind::routes_with_waypoints ? res_text(2812) : std::string());
+    sim.stop();
+    const std::string d = dump();
+    EXPECT_EQ(d.find("\nWPT "), std::string::npos) << d;
+    EXPECT_EQ(d.find("\nRTE "), std::string::npos) << d;
+    EXPECT_NE(d.find("COMMAND HANDOFF"), std::string::npos) << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MagCancelWhileNamesAreRead,
+                         ::testing::Values(MagKind::waypoints, MagKind::routes_with_waypoints,
+                                           MagKind::routes_alone),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 }  // namespace

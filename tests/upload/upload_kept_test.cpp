@@ -566,12 +566,40 @@ INSTANTIATE_TEST_SUITE_P(Lists, LateCounts, ::testing::ValuesIn(late_counts),
                              return std::string(i.param.name);
                          });
 
-// Names the upload makes up, on a unit that holds names already (HUT2 among them) and whose list
-// comes too late to read them: the user is told that a changed name may have replaced one of the
-// unit's waypoints, and the counts go without the one that did not come.
-TEST_F(SimXfer, MadeUpNamesWithoutTheUnitsNamesAreToldSo) {
-    SimProcess sim("garmin", fx("garmin_d104_held.sim"), {"--fault", "latelist:Records:1:6000"},
-                   dump_path);
+// Names the upload makes up, on a unit that holds names already (HUT2 among them) whose names do
+// not come (Garmin: its list comes too late to read them; Magellan: it never answers the command
+// that asks for them): the user is told that a changed name may have replaced one of the unit's
+// waypoints (here it did: the unit's HUT2 is the list's HUT now), and the counts go without the
+// one that did not come.
+struct NamesNotGiven {
+    const char* name;
+    const char* device;
+    const char* fixture;
+    const char* fault;
+    int renames_text;  // the message that tells the names changed
+    std::string (*result)();
+};
+
+const NamesNotGiven names_not_given[] = {
+    {"Garmin", "garmin", "garmin_d104_held.sim", "latelist:Records:1:6000", 2969,
+     [] { return res_text(2984, "Garmin", "6"); }},
+    {"Magellan", "magellan", "magellan_held.sim", "silence:WAYPOINT", 2967,
+     [] { return res_text(2965, "2"); }},
+};
+
+void PrintTo(const NamesNotGiven& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MadeUpNames : public SimXfer, public ::testing::WithParamInterface<NamesNotGiven> {};
+
+TEST_P(MadeUpNames, WithoutTheUnitsNamesAreToldSo) {
+    const NamesNotGiven& c = GetParam();
+    if (std::string(c.device) == "magellan") {
+        transfer_protocol = 1;
+        receiver_brand = "Magellan";
+    }
+    SimProcess sim(c.device, fx(c.fixture), {"--fault", c.fault}, dump_path);
     ASSERT_TRUE(sim.ok());
     map_port(sim.pty());
     add("Hut", 46.50, 8.00, -32768, 0);
@@ -581,8 +609,17 @@ TEST_F(SimXfer, MadeUpNamesWithoutTheUnitsNamesAreToldSo) {
     G_W_schreiben();
     const std::vector<DialogQuestion> asked = dialogs_take_log();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].prompt, res_text(2969, "\r\nHUT  ->  HUT2") + "\r\n\r\n" + res_text(2986));
-    EXPECT_EQ(op2()->anz_text(), res_text(2984, "Garmin", "6"));
+    EXPECT_EQ(asked[0].prompt,
+              res_text(c.renames_text, "\r\nHUT  ->  HUT2") + "\r\n\r\n" + res_text(2986));
+    EXPECT_EQ(op2()->anz_text(), c.result());
+    garmin().set_PortOpen(false);
+    sim.stop();
+    EXPECT_NE(dump().find("HOLDS HUT2|46.510000|8.010000|"), std::string::npos) << dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, MadeUpNames, ::testing::ValuesIn(names_not_given),
+                         [](const ::testing::TestParamInfo<NamesNotGiven>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace

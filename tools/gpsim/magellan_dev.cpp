@@ -11,7 +11,9 @@
 // confirms nothing of it, and the dump says REFUSED and why; a lenient one reads it field by field
 // as it comes. Either keeps one waypoint per name: a name it holds is replaced. A unit in upper
 // case (as a real one) holds names and comments in upper case, so that "Hut" replaces "HUT"; the
-// dump tells where each point of a host's route leads (LEADS).
+// dump tells where each point of a host's route leads (LEADS). As the unit is switched off the
+// dump lists the waypoints it holds ("HOLDS", one a line, in the order its waypoint list sends
+// them).
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -73,6 +75,10 @@ class MagellanDevice : public Device {
   public:
     MagellanDevice(Wire& w, const Fixture& fx, std::vector<Fault>& faults)
         : w_(w), fx_(fx), faults_(faults) {}
+
+    void finish() override {
+        for (const Wpt& w : held()) w_.dump(fixture_line_wpt("HOLDS", w));
+    }
 
     void on_bytes(const std::string& bytes) override {
         buf_ += bytes;
@@ -253,10 +259,23 @@ class MagellanDevice : public Device {
         return name;
     }
 
+    // The waypoints the unit holds, one per name: its own and those a host sent, then the points
+    // of its routes that are not among them.
+    std::vector<Wpt> held() const {
+        std::vector<Wpt> r;
+        std::set<std::string> seen;
+        for (const Wpt& w : fx_.waypoints)
+            if (seen.insert(w.ident).second) r.push_back(w);
+        for (const Route& rt : fx_.routes)
+            for (const Wpt& w : rt.points)
+                if (seen.insert(w.ident).second) r.push_back(w);
+        return r;
+    }
+
     // "NAME lat|lon" of the waypoint a route point names, or "NAME NOT HELD".
     std::string leads(const std::string& point) const {
         const std::string name = held_name(point);
-        for (const Wpt& w : fx_.waypoints)
+        for (const Wpt& w : held())
             if (w.ident == name) {
                 char b[64];
                 std::snprintf(b, sizeof b, "%.6f|%.6f", w.lat, w.lon);
@@ -320,14 +339,7 @@ class MagellanDevice : public Device {
         } else if (c == "HANDOFF") {
             handon_ = false;
         } else if (c == "WAYPOINT") {
-            std::set<std::string> seen;
-            for (const Wpt& w : fx_.waypoints) {
-                seen.insert(w.ident);
-                queue(wpl(w));
-            }
-            for (const Route& r : fx_.routes)
-                for (const Wpt& w : r.points)
-                    if (seen.insert(w.ident).second) queue(wpl(w));
+            for (const Wpt& w : held()) queue(wpl(w));
             queue("PMGNCMD,END");
         } else if (c == "ROUTE") {
             for (const Route& r : fx_.routes) {
