@@ -148,8 +148,8 @@ void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& na
                        const std::unordered_map<std::string, std::string>& renamed,
                        const std::vector<std::string>& left_out, bool keep_empty = false) {
     if (r.points.empty() && !keep_empty && left_out.empty()) return;
-    std::string out;
-    for (const std::string& n : left_out) out += route_entry_trimmed(n) + " ";
+    std::vector<std::string> out;
+    for (const std::string& n : left_out) out.push_back(route_entry_trimmed(n));
     route_ensure(route_last + 1);  // also the new route_last
     // A point whose waypoint is missing leaves the route with its leg entries, so that every
     // other point keeps its own speed, correction and text; entries beyond the last point stay
@@ -167,7 +167,7 @@ void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& na
         if (keep)
             kept += *got.full + "$";
         else if (got.left_out)
-            out += route_entry_trimmed(e) + " ";
+            out.push_back(route_entry_trimmed(e));
         else
             missing += route_entry_trimmed(e) + " ";
         dropped = dropped || !keep;
@@ -181,7 +181,7 @@ void route_append_with(RouteRecord& r, const std::unordered_set<std::string>& na
         for (int k = 0; k < 3; ++k) *legs[k] = legs_kept[k] + legs_rest[k];
     if (r.colour == 0) r.colour = static_cast<int16_t>(((route_last + 1) & 3) + 1);
     if (!missing.empty()) msg_box(res_text(1640, trim_blanks(r.name), missing), mb_critical);
-    if (!out.empty()) msg_box(res_text(1642, trim_blanks(r.name), out), mb_critical);
+    route_left_out_show(r.name, out);
     r.points = kept;
     routes[static_cast<size_t>(route_last)] = r;
     r.points.clear();

@@ -151,12 +151,7 @@ void m_w_einf_Click() {
         route_table_mark_only(static_cast<store_index>(J), static_cast<store_index>(J + b) - 1);
         name_new_route();
         wayp_modified = -1;
-        if (!left_out.empty()) {
-            std::string out;
-            for (const std::string& n : left_out) out += n + " ";
-            msg_box(res_text(1642, trim_blanks(routes[uidx(route_current)].name), out),
-                    mb_critical);
-        }
+        route_left_out_show(routes[uidx(route_current)].name, left_out);
         if (b == 0) msg_box(res_text(2870), mb_critical);
         if (!clip.has_legs && b > 1) route_sel_reorder();
         route_sel_update();

@@ -466,11 +466,7 @@ void RouteFromTrack::cancel() {
 
 void RouteFromTrack::finish() {
     if (retry_ > 0) msg_box(res_text(3110, format_num(d_, "0.0"), dist_unit_name), mb_information);
-    if (!left_out_.empty()) {
-        std::string out;
-        for (const std::string& n : left_out_) out += n + " ";
-        msg_box(res_text(1642, trim_blanks(name_), out), mb_critical);
-    }
+    route_left_out_show(name_, left_out_);
     route_liste_zeich();
     std::string result = op_progress_text_shown();
     if (map_window_state != 0) {

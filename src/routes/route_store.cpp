@@ -178,6 +178,13 @@ std::string route_name_tidy(std::string name, store_index index, bool has_points
     return name;
 }
 
+void route_left_out_show(const std::string& name, const std::vector<std::string>& points) {
+    if (points.empty()) return;
+    std::string out;
+    for (const std::string& n : points) out += n + " ";
+    msg_box(res_text(1642, trim_blanks(name), out), mb_critical);
+}
+
 void route_pruef() {
     bool reversed_shown = false;
     std::string repeats;

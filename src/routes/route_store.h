@@ -75,6 +75,9 @@ void route_pruef();
 // for the time being) blanked, and a blank name of a route with points made 14 "-" and its
 // number (index + 1, two digits).
 std::string route_name_tidy(std::string name, store_index index, bool has_points);
+// Tells the user the points that left the route of this name with their waypoints, which the
+// insert left out (text 1642); nothing when there are none.
+void route_left_out_show(const std::string& name, const std::vector<std::string>& points);
 // Whether route 'later' repeats route 'earlier' as route_pruef reports it: the same points, and
 // the same leg lists or none of its own (leg lists compared as route_pruef tidies them).
 bool route_repeats(RouteRecord later, RouteRecord earlier);
