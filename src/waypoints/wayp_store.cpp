@@ -416,7 +416,8 @@ bool wayp_unique_name(std::string& name, std::string& comment, store_index skip)
 void wayp_new_name_propose(const char* first) {
     if (wayp_new_name.empty()) wayp_new_name = first;
     std::string no_comment;
-    if (!wayp_unique_name(wayp_new_name, no_comment, -1)) return;  // a proposal only
+    // A proposal only: where no name counted on from it is free it stays as it is.
+    wayp_unique_name(wayp_new_name, no_comment, -1);
 }
 
 bool wayp_at_place(const WaypointRecord& r, int32_t lat, int32_t lon) {
