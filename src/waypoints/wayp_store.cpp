@@ -738,10 +738,10 @@ void wayp_insert(WaypointInput& in, int16_t& mode) {
         batch_end(in, mode);
         return;
     }
-    // 1.-2. How far back the batch searches; an explicit opening of a batch. A name the
-    // receiver's length cuts is searched against the whole list, the batch's own waypoints
-    // included, and so is every name after it: two names of one file that the cut makes one
-    // (ALPHA and ALPHABET at five) meet as duplicates instead of standing under one name.
+    // 1.-2. How far back the batch searches by place; an explicit opening of a batch. Names are
+    // searched over the whole list always (insert_match_find). A name the receiver's length
+    // cuts, and every name after it, is searched by place against the whole list too, the
+    // batch's own waypoints included.
     const size_t lim = name_limit();
     if (mode == -1 || mode == -3 || b.search_last == 0 || b.long_name_warned ||
         trim_blanks(in.name).size() > lim)
